@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bv::core {
+
+// The JSON form of every document. Keys keep the order their writer declares, integers stay 64-bit
+// exact and reals always print with a fraction part ("1.0"), which stored files rely on.
+using Json = nlohmann::ordered_json;
+
+// The compact text of a value with object keys sorted recursively: equal documents give equal text
+// whatever order their keys were written in.
+std::string canonicalText(const Json& value);
+bool canonicallyEqual(const Json& a, const Json& b);
+
+// Parses JSON text. Throws FormatError("Invalid JSON.") on malformed text.
+Json parseJson(std::string_view text);
+
+QString toQString(const std::string& text);
+std::string toStdString(const QString& text);
+
+// Typed access to the keys of a JSON object. A missing key or a value of another JSON type throws
+// TypeError with no sentence: readers never silently default a mistyped value. The forms with a
+// fallback give it only when the key is absent.
+const Json& requireObject(const Json& value);
+const Json& requireArray(const Json& value);
+const Json& requireKey(const Json& object, std::string_view key);
+bool hasKey(const Json& object, std::string_view key);
+
+QString readString(const Json& object, std::string_view key);
+QString readString(const Json& object, std::string_view key, const QString& fallback);
+std::optional<QString> readOptionalString(const Json& object, std::string_view key); // absent or null
+qint64 readInt(const Json& object, std::string_view key);
+qint64 readInt(const Json& object, std::string_view key, qint64 fallback);
+std::optional<qint64> readOptionalInt(const Json& object, std::string_view key); // absent or null
+double readNumber(const Json& object, std::string_view key); // an integer or a real
+double readNumber(const Json& object, std::string_view key, double fallback);
+bool readBool(const Json& object, std::string_view key);
+bool readBool(const Json& object, std::string_view key, bool fallback);
+const Json& readArray(const Json& object, std::string_view key);
+const Json& readObject(const Json& object, std::string_view key);
+
+// Element forms for arrays of scalars.
+QString asString(const Json& value);
+qint64 asInt(const Json& value);
+double asNumber(const Json& value);
+bool asBool(const Json& value);
+
+} // namespace bv::core
