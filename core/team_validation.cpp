@@ -327,18 +327,18 @@ bool isTeamRoundIncomplete(const TeamRound& round)
     return !round.published || !std::all_of(round.matches.cbegin(), round.matches.cend(), isDecidedMatch);
 }
 
-void validateTeamLineup(const TeamSettings& settings, const Team& team, const QList<qint64>& slots)
+void validateTeamLineup(const TeamSettings& settings, const Team& team, const QList<qint64>& lineup)
 {
-    require(slots.size() == settings.boardCount, "Choose one player or an empty slot for every board.");
+    require(lineup.size() == settings.boardCount, "Choose one player or an empty entry for every board.");
     QSet<qint64> used;
     QList<qsizetype> positions;
-    for (const qint64 slot : slots) {
-        if (!isOccupiedSlot(slot)) {
+    for (const qint64 entry : lineup) {
+        if (!isOccupiedSlot(entry)) {
             continue;
         }
-        const qsizetype position = team.roster.indexOf(slot);
-        require(!used.contains(slot) && position >= 0, "Lineups must contain distinct registered team members.");
-        used.insert(slot);
+        const qsizetype position = team.roster.indexOf(entry);
+        require(!used.contains(entry) && position >= 0, "Lineups must contain distinct registered team members.");
+        used.insert(entry);
         positions.append(position);
     }
     if (settings.fixedBoardOrder) {

@@ -370,7 +370,7 @@ TEST(TeamValidation, lineupChecks)
     club.roster = {12, 13, 14, 15};
     struct Case
     {
-        QList<qint64> slots;
+        QList<qint64> lineup;
         bool fixedOrder;
         const char* message;
     };
@@ -386,9 +386,9 @@ TEST(TeamValidation, lineupChecks)
         {{12, 13, 14, 15, 0}, true, "Choose one player or an empty slot for every board."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::vector<qint64>(c.slots.begin(), c.slots.end())));
+        SCOPED_TRACE(testing::PrintToString(std::vector<qint64>(c.lineup.begin(), c.lineup.end())));
         settings.fixedBoardOrder = c.fixedOrder;
-        EXPECT_EQ(refusal([&] { validateTeamLineup(settings, club, c.slots); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateTeamLineup(settings, club, c.lineup); }), QString::fromUtf8(c.message));
     }
 }
 
