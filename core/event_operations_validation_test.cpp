@@ -1,6 +1,7 @@
 #include "core/event_operations_validation.h"
 
 #include "core/errors.h"
+#include "core/json.h"
 #include "core/tournament.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,12 @@ LedgerTransaction tx(LedgerKind kind, qint64 amount)
 }
 
 // Empty when the call passes, else the sentence of its format error.
-QString refusal(const std::function<void()>& call)
+std::string refusal(const std::function<void()>& call)
 {
     try {
         call();
     } catch (const FormatError& error) {
-        return error.message().isEmpty() ? QStringLiteral("<no sentence>") : error.message();
+        return error.message().isEmpty() ? std::string("<no sentence>") : toStdString(error.message());
     }
     return {};
 }
@@ -146,7 +147,7 @@ TEST(EventOperationsValidation, feePolicyChecksInOrder)
         EntryFeePolicy policy;
         c.change(policy);
         const EntryFeePolicy before = policy;
-        EXPECT_EQ(refusal([&] { validateEntryFeePolicy(policy); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateEntryFeePolicy(policy); }), std::string(c.message));
         EXPECT_EQ(policy, before);
     }
 }
@@ -262,7 +263,7 @@ TEST(EventOperationsValidation, addTransactionGuardsTheLedger)
         registration.entries = c.before;
         const LedgerTransaction next = c.next(c.before);
         const QString message = refusal([&] { registration.addTransaction(next); });
-        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_EQ(message, std::string(c.message));
         EXPECT_EQ(registration.entries.size(), c.before.size() + (message.isEmpty() ? 1 : 0));
         if (message.isEmpty()) {
             EXPECT_EQ(registration.entries.last(), next);
@@ -312,7 +313,7 @@ TEST(EventOperationsValidation, billingDetailsLooseAndStrict)
         SCOPED_TRACE(c.name);
         BillingDetails details;
         c.change(details);
-        EXPECT_EQ(refusal([&] { validateBillingDetails(details, c.strict); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateBillingDetails(details, c.strict); }), std::string(c.message));
     }
 }
 
@@ -367,7 +368,7 @@ TEST(EventOperationsValidation, registrationChecksAndLedgerReplay)
         SCOPED_TRACE(c.name);
         EntryRegistration registration(PlayerId);
         c.change(registration);
-        EXPECT_EQ(refusal([&] { validateEntryRegistration(registration); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateEntryRegistration(registration); }), std::string(c.message));
     }
 }
 
@@ -436,7 +437,7 @@ TEST(EventOperationsValidation, historyGuardKeepsRecordedMoney)
         EventOperations updated = stored;
         c.change(updated);
         EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&stored, &updated); }),
-                  QString::fromUtf8(c.message));
+                  std::string(c.message));
     }
 }
 
@@ -448,11 +449,11 @@ TEST(EventOperationsValidation, historyGuardWithMissingRecords)
     changedCurrency.fees.currency = QStringLiteral("HUF");
     changedCurrency.registrations.remove(PlayerId);
 
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), QString());
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, &changedCurrency); }), QString());
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }), QString());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), std::string());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, &changedCurrency); }), std::string());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }), std::string());
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, nullptr); }),
-              QStringLiteral("Keep the existing registration and finance history."));
+              std::string("Keep the existing registration and finance history."));
 
     EXPECT_FALSE(withoutMoney.hasRecordedMoney());
     EventOperations zeroFee = withoutMoney;
@@ -625,6 +626,6 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
         SCOPED_TRACE(c.name);
         Tournament tournament = eventWithRecord();
         c.change(tournament);
-        EXPECT_EQ(refusal([&] { tournament.operations->validate(tournament); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { tournament.operations->validate(tournament); }), std::string(c.message));
     }
 }

@@ -329,16 +329,16 @@ bool isTeamRoundIncomplete(const TeamRound& round)
 
 void validateTeamLineup(const TeamSettings& settings, const Team& team, const QList<qint64>& lineup)
 {
-    require(lineup.size() == settings.boardCount, "Choose one player or an empty entry for every board.");
+    require(lineup.size() == settings.boardCount, "Choose one player or an empty slot for every board.");
     QSet<qint64> used;
     QList<qsizetype> positions;
-    for (const qint64 entry : lineup) {
-        if (!isOccupiedSlot(entry)) {
+    for (const qint64 player : lineup) {
+        if (!isOccupiedSlot(player)) {
             continue;
         }
-        const qsizetype position = team.roster.indexOf(entry);
-        require(!used.contains(entry) && position >= 0, "Lineups must contain distinct registered team members.");
-        used.insert(entry);
+        const qsizetype position = team.roster.indexOf(player);
+        require(!used.contains(player) && position >= 0, "Lineups must contain distinct registered team members.");
+        used.insert(player);
         positions.append(position);
     }
     if (settings.fixedBoardOrder) {

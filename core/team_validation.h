@@ -12,7 +12,7 @@ struct Tournament;
 // FormatError with the sentence shown to the organizer. Changes nothing.
 void validateTeamCompetition(const Tournament& tournament);
 
-// One side of a match: one entry per board, 0 for an empty board. Throws FormatError.
+// One side of a match: one slot per board, 0 for an empty board. Throws FormatError.
 void validateTeamLineup(const TeamSettings& settings, const Team& team, const QList<qint64>& lineup);
 
 // Replaces the individual rounds of a team tournament with those derived from its team rounds: one
@@ -32,7 +32,7 @@ inline bool boardHasAwayPlayer(const MatchBoard& board)
 {
     return board.awayPlayer != 0;
 }
-// A lineup entry that holds a player.
+// A lineup slot that holds a player.
 inline bool isOccupiedSlot(qint64 playerNumber)
 {
     return playerNumber != 0;

@@ -1,6 +1,7 @@
 #include "core/team_validation.h"
 
 #include "core/errors.h"
+#include "core/json.h"
 #include "core/tournament.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +46,12 @@ Tournament teamTournament()
     return tournament;
 }
 
-QString refusal(const std::function<void()>& call)
+std::string refusal(const std::function<void()>& call)
 {
     try {
         call();
     } catch (const FormatError& error) {
-        return error.message().isEmpty() ? QStringLiteral("<no sentence>") : error.message();
+        return error.message().isEmpty() ? std::string("<no sentence>") : toStdString(error.message());
     }
     return {};
 }
@@ -359,7 +360,7 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
         SCOPED_TRACE(c.name);
         Tournament tournament = teamTournament();
         c.change(tournament);
-        EXPECT_EQ(refusal([&] { validateTeamCompetition(tournament); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateTeamCompetition(tournament); }), std::string(c.message));
     }
 }
 
@@ -388,7 +389,7 @@ TEST(TeamValidation, lineupChecks)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<qint64>(c.lineup.begin(), c.lineup.end())));
         settings.fixedBoardOrder = c.fixedOrder;
-        EXPECT_EQ(refusal([&] { validateTeamLineup(settings, club, c.lineup); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateTeamLineup(settings, club, c.lineup); }), std::string(c.message));
     }
 }
 
