@@ -262,10 +262,10 @@ TEST(EventOperationsValidation, addTransactionGuardsTheLedger)
         registration.fee = c.fee;
         registration.entries = c.before;
         const LedgerTransaction next = c.next(c.before);
-        const QString message = refusal([&] { registration.addTransaction(next); });
+        const std::string message = refusal([&] { registration.addTransaction(next); });
         EXPECT_EQ(message, std::string(c.message));
-        EXPECT_EQ(registration.entries.size(), c.before.size() + (message.isEmpty() ? 1 : 0));
-        if (message.isEmpty()) {
+        EXPECT_EQ(registration.entries.size(), c.before.size() + (message.empty() ? 1 : 0));
+        if (message.empty()) {
             EXPECT_EQ(registration.entries.last(), next);
         }
     }
