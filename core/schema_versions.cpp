@@ -105,11 +105,10 @@ int Tournament::requiredSchemaVersion() const
     if (storedSchemaVersion >= 8 || !eventId.isEmpty()) {
         return 8;
     }
-    // TODO(#2): a team competition also needs version 7 and an organizer record version 6.
-    if (storedSchemaVersion >= 7 || !pointAdjustments.isEmpty()) {
+    if (storedSchemaVersion >= 7 || teamEvent.has_value() || !pointAdjustments.isEmpty()) {
         return 7;
     }
-    if (storedSchemaVersion >= 6) {
+    if (storedSchemaVersion >= 6 || operations.has_value()) {
         return 6;
     }
     if (storedSchemaVersion >= 5 || needsVersionFive(*this)) {
@@ -247,8 +246,8 @@ int checkSchemaVersionGates(const Json& document)
 void normaliseReadTournament(Tournament& t)
 {
     // Discarding the draft of round 1 used to leave the Baku boundary of that pairing behind.
-    if (t.bakuBoundary.has_value() && t.acceleration == QLatin1String("baku") && t.rounds.isEmpty()) {
-        // TODO(#2): a team tournament keeps its boundary.
+    if (t.bakuBoundary.has_value() && t.acceleration == QLatin1String("baku") && !t.teamEvent.has_value()
+        && t.rounds.isEmpty()) {
         for (const Json& entry : t.audit) {
             const auto action = entry.find("action");
             if (action != entry.end() && action->is_string()

@@ -71,8 +71,14 @@ Json Tournament::toJson() const
         json["eventId"] = toStdString(eventId);
         json["groupName"] = toStdString(groupName);
     }
+    if (teamEvent) {
+        json["teamEvent"] = teamEvent->toJson();
+    }
     if (!pointAdjustments.isEmpty()) {
         json["pointAdjustments"] = listJson(pointAdjustments);
+    }
+    if (operations) {
+        json["operations"] = operations->toJson();
     }
     json["id"] = toStdString(id);
     json["name"] = toStdString(name);
@@ -146,9 +152,13 @@ Tournament Tournament::fromJson(const Json& json)
     t.acceleration = stringOr(json, "acceleration", QStringLiteral("none"));
     t.bakuBoundary = readOptionalInt(json, "bakuBoundary");
     t.registrationClosed = boolOr(json, "registrationClosed", false);
-    // TODO(#2): "teamEvent" is read here, once the team competition record exists.
+    if (!isAbsentOrNull(json, "teamEvent")) {
+        t.teamEvent = TeamSettings::fromJson(readObject(json, "teamEvent"));
+    }
     t.pointAdjustments = readList<PointAdjustment>(arrayOrEmpty(json, "pointAdjustments"));
-    // TODO(#2): "operations" is read here, once the organizer record exists.
+    if (!isAbsentOrNull(json, "operations")) {
+        t.operations = EventOperations::fromJson(readObject(json, "operations"));
+    }
     t.encodedTimeControl = stringOr(json, "encodedTimeControl", {});
     t.deputyArbiters = stringListOr(json, "deputyArbiters");
     t.roundDates = stringListOr(json, "roundDates");

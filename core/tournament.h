@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/event_operations.h"
 #include "core/json.h"
 #include "core/point_adjustment.h"
 #include "core/rating_category.h"
 #include "core/result_correction.h"
 #include "core/round.h"
 #include "core/scoring.h"
+#include "core/team_settings.h"
 #include "core/tournament_player.h"
 #include "core/utc_time.h"
 
@@ -66,7 +68,10 @@ struct Tournament
     bool registrationClosed = false;
     // The time control in encoded form ("5400+30"), or "".
     QString encodedTimeControl;
-    // TODO(#2): the organizer record ("operations") and the team competition ("teamEvent").
+    // The organizer record: fees, registrations, transactions, expenses.
+    std::optional<EventOperations> operations;
+    // The team competition of a team tournament.
+    std::optional<TeamSettings> teamEvent;
     QStringList deputyArbiters;
     // Scheduled date of round i+1 at index i: "YYYY-MM-DD" or "".
     QStringList roundDates;
