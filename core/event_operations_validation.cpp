@@ -213,9 +213,9 @@ void EventOperations::validate(const Tournament& tournament) const
     validateEntryFeePolicy(fees);
 
     static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z_]+(?:/[A-Za-z0-9_+\\-]+)*$"));
-    requireValid(registrations.size() <= 2000 && expenses.size() <= 10000 && roundStarts.size() <= tournament.plannedRounds
-                     && venue.size() <= 500 && notes.size() <= 8000 && timeZone.size() <= 100
-                     && zonePattern.match(timeZone).hasMatch(),
+    requireValid(registrations.size() <= 2000 && expenses.size() <= 10000
+                     && roundStarts.size() <= tournament.plannedRounds && venue.size() <= 500 && notes.size() <= 8000
+                     && timeZone.size() <= 100 && zonePattern.match(timeZone).hasMatch(),
                  QStringLiteral("Invalid event operations."));
     requireValid(registrationDeadline.isEmpty() || isValidLocalDateTime(registrationDeadline),
                  QStringLiteral("Use a valid registration deadline."));
@@ -234,7 +234,8 @@ void EventOperations::validate(const Tournament& tournament) const
                          && (tournament.endDate.isEmpty() || date <= tournament.endDate),
                      QStringLiteral("Round times must fall within the tournament dates."));
         if (i < tournament.roundDates.size() && !tournament.roundDates[i].isEmpty()) {
-            requireValid(date == tournament.roundDates[i], QStringLiteral("Round schedule and report dates must agree."));
+            requireValid(date == tournament.roundDates[i],
+                         QStringLiteral("Round schedule and report dates must agree."));
         }
     }
 
@@ -284,7 +285,8 @@ void EventOperations::validate(const Tournament& tournament) const
         transactionIds.insert(expense.id);
         // Each amount is within the money range, so the running balance cannot overflow.
         balance += expense.kind == LedgerKind::expense ? expense.amount : -expense.amount;
-        requireValid(balance >= 0 && balance <= MaxMoneyCents, QStringLiteral("Expense refunds cannot exceed expenses."));
+        requireValid(balance >= 0 && balance <= MaxMoneyCents,
+                     QStringLiteral("Expense refunds cannot exceed expenses."));
     }
 }
 

@@ -451,7 +451,8 @@ TEST(EventOperationsValidation, historyGuardWithMissingRecords)
 
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), std::string());
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, &changedCurrency); }), std::string());
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }), std::string());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }),
+              std::string());
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, nullptr); }),
               std::string("Keep the existing registration and finance history."));
 
@@ -518,15 +519,21 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
          },
          "Use a three-letter currency code."},
         {"empty time zone", [](Tournament& t) { ops(t).timeZone = QString(); }, "Invalid event operations."},
-        {"zone with an offset in its first part", [](Tournament& t) { ops(t).timeZone = QStringLiteral("UTC+1"); },
+        {"zone with an offset in its first part",
+         [](Tournament& t) { ops(t).timeZone = QStringLiteral("UTC+1"); },
          "Invalid event operations."},
-        {"zone with an offset in a later part", [](Tournament& t) { ops(t).timeZone = QStringLiteral("Etc/GMT+1"); }, ""},
+        {"zone with an offset in a later part",
+         [](Tournament& t) { ops(t).timeZone = QStringLiteral("Etc/GMT+1"); },
+         ""},
         {"zone with a region", [](Tournament& t) { ops(t).timeZone = QStringLiteral("Europe/Budapest"); }, ""},
-        {"venue too long", [](Tournament& t) { ops(t).venue = QString(501, QLatin1Char('v')); }, "Invalid event operations."},
+        {"venue too long",
+         [](Tournament& t) { ops(t).venue = QString(501, QLatin1Char('v')); },
+         "Invalid event operations."},
         {"more start times than rounds",
          [](Tournament& t) { ops(t).roundStarts = QList<QString>(6, QString()); },
          "Invalid event operations."},
-        {"deadline with seconds", [](Tournament& t) { ops(t).registrationDeadline = QStringLiteral("2025-04-30T20:00:00"); },
+        {"deadline with seconds",
+         [](Tournament& t) { ops(t).registrationDeadline = QStringLiteral("2025-04-30T20:00:00"); },
          "Use a valid registration deadline."},
         {"start times going back",
          [](Tournament& t) {
@@ -534,19 +541,28 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
          },
          "Round times must be valid and chronological."},
         {"two equal start times",
-         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-01T10:00"), QStringLiteral("2025-05-01T10:00")}; },
+         [](Tournament& t) {
+             ops(t).roundStarts = {QStringLiteral("2025-05-01T10:00"), QStringLiteral("2025-05-01T10:00")};
+         },
          "Round times must be valid and chronological."},
-        {"start time with a space", [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-01 10:00")}; },
+        {"start time with a space",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-01 10:00")}; },
          "Round times must be valid and chronological."},
-        {"start after the end date", [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-06T10:00")}; },
+        {"start after the end date",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-06T10:00")}; },
          "Round times must fall within the tournament dates."},
-        {"start before the start date", [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-04-30T10:00")}; },
+        {"start before the start date",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-04-30T10:00")}; },
          "Round times must fall within the tournament dates."},
         {"start against the round date",
-         [](Tournament& t) { t.roundDates = {QStringLiteral("2025-05-01"), QString(), QStringLiteral("2025-05-03")}; },
+         [](Tournament& t) {
+             t.roundDates = {QStringLiteral("2025-05-01"), QString(), QStringLiteral("2025-05-03")};
+         },
          "Round schedule and report dates must agree."},
         {"start matching the round dates",
-         [](Tournament& t) { t.roundDates = {QStringLiteral("2025-05-01"), QStringLiteral("2025-05-04"), QStringLiteral("2025-05-02")}; },
+         [](Tournament& t) {
+             t.roundDates = {QStringLiteral("2025-05-01"), QStringLiteral("2025-05-04"), QStringLiteral("2025-05-02")};
+         },
          ""},
         {"bye limit above the rounds", [](Tournament& t) { ops(t).byeLimit = 6; }, "Invalid requested-bye policy."},
         {"half-bye round 0", [](Tournament& t) { ops(t).halfByeRounds = {0}; }, "Invalid requested-bye policy."},
@@ -566,7 +582,8 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
              t.players[2].byes.insert(3, 0.0);
          },
          ""},
-        {"no limit", [](Tournament& t) {
+        {"no limit",
+         [](Tournament& t) {
              for (const qint64 round : {1, 2, 3, 4}) {
                  t.players[2].byes.insert(round, 0.5);
              }
@@ -603,23 +620,30 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
              ops(t).expenses.append(copy);
          },
          "Invalid expense entry."},
-        {"payment in the expense ledger", [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::payment, 100)); },
+        {"payment in the expense ledger",
+         [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::payment, 100)); },
          "Invalid expense entry."},
-        {"expense checked as a transaction", [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::expense, 0)); },
+        {"expense checked as a transaction",
+         [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::expense, 0)); },
          "Check the transaction amount, date and description."},
-        {"lone expense refund", [](Tournament& t) { ops(t).expenses = {tx(LedgerKind::expenseRefund, 100)}; },
+        {"lone expense refund",
+         [](Tournament& t) { ops(t).expenses = {tx(LedgerKind::expenseRefund, 100)}; },
          "Expense refunds cannot exceed expenses."},
         {"refunds beyond the expenses",
          [](Tournament& t) {
-             ops(t).expenses = {tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 200),
-                                tx(LedgerKind::expenseRefund, 400)};
+             ops(t).expenses = {
+                 tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 200), tx(LedgerKind::expenseRefund, 400)};
          },
          "Expense refunds cannot exceed expenses."},
         {"refund of the whole expense",
-         [](Tournament& t) { ops(t).expenses = {tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 500)}; },
+         [](Tournament& t) {
+             ops(t).expenses = {tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 500)};
+         },
          ""},
         {"expenses beyond the money range",
-         [](Tournament& t) { ops(t).expenses = {tx(LedgerKind::expense, MaxMoneyCents), tx(LedgerKind::expense, 1)}; },
+         [](Tournament& t) {
+             ops(t).expenses = {tx(LedgerKind::expense, MaxMoneyCents), tx(LedgerKind::expense, 1)};
+         },
          "Expense refunds cannot exceed expenses."},
     };
     for (const Case& c : cases) {

@@ -135,9 +135,8 @@ bool assignmentsConflict(const TeamPointAdjustment& a, const TeamPointAdjustment
         return false;
     }
     if (aTeams) {
-        const bool shared = std::any_of(a.teams.cbegin(), a.teams.cend(), [&](qint64 team) {
-            return b.teams.contains(team);
-        });
+        const bool shared =
+            std::any_of(a.teams.cbegin(), a.teams.cend(), [&](qint64 team) { return b.teams.contains(team); });
         if (!shared) {
             return false;
         }
@@ -240,7 +239,8 @@ void validateBoards(const TeamSettings& settings, const TeamMatch& match)
         case GameResult::whiteHalf:
         case GameResult::blackHalf:
         case GameResult::doubleLoss:
-            require(boardHasHomePlayer(board) && boardHasAwayPlayer(board), "Played results require both board players.");
+            require(boardHasHomePlayer(board) && boardHasAwayPlayer(board),
+                    "Played results require both board players.");
             break;
         case GameResult::pending:
         case GameResult::whiteForfeit:
@@ -251,7 +251,10 @@ void validateBoards(const TeamSettings& settings, const TeamMatch& match)
     }
 }
 
-void validateMatch(const TeamSettings& settings, const TeamMatch& match, const QSet<qint64>& registered, QSet<qint64>& seen,
+void validateMatch(const TeamSettings& settings,
+                   const TeamMatch& match,
+                   const QSet<qint64>& registered,
+                   QSet<qint64>& seen,
                    int& allocatedByes)
 {
     require(registered.contains(match.home) && !seen.contains(match.home), "Unknown or duplicate team in a round.");
@@ -301,7 +304,8 @@ void validateRounds(const Tournament& tournament, const TeamSettings& settings, 
         const TeamRound& round = settings.rounds[i];
         require(round.number == i + 1, "Team rounds must be sequential.");
         if (i + 1 < settings.rounds.size()) {
-            require(!isTeamRoundIncomplete(round), "Publish and complete previous team rounds before pairing later rounds.");
+            require(!isTeamRoundIncomplete(round),
+                    "Publish and complete previous team rounds before pairing later rounds.");
         }
         if (round.acceleratedTeams) {
             QSet<qint64> listed;
@@ -353,7 +357,8 @@ void validateTeamCompetition(const Tournament& tournament)
     const TeamSettings& settings = *tournament.teamEvent;
     require(tournament.system == QLatin1String("teamSwiss"), "Team competitions require the team Swiss system.");
     static const QRegularExpression sequencePattern(QStringLiteral("^W[WB]*$"));
-    require(settings.colorSequence.size() == settings.boardCount && sequencePattern.match(settings.colorSequence).hasMatch(),
+    require(settings.colorSequence.size() == settings.boardCount
+                && sequencePattern.match(settings.colorSequence).hasMatch(),
             "Invalid board colour sequence.");
     require(settings.boardCount >= 1 && settings.boardCount <= 100, "Choose between 1 and 100 boards.");
     require(settings.primaryScore == QLatin1String("MP") || settings.primaryScore == QLatin1String("GP"),

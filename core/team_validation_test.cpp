@@ -85,11 +85,14 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
     const Case cases[] = {
         {"valid as built", [](Tournament&) {}, ""},
         {"no team data", [](Tournament& t) { t.teamEvent.reset(); }, "Missing team competition data."},
-        {"individual system", [](Tournament& t) { t.system = QStringLiteral("dutch"); },
+        {"individual system",
+         [](Tournament& t) { t.system = QStringLiteral("dutch"); },
          "Team competitions require the team Swiss system."},
-        {"sequence longer than the boards", [](Tournament& t) { team(t).colorSequence = QStringLiteral("WBWBW"); },
+        {"sequence longer than the boards",
+         [](Tournament& t) { team(t).colorSequence = QStringLiteral("WBWBW"); },
          "Invalid board colour sequence."},
-        {"sequence starting with black", [](Tournament& t) { team(t).colorSequence = QStringLiteral("BWBW"); },
+        {"sequence starting with black",
+         [](Tournament& t) { team(t).colorSequence = QStringLiteral("BWBW"); },
          "Invalid board colour sequence."},
         {"no boards with one letter",
          [](Tournament& t) {
@@ -109,8 +112,11 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              team(t).primaryScore = QStringLiteral("XP");
          },
          "Invalid board colour sequence."},
-        {"unknown primary score", [](Tournament& t) { team(t).primaryScore = QStringLiteral("BP"); }, "Invalid team primary score."},
-        {"unknown colour preference", [](Tournament& t) { team(t).colorPreference = QStringLiteral("C"); },
+        {"unknown primary score",
+         [](Tournament& t) { team(t).primaryScore = QStringLiteral("BP"); },
+         "Invalid team primary score."},
+        {"unknown colour preference",
+         [](Tournament& t) { team(t).colorPreference = QStringLiteral("C"); },
          "Invalid team colour preference."},
         {"Baku on game points",
          [](Tournament& t) {
@@ -118,14 +124,18 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              team(t).primaryScore = QStringLiteral("GP");
          },
          "Baku team acceleration requires match points as the primary score."},
-        {"unknown acceleration", [](Tournament& t) { t.acceleration = QStringLiteral("fast"); },
+        {"unknown acceleration",
+         [](Tournament& t) { t.acceleration = QStringLiteral("fast"); },
          "Baku team acceleration requires match points as the primary score."},
         {"Baku on match points", [](Tournament& t) { t.acceleration = QStringLiteral("baku"); }, ""},
         {"negative match loss", [](Tournament& t) { team(t).matchLoss = -1; }, "Invalid match scoring."},
         {"draw equal to win", [](Tournament& t) { team(t).matchDraw = 2; }, "Invalid match scoring."},
-        {"infinite match win", [](Tournament& t) { team(t).matchWin = std::numeric_limits<double>::infinity(); },
+        {"infinite match win",
+         [](Tournament& t) { team(t).matchWin = std::numeric_limits<double>::infinity(); },
          "Invalid match scoring."},
-        {"bye game points above the boards", [](Tournament& t) { team(t).byeGamePoints = 4.5; }, "Invalid team bye points."},
+        {"bye game points above the boards",
+         [](Tournament& t) { team(t).byeGamePoints = 4.5; },
+         "Invalid team bye points."},
         {"bye game points at the boards", [](Tournament& t) { team(t).byeGamePoints = 4; }, ""},
         {"negative bye match points", [](Tournament& t) { team(t).byeMatchPoints = -0.5; }, "Invalid team bye points."},
         {"1000 teams",
@@ -137,7 +147,8 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
          },
          "TRF26 supports at most 999 teams."},
         {"no team tie-breaks", [](Tournament& t) { team(t).tieBreaks.clear(); }, "Unsupported team tie-break."},
-        {"unknown team tie-break", [](Tournament& t) { team(t).tieBreaks.append(QStringLiteral("XYZ")); },
+        {"unknown team tie-break",
+         [](Tournament& t) { team(t).tieBreaks.append(QStringLiteral("XYZ")); },
          "Unsupported team tie-break."},
         {"default SSSC factor of zero",
          [](Tournament& t) {
@@ -153,7 +164,9 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              team(t).tieBreaks = {QStringLiteral("SSSC/K4")};
          },
          ""},
-        {"default SSSC factor of at least one", [](Tournament& t) { team(t).tieBreaks = {QStringLiteral("SSSC")}; }, ""},
+        {"default SSSC factor of at least one",
+         [](Tournament& t) { team(t).tieBreaks = {QStringLiteral("SSSC")}; },
+         ""},
         {"SSSC on game points with a tiny match win",
          [](Tournament& t) {
              team(t).primaryScore = QStringLiteral("GP");
@@ -163,14 +176,21 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
          },
          "SSSC needs a positive /K factor for this tournament."},
         {"team number 999", [](Tournament& t) { addTeamWithoutRounds(t, 999); }, ""},
-        {"team number 1000", [](Tournament& t) { addTeamWithoutRounds(t, 1000); },
+        {"team number 1000",
+         [](Tournament& t) { addTeamWithoutRounds(t, 1000); },
          "Team numbers must be unique and between 1 and 999."},
-        {"repeated team number", [](Tournament& t) { addTeamWithoutRounds(t, 2); },
+        {"repeated team number",
+         [](Tournament& t) { addTeamWithoutRounds(t, 2); },
          "Team numbers must be unique and between 1 and 999."},
-        {"blank team name", [](Tournament& t) { team(t).teams[1].name = QStringLiteral("  "); }, "A team name is required."},
-        {"team name of 161 characters", [](Tournament& t) { team(t).teams[1].name = QString(161, QLatin1Char('n')); },
+        {"blank team name",
+         [](Tournament& t) { team(t).teams[1].name = QStringLiteral("  "); },
          "A team name is required."},
-        {"strength too large", [](Tournament& t) { team(t).teams[0].strength = 1000000; }, "Invalid team strength factor."},
+        {"team name of 161 characters",
+         [](Tournament& t) { team(t).teams[1].name = QString(161, QLatin1Char('n')); },
+         "A team name is required."},
+        {"strength too large",
+         [](Tournament& t) { team(t).teams[0].strength = 1000000; },
+         "Invalid team strength factor."},
         {"roster of 101 players",
          [](Tournament& t) {
              team(t).rounds.clear();
@@ -180,37 +200,59 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              }
          },
          "Every roster player must exist and belong to exactly one team."},
-        {"player on two rosters", [](Tournament& t) { team(t).teams[2].roster.append(1); },
+        {"player on two rosters",
+         [](Tournament& t) { team(t).teams[2].roster.append(1); },
          "Every roster player must exist and belong to exactly one team."},
-        {"unknown roster player", [](Tournament& t) { team(t).teams[2].roster.append(77); },
+        {"unknown roster player",
+         [](Tournament& t) { team(t).teams[2].roster.append(77); },
          "Every roster player must exist and belong to exactly one team."},
-        {"allocated bye requested", [](Tournament& t) { team(t).teams[0].byes.insert(3, QStringLiteral("U")); },
+        {"allocated bye requested",
+         [](Tournament& t) { team(t).teams[0].byes.insert(3, QStringLiteral("U")); },
          "Invalid requested team bye."},
-        {"bye in round 0", [](Tournament& t) { team(t).teams[0].byes.insert(0, QStringLiteral("H")); },
+        {"bye in round 0",
+         [](Tournament& t) { team(t).teams[0].byes.insert(0, QStringLiteral("H")); },
          "Invalid requested team bye."},
-        {"bye after the last round", [](Tournament& t) { team(t).teams[0].byes.insert(6, QStringLiteral("H")); },
+        {"bye after the last round",
+         [](Tournament& t) { team(t).teams[0].byes.insert(6, QStringLiteral("H")); },
          "Invalid requested team bye."},
         {"requested draw bye", [](Tournament& t) { team(t).teams[0].byes.insert(3, QStringLiteral("H")); }, ""},
-        {"too many assignments", [](Tournament& t) { team(t).adjustments.resize(10001); }, "Too many team point adjustments."},
+        {"too many assignments",
+         [](Tournament& t) { team(t).adjustments.resize(10001); },
+         "Too many team point adjustments."},
         {"unknown assignment type",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QStringLiteral("X"), 1, 0, 0, {}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QStringLiteral("X"), 1, 0, 0, {}}};
+         },
          "Invalid team point assignment type."},
         {"assigned points with two decimals",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 0.25, 0, 0, {}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 0.25, 0, 0, {}}};
+         },
          "Invalid assigned team points."},
         {"assigned game points below -9.9",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 0, -10, 0, {}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 0, -10, 0, {}}};
+         },
          "Invalid assigned team points."},
         {"assigned points at the limits",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 99.9, -9.9, 0, {}}}; }, ""},
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 99.9, -9.9, 0, {}}};
+         },
+         ""},
         {"assignment after the last round",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 6, {}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 6, {}}};
+         },
          "Invalid team point assignment scope."},
         {"assignment naming a team twice",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 0, {2, 2}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 0, {2, 2}}};
+         },
          "Invalid team point assignment scope."},
         {"assignment for an unknown team",
-         [](Tournament& t) { team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 0, {9}}}; },
+         [](Tournament& t) {
+             team(t).adjustments = {TeamPointAdjustment{QString(), 1, 0, 0, {9}}};
+         },
          "Invalid team point assignment scope."},
         {"two whole-event overrides of one type",
          [](Tournament& t) {
@@ -245,13 +287,17 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
          ""},
         {"plain assignments never conflict",
          [](Tournament& t) {
-             team(t).adjustments = {TeamPointAdjustment{QString(), 2, 0, 0, {}}, TeamPointAdjustment{QString(), 3, 0, 0, {}}};
+             team(t).adjustments = {TeamPointAdjustment{QString(), 2, 0, 0, {}},
+                                    TeamPointAdjustment{QString(), 3, 0, 0, {}}};
          },
          ""},
         {"unknown Baku boundary", [](Tournament& t) { team(t).bakuBoundary = 9; }, "Unknown Baku boundary team."},
         {"more rounds than planned", [](Tournament& t) { t.plannedRounds = 1; }, "Too many team rounds."},
-        {"round numbers with a gap", [](Tournament& t) { team(t).rounds[1].number = 3; }, "Team rounds must be sequential."},
-        {"earlier round unpublished", [](Tournament& t) { team(t).rounds[0].published = false; },
+        {"round numbers with a gap",
+         [](Tournament& t) { team(t).rounds[1].number = 3; },
+         "Team rounds must be sequential."},
+        {"earlier round unpublished",
+         [](Tournament& t) { team(t).rounds[0].published = false; },
          "Publish and complete previous team rounds before pairing later rounds."},
         {"earlier round with a pending board",
          [](Tournament& t) { match(t, 1, 1).boards[2].result = GameResult::pending; },
@@ -262,9 +308,13 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              match(t, 1, 1).forfeited = QStringLiteral("both");
          },
          ""},
-        {"accelerated team twice", [](Tournament& t) { team(t).rounds[1].acceleratedTeams = QList<qint64>{1, 1}; },
+        {"accelerated team twice",
+         [](Tournament& t) {
+             team(t).rounds[1].acceleratedTeams = QList<qint64>{1, 1};
+         },
          "Invalid accelerated team history."},
-        {"accelerated unknown team", [](Tournament& t) { team(t).rounds[1].acceleratedTeams = QList<qint64>{7}; },
+        {"accelerated unknown team",
+         [](Tournament& t) { team(t).rounds[1].acceleratedTeams = QList<qint64>{7}; },
          "Invalid accelerated team history."},
         {"no accelerated teams", [](Tournament& t) { team(t).rounds[1].acceleratedTeams = QList<qint64>{}; }, ""},
         {"unknown home team", [](Tournament& t) { match(t, 2, 0).home = 9; }, "Unknown or duplicate team in a round."},
@@ -274,7 +324,8 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              match(t, 2, 1).away = 2;
          },
          "Unknown or duplicate team in a round."},
-        {"away team that was home before", [](Tournament& t) { match(t, 2, 1).away = 1; },
+        {"away team that was home before",
+         [](Tournament& t) { match(t, 2, 1).away = 1; },
          "Unknown or duplicate opposing team."},
         {"bye match with a board",
          [](Tournament& t) {
@@ -288,16 +339,20 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              match(t, 2, 1).boards.clear();
          },
          "Invalid team bye."},
-        {"opponent with a bye kind", [](Tournament& t) { match(t, 2, 1).byeType = QStringLiteral("U"); },
+        {"opponent with a bye kind",
+         [](Tournament& t) { match(t, 2, 1).byeType = QStringLiteral("U"); },
          "Unknown or duplicate opposing team."},
-        {"unknown forfeit side", [](Tournament& t) { match(t, 2, 1).forfeited = QStringLiteral("neither"); },
+        {"unknown forfeit side",
+         [](Tournament& t) { match(t, 2, 1).forfeited = QStringLiteral("neither"); },
          "Invalid team forfeit."},
-        {"match with three boards", [](Tournament& t) { match(t, 2, 1).boards.removeLast(); },
+        {"match with three boards",
+         [](Tournament& t) { match(t, 2, 1).boards.removeLast(); },
          "Every match must contain the configured number of boards."},
         {"home lineup out of roster order",
          [](Tournament& t) { std::swap(match(t, 2, 0).boards[0].homePlayer, match(t, 2, 0).boards[1].homePlayer); },
          "The lineup must preserve registered board order."},
-        {"away lineup with a foreign player", [](Tournament& t) { match(t, 2, 0).boards[3].awayPlayer = 1; },
+        {"away lineup with a foreign player",
+         [](Tournament& t) { match(t, 2, 0).boards[3].awayPlayer = 1; },
          "Lineups must contain distinct registered team members."},
         {"reserve in the lineup", [](Tournament& t) { match(t, 2, 0).boards[3].awayPlayer = 15; }, ""},
         {"completed match without home players",
@@ -317,9 +372,11 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              }
          },
          ""},
-        {"board numbers out of order", [](Tournament& t) { match(t, 2, 1).boards[1].board = 3; },
+        {"board numbers out of order",
+         [](Tournament& t) { match(t, 2, 1).boards[1].board = 3; },
          "Board numbers must be sequential."},
-        {"board colour against the sequence", [](Tournament& t) { match(t, 2, 1).boards[0].homeWhite = false; },
+        {"board colour against the sequence",
+         [](Tournament& t) { match(t, 2, 1).boards[0].homeWhite = false; },
          "Board colours disagree with the declared sequence."},
         {"forfeit win of a missing White",
          [](Tournament& t) {
@@ -327,9 +384,11 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
              match(t, 1, 1).boards[3].result = GameResult::whiteForfeit;
          },
          "A missing player cannot win by forfeit."},
-        {"individual bye on a board", [](Tournament& t) { match(t, 1, 1).boards[0].result = GameResult::fullBye; },
+        {"individual bye on a board",
+         [](Tournament& t) { match(t, 1, 1).boards[0].result = GameResult::fullBye; },
          "Individual byes cannot be used as team board results."},
-        {"played result with a missing player", [](Tournament& t) { match(t, 1, 1).boards[0].awayPlayer = 0; },
+        {"played result with a missing player",
+         [](Tournament& t) { match(t, 1, 1).boards[0].awayPlayer = 0; },
          "Played results require both board players."},
         {"forfeit win of the present player",
          [](Tournament& t) {
@@ -353,7 +412,8 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
                                           TeamMatch(4, 0, {}, QStringLiteral("Z"))};
          },
          "Only one team can receive the pairing-allocated bye per round."},
-        {"team missing from a round", [](Tournament& t) { team(t).rounds[1].matches.removeLast(); },
+        {"team missing from a round",
+         [](Tournament& t) { team(t).rounds[1].matches.removeLast(); },
          "Every registered team must appear once per round."},
     };
     for (const Case& c : cases) {
@@ -471,60 +531,81 @@ TEST(TeamValidation, rebuildAppliesForfeitsAndMissingPlayers)
     const Case cases[] = {
         {"away forfeit with everyone present",
          [](TeamMatch& m) { m.forfeited = QStringLiteral("away"); },
-         {{1, 3, GameResult::whiteForfeit, true}, {4, 2, GameResult::blackForfeit, true}, {5, 0, GameResult::zeroBye, false}}},
+         {{1, 3, GameResult::whiteForfeit, true},
+          {4, 2, GameResult::blackForfeit, true},
+          {5, 0, GameResult::zeroBye, false}}},
         {"home forfeit",
          [](TeamMatch& m) { m.forfeited = QStringLiteral("home"); },
-         {{1, 3, GameResult::blackForfeit, true}, {4, 2, GameResult::whiteForfeit, true}, {5, 0, GameResult::zeroBye, false}}},
+         {{1, 3, GameResult::blackForfeit, true},
+          {4, 2, GameResult::whiteForfeit, true},
+          {5, 0, GameResult::zeroBye, false}}},
         {"double forfeit",
          [](TeamMatch& m) { m.forfeited = QStringLiteral("both"); },
-         {{1, 3, GameResult::doubleForfeit, true}, {4, 2, GameResult::doubleForfeit, true}, {5, 0, GameResult::zeroBye, false}}},
+         {{1, 3, GameResult::doubleForfeit, true},
+          {4, 2, GameResult::doubleForfeit, true},
+          {5, 0, GameResult::zeroBye, false}}},
         {"away forfeit with the away player missing",
          [](TeamMatch& m) {
              m.forfeited = QStringLiteral("away");
              m.boards[0].awayPlayer = 0;
          },
-         {{1, 0, GameResult::fullBye, false}, {4, 2, GameResult::blackForfeit, true}, {3, 0, GameResult::zeroBye, false},
+         {{1, 0, GameResult::fullBye, false},
+          {4, 2, GameResult::blackForfeit, true},
+          {3, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"won board with the opponent missing",
          [](TeamMatch& m) { m.boards[0].awayPlayer = 0; },
-         {{1, 0, GameResult::fullBye, false}, {4, 2, GameResult::white, true}, {3, 0, GameResult::zeroBye, false},
+         {{1, 0, GameResult::fullBye, false},
+          {4, 2, GameResult::white, true},
+          {3, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"pending board with the opponent missing",
          [](TeamMatch& m) {
              m.boards[0].awayPlayer = 0;
              m.boards[0].result = GameResult::pending;
          },
-         {{1, 0, GameResult::zeroBye, false}, {4, 2, GameResult::white, true}, {3, 0, GameResult::zeroBye, false},
+         {{1, 0, GameResult::zeroBye, false},
+          {4, 2, GameResult::white, true},
+          {3, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"lost board of the present White player",
          [](TeamMatch& m) {
              m.boards[1].homePlayer = 0;
              m.boards[1].result = GameResult::black;
          },
-         {{1, 3, GameResult::white, true}, {4, 0, GameResult::zeroBye, false}, {2, 0, GameResult::zeroBye, false},
+         {{1, 3, GameResult::white, true},
+          {4, 0, GameResult::zeroBye, false},
+          {2, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"won board of the present Black player",
          [](TeamMatch& m) {
              m.boards[0].homePlayer = 0;
              m.boards[0].result = GameResult::black;
          },
-         {{3, 0, GameResult::fullBye, false}, {4, 2, GameResult::white, true}, {1, 0, GameResult::zeroBye, false},
+         {{3, 0, GameResult::fullBye, false},
+          {4, 2, GameResult::white, true},
+          {1, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"drawn board with the opponent missing",
          [](TeamMatch& m) {
              m.boards[0].homePlayer = 0;
              m.boards[0].result = GameResult::draw;
          },
-         {{3, 0, GameResult::fullBye, false}, {4, 2, GameResult::white, true}, {1, 0, GameResult::zeroBye, false},
+         {{3, 0, GameResult::fullBye, false},
+          {4, 2, GameResult::white, true},
+          {1, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
         {"empty board",
          [](TeamMatch& m) {
              m.boards[0].homePlayer = 0;
              m.boards[0].awayPlayer = 0;
          },
-         {{4, 2, GameResult::white, true}, {1, 0, GameResult::zeroBye, false}, {3, 0, GameResult::zeroBye, false},
+         {{4, 2, GameResult::white, true},
+          {1, 0, GameResult::zeroBye, false},
+          {3, 0, GameResult::zeroBye, false},
           {5, 0, GameResult::zeroBye, false}}},
-        {"unrated board", [](TeamMatch& m) { m.boards[1].rated = false; },
+        {"unrated board",
+         [](TeamMatch& m) { m.boards[1].rated = false; },
          {{1, 3, GameResult::white, true}, {4, 2, GameResult::white, false}, {5, 0, GameResult::zeroBye, false}}},
     };
     for (const Case& c : cases) {
