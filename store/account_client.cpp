@@ -33,12 +33,13 @@ Task<Json> callAuthTask(AccountSession* session, QString operation, std::optiona
             }
         }
     }
-    const HttpResponse response =
-        co_await session->send(body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
-                               QStringLiteral("auth/") + operation,
-                               headers,
-                               body ? std::optional<QByteArray>(jsonBytes(*body)) : std::nullopt,
-                               session->timeLimits().auth);
+    const QByteArray method = body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    std::optional<QByteArray> payload;
+    if (body) {
+        payload = jsonBytes(*body);
+    }
+    auto call = session->send(method, QStringLiteral("auth/") + operation, headers, payload, session->timeLimits().auth);
+    const HttpResponse response = co_await call;
     if (authorized) {
         session->checkSessionResponse(response.status, generation);
     } else if (operation == u"email/verify" || operation == u"social/complete") {
@@ -67,8 +68,10 @@ Task<void> verifyEmailCodeTask(AccountClient* client, QString challengeId, QStri
     Json body = Json::object();
     body["challengeId"] = challengeId.toStdString();
     body["code"] = code.trimmed().toStdString();
-    const Json answer = co_await client->callAuth(QStringLiteral("email/verify"), body);
-    co_await client->session().completeSignIn(answer);
+    auto awaited2 = client->callAuth(QStringLiteral("email/verify"), body);
+    const Json answer = co_await awaited2;
+    auto awaited3 = client->session().completeSignIn(answer);
+    co_await awaited3;
 }
 
 Task<void> signInWithPasswordTask(AccountSession* session, QString email, QString password)
@@ -77,8 +80,9 @@ Task<void> signInWithPasswordTask(AccountSession* session, QString email, QStrin
     const QByteArray credentials = (email.trimmed().toLower() + u':' + password).toUtf8();
     const HeaderList headers{{QByteArrayLiteral("X-Brevanto-Client"), QByteArray(ClientPlatform)},
                              {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Basic ") + credentials.toBase64()}};
-    const HttpResponse response = co_await session->send(
+    auto awaited4 = session->send(
         QByteArrayLiteral("POST"), QStringLiteral("auth/session"), headers, QByteArray(), session->timeLimits().tokenCheck);
+    const HttpResponse response = co_await awaited4;
     if (response.status != 200) {
         throw core::StateError(QStringLiteral("Sign-in failed. Check your email and password."));
     }
@@ -92,7 +96,8 @@ Task<void> signInWithPasswordTask(AccountSession* session, QString email, QStrin
     if (!answer.is_object()) {
         throw core::StateError(QStringLiteral("Invalid sign-in response."));
     }
-    co_await session->completeSignIn(answer);
+    auto awaited5 = session->completeSignIn(answer);
+    co_await awaited5;
 }
 
 Task<bool> startSocialSignInTask(AccountClient* client, QString provider, bool link)
@@ -104,7 +109,8 @@ Task<bool> startSocialSignInTask(AccountClient* client, QString provider, bool l
     body["verifier"] = verifier.toStdString();
     body["returnTo"] = "native";
     body["link"] = link;
-    const Json answer = co_await client->callAuth(QStringLiteral("social/start"), body, link);
+    auto awaited6 = client->callAuth(QStringLiteral("social/start"), body, link);
+    const Json answer = co_await awaited6;
 
     if (!answer.contains("authorizationUrl") || !answer["authorizationUrl"].is_string()) {
         throw core::StateError(QStringLiteral("Unexpected sign-in destination."));
@@ -120,11 +126,13 @@ Task<bool> startSocialSignInTask(AccountClient* client, QString provider, bool l
     }
     const PendingBrowserSignIn pending{
         session.baseUrl(), QString::fromStdString(answer.value("transaction", std::string())), verifier};
-    const bool opened = co_await client->openSignInBrowser(authorization);
+    auto awaited7 = client->openSignInBrowser(authorization);
+    const bool opened = co_await awaited7;
     if (!opened) {
         co_return false;
     }
-    co_await client->completeSocialSignIn(pending);
+    auto awaited8 = client->completeSocialSignIn(pending);
+    co_await awaited8;
     co_return true;
 }
 
@@ -136,8 +144,10 @@ Task<void> completeSocialSignInTask(AccountClient* client, PendingBrowserSignIn 
     Json body = Json::object();
     body["transaction"] = pending.transaction.toStdString();
     body["verifier"] = pending.verifier.toStdString();
-    const Json answer = co_await client->callAuth(QStringLiteral("social/complete"), body);
-    co_await client->session().completeSignIn(answer);
+    auto awaited9 = client->callAuth(QStringLiteral("social/complete"), body);
+    const Json answer = co_await awaited9;
+    auto awaited10 = client->session().completeSignIn(answer);
+    co_await awaited10;
 }
 
 Task<bool> openSignInBrowserTask(SignInBrowser browser, QUrl url)
@@ -146,7 +156,8 @@ Task<bool> openSignInBrowserTask(SignInBrowser browser, QUrl url)
         throw core::Error(QStringLiteral("No handler is registered for the sign-in browser."));
     }
     try {
-        co_await browser(url);
+        auto awaited11 = browser(url);
+        co_await awaited11;
     } catch (const PlatformChannelError& error) {
         if (error.code() == u"cancelled") {
             throw core::StateError(QStringLiteral("Sign-in was cancelled."));
@@ -167,8 +178,10 @@ Task<void> changePasswordTask(AccountClient* client, QString currentPassword, QS
     Json body = Json::object();
     body["currentPassword"] = currentPassword.toStdString();
     body["newPassword"] = newPassword.toStdString();
-    const Json answer = co_await client->callAuth(QStringLiteral("password"), body, true);
-    co_await client->session().completeSignIn(answer);
+    auto awaited12 = client->callAuth(QStringLiteral("password"), body, true);
+    const Json answer = co_await awaited12;
+    auto awaited13 = client->session().completeSignIn(answer);
+    co_await awaited13;
 }
 
 Task<void> signOutTask(AccountSession* session)
@@ -178,16 +191,18 @@ Task<void> signOutTask(AccountSession* session)
         headers = session->apiHeaders();
     }
     session->clearSession(false);
-    co_await session->pendingSessionOperation();
+    auto awaited14 = session->pendingSessionOperation();
+    co_await awaited14;
     if (!headers) {
         co_return;
     }
     try {
-        co_await session->send(QByteArrayLiteral("POST"),
+        auto awaited15 = session->send(QByteArrayLiteral("POST"),
                                QStringLiteral("auth/logout"),
                                *headers,
                                QByteArrayLiteral("{}"),
                                session->timeLimits().tokenCheck);
+        co_await awaited15;
     } catch (const std::exception&) {
         // The session has already ended on this device; the service lets the token expire.
     }

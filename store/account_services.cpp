@@ -24,25 +24,29 @@ Task<void> deleteAccountTask(AccountSession* session, QString confirmationEmail,
         throw core::StateError(QStringLiteral("Wait for synchronization to finish, then try again."));
     }
     if (waitForIdle) {
-        co_await waitForIdle();
+        auto awaited1 = waitForIdle();
+        co_await awaited1;
     }
     const qint64 generation = session->sessionGeneration();
     // A deletion without a session would go out with an empty basic credential.
     const HeaderList headers = session->authorizedHeaders();
     Json body = Json::object();
     body["confirmationEmail"] = confirmationEmail.toStdString();
-    const HttpResponse response = co_await session->send(QByteArrayLiteral("POST"),
+    auto awaited2 = session->send(QByteArrayLiteral("POST"),
                                                          QStringLiteral("privacy/delete"),
                                                          headers,
                                                          QByteArray::fromStdString(body.dump()),
                                                          session->timeLimits().deletion);
+    const HttpResponse response = co_await awaited2;
     session->checkSessionResponse(response.status, generation);
     const Json answer = core::requireObject(response.json());
     if (response.status == 200 && answer.contains("deleted") && answer["deleted"].is_boolean()
         && answer["deleted"].get<bool>()) {
         session->clearSession(false);
-        co_await session->pendingSessionOperation();
-        co_await runAccountWipe(session->storage());
+        auto awaited3 = session->pendingSessionOperation();
+        co_await awaited3;
+        auto awaited4 = runAccountWipe(session->storage());
+        co_await awaited4;
         session->setUserName(QString());
         co_return;
     }
@@ -142,11 +146,12 @@ Task<void> refreshCapabilitiesTask(QPointer<AccountActivityTracker> tracker,
                                    std::function<void(bool admin)> apply)
 {
     try {
-        const HttpResponse response = co_await session->send(QByteArrayLiteral("GET"),
+        auto awaited5 = session->send(QByteArrayLiteral("GET"),
                                                              QStringLiteral("auth/capabilities"),
                                                              session->authorizedHeaders(),
                                                              std::nullopt,
                                                              session->timeLimits().tokenCheck);
+        const HttpResponse response = co_await awaited5;
         if (!tracker || session->sessionGeneration() != generation) {
             co_return;
         }
@@ -167,11 +172,12 @@ Task<void> refreshCapabilitiesTask(QPointer<AccountActivityTracker> tracker,
 Task<void> reportActivityTask(QPointer<AccountActivityTracker> tracker, AccountSession* session, qint64 generation)
 {
     try {
-        const HttpResponse response = co_await session->send(QByteArrayLiteral("POST"),
+        auto awaited6 = session->send(QByteArrayLiteral("POST"),
                                                              QStringLiteral("auth/activity"),
                                                              session->authorizedHeaders(),
                                                              QByteArray(),
                                                              session->timeLimits().tokenCheck);
+        const HttpResponse response = co_await awaited6;
         if (tracker && !tracker->isDisposed() && session->sessionGeneration() == generation) {
             session->checkSessionResponse(response.status, generation);
         }

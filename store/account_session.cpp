@@ -61,7 +61,8 @@ namespace {
 
 Task<std::optional<Json>> readStoredSessionTask(platform::SecureStore* secureStore, QString baseUrl)
 {
-    const std::optional<QString> text = co_await secureStore->read(sessionStorageKey(baseUrl));
+    auto awaited1 = secureStore->read(sessionStorageKey(baseUrl));
+    const std::optional<QString> text = co_await awaited1;
     if (!text) {
         co_return std::nullopt;
     }
@@ -86,7 +87,8 @@ Task<void> chainAfter(std::optional<QFuture<void>> previous, std::function<QFutu
     if (previous) {
         co_await *previous; // a failed predecessor fails this step with the same error
     }
-    co_await step();
+    auto awaited2 = step();
+    co_await awaited2;
 }
 
 } // namespace
@@ -174,10 +176,12 @@ void AccountSession::clearSession(bool expired)
 
 Task<void> AccountSession::signOutStorageStep()
 {
-    co_await m_storage.transact(
+    auto awaited3 = m_storage.transact(
         [](ServiceTransaction& transaction) { writeSetting(transaction, QStringLiteral("signedOut"), Json(true)); });
+    co_await awaited3;
     try {
-        co_await m_secureStore.remove(sessionStorageKey(m_baseUrl));
+        auto awaited4 = m_secureStore.remove(sessionStorageKey(m_baseUrl));
+        co_await awaited4;
     } catch (const std::exception&) {
         qCWarning(lcSession) << "The stored session entry could not be deleted";
     }
@@ -247,19 +251,22 @@ QFuture<bool> AccountSession::ensureSessionRestored()
 Task<bool> AccountSession::restoreSession()
 {
     const qint64 generation = m_generation;
-    co_await pendingSessionOperation();
+    auto awaited5 = pendingSessionOperation();
+    co_await awaited5;
 
     bool signedOut = false;
-    co_await m_storage.transact([&signedOut](ServiceTransaction& transaction) {
+    auto awaited6 = m_storage.transact([&signedOut](ServiceTransaction& transaction) {
         const std::optional<Json> value = readSetting(transaction, QStringLiteral("signedOut"));
         signedOut = value && value->is_boolean() && value->get<bool>();
     });
+    co_await awaited6;
     if (signedOut) {
         m_restoreChecked = true;
         co_return false;
     }
 
-    const std::optional<Json> stored = co_await readStoredSession(m_secureStore, m_baseUrl);
+    auto awaited7 = readStoredSession(m_secureStore, m_baseUrl);
+    const std::optional<Json> stored = co_await awaited7;
     if (m_generation != generation) {
         co_return false;
     }
@@ -270,8 +277,9 @@ Task<bool> AccountSession::restoreSession()
         co_return false;
     }
 
-    const HttpResponse response =
-        co_await send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    auto tokenCheck =
+        send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    const HttpResponse response = co_await tokenCheck;
     if (m_generation != generation) {
         co_return false;
     }
@@ -289,14 +297,16 @@ Task<bool> AccountSession::restoreSession()
     if (m_generation != generation) {
         co_return false;
     }
-    co_await bindWorkspaceScope(*email);
+    auto awaited9 = bindWorkspaceScope(*email);
+    co_await awaited9;
     if (m_generation != generation) {
         co_return false;
     }
     const QString userName = *email;
-    co_await m_storage.transact([&userName](ServiceTransaction& transaction) {
+    auto awaited10 = m_storage.transact([&userName](ServiceTransaction& transaction) {
         writeSetting(transaction, QStringLiteral("username"), Json(userName.toStdString()));
     });
+    co_await awaited10;
     if (m_generation != generation) {
         co_return false;
     }
@@ -336,19 +346,22 @@ Task<void> AccountSession::completeSignInSteps(Json answer)
         throw core::StateError(QStringLiteral("Invalid sign-in response."));
     }
 
-    const HttpResponse response =
-        co_await send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    auto tokenCheck =
+        send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    const HttpResponse response = co_await tokenCheck;
     checkSessionResponse(200, generation);
     if (response.status != 200 || meUserName(response) != *email) {
         throw core::StateError(QString::fromUtf8(NotVerifiedMessage));
     }
 
-    co_await bindWorkspaceScope(*email);
+    auto awaited12 = bindWorkspaceScope(*email);
+    co_await awaited12;
     checkSessionResponse(200, generation);
     const QString userName = *email;
-    co_await m_storage.transact([&userName](ServiceTransaction& transaction) {
+    auto awaited13 = m_storage.transact([&userName](ServiceTransaction& transaction) {
         writeSetting(transaction, QStringLiteral("username"), Json(userName.toStdString()));
     });
+    co_await awaited13;
     checkSessionResponse(200, generation);
 
     m_userName = *email;
@@ -358,7 +371,8 @@ Task<void> AccountSession::completeSignInSteps(Json answer)
     m_lastSyncError = nullptr;
     ++m_generation;
     m_restoreChecked = true;
-    co_await storeSession(answer);
+    auto awaited14 = storeSession(answer);
+    co_await awaited14;
     emit changed();
 }
 
@@ -371,9 +385,11 @@ QFuture<void> AccountSession::storeSession(const Json& answer)
 Task<void> AccountSession::storeSessionStep(QString text)
 {
     try {
-        co_await m_secureStore.write(sessionStorageKey(m_baseUrl), text);
-        co_await m_storage.transact(
+        auto awaited15 = m_secureStore.write(sessionStorageKey(m_baseUrl), text);
+        co_await awaited15;
+        auto awaited16 = m_storage.transact(
             [](ServiceTransaction& transaction) { removeSetting(transaction, QStringLiteral("signedOut")); });
+        co_await awaited16;
     } catch (const std::exception&) {
         qCWarning(lcSession) << "The session could not be stored on this device";
     }

@@ -32,6 +32,7 @@ bv_add_library(store_testing
 
 if(TARGET bv_store_tests)
     target_sources(bv_store_tests PRIVATE
+        account_session_test.cpp
         service_client_test.cpp
     )
     target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)

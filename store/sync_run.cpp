@@ -67,7 +67,8 @@ Task<QString> AccountSession::runSynchronization(std::optional<QSet<QString>> fi
     std::exception_ptr failure;
     QString result;
     try {
-        result = co_await synchronizationSteps(std::move(filter), generation, headers);
+        auto awaited1 = synchronizationSteps(std::move(filter), generation, headers);
+        result = co_await awaited1;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -88,7 +89,8 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
                                                    HeaderList headers)
 {
     std::vector<std::pair<qint64, Json>> operations;
-    co_await m_storage.transact([&operations](ServiceTransaction& transaction) { operations = transaction.outbox(); });
+    auto awaited2 = m_storage.transact([&operations](ServiceTransaction& transaction) { operations = transaction.outbox(); });
+    co_await awaited2;
 
     const auto total = operations.size();
     int uploaded = 0;
@@ -106,9 +108,10 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
             continue;
         }
         bool conflicted = false;
-        co_await m_storage.transact([&conflicted, &recordKey](ServiceTransaction& transaction) {
+        auto awaited3 = m_storage.transact([&conflicted, &recordKey](ServiceTransaction& transaction) {
             conflicted = transaction.read(QStringLiteral("conflicts"), recordKey).has_value();
         });
+        co_await awaited3;
         if (conflicted) {
             continue;
         }
@@ -120,11 +123,12 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
         body["deleted"] = operation.contains("deleted") && operation["deleted"].is_boolean()
                           && operation["deleted"].get<bool>();
         const QString path = collection + u'/' + recordPathSegment(id);
-        const HttpResponse response = co_await send(QByteArrayLiteral("PUT"),
+        auto awaited4 = send(QByteArrayLiteral("PUT"),
                                                     path,
                                                     headers,
                                                     QByteArray::fromStdString(body.dump()),
                                                     m_limits.synchronization);
+        const HttpResponse response = co_await awaited4;
         checkSessionResponse(response.status, generation);
 
         if (response.status == 409) {
@@ -134,9 +138,10 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
             }
             const Json current = answer["current"];
             const qint64 key = operationKey;
-            co_await m_storage.transact([&](ServiceTransaction& transaction) {
+            auto awaited5 = m_storage.transact([&](ServiceTransaction& transaction) {
                 recordConflict(transaction, key, recordKey, kind, current);
             });
+            co_await awaited5;
             continue;
         }
         if (response.status != 200) {
@@ -145,8 +150,9 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
         }
         const qint64 version = readAnswer([&] { return core::readInt(core::requireObject(response.json()), "version"); });
         const qint64 key = operationKey;
-        co_await m_storage.transact(
+        auto awaited6 = m_storage.transact(
             [&](ServiceTransaction& transaction) { confirmUpload(transaction, key, id, version, kind); });
+        co_await awaited6;
         ++uploaded;
     }
 
@@ -170,12 +176,9 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
                 throw core::StateError(
                     QStringLiteral("The server kept sending changes without end. Try again later. All local data is safe."));
             }
-            const HttpResponse response =
-                co_await send(QByteArrayLiteral("GET"),
-                              QStringLiteral("%1?offset=%2&includeDeleted=true").arg(collection).arg(offset),
-                              headers,
-                              std::nullopt,
-                              m_limits.synchronization);
+            const QString pagePath = QStringLiteral("%1?offset=%2&includeDeleted=true").arg(collection).arg(offset);
+            auto pageRequest = send(QByteArrayLiteral("GET"), pagePath, headers, std::nullopt, m_limits.synchronization);
+            const HttpResponse response = co_await pageRequest;
             if (m_generation != generation) {
                 throw core::StateError(QString::fromUtf8(AccountChangedMessage));
             }
@@ -194,8 +197,9 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
                 return items;
             });
             for (const Json& item : page) {
-                co_await m_storage.transact(
+                auto awaited8 = m_storage.transact(
                     [&kind, &item](ServiceTransaction& transaction) { applyServerRecord(transaction, kind, item); });
+                co_await awaited8;
             }
             if (page.size() < static_cast<std::size_t>(PageSize)) {
                 break;
@@ -207,11 +211,12 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
     m_lastSyncTime = now;
     bool hasConflicts = false;
     bool hasOperations = false;
-    co_await m_storage.transact([&](ServiceTransaction& transaction) {
+    auto awaited9 = m_storage.transact([&](ServiceTransaction& transaction) {
         writeSetting(transaction, QStringLiteral("lastSync"), Json(now.toText().toStdString()));
         hasConflicts = !transaction.keys(QStringLiteral("conflicts")).empty();
         hasOperations = !transaction.outbox().empty();
     });
+    co_await awaited9;
     if (hasConflicts) {
         co_return QStringLiteral("Sync finished. Review conflicting changes in Settings.");
     }

@@ -121,6 +121,9 @@ private:
     QFuture<void> m_future;
 };
 
+// GCC 12 mishandles non-trivial temporaries inside a co_await expression (they may be destroyed
+// twice), so coroutines here first name the future of a call and then await the name.
+
 // A future that has already failed with the given error.
 template <typename T, typename E>
 QFuture<T> failedFuture(const E& error)

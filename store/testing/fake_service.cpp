@@ -183,6 +183,9 @@ void FakeService::onReadyRead(QTcpSocket* socket)
         request.query = url.query(QUrl::FullyDecoded);
         m_requests.append(request);
         dispatch(socket, request);
+        if (!m_connections.contains(socket)) {
+            return; // the fault closed the connection
+        }
     }
 }
 
@@ -340,7 +343,8 @@ FakeService::Answer FakeService::handle(const Request& request)
     if (path == u"auth/social/start") {
         const QString transaction = QStringLiteral("transaction-%1").arg(++m_counter);
         m_transactions.insert(transaction, textOf(object, "verifier"));
-        const QString url = baseUrl() + QStringLiteral("/api/v1/auth/social/authorize?transaction=") + transaction;
+        const QString url = m_authorizationUrl.value_or(
+            baseUrl() + QStringLiteral("/api/v1/auth/social/authorize?transaction=") + transaction);
         return Answer{
             200, dump(Json{{"authorizationUrl", url.toStdString()}, {"transaction", transaction.toStdString()}}), {}};
     }

@@ -81,6 +81,7 @@ public:
     void setAdmin(const QString& email, bool admin) { m_admins[email] = admin; }
     // The service's answer text replaces the sign-in answer's "email" (to test mismatches).
     void setSignInEmailOverride(const std::optional<QString>& email) { m_emailOverride = email; }
+    void setAuthorizationUrlOverride(const std::optional<QString>& url) { m_authorizationUrl = url; }
     void setCapabilitiesAnswer(const std::optional<core::Json>& answer) { m_capabilitiesAnswer = answer; }
     bool accountExists(const QString& email) const { return m_passwords.contains(email); }
 
@@ -135,6 +136,7 @@ private:
     QList<Request> m_requests;
     QString m_lastCode;
     std::optional<QString> m_emailOverride;
+    std::optional<QString> m_authorizationUrl;
     std::optional<core::Json> m_capabilitiesAnswer;
     QByteArray m_contentType = "application/json";
     int m_counter = 0;
