@@ -2,6 +2,7 @@
 
 #include "core/scoring.h"
 #include "core/team_settings.h"
+#include "core/tournament.h"
 
 #include <algorithm>
 
@@ -209,6 +210,39 @@ std::optional<TeamPointAdjustment> latestTeamPointAdjustment(const TeamSettings&
                                                              qint64 teamNumber)
 {
     return latestTeamPointAdjustment(settings, scoring, match, teamNumber, teamRoundNumberOf(settings, match));
+}
+
+double computeTeamGamePoints(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber)
+{
+    if (!tournament.teamEvent) {
+        return 0.0;
+    }
+    return computeTeamGamePoints(*tournament.teamEvent, tournament.scoring, match, teamNumber);
+}
+
+double computeTeamMatchPoints(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber)
+{
+    if (!tournament.teamEvent) {
+        return 0.0;
+    }
+    return computeTeamMatchPoints(*tournament.teamEvent, tournament.scoring, match, teamNumber);
+}
+
+QString teamMatchOutcomeCode(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber)
+{
+    if (!tournament.teamEvent) {
+        return {};
+    }
+    return teamMatchOutcomeCode(*tournament.teamEvent, tournament.scoring, match, teamNumber);
+}
+
+std::optional<TeamPointAdjustment>
+latestTeamPointAdjustment(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber)
+{
+    if (!tournament.teamEvent) {
+        return std::nullopt;
+    }
+    return latestTeamPointAdjustment(*tournament.teamEvent, tournament.scoring, match, teamNumber);
 }
 
 } // namespace bv::core

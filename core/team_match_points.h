@@ -11,6 +11,7 @@ struct TeamMatch;
 struct TeamPointAdjustment;
 struct TeamRound;
 struct TeamSettings;
+struct Tournament;
 
 // The points of one team in one team match as the boards and the match rules give them, before any
 // team point assignment. Board results count under the tournament's own scoring; a team that does not
@@ -55,5 +56,13 @@ std::optional<TeamPointAdjustment> latestTeamPointAdjustment(const TeamSettings&
                                                              const ScoringRules& scoring,
                                                              const TeamMatch& match,
                                                              qint64 teamNumber);
+
+// The same for a team tournament, reading its team settings and scoring. A tournament without team
+// settings gives 0, "" and none.
+double computeTeamGamePoints(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber);
+double computeTeamMatchPoints(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber);
+QString teamMatchOutcomeCode(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber);
+std::optional<TeamPointAdjustment>
+latestTeamPointAdjustment(const Tournament& tournament, const TeamMatch& match, qint64 teamNumber);
 
 } // namespace bv::core

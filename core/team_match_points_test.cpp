@@ -2,6 +2,7 @@
 
 #include "core/scoring.h"
 #include "core/team_settings.h"
+#include "core/tournament.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(TeamMatchPoints, boardPointsDecideTheMatch)
 {
     const TeamSettings settings;
     // Board 2 and 4 have the home player as Black: "black" there is a home win.
-    const TeamMatch win = fourBoards(1, 2, {GameResult::white, GameResult::draw, GameResult::draw, GameResult::white});
+    const TeamMatch win = fourBoards(1, 2, {GameResult::white, GameResult::draw, GameResult::black, GameResult::black});
     EXPECT_EQ(computeTeamGamePoints(settings, Standard, win, 1), 2.5);
     EXPECT_EQ(computeTeamGamePoints(settings, Standard, win, 2), 1.5);
     EXPECT_EQ(computeTeamMatchPoints(settings, Standard, win, 1), settings.matchWin);
@@ -142,8 +143,8 @@ TEST(TeamMatchPoints, openMatchHasGamePointsButNoMatchPoints)
     const TeamMatch match =
         fourBoards(1, 2, {GameResult::white, GameResult::white, GameResult::pending, GameResult::black});
     EXPECT_FALSE(isTeamMatchComplete(match));
-    EXPECT_EQ(computeTeamGamePoints(settings, Standard, match, 1), 1.0);
-    EXPECT_EQ(computeTeamGamePoints(settings, Standard, match, 2), 2.0);
+    EXPECT_EQ(computeTeamGamePoints(settings, Standard, match, 1), 2.0);
+    EXPECT_EQ(computeTeamGamePoints(settings, Standard, match, 2), 1.0);
     EXPECT_EQ(computeTeamMatchPoints(settings, Standard, match, 1), 0.0);
     EXPECT_EQ(computeTeamMatchPoints(settings, Standard, match, 2), 0.0);
     EXPECT_FALSE(latestTeamPointAdjustment(settings, Standard, match, 1, 1).has_value());
@@ -218,4 +219,22 @@ TEST(TeamMatchPoints, assignmentRoundIsTheRoundHoldingTheMatch)
     const TeamMatch copy = inRoundFour;
     EXPECT_EQ(teamRoundNumberOf(settings, copy), 2);
     EXPECT_EQ(teamRoundNumberOf(settings, byeMatch(9, QStringLiteral("U"))), 0);
+}
+
+TEST(TeamMatchPoints, tournamentFormsReadItsScoringAndSettings)
+{
+    Tournament tournament(QStringLiteral("Team league"));
+    const TeamMatch match = fourBoards(1, 2, {GameResult::white, GameResult::draw, GameResult::draw, GameResult::draw});
+    EXPECT_EQ(computeTeamMatchPoints(tournament, match, 1), 0.0);
+    EXPECT_FALSE(latestTeamPointAdjustment(tournament, match, 1).has_value());
+
+    tournament.scoring = ScoringRules{3.0, 1.0, 0.0, 0.0, 3.0};
+    tournament.teamEvent = TeamSettings();
+    tournament.teamEvent->matchWin = 3.0;
+    tournament.teamEvent->rounds = {createTeamRound(1, {match})};
+    tournament.teamEvent->adjustments = {assignment(QStringLiteral("W"), 2.0, 1, {1})};
+    EXPECT_EQ(computeTeamGamePoints(tournament, match, 1), 6.0);
+    EXPECT_EQ(computeTeamMatchPoints(tournament, match, 1), 3.0);
+    EXPECT_EQ(teamMatchOutcomeCode(tournament, match, 2), QStringLiteral("L"));
+    EXPECT_EQ(latestTeamPointAdjustment(tournament, match, 1)->matchPoints, 2.0);
 }
