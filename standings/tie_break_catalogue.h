@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace bv::core {
-class Tournament;
+struct Tournament;
 }
 
 namespace bv::standings {
