@@ -15,4 +15,10 @@ QString formatPointCount(int halfPoints);
 // lowest opponent)"). A text the individual parser refuses is returned unchanged.
 QString describeTieBreakOption(const QString& option);
 
+// How far the tournament is: "Final", "Before round 1", "Round 3 / Draft", "After round 3" or
+// "Round 3 / In progress", read from its last round.
+QString standingsStageLabel(const core::Tournament& tournament);
+// The same in upper case, for the cross table and the printed reports.
+QString standingsStageLabelUpper(const core::Tournament& tournament);
+
 } // namespace bv::standings
