@@ -79,6 +79,8 @@ public:
     const ServiceTimeLimits& timeLimits() const { return m_limits; }
     void setTimeLimits(const ServiceTimeLimits& limits) { m_limits = limits; }
     void setClock(const core::Clock& clock) { m_clock = &clock; }
+    // The most pages of one collection a run downloads before it gives up on a runaway service.
+    void setDownloadPageLimit(int pages) { m_downloadPageLimit = pages; }
     const core::Clock& clock() const { return *m_clock; }
     ServiceStorage& storage() { return m_storage; }
 
@@ -127,6 +129,7 @@ private:
     QString m_baseUrl;
     ServiceTimeLimits m_limits;
     const core::Clock* m_clock = &core::Clock::system();
+    int m_downloadPageLimit = 10000;
 
     std::optional<QFuture<void>> m_pending;
     quint64 m_pendingSerial = 0;

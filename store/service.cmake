@@ -8,6 +8,7 @@ target_sources(bv_store PRIVATE
     account_services.cpp
     account_session.cpp
     conflict_resolution.cpp
+    repository_service_storage.cpp
     service_client.cpp
     service_storage.cpp
     sync_records.cpp
@@ -32,8 +33,12 @@ bv_add_library(store_testing
 
 if(TARGET bv_store_tests)
     target_sources(bv_store_tests PRIVATE
+        account_services_test.cpp
         account_session_test.cpp
+        conflict_resolution_test.cpp
+        repository_service_storage_test.cpp
         service_client_test.cpp
+        sync_run_test.cpp
     )
     target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
 endif()

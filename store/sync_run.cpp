@@ -13,9 +13,6 @@ namespace {
 
 using core::Json;
 
-// A real workspace holds a few thousand records; a service that keeps sending full pages far past
-// that is broken, and the run must end instead of downloading forever.
-constexpr int MaxDownloadPages = 10000;
 constexpr int PageSize = 100;
 
 const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
@@ -172,7 +169,9 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
             if (m_generation != generation) {
                 throw core::StateError(QString::fromUtf8(AccountChangedMessage));
             }
-            if (++pages > MaxDownloadPages) {
+            // A real workspace holds a few thousand records; a service that keeps sending full pages
+            // far past that is broken, and the run must end instead of downloading forever.
+            if (++pages > m_downloadPageLimit) {
                 throw core::StateError(
                     QStringLiteral("The server kept sending changes without end. Try again later. All local data is safe."));
             }

@@ -78,6 +78,15 @@ FakeService::~FakeService()
     }
 }
 
+void FakeService::shutdown()
+{
+    m_server.close();
+    const QList<QTcpSocket*> sockets = m_connections.keys();
+    for (QTcpSocket* socket : sockets) {
+        socket->abort();
+    }
+}
+
 QString FakeService::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
@@ -236,6 +245,16 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         handle(request);
         socket->abort();
         return;
+    case FaultKind::EndlessPage: {
+        Json page = Json::array();
+        for (int i = 0; i < 100; ++i) {
+            const QString id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+            page.push_back(Json{{"id", id.toStdString()}, {"version", 1}, {"document", Json{{"id", id.toStdString()}}},
+                                {"deleted", false}});
+        }
+        reply(socket, Answer{200, dump(page), {}});
+        return;
+    }
     case FaultKind::Redirect:
         reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;
@@ -409,6 +428,9 @@ FakeService::Answer FakeService::handle(const Request& request)
         }
         if (textOf(object, "confirmationEmail") != *email) {
             return Answer{400, dump(detail("The confirmation email does not match this account.")), {}};
+        }
+        if (m_deletionAnswer) {
+            return Answer{200, dump(*m_deletionAnswer), {}};
         }
         m_passwords.remove(*email);
         for (auto it = m_tokens.begin(); it != m_tokens.end();) {

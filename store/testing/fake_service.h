@@ -37,6 +37,7 @@ public:
         DropAfterApply, // handle the request (a PUT is stored), then close the connection unanswered
         Delay,          // answer normally after delayMs
         Redirect,       // answer 302 pointing at the "me" endpoint of the same server
+        EndlessPage,    // answer a download with a full page whatever the offset
     };
 
     struct Fault
@@ -82,6 +83,10 @@ public:
     // The service's answer text replaces the sign-in answer's "email" (to test mismatches).
     void setSignInEmailOverride(const std::optional<QString>& email) { m_emailOverride = email; }
     void setAuthorizationUrlOverride(const std::optional<QString>& url) { m_authorizationUrl = url; }
+    // Replaces the answer of a confirmed account deletion (none: {"deleted": true}).
+    void setDeletionAnswer(const std::optional<core::Json>& answer) { m_deletionAnswer = answer; }
+    // Stops listening and drops every open connection: the service is unreachable.
+    void shutdown();
     void setCapabilitiesAnswer(const std::optional<core::Json>& answer) { m_capabilitiesAnswer = answer; }
     bool accountExists(const QString& email) const { return m_passwords.contains(email); }
 
@@ -137,6 +142,7 @@ private:
     QString m_lastCode;
     std::optional<QString> m_emailOverride;
     std::optional<QString> m_authorizationUrl;
+    std::optional<core::Json> m_deletionAnswer;
     std::optional<core::Json> m_capabilitiesAnswer;
     QByteArray m_contentType = "application/json";
     int m_counter = 0;

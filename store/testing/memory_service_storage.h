@@ -24,6 +24,7 @@ public:
     void set(const QString& store, const QString& key, const core::Json& value);
     std::vector<std::pair<qint64, core::Json>> outbox() const;
     std::size_t size(const QString& store) const;
+    void addOutbox(const core::Json& operation) { m_state.outbox[m_state.nextOutboxKey++] = operation; }
     void queueWrite(const QString& kind, const QString& id, const core::Json& document, bool deleted = false);
     void setValidator(Validator validator) { m_validator = std::move(validator); }
     // The next transactions fail before they change anything.

@@ -14,6 +14,14 @@
 
 #include <memory>
 
+#include <ostream>
+
+// Lets test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace bv::store::testing {
 
 // Waits (running the event loop) until the future has finished; false on a stuck future.

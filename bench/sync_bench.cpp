@@ -1,0 +1,68 @@
+#include "core/uuid.h"
+#include "platform/memory_secure_store.h"
+#include "store/account_client.h"
+#include "store/account_session.h"
+#include "store/testing/fake_service.h"
+#include "store/testing/memory_service_storage.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using bv::core::Json;
+
+template <typename T>
+T settle(QFuture<T> future)
+{
+    QTest::qWaitFor([&] { return future.isFinished(); }, 120000);
+    if constexpr (std::is_void_v<T>) {
+        future.waitForFinished();
+    } else {
+        return future.result();
+    }
+}
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_sync";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// A workspace of 500 changed records (players, series and tournaments) uploads to the local service
+// and downloads the service's copy back: the whole synchronization run.
+void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
+{
+    application();
+    const char* kinds[] = {"player", "series", "tournament"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        bv::store::testing::FakeService service;
+        bv::store::testing::MemoryServiceStorage storage;
+        bv::platform::MemorySecureStore secureStore;
+        bv::store::AccountSession session(storage, secureStore, service.baseUrl());
+        bv::store::AccountClient client(session);
+        service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery"));
+        settle(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+        for (int i = 0; i < 500; ++i) {
+            const QString id = bv::core::newUuidV4();
+            Json document = Json{{"id", id.toStdString()}, {"name", QStringLiteral("Record %1 Erdős").arg(i).toStdString()}};
+            storage.queueWrite(QString::fromLatin1(kinds[i % 3]), id, document);
+        }
+        state.ResumeTiming();
+
+        const QString result = settle(session.synchronize());
+        benchmark::DoNotOptimize(result);
+        if (result != QStringLiteral("500 changes synchronized.")) {
+            state.SkipWithError("the run did not synchronize every record");
+        }
+    }
+}
+BENCHMARK(BM_SynchronizeFiveHundredRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,396 @@
+#include "store/account_session.h"
+
+#include "core/uuid.h"
+#include "store/sync_records.h"
+#include "store/testing/session_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace bv::store {
+namespace {
+
+using core::Json;
+using testing::FakeService;
+using testing::failureText;
+using testing::resultOf;
+
+Json document(const QString& id, const QString& name)
+{
+    return Json{{"id", id.toStdString()}, {"name", name.toStdString()}};
+}
+
+QString nameOf(const std::optional<Json>& value)
+{
+    return value ? QString::fromStdString(value->value("name", std::string())) : QString();
+}
+
+class SyncRunTest : public testing::SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        signIn();
+        service.clearRequests();
+        connect();
+    }
+
+    void connect()
+    {
+        QObject::connect(session.get(), &AccountSession::changed, session.get(), [this] {
+            if (statuses.isEmpty() || statuses.last() != session->syncStatus()) {
+                statuses << session->syncStatus();
+            }
+        });
+    }
+
+    QString queue(const QString& kind, const QString& name, const QString& id = core::newUuidV4())
+    {
+        storage.queueWrite(kind, id, document(id, name));
+        return id;
+    }
+
+    FakeService::Record serverRecord(const QString& id, const QString& name, qint64 version, bool deleted = false)
+    {
+        return FakeService::Record{version, document(id, name), deleted};
+    }
+
+    std::size_t outboxSize() const { return storage.outbox().size(); }
+    Json putBody(int index) const
+    {
+        return core::parseJson(service.requestsTo("PUT", QString()).at(index).body.toStdString());
+    }
+
+    QStringList statuses;
+};
+
+TEST_F(SyncRunTest, anEmptyWorkspaceWalksThroughEveryStatus)
+{
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date."));
+    EXPECT_EQ(statuses,
+              (QStringList{QStringLiteral("Preparing synchronization…"),
+                           QStringLiteral("Downloading players…"),
+                           QStringLiteral("Downloading series…"),
+                           QStringLiteral("Downloading tournaments…"),
+                           QString()}));
+    EXPECT_FALSE(settingText("lastSync").isEmpty());
+    EXPECT_TRUE(session->lastSyncTime().has_value());
+    EXPECT_FALSE(session->syncRunning());
+}
+
+TEST_F(SyncRunTest, uploadsInQueueOrderWithBaseVersionsAndConfirmsEach)
+{
+    const QString player = queue(QStringLiteral("player"), QStringLiteral("Erdős Pál"));
+    const QString series = queue(QStringLiteral("series"), QStringLiteral("Winter series"));
+    const QString tournament = queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    storage.queueWrite(QStringLiteral("tournament"), tournament, document(tournament, QStringLiteral("Open A")));
+
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("4 changes synchronized."));
+
+    const auto puts = service.requestsTo("PUT", QString());
+    ASSERT_EQ(puts.size(), 4);
+    EXPECT_EQ(puts[0].path, QStringLiteral("players/") + player);
+    EXPECT_EQ(puts[1].path, QStringLiteral("series/") + series);
+    EXPECT_EQ(puts[3].path, QStringLiteral("tournaments/") + tournament);
+    EXPECT_EQ(puts[0].header("authorization").left(7), "Bearer ");
+    const Json last = putBody(3);
+    std::vector<std::string> keys;
+    for (const auto& item : last.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"operationId", "baseVersion", "document", "deleted"}));
+    EXPECT_EQ(last["baseVersion"], 1);
+    EXPECT_EQ(outboxSize(), 0u);
+    EXPECT_EQ(service.record(QStringLiteral("tournaments"), tournament)->version, 2);
+    // The download brings every record back at the service's version; the name survives intact.
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), player)), QStringLiteral("Erdős Pál"));
+    EXPECT_EQ(storage.get(QStringLiteral("metadata"), tournament),
+              Json::parse(R"({"nextVersion":2,"confirmedVersion":2})"));
+}
+
+TEST_F(SyncRunTest, aRecordInConflictIsNeitherUploadedNorOverwritten)
+{
+    queue(QStringLiteral("player"), QStringLiteral("First"));
+    const QString conflicted = queue(QStringLiteral("player"), QStringLiteral("Mine"));
+    queue(QStringLiteral("player"), QStringLiteral("Third"));
+    storage.set(QStringLiteral("conflicts"), QStringLiteral("player/") + conflicted, Json{{"version", 3}});
+    service.putRecord(QStringLiteral("players"), conflicted, serverRecord(conflicted, QStringLiteral("Theirs"), 3));
+
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Sync finished. Review conflicting changes in Settings."));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 1/3")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 2/3")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 3/3")));
+    EXPECT_EQ(service.requestsTo("PUT", QString()).size(), 2);
+    EXPECT_EQ(outboxSize(), 1u);
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), conflicted)), QStringLiteral("Mine"));
+}
+
+TEST_F(SyncRunTest, aRefusedUploadRecordsTheConflictAndHoldsTheRecordsLaterOperations)
+{
+    const QString id = queue(QStringLiteral("tournament"), QStringLiteral("Mine"));
+    storage.queueWrite(QStringLiteral("tournament"), id, document(id, QStringLiteral("Mine again")));
+    service.putRecord(QStringLiteral("tournaments"), id, serverRecord(id, QStringLiteral("Theirs"), 4));
+
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Sync finished. Review conflicting changes in Settings."));
+    EXPECT_EQ(service.requestsTo("PUT", QString()).size(), 1);
+    EXPECT_EQ(outboxSize(), 2u);
+    const auto conflict = storage.get(QStringLiteral("conflicts"), id);
+    ASSERT_TRUE(conflict.has_value());
+    EXPECT_EQ((*conflict)["version"], 4);
+    EXPECT_EQ((*conflict)["kind"], "tournament");
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), id)), QStringLiteral("Mine again"));
+}
+
+TEST_F(SyncRunTest, aConflictDocumentThatDoesNotValidateIsReportedNotStored)
+{
+    const QString id = queue(QStringLiteral("series"), QStringLiteral("Mine"));
+    service.putRecord(QStringLiteral("series"), id, FakeService::Record{2, Json{{"id", id.toStdString()}}, false});
+    storage.setValidator([](const QString&, const Json& value) {
+        if (!value.contains("name")) {
+            throw core::FormatError(QStringLiteral("Enter a series name."));
+        }
+    });
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Enter a series name."));
+    EXPECT_FALSE(storage.get(QStringLiteral("conflicts"), QStringLiteral("series/") + id).has_value());
+    EXPECT_EQ(outboxSize(), 1u);
+}
+
+TEST_F(SyncRunTest, downloadsPageByPageAndAppliesOnlyWhatNoLocalWorkHolds)
+{
+    QStringList ids;
+    for (int i = 0; i < 100; ++i) {
+        ids << core::newUuidV4();
+        service.putRecord(QStringLiteral("players"), ids.last(), serverRecord(ids.last(), QStringLiteral("P%1").arg(i), 3));
+    }
+    std::sort(ids.begin(), ids.end());
+    // A record the service deleted, one older than what this device confirmed, one equal to it, and
+    // one with a local change waiting.
+    service.putRecord(QStringLiteral("series"), ids[0], serverRecord(ids[0], QStringLiteral("Gone"), 2, true));
+    const QString older = core::newUuidV4();
+    const QString equal = core::newUuidV4();
+    service.putRecord(QStringLiteral("tournaments"), older, serverRecord(older, QStringLiteral("Server old"), 3));
+    service.putRecord(QStringLiteral("tournaments"), equal, serverRecord(equal, QStringLiteral("Server same"), 4));
+    storage.set(QStringLiteral("tournaments"), older, document(older, QStringLiteral("Local")));
+    storage.set(QStringLiteral("metadata"), older, Json{{"nextVersion", 4}, {"confirmedVersion", 4}});
+    storage.set(QStringLiteral("metadata"), equal, Json{{"nextVersion", 4}, {"confirmedVersion", 4}});
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date."));
+    const auto pages = service.requestsTo("GET", QStringLiteral("players"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].query, QStringLiteral("offset=0&includeDeleted=true"));
+    EXPECT_EQ(pages[1].query, QStringLiteral("offset=100&includeDeleted=true"));
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 100u);
+    EXPECT_EQ(storage.get(QStringLiteral("series"), ids[0]).value()["_deleted"], true);
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), older)), QStringLiteral("Local"));
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), equal)), QStringLiteral("Server same"));
+}
+
+TEST(ApplyServerRecord, skipsRecordsWithLocalWorkPending)
+{
+    const QString id = core::newUuidV4();
+    const Json incoming = Json{{"id", id.toStdString()}, {"version", 5}, {"document", document(id, QStringLiteral("Server"))},
+                               {"deleted", false}};
+    struct Case
+    {
+        const char* name;
+        std::optional<Json> operation; // queued in the outbox
+        bool conflict;
+        bool applied;
+    };
+    const Json untyped = Json{{"tournamentId", id.toStdString()}, {"operationId", "x"}, {"baseVersion", 0},
+                              {"document", Json::object()}, {"deleted", false}};
+    Json ofPlayer = untyped;
+    ofPlayer["kind"] = "player";
+    const Case cases[] = {
+        {"nothing pending", std::nullopt, false, true},
+        {"an operation without kind is the tournament's", untyped, false, false},
+        {"another kind's operation of the same id", ofPlayer, false, true},
+        {"an open conflict", std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::MemoryServiceStorage storage;
+        storage.set(QStringLiteral("tournaments"), id, document(id, QStringLiteral("Local")));
+        if (c.operation) {
+            storage.addOutbox(*c.operation);
+        }
+        if (c.conflict) {
+            storage.set(QStringLiteral("conflicts"), id, Json{{"version", 5}});
+        }
+        resultOf(storage.transact([&](ServiceTransaction& t) { applyServerRecord(t, QStringLiteral("tournament"), incoming); }));
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), id)), c.applied ? QStringLiteral("Server") : QStringLiteral("Local"));
+    }
+}
+
+TEST(RecordConflict, keepsANewerStoredConflict)
+{
+    const QString id = core::newUuidV4();
+    testing::MemoryServiceStorage storage;
+    storage.queueWrite(QStringLiteral("tournament"), id, document(id, QStringLiteral("Local")));
+    const qint64 key = storage.outbox().front().first;
+    storage.set(QStringLiteral("conflicts"), id, Json{{"id", id.toStdString()}, {"version", 7}});
+    auto refusal = [&](qint64 version) {
+        return Json{{"id", id.toStdString()}, {"version", version}, {"document", document(id, QStringLiteral("Server"))},
+                    {"deleted", false}};
+    };
+    resultOf(storage.transact([&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(5)); }));
+    EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["version"], 7);
+    resultOf(storage.transact([&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(8)); }));
+    EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["version"], 8);
+    EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["kind"], "tournament");
+}
+
+TEST_F(SyncRunTest, aFilteredRunUploadsOnlyTheTournamentsItNames)
+{
+    queue(QStringLiteral("player"), QStringLiteral("Player"));
+    const QString tournament = queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    queue(QStringLiteral("tournament"), QStringLiteral("Other"));
+    EXPECT_EQ(resultOf(session->synchronize(QSet<QString>{tournament})), QStringLiteral("1 changes uploaded."));
+    EXPECT_EQ(service.requestsTo("PUT", QString()).size(), 1);
+    EXPECT_TRUE(service.requestsTo("GET", QString()).isEmpty());
+    EXPECT_TRUE(settingText("lastSync").isEmpty());
+    EXPECT_EQ(outboxSize(), 2u);
+    EXPECT_EQ(resultOf(session->synchronize(QSet<QString>{})), QStringLiteral("No changes to upload."));
+}
+
+TEST_F(SyncRunTest, refusesToRunWithoutASessionOrTwiceAtOnce)
+{
+    service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::Delay, 0, 1, 200});
+    auto first = session->synchronize();
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Synchronization is already running."));
+    resultOf(first);
+    session->clearSession();
+    EXPECT_EQ(failureText(session->synchronize()),
+              QStringLiteral("Sign in to synchronize. Your work is saved on this device."));
+}
+
+// Every fault leaves the local documents and the unconfirmed operations as they were and shows the
+// sentence of the failure.
+TEST_F(SyncRunTest, survivesEveryFaultOfTheServiceWithoutLosingLocalWork)
+{
+    struct Case
+    {
+        const char* name;
+        FakeService::Fault fault;
+        const char* message;
+        std::size_t confirmed; // operations the service confirmed before the fault
+    };
+    const Case cases[] = {
+        {"stalled upload", {"PUT", QString(), FakeService::FaultKind::Stall}, "Connection unavailable. Please try again.", 0},
+        {"upload 500", {"PUT", QString(), FakeService::FaultKind::Status500},
+         "The server did not accept a change (500). All local data is safe.", 0},
+        {"malformed upload answer", {"PUT", QString(), FakeService::FaultKind::MalformedJson},
+         "The server sent an answer this app cannot read. All local data is safe.", 0},
+        {"401 mid-run", {"PUT", QString(), FakeService::FaultKind::Unauthorized, 1},
+         "Your session has expired. Sign in again.", 1},
+        {"download 500", {"GET", QStringLiteral("series"), FakeService::FaultKind::Status500},
+         "Could not download server changes. Try again later.", 2},
+        {"malformed page", {"GET", QStringLiteral("players"), FakeService::FaultKind::MalformedJson},
+         "The server sent an answer this app cannot read. All local data is safe.", 2},
+        {"401 on a page", {"GET", QStringLiteral("tournaments"), FakeService::FaultKind::Unauthorized},
+         "Your session has expired. Sign in again.", 2},
+        {"stalled page", {"GET", QStringLiteral("players"), FakeService::FaultKind::Stall},
+         "Connection unavailable. Please try again.", 2},
+    };
+    ServiceTimeLimits quick = session->timeLimits();
+    quick.synchronization = std::chrono::milliseconds(300);
+    session->setTimeLimits(quick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!session->isSignedIn()) {
+            resultOf(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+        }
+        service.clearFaults();
+        const QString first = queue(QStringLiteral("tournament"), QStringLiteral("First"));
+        const QString second = queue(QStringLiteral("player"), QStringLiteral("Second"));
+        const std::size_t before = outboxSize();
+        service.addFault(c.fault);
+
+        EXPECT_EQ(failureText(session->synchronize()), QString::fromLatin1(c.message));
+        EXPECT_FALSE(session->syncRunning());
+        EXPECT_TRUE(session->lastSyncError());
+        EXPECT_EQ(outboxSize(), before - c.confirmed);
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), first)), QStringLiteral("First"));
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), second)), QStringLiteral("Second"));
+
+        // Once the service is well again, the next run finishes the work.
+        service.clearFaults();
+        if (!session->isSignedIn()) {
+            resultOf(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+        }
+        resultOf(session->synchronize());
+        EXPECT_EQ(outboxSize(), 0u);
+    }
+}
+
+TEST_F(SyncRunTest, anUploadAppliedBeforeTheConnectionDroppedIsNotDuplicatedOnRetry)
+{
+    const QString id = queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    service.addFault({"PUT", QString(), FakeService::FaultKind::DropAfterApply});
+    // The HTTP layer may resend an idempotent PUT by itself after the drop; either way the run that
+    // does not see an answer keeps the operation, and a later one completes it.
+    const QString firstRun = failureText(session->synchronize());
+    if (!firstRun.isEmpty()) {
+        EXPECT_EQ(firstRun, QStringLiteral("Connection unavailable. Please try again."));
+        EXPECT_EQ(outboxSize(), 1u);
+        EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("1 changes synchronized."));
+    }
+    const auto puts = service.requestsTo("PUT", QString());
+    ASSERT_GE(puts.size(), 2);
+    for (int i = 1; i < puts.size(); ++i) {
+        EXPECT_EQ(putBody(i)["operationId"], putBody(0)["operationId"]);
+        EXPECT_EQ(putBody(i)["baseVersion"], 0);
+    }
+    EXPECT_EQ(service.record(QStringLiteral("tournaments"), id)->version, 1);
+    EXPECT_EQ(outboxSize(), 0u);
+}
+
+TEST_F(SyncRunTest, aSignOutDuringAnUploadStopsTheRunAndKeepsTheOperation)
+{
+    const QString id = queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    service.addFault({"PUT", QString(), FakeService::FaultKind::Delay, 0, 1, 200});
+    auto run = session->synchronize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsTo("PUT", QString()).isEmpty(); }, 5000));
+    session->clearSession();
+    EXPECT_EQ(failureText(run), QStringLiteral("Account changed. Synchronization stopped."));
+    EXPECT_FALSE(session->syncRunning());
+    EXPECT_EQ(outboxSize(), 1u);
+    (void)id;
+}
+
+TEST_F(SyncRunTest, downloadedRecordsMustMatchTheirIdAndValidate)
+{
+    const QString id = core::newUuidV4();
+    service.putRecord(QStringLiteral("players"), id, serverRecord(core::newUuidV4(), QStringLiteral("Other"), 1));
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Mismatched workspace record."));
+    EXPECT_FALSE(storage.get(QStringLiteral("players"), id).has_value());
+}
+
+TEST_F(SyncRunTest, recordIdsThatAreNotUuidsNeverReachARequestPath)
+{
+    storage.queueWrite(QStringLiteral("tournament"), QStringLiteral("../../auth/logout"),
+                       document(QStringLiteral("../../auth/logout"), QStringLiteral("Odd")));
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Invalid workspace record id."));
+    EXPECT_TRUE(service.requestsTo("PUT", QString()).isEmpty());
+    EXPECT_TRUE(service.requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
+    EXPECT_EQ(outboxSize(), 1u);
+}
+
+TEST_F(SyncRunTest, endlessPagingStopsWithAClearError)
+{
+    session->setDownloadPageLimit(3);
+    service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::EndlessPage, 0, -1});
+    EXPECT_EQ(failureText(session->synchronize()),
+              QStringLiteral("The server kept sending changes without end. Try again later. All local data is safe."));
+    EXPECT_EQ(service.requestsTo("GET", QStringLiteral("players")).size(), 3);
+}
+
+TEST_F(SyncRunTest, aRefusedConnectionFailsTheRunWithTheConnectionSentence)
+{
+    queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    service.shutdown();
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Connection unavailable. Please try again."));
+    EXPECT_EQ(outboxSize(), 1u);
+}
+
+} // namespace
+} // namespace bv::store
