@@ -383,7 +383,8 @@ EventOperations EventOperations::fromJson(const Json& json)
     if (!isAbsentOrNull(json, "registrations")) {
         const Json& registrationObject = readObject(json, "registrations");
         for (auto it = registrationObject.begin(); it != registrationObject.end(); ++it) {
-            operations.registrations.insert(toQString(it.key()), EntryRegistration::fromJson(requireObject(it.value())));
+            operations.registrations.insert(toQString(it.key()),
+                                            EntryRegistration::fromJson(requireObject(it.value())));
         }
     }
     operations.expenses = readRecords<LedgerTransaction>(json, "expenses");

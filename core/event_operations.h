@@ -123,7 +123,7 @@ struct EntryFeePolicy
     QString currency = QStringLiteral("EUR");
     QString reviewNote;
     qint64 fixed = 0;
-    qint64 clubMinimum = 0; // 0 switches the club fee off
+    qint64 clubMinimum = 0;  // 0 switches the club fee off
     qint64 loyaltyAfter = 0; // 0 switches the loyalty discount off
     qint64 loyaltyDiscount = 0;
     QList<FeeBand> bands; // the first band containing the rating applies
@@ -180,8 +180,8 @@ struct EventOperations
     QString registrationDeadline; // YYYY-MM-DDTHH:MM or ""
     QString venue;
     QString notes;
-    QList<QString> roundStarts; // index 0 is round 1; "" for a round without a time
-    qint64 byeLimit = 0;        // 0: no limit
+    QList<QString> roundStarts;       // index 0 is round 1; "" for a round without a time
+    qint64 byeLimit = 0;              // 0: no limit
     OrderedSet<qint64> halfByeRounds; // empty: every round
 
     // Checks every rule of the record against its tournament. Throws FormatError with the sentence of

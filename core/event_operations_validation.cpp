@@ -86,9 +86,8 @@ void EntryRegistration::addTransaction(const LedgerTransaction& transaction)
     validateLedgerTransaction(transaction);
     requireValid(transaction.kind != LedgerKind::expense && transaction.kind != LedgerKind::expenseRefund,
                  QStringLiteral("Use the tournament expense ledger."));
-    const bool known = std::any_of(entries.cbegin(), entries.cend(), [&](const LedgerTransaction& entry) {
-        return entry.id == transaction.id;
-    });
+    const bool known = std::any_of(
+        entries.cbegin(), entries.cend(), [&](const LedgerTransaction& entry) { return entry.id == transaction.id; });
     requireValid(!known, QStringLiteral("Transaction already recorded."));
     switch (transaction.kind) {
     case LedgerKind::refund:
@@ -137,7 +136,8 @@ void validateEntryFeePolicy(const EntryFeePolicy& policy)
                                          QStringLiteral("WFM"),
                                          QStringLiteral("CM"),
                                          QStringLiteral("WCM")};
-    requireValid(currencyPattern.match(policy.currency).hasMatch(), QStringLiteral("Use a three-letter currency code."));
+    requireValid(currencyPattern.match(policy.currency).hasMatch(),
+                 QStringLiteral("Use a three-letter currency code."));
     requireValid(inMoneyRange(policy.fixed) && inMoneyRange(policy.loyaltyDiscount), AmountOutOfRange);
     requireValid(policy.clubMinimum >= 0 && policy.clubMinimum <= 2000 && policy.loyaltyAfter >= 0
                      && policy.loyaltyAfter <= 999 && policy.bands.size() <= 100 && policy.reviewNote.size() <= 4000,
@@ -146,9 +146,8 @@ void validateEntryFeePolicy(const EntryFeePolicy& policy)
         requireValid(titles.contains(title), QStringLiteral("Invalid exempt title."));
     }
     QList<FeeBand> sorted = policy.bands;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const FeeBand& a, const FeeBand& b) {
-        return a.minimum < b.minimum;
-    });
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](const FeeBand& a, const FeeBand& b) { return a.minimum < b.minimum; });
     for (qsizetype i = 0; i < sorted.size(); ++i) {
         const FeeBand& band = sorted[i];
         requireValid(inMoneyRange(band.amount), AmountOutOfRange);

@@ -25,12 +25,14 @@ public:
 
     const Value* find(const Key& key) const
     {
-        const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry& e) { return e.first == key; });
+        const auto it =
+            std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry& e) { return e.first == key; });
         return it == m_entries.cend() ? nullptr : &it->second;
     }
     Value* find(const Key& key)
     {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == key; });
+        const auto it =
+            std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == key; });
         return it == m_entries.end() ? nullptr : &it->second;
     }
 

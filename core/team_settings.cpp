@@ -77,12 +77,8 @@ MatchBoard MatchBoard::fromJson(const Json& json)
     const qint64 home = readInt(json, "homePlayer");
     const qint64 away = readInt(json, "awayPlayer");
     const GameResult boardResult = gameResultFromName(readString(json, "result"));
-    return MatchBoard(boardNumber,
-                      home,
-                      away,
-                      boardResult,
-                      boolOr(json, "rated", true),
-                      optionalBool(json, "homeWhite"));
+    return MatchBoard(
+        boardNumber, home, away, boardResult, boolOr(json, "rated", true), optionalBool(json, "homeWhite"));
 }
 
 TeamMatch::TeamMatch(qint64 homeTeam,

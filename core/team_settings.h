@@ -88,7 +88,7 @@ struct Team
     QString name;
     QString nickname;
     bool active = true;
-    QList<qint64> roster; // player numbers in board order; beyond boardCount are reserves
+    QList<qint64> roster;             // player numbers in board order; beyond boardCount are reserves
     OrderedMap<qint64, QString> byes; // round number to "H", "Z" or "F"
 
     Team() = default;
