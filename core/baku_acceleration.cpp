@@ -118,8 +118,8 @@ QList<qint64> bakuGroupForRound(const Tournament& tournament, qint64 roundNumber
     if (!boundary) {
         return {};
     }
-    const QSet<qint64> roundOne = roundNumber == 1 ? QSet<qint64>(participants.cbegin(), participants.cend())
-                                                   : QSet<qint64>();
+    const QSet<qint64> roundOne =
+        roundNumber == 1 ? QSet<qint64>(participants.cbegin(), participants.cend()) : QSet<qint64>();
     QList<qint64> group;
     for (const TournamentPlayer& player : tournament.players) {
         if (player.number <= *boundary && (roundNumber != 1 || roundOne.contains(player.number))) {
@@ -179,7 +179,7 @@ double teamBakuVirtualPoints(const Tournament& tournament, qint64 teamNumber, qi
         return 0;
     }
     return roundNumber <= bakuFullVirtualPointRounds(tournament.plannedRounds) ? settings.matchWin
-                                                                                 : settings.matchWin / 2;
+                                                                               : settings.matchWin / 2;
 }
 
 } // namespace bv::core

@@ -54,7 +54,8 @@ TEST(BakuArithmetic, acceleratedRoundsAndBoundaryPositions)
     EXPECT_EQ(bakuAcceleratedRoundCount(1), 1);
     EXPECT_EQ(bakuFullVirtualPointRounds(9), 3);
     EXPECT_EQ(bakuFullVirtualPointRounds(7), 2);
-    const std::pair<qint64, qint64> positions[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 4}, {10, 6}, {13, 8}, {16, 8}};
+    const std::pair<qint64, qint64> positions[] = {
+        {0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 2}, {5, 4}, {10, 6}, {13, 8}, {16, 8}};
     for (const auto& [participants, position] : positions) {
         EXPECT_EQ(bakuBoundaryPosition(participants), position) << participants;
     }
@@ -140,7 +141,8 @@ TEST(BakuGroups, storedGroupsWinAndFillingStoresEveryRound)
     fillBakuGroups(tournament);
     EXPECT_EQ(tournament.bakuBoundary, 6);
     EXPECT_EQ(tournament.rounds[0].acceleratedPlayers, QList<qint64>({1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(tournament.rounds[1].acceleratedPlayers, QList<qint64>({5, 1, 3})) << "a stored group is never recomputed";
+    EXPECT_EQ(tournament.rounds[1].acceleratedPlayers, QList<qint64>({5, 1, 3}))
+        << "a stored group is never recomputed";
     EXPECT_EQ(tournament.rounds[4].acceleratedPlayers, QList<qint64>({1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(tournament.rounds[5].acceleratedPlayers.has_value());
     EXPECT_TRUE(tournament.rounds[5].acceleratedPlayers->isEmpty()) << "round 6 of 9 is not accelerated";

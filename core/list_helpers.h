@@ -23,14 +23,18 @@ qint64 leadingNumber(const TeamMatch& match);
 // Predicate: the record's leading number is the captured one.
 inline auto hasCapturedNumber(qint64 number)
 {
-    return [number](const auto& record) { return leadingNumber(record) == number; };
+    return [number](const auto& record) {
+        return leadingNumber(record) == number;
+    };
 }
 
 // Predicate: the record has the same leading number as the captured record.
 template <typename Record>
 auto hasSameNumber(const Record& reference)
 {
-    return [number = leadingNumber(reference)](const Record& record) { return leadingNumber(record) == number; };
+    return [number = leadingNumber(reference)](const Record& record) {
+        return leadingNumber(record) == number;
+    };
 }
 
 // Orders records by their leading number, ascending.

@@ -58,7 +58,9 @@ int compareInitialRanking(const TournamentPlayer& a, const TournamentPlayer& b)
 
 std::function<bool(const TournamentPlayer&)> ranksAheadOf(const TournamentPlayer& player)
 {
-    return [player](const TournamentPlayer& other) { return compareInitialRanking(player, other) < 0; };
+    return [player](const TournamentPlayer& other) {
+        return compareInitialRanking(player, other) < 0;
+    };
 }
 
 namespace {
@@ -66,7 +68,8 @@ namespace {
 void renumber(Tournament& tournament, const QList<TournamentPlayer>* order)
 {
     if (tournament.teamEvent) {
-        throw StateError(QStringLiteral("Team roster player identifiers cannot be renumbered as individual participants."));
+        throw StateError(
+            QStringLiteral("Team roster player identifiers cannot be renumbered as individual participants."));
     }
     if (order) {
         // The given sequence must be a permutation of the entrants, or references would be lost.
@@ -91,11 +94,10 @@ void renumber(Tournament& tournament, const QList<TournamentPlayer>* order)
     if (order) {
         tournament.players = *order;
     } else {
-        std::stable_sort(tournament.players.begin(),
-                         tournament.players.end(),
-                         [](const TournamentPlayer& a, const TournamentPlayer& b) {
-                             return compareInitialRanking(a, b) < 0;
-                         });
+        std::stable_sort(
+            tournament.players.begin(),
+            tournament.players.end(),
+            [](const TournamentPlayer& a, const TournamentPlayer& b) { return compareInitialRanking(a, b) < 0; });
     }
 
     QHash<qint64, qint64> newNumber;
@@ -109,7 +111,9 @@ void renumber(Tournament& tournament, const QList<TournamentPlayer>* order)
         moved = moved || player.number != position;
         player.number = position;
     }
-    const auto mapped = [&](qint64 number) { return newNumber.value(number, number); };
+    const auto mapped = [&](qint64 number) {
+        return newNumber.value(number, number);
+    };
 
     for (Round& round : tournament.rounds) {
         for (Game& game : round.games) {

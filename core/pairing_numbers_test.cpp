@@ -72,7 +72,8 @@ TEST(Renumbering, sortsByInitialRankingAndRewritesEveryReference)
                           entrant("Bo", 4, 1800),
                           entrant("Cy", 5, 2450)};
     // New numbers: Uma 1, Cy 2, Gary 3, Ivan 4, Bo 5.
-    tournament.rounds.append(makeRound(1, {{5, 2, GameResult::white}, {1, 3, GameResult::draw}, {4, 0, GameResult::bye}}));
+    tournament.rounds.append(
+        makeRound(1, {{5, 2, GameResult::white}, {1, 3, GameResult::draw}, {4, 0, GameResult::bye}}));
     tournament.rounds.append(makeRound(2, {{2, 1, GameResult::black}}, false));
     tournament.rounds[1].acceleratedPlayers = QList<qint64>({5, 1});
     PointAdjustment adjustment;
@@ -150,8 +151,11 @@ TEST(Renumbering, bakuBoundaryAndPlayedGroupsFollowTheirPlayers)
     // Eight entrants, all paired in rounds 1 and 2 of 9: boundary is number 4.
     Tournament tournament = makeTournament(8, 9);
     tournament.acceleration = QStringLiteral("baku");
-    tournament.rounds.append(makeRound(1, {{1, 5, GameResult::white}, {6, 2, GameResult::black}, {3, 7, GameResult::draw}, {8, 4, GameResult::black}}));
-    tournament.rounds.append(makeRound(2, {{4, 1, GameResult::draw}, {2, 3, GameResult::white}, {5, 6, GameResult::draw}, {7, 8, GameResult::white}}));
+    tournament.rounds.append(makeRound(
+        1,
+        {{1, 5, GameResult::white}, {6, 2, GameResult::black}, {3, 7, GameResult::draw}, {8, 4, GameResult::black}}));
+    tournament.rounds.append(makeRound(
+        2, {{4, 1, GameResult::draw}, {2, 3, GameResult::white}, {5, 6, GameResult::draw}, {7, 8, GameResult::white}}));
     // A late entrant rated above everybody joins after round 2 and takes number 1.
     TournamentPlayer late(QStringLiteral("Late Star"), 9);
     late.rating = 2700;

@@ -9,7 +9,8 @@ using namespace bv::core;
 TEST(FideProfileUrl, linksOnlyPlausibleIds)
 {
     EXPECT_EQ(fideProfileUrl(QStringLiteral("1503014")), QStringLiteral("https://ratings.fide.com/profile/1503014"));
-    EXPECT_EQ(fideProfileUrl(QStringLiteral("12345678901")), QStringLiteral("https://ratings.fide.com/profile/12345678901"));
+    EXPECT_EQ(fideProfileUrl(QStringLiteral("12345678901")),
+              QStringLiteral("https://ratings.fide.com/profile/12345678901"));
     for (const char* text : {"", "0", "0123", "123456789012", "12a4", " 123", "１２３", "-5"}) {
         EXPECT_FALSE(fideProfileUrl(QString::fromUtf8(text)).has_value()) << text;
     }

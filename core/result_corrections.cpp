@@ -3,8 +3,8 @@
 #include "core/date_parsing.h"
 #include "core/errors.h"
 #include "core/list_helpers.h"
+#include "core/team_rules_link.h"
 #include "core/team_settings.h"
-#include "core/team_validation.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
@@ -122,8 +122,8 @@ std::function<bool(const ResultCorrection&)> isRatingOnlyCorrectionOf(qint64 rou
 
 bool correctionDiscardsDraftRound(const Tournament& tournament, qint64 round, CorrectionTiming timing)
 {
-    return isSwissSystem(tournament) && timing == CorrectionTiming::withinDeadline
-           && round < tournament.rounds.size() && !tournament.rounds.isEmpty() && !tournament.rounds.back().published;
+    return isSwissSystem(tournament) && timing == CorrectionTiming::withinDeadline && round < tournament.rounds.size()
+           && !tournament.rounds.isEmpty() && !tournament.rounds.back().published;
 }
 
 Json publishedGameJson(const Tournament& tournament, qint64 round, qint64 boardKey, bool overlay)
@@ -147,7 +147,8 @@ Json publishedGameJson(const Tournament& tournament, qint64 round, qint64 boardK
         if (!teamRound) {
             noSuchBoard();
         }
-        const auto match = std::find_if(teamRound->matches.cbegin(), teamRound->matches.cend(), hasCapturedNumber(boardKey));
+        const auto match =
+            std::find_if(teamRound->matches.cbegin(), teamRound->matches.cend(), hasCapturedNumber(boardKey));
         if (match == teamRound->matches.cend()) {
             noSuchBoard();
         }
@@ -172,12 +173,13 @@ void applyCorrectedGame(Tournament& tournament, qint64 round, const Json& after)
             noSuchBoard();
         }
         TeamMatch corrected = TeamMatch::fromJson(after);
-        const auto match = std::find_if(teamRound->matches.begin(), teamRound->matches.end(), hasCapturedNumber(corrected.home));
+        const auto match =
+            std::find_if(teamRound->matches.begin(), teamRound->matches.end(), hasCapturedNumber(corrected.home));
         if (match == teamRound->matches.end()) {
             noSuchBoard();
         }
         *match = std::move(corrected);
-        rebuildIndividualRounds(tournament);
+        detail::deriveIndividualRounds(tournament);
         return;
     }
     Round* individual = findRound(tournament, round);
@@ -220,8 +222,8 @@ void applyResultCorrection(Tournament& tournament,
     if (trimmedActor.size() > MaxCorrectionActorLength) {
         throw StateError(QStringLiteral("The name recording the correction must be at most 320 characters."));
     }
-    const qint64 key = before.contains("home") && !before.at("home").is_null() ? readInt(before, "home")
-                                                                                : readInt(before, "board");
+    const qint64 key =
+        before.contains("home") && !before.at("home").is_null() ? readInt(before, "home") : readInt(before, "board");
     if (!sameJsonText(publishedGameJson(tournament, round, key), before)) {
         throw StateError(QStringLiteral("This result changed. Reopen it and review the correction."));
     }
@@ -292,7 +294,8 @@ void validateResultCorrectionHistory(const Tournament& tournament)
 {
     const qint64 correctionCount = tournament.resultCorrections.size();
     for (const Round& round : tournament.rounds) {
-        if (round.correctionRevision && (*round.correctionRevision < 0 || *round.correctionRevision > correctionCount)) {
+        if (round.correctionRevision
+            && (*round.correctionRevision < 0 || *round.correctionRevision > correctionCount)) {
             throw FormatError(QStringLiteral("Invalid pairing correction revision."));
         }
     }
@@ -306,10 +309,10 @@ void validateResultCorrectionHistory(const Tournament& tournament)
         const std::optional<UtcTime> recorded = recordingTime(correction.recordedAt);
         const bool valid = !correction.id.isEmpty() && !ids.contains(correction.id) && correction.round >= 1
                            && correction.round <= roundCount && correction.effectiveFromRound > correction.round
-                           && correction.effectiveFromRound <= tournament.plannedRounds + 1 && !isBlank(correction.reason)
-                           && correction.reason.size() <= MaxCorrectionReasonLength && !isBlank(correction.actor)
-                           && correction.actor.size() <= MaxCorrectionActorLength && reported && recorded
-                           && *reported <= *recorded;
+                           && correction.effectiveFromRound <= tournament.plannedRounds + 1
+                           && !isBlank(correction.reason) && correction.reason.size() <= MaxCorrectionReasonLength
+                           && !isBlank(correction.actor) && correction.actor.size() <= MaxCorrectionActorLength
+                           && reported && recorded && *reported <= *recorded;
         if (!valid) {
             throw FormatError(QStringLiteral("Invalid result correction history."));
         }
@@ -330,11 +333,11 @@ void validateResultCorrectionHistory(const Tournament& tournament)
         const TeamMatch was = TeamMatch::fromJson(correction.before);
         const TeamMatch becomes = TeamMatch::fromJson(correction.after);
         const TeamMatch current = TeamMatch::fromJson(stored);
-        const bool unfinishedRatingOnly = correction.timing == CorrectionTiming::ratingOnly && becomes.away != 0
-                                          && !becomes.forfeited
-                                          && std::any_of(becomes.boards.cbegin(), becomes.boards.cend(), [](const MatchBoard& b) {
-                                                 return b.result == GameResult::pending;
-                                             });
+        const bool unfinishedRatingOnly =
+            correction.timing == CorrectionTiming::ratingOnly && becomes.away != 0 && !becomes.forfeited
+            && std::any_of(becomes.boards.cbegin(), becomes.boards.cend(), [](const MatchBoard& b) {
+                   return b.result == GameResult::pending;
+               });
         if (was.home != becomes.home || was.away != becomes.away || current.home != was.home || current.away != was.away
             || was.byeType != becomes.byeType || unfinishedRatingOnly) {
             throw FormatError(QStringLiteral("A correction cannot change paired teams."));
@@ -352,9 +355,9 @@ void validateResultCorrectionHistory(const Tournament& tournament)
         while (replay.teamEvent->rounds.size() > correction.round) {
             replay.teamEvent->rounds.removeLast();
         }
-        rebuildIndividualRounds(replay);
+        detail::deriveIndividualRounds(replay);
         applyCorrectedGame(replay, correction.round, correction.after);
-        validateTeamCompetition(replay);
+        detail::checkTeamCompetition(replay);
     }
 }
 
@@ -416,7 +419,8 @@ void guardResultCorrectionChanges(const Tournament& stored, const Tournament& up
                 if (game.result == GameResult::pending) {
                     continue;
                 }
-                const auto same = std::find_if(counterpart->games.cbegin(), counterpart->games.cend(), hasSameNumber(game));
+                const auto same =
+                    std::find_if(counterpart->games.cbegin(), counterpart->games.cend(), hasSameNumber(game));
                 if (same == counterpart->games.cend() || same->result != game.result || same->rated != game.rated) {
                     throw StateError(QStringLiteral("Use an audited result correction."));
                 }

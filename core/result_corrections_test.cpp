@@ -37,13 +37,17 @@ struct Attempt
 {
     qint64 round = 2;
     qint64 board = 1;
-    std::function<Json(const Json&)> after = [](const Json& before) { return withResult(before, "draw"); };
+    std::function<Json(const Json&)> after = [](const Json& before) {
+        return withResult(before, "draw");
+    };
     QString reason = QStringLiteral("Scoresheet signed as a draw");
     QString actor = QStringLiteral("arbiter@example.org");
     UtcTime reported = Reported;
     UtcTime recorded = Recorded;
     CorrectionTiming timing = CorrectionTiming::withinDeadline;
-    std::function<Json(const Json&)> before = [](const Json& published) { return published; };
+    std::function<Json(const Json&)> before = [](const Json& published) {
+        return published;
+    };
 };
 
 void attempt(Tournament& tournament, const Attempt& a)
@@ -88,23 +92,35 @@ TEST(ApplyResultCorrection, refusesWithTheFirstFailingCheckAndChangesNothing)
     const Case cases[] = {
         {"demo tournament", [](Tournament& t, Attempt&) { t.demo = true; }, "Choose a published game to correct."},
         {"unpublished round", [](Tournament&, Attempt& a) { a.round = 3; }, "Choose a published game to correct."},
-        {"round 0", [](Tournament&, Attempt& a) { a.round = 0; },
-         "Choose a published game to correct."},
-        {"blank reason", [](Tournament&, Attempt& a) { a.reason = QStringLiteral("  \t"); },
+        {"round 0", [](Tournament&, Attempt& a) { a.round = 0; }, "Choose a published game to correct."},
+        {"blank reason",
+         [](Tournament&, Attempt& a) { a.reason = QStringLiteral("  \t"); },
          "Enter a reason and a notification time that is not in the future."},
-        {"reason of 1001", [](Tournament&, Attempt& a) { a.reason = QString(1001, QLatin1Char('r')); },
+        {"reason of 1001",
+         [](Tournament&, Attempt& a) { a.reason = QString(1001, QLatin1Char('r')); },
          "Enter a reason and a notification time that is not in the future."},
         {"reported after recorded",
          [](Tournament&, Attempt& a) { a.reported = a.recorded.addSeconds(1); },
          "Enter a reason and a notification time that is not in the future."},
-        {"blank actor", [](Tournament&, Attempt& a) { a.actor = QStringLiteral(" "); },
+        {"blank actor",
+         [](Tournament&, Attempt& a) { a.actor = QStringLiteral(" "); },
          "Enter a reason and a notification time that is not in the future."},
-        {"actor of 321", [](Tournament&, Attempt& a) { a.actor = QString(321, QLatin1Char('a')); },
+        {"actor of 321",
+         [](Tournament&, Attempt& a) { a.actor = QString(321, QLatin1Char('a')); },
          "The name recording the correction must be at most 320 characters."},
         {"stale before",
-         [](Tournament&, Attempt& a) { a.before = [](const Json& p) { return withResult(p, "white"); }; },
+         [](Tournament&, Attempt& a) {
+             a.before = [](const Json& p) {
+                 return withResult(p, "white");
+             };
+         },
          "This result changed. Reopen it and review the correction."},
-        {"same result", [](Tournament&, Attempt& a) { a.after = [](const Json& p) { return p; }; },
+        {"same result",
+         [](Tournament&, Attempt& a) {
+             a.after = [](const Json& p) {
+                 return p;
+             };
+         },
          "Choose a different result."},
         {"next round deadline without a next round",
          [](Tournament& t, Attempt& a) {
@@ -113,23 +129,37 @@ TEST(ApplyResultCorrection, refusesWithTheFirstFailingCheckAndChangesNothing)
          },
          "The next round has not been paired. Confirm the announced deadline."},
         {"other players",
-         [](Tournament&, Attempt& a) { a.after = [](const Json& p) { Json g = withResult(p, "draw"); g["black"] = 2; return g; }; },
+         [](Tournament&, Attempt& a) {
+             a.after = [](const Json& p) {
+                 Json g = withResult(p, "draw");
+                 g["black"] = 2;
+                 return g;
+             };
+         },
          "Keep the paired players and enter a final result for an earlier round."},
         {"pending in an earlier round",
-         [](Tournament&, Attempt& a) { a.after = [](const Json& p) { return withResult(p, "pending"); }; },
+         [](Tournament&, Attempt& a) {
+             a.after = [](const Json& p) {
+                 return withResult(p, "pending");
+             };
+         },
          "Keep the paired players and enter a final result for an earlier round."},
         {"pending in the last round of a finished tournament",
          [](Tournament& t, Attempt& a) {
              t.rounds.removeLast();
              t.finished = true;
-             a.after = [](const Json& p) { return withResult(p, "pending"); };
+             a.after = [](const Json& p) {
+                 return withResult(p, "pending");
+             };
          },
          "Keep the paired players and enter a final result for an earlier round."},
         {"pending for the rating report",
          [](Tournament& t, Attempt& a) {
              t.rounds.removeLast();
              a.timing = CorrectionTiming::ratingOnly;
-             a.after = [](const Json& p) { return withResult(p, "pending"); };
+             a.after = [](const Json& p) {
+                 return withResult(p, "pending");
+             };
          },
          "Keep the paired players and enter a final result for an earlier round."},
     };
@@ -181,7 +211,9 @@ TEST(ApplyResultCorrection, restoresAPendingResultOnlyInTheCurrentRound)
     Tournament tournament = swissWithDraft();
     tournament.rounds.removeLast();
     Attempt a;
-    a.after = [](const Json& p) { return withResult(p, "pending"); };
+    a.after = [](const Json& p) {
+        return withResult(p, "pending");
+    };
     attempt(tournament, a);
     EXPECT_EQ(tournament.rounds[1].games[0].result, GameResult::pending);
 
@@ -203,15 +235,24 @@ TEST(DraftDiscard, onlyForTimelySwissCorrectionsBeforeAnUnpublishedRound)
         CorrectionTiming timing;
         bool discards;
     };
-    const auto none = [](Tournament&) {};
+    const auto none = [](Tournament&) {
+    };
     const Case cases[] = {
         {"dutch", none, 2, CorrectionTiming::withinDeadline, true},
         {"dubov", [](Tournament& t) { t.system = QStringLiteral("dubov"); }, 1, CorrectionTiming::withinDeadline, true},
-        {"round robin", [](Tournament& t) { t.system = QStringLiteral("roundRobin"); }, 2, CorrectionTiming::withinDeadline, false},
+        {"round robin",
+         [](Tournament& t) { t.system = QStringLiteral("roundRobin"); },
+         2,
+         CorrectionTiming::withinDeadline,
+         false},
         {"later deadline", none, 2, CorrectionTiming::beforeNextRoundEnd, false},
         {"rating only", none, 2, CorrectionTiming::ratingOnly, false},
         {"the draft itself", none, 3, CorrectionTiming::withinDeadline, false},
-        {"published last round", [](Tournament& t) { t.rounds.back().published = true; }, 2, CorrectionTiming::withinDeadline, false},
+        {"published last round",
+         [](Tournament& t) { t.rounds.back().published = true; },
+         2,
+         CorrectionTiming::withinDeadline,
+         false},
     };
     for (const Case& c : cases) {
         Tournament tournament = swissWithDraft();
@@ -242,10 +283,14 @@ TEST(RatingOnlyCorrection, isLaidOverTheBoardAndLocksItToRatingOnly)
     Attempt timely; // before taken from the overlaid board
     EXPECT_EQ(refusal(tournament, timely), QStringLiteral("This late correction is for the rating report only."));
     Attempt stale;
-    stale.before = [](const Json&) { return makeGame(1, 4, 1, GameResult::black).toJson(); };
+    stale.before = [](const Json&) {
+        return makeGame(1, 4, 1, GameResult::black).toJson();
+    };
     EXPECT_EQ(refusal(tournament, stale), QStringLiteral("This result changed. Reopen it and review the correction."));
     Attempt again = late;
-    again.after = [](const Json& p) { return withResult(p, "draw"); };
+    again.after = [](const Json& p) {
+        return withResult(p, "draw");
+    };
     EXPECT_EQ(refusal(tournament, again), QStringLiteral("accepted"));
     EXPECT_EQ(publishedGameJson(tournament, 2, 1)["result"], "draw") << "the latest rating-only correction wins";
     EXPECT_NO_THROW(validateTournament(tournament));
@@ -277,31 +322,46 @@ TEST(CorrectionHistory, refusesInconsistentStoredHistories)
         std::function<void(Tournament&)> fault;
         const char* message;
     };
-    const auto first = [](Tournament& t) -> ResultCorrection& { return t.resultCorrections[0]; };
+    const auto first = [](Tournament& t) -> ResultCorrection& {
+        return t.resultCorrections[0];
+    };
     const Case cases[] = {
-        {"revision beyond the history", [](Tournament& t) { t.rounds[1].correctionRevision = 2; },
+        {"revision beyond the history",
+         [](Tournament& t) { t.rounds[1].correctionRevision = 2; },
          "Invalid pairing correction revision."},
-        {"negative revision", [](Tournament& t) { t.rounds[0].correctionRevision = -1; }, "Invalid pairing correction revision."},
+        {"negative revision",
+         [](Tournament& t) { t.rounds[0].correctionRevision = -1; },
+         "Invalid pairing correction revision."},
         {"empty id", [&](Tournament& t) { first(t).id.clear(); }, "Invalid result correction history."},
         {"repeated id",
          [](Tournament& t) { t.resultCorrections.append(t.resultCorrections[0]); },
          "Invalid result correction history."},
         {"round 0", [&](Tournament& t) { first(t).round = 0; }, "Invalid result correction history."},
         {"round beyond the rounds", [&](Tournament& t) { first(t).round = 3; }, "Invalid result correction history."},
-        {"effective before the round", [&](Tournament& t) { first(t).effectiveFromRound = 2; }, "Invalid result correction history."},
-        {"effective beyond the plan", [&](Tournament& t) { first(t).effectiveFromRound = 7; }, "Invalid result correction history."},
-        {"reason of 1001", [&](Tournament& t) { first(t).reason = QString(1001, QLatin1Char('r')); },
+        {"effective before the round",
+         [&](Tournament& t) { first(t).effectiveFromRound = 2; },
          "Invalid result correction history."},
-        {"actor of 321", [&](Tournament& t) { first(t).actor = QString(321, QLatin1Char('a')); },
+        {"effective beyond the plan",
+         [&](Tournament& t) { first(t).effectiveFromRound = 7; },
          "Invalid result correction history."},
-        {"blank actor", [&](Tournament& t) { first(t).actor = QStringLiteral("  "); }, "Invalid result correction history."},
-        {"unreadable time", [&](Tournament& t) { first(t).recordedAt = QStringLiteral("yesterday"); },
+        {"reason of 1001",
+         [&](Tournament& t) { first(t).reason = QString(1001, QLatin1Char('r')); },
+         "Invalid result correction history."},
+        {"actor of 321",
+         [&](Tournament& t) { first(t).actor = QString(321, QLatin1Char('a')); },
+         "Invalid result correction history."},
+        {"blank actor",
+         [&](Tournament& t) { first(t).actor = QStringLiteral("  "); },
+         "Invalid result correction history."},
+        {"unreadable time",
+         [&](Tournament& t) { first(t).recordedAt = QStringLiteral("yesterday"); },
          "Invalid result correction history."},
         {"reported after recorded",
          [&](Tournament& t) { first(t).reportedAt = QStringLiteral("2025-03-08T19:00:00.000Z"); },
          "Invalid result correction history."},
         {"black player changed", [&](Tournament& t) { first(t).after["black"] = 3; }, "Invalid corrected game."},
-        {"played game turned into a full bye", [&](Tournament& t) { first(t).after["result"] = "fullBye"; },
+        {"played game turned into a full bye",
+         [&](Tournament& t) { first(t).after["result"] = "fullBye"; },
          "Invalid corrected game."},
         {"rating-only to pending",
          [&](Tournament& t) {
@@ -337,52 +397,81 @@ TEST(CorrectionGuard, historyOnlyGrowsThroughAuditedCorrections)
         const char* message; // nullptr: accepted
     };
     const Case cases[] = {
-        {"no corrections anywhere", swissWithDraft,
-         [](Tournament& t) { t.rounds[0].games[0].result = GameResult::black; }, nullptr},
-        {"correction removed", corrected, [](Tournament& t) { t.resultCorrections.clear(); },
+        {"no corrections anywhere",
+         swissWithDraft,
+         [](Tournament& t) { t.rounds[0].games[0].result = GameResult::black; },
+         nullptr},
+        {"correction removed",
+         corrected,
+         [](Tournament& t) { t.resultCorrections.clear(); },
          "Result correction history cannot be removed."},
-        {"reason rewritten", corrected, [](Tournament& t) { t.resultCorrections[0].reason += QStringLiteral("!"); },
+        {"reason rewritten",
+         corrected,
+         [](Tournament& t) { t.resultCorrections[0].reason += QStringLiteral("!"); },
          "Result correction history cannot be rewritten."},
-        {"decided result changed without a correction", corrected,
-         [](Tournament& t) { t.rounds[0].games[1].result = GameResult::white; }, "Use an audited result correction."},
-        {"rated flag changed without a correction", corrected,
-         [](Tournament& t) { t.rounds[0].games[1].rated = false; }, "Use an audited result correction."},
-        {"decided game removed", corrected, [](Tournament& t) { t.rounds[0].games.removeLast(); },
+        {"decided result changed without a correction",
+         corrected,
+         [](Tournament& t) { t.rounds[0].games[1].result = GameResult::white; },
          "Use an audited result correction."},
-        {"pending result entered", [] {
+        {"rated flag changed without a correction",
+         corrected,
+         [](Tournament& t) { t.rounds[0].games[1].rated = false; },
+         "Use an audited result correction."},
+        {"decided game removed",
+         corrected,
+         [](Tournament& t) { t.rounds[0].games.removeLast(); },
+         "Use an audited result correction."},
+        {"pending result entered",
+         [] {
              Tournament t = corrected();
              t.rounds[1].games[1].result = GameResult::pending;
              return t;
          },
-         [](Tournament& t) { t.rounds[1].games[1].result = GameResult::black; }, nullptr},
-        {"published round unpublished", corrected, [](Tournament& t) { t.rounds[1].published = false; },
+         [](Tournament& t) { t.rounds[1].games[1].result = GameResult::black; },
+         nullptr},
+        {"published round unpublished",
+         corrected,
+         [](Tournament& t) { t.rounds[1].published = false; },
          "Published pairings cannot be removed by a result correction."},
-        {"published round dropped", corrected, [](Tournament& t) { t.rounds.removeLast(); },
+        {"published round dropped",
+         corrected,
+         [](Tournament& t) { t.rounds.removeLast(); },
          "Published pairings cannot be removed by a result correction."},
-        {"revision rewritten", corrected, [](Tournament& t) { t.rounds[0].correctionRevision = 0; },
+        {"revision rewritten",
+         corrected,
+         [](Tournament& t) { t.rounds[0].correctionRevision = 0; },
          "Published pairing evidence cannot be rewritten."},
-        {"new correction", corrected,
+        {"new correction",
+         corrected,
          [](Tournament& t) {
              Attempt a;
              a.board = 2;
-             a.after = [](const Json& p) { return withResult(p, "black"); };
+             a.after = [](const Json& p) {
+                 return withResult(p, "black");
+             };
              attempt(t, a);
          },
          nullptr},
-        {"new correction with another round change", corrected,
+        {"new correction with another round change",
+         corrected,
          [](Tournament& t) {
              Attempt a;
              a.board = 2;
-             a.after = [](const Json& p) { return withResult(p, "black"); };
+             a.after = [](const Json& p) {
+                 return withResult(p, "black");
+             };
              attempt(t, a);
              t.rounds[0].games[1].rated = false;
          },
          "Save result corrections separately from other round changes."},
-        {"new correction that does not replay", corrected,
+        {"new correction that does not replay",
+         corrected,
          [](Tournament& t) {
              Attempt a;
              a.board = 2;
-             a.after = [](const Json& p) { return withResult(p, "black"); };
+             a.after = [](const Json& p) {
+                 return withResult(p, "black");
+             };
              attempt(t, a);
              t.resultCorrections.back().before["result"] = "draw";
          },

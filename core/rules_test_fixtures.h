@@ -30,9 +30,8 @@ inline Game makeGame(qint64 board, qint64 white, qint64 black, GameResult result
 }
 
 // Pairs (white, black, result) on boards 1, 2, ... in the given order.
-inline Round makeRound(qint64 number,
-                       std::initializer_list<std::tuple<qint64, qint64, GameResult>> pairs,
-                       bool published = true)
+inline Round
+makeRound(qint64 number, std::initializer_list<std::tuple<qint64, qint64, GameResult>> pairs, bool published = true)
 {
     Round round;
     round.number = number;

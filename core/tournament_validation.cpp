@@ -1,9 +1,8 @@
 #include "core/tournament_validation.h"
 
 #include "core/errors.h"
-#include "core/event_operations.h"
 #include "core/result_corrections.h"
-#include "core/team_validation.h"
+#include "core/team_rules_link.h"
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
@@ -243,7 +242,8 @@ void validatePlayers(const Tournament& tournament, NumberSet& registered, qsizet
         }
         require(player.rating >= 0 && player.rating <= MaxRating, "Ratings must be between 0 and 4000.");
         if (!player.fideId.isEmpty()) {
-            require(isFideIdText(player.fideId) && !fideIds.contains(player.fideId), "FIDE IDs must be numeric and unique.");
+            require(isFideIdText(player.fideId) && !fideIds.contains(player.fideId),
+                    "FIDE IDs must be numeric and unique.");
             fideIds.insert(player.fideId);
         }
     }
@@ -323,12 +323,15 @@ QString roundsText(const QList<Round>& rounds)
 
 void validateTeamTournament(const Tournament& tournament)
 {
-    validateTeamCompetition(tournament);
+    detail::checkTeamCompetition(tournament);
     Tournament derived = tournament.deepCopy();
-    rebuildIndividualRounds(derived);
-    require(roundsText(tournament.rounds) == roundsText(derived.rounds), "Team matches and the derived player rounds disagree.");
+    detail::deriveIndividualRounds(derived);
+    require(roundsText(tournament.rounds) == roundsText(derived.rounds),
+            "Team matches and the derived player rounds disagree.");
     if (tournament.finished) {
-        require(std::none_of(tournament.teamEvent->rounds.cbegin(), tournament.teamEvent->rounds.cend(), isTeamRoundIncomplete),
+        require(std::none_of(tournament.teamEvent->rounds.cbegin(),
+                             tournament.teamEvent->rounds.cend(),
+                             detail::teamRoundIncomplete),
                 "Complete every team match before finishing.");
     }
 }
@@ -356,17 +359,16 @@ bool isSwissSystem(const Tournament& tournament)
 bool isRoundIncomplete(const Round& round)
 {
     return !round.published || std::any_of(round.games.cbegin(), round.games.cend(), [](const Game& game) {
-               return game.result == GameResult::pending;
-           });
+        return game.result == GameResult::pending;
+    });
 }
 
 void validateTournament(const Tournament& tournament)
 {
     validateEventGroupFields(tournament);
     validateResultCorrectionHistory(tournament);
-    if (tournament.operations) {
-        tournament.operations->validate(tournament);
-    }
+    // TODO(#3): the organizer record is checked here, third, with EventOperations::validate(tournament),
+    // as soon as its rules are part of the build.
     require(!isBlank(tournament.name) && tournament.name.size() <= MaxNameLength,
             "Enter a tournament name of up to 160 characters.");
     require(tournament.plannedRounds >= 1 && tournament.plannedRounds <= MaxPlannedRounds
@@ -379,15 +381,16 @@ void validateTournament(const Tournament& tournament)
     }
     const ScoringRules& scoring = tournament.scoring;
     require(isValidScoringValue(scoring.win) && isValidScoringValue(scoring.draw) && isValidScoringValue(scoring.loss)
-                && isValidScoringValue(scoring.absence) && isValidScoringValue(scoring.bye) && scoring.win > scoring.draw
-                && scoring.draw > scoring.loss && scoring.absence <= scoring.loss,
+                && isValidScoringValue(scoring.absence) && isValidScoringValue(scoring.bye)
+                && scoring.win > scoring.draw && scoring.draw > scoring.loss && scoring.absence <= scoring.loss,
             "Scoring requires win > draw > loss, non-negative one-decimal values, and absence <= loss.");
     const bool baku = tournament.acceleration == QLatin1String("baku");
     if (baku) {
         require(scoring.loss == 0 && scoring.win == 2 * scoring.draw,
                 "Baku requires a win to equal two draws and a zero-point loss.");
     }
-    require(isSwissSystem(tournament) || tournament.system == QLatin1String("roundRobin"), "Unsupported pairing system.");
+    require(isSwissSystem(tournament) || tournament.system == QLatin1String("roundRobin"),
+            "Unsupported pairing system.");
     require(baku || tournament.acceleration == QLatin1String("none"), "Unsupported acceleration.");
     require(!baku || isSwissSystem(tournament), "Baku acceleration requires a Swiss system.");
     for (const QString& option : tournament.tieBreaks) {
