@@ -3,8 +3,8 @@
 #include "core/date_parsing.h"
 #include "core/errors.h"
 #include "core/list_helpers.h"
-#include "core/team_rules_link.h"
 #include "core/team_settings.h"
+#include "core/team_validation.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
@@ -179,7 +179,7 @@ void applyCorrectedGame(Tournament& tournament, qint64 round, const Json& after)
             noSuchBoard();
         }
         *match = std::move(corrected);
-        detail::deriveIndividualRounds(tournament);
+        rebuildIndividualRounds(tournament);
         return;
     }
     Round* individual = findRound(tournament, round);
@@ -355,9 +355,9 @@ void validateResultCorrectionHistory(const Tournament& tournament)
         while (replay.teamEvent->rounds.size() > correction.round) {
             replay.teamEvent->rounds.removeLast();
         }
-        detail::deriveIndividualRounds(replay);
+        rebuildIndividualRounds(replay);
         applyCorrectedGame(replay, correction.round, correction.after);
-        detail::checkTeamCompetition(replay);
+        validateTeamCompetition(replay);
     }
 }
 

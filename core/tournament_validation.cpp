@@ -1,8 +1,9 @@
 #include "core/tournament_validation.h"
 
 #include "core/errors.h"
+#include "core/event_operations.h"
 #include "core/result_corrections.h"
-#include "core/team_rules_link.h"
+#include "core/team_validation.h"
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
@@ -323,15 +324,14 @@ QString roundsText(const QList<Round>& rounds)
 
 void validateTeamTournament(const Tournament& tournament)
 {
-    detail::checkTeamCompetition(tournament);
+    validateTeamCompetition(tournament);
     Tournament derived = tournament.deepCopy();
-    detail::deriveIndividualRounds(derived);
+    rebuildIndividualRounds(derived);
     require(roundsText(tournament.rounds) == roundsText(derived.rounds),
             "Team matches and the derived player rounds disagree.");
     if (tournament.finished) {
-        require(std::none_of(tournament.teamEvent->rounds.cbegin(),
-                             tournament.teamEvent->rounds.cend(),
-                             detail::teamRoundIncomplete),
+        require(std::none_of(
+                    tournament.teamEvent->rounds.cbegin(), tournament.teamEvent->rounds.cend(), isTeamRoundIncomplete),
                 "Complete every team match before finishing.");
     }
 }
@@ -367,8 +367,9 @@ void validateTournament(const Tournament& tournament)
 {
     validateEventGroupFields(tournament);
     validateResultCorrectionHistory(tournament);
-    // TODO(#3): the organizer record is checked here, third, with EventOperations::validate(tournament),
-    // as soon as its rules are part of the build.
+    if (tournament.operations) {
+        tournament.operations->validate(tournament);
+    }
     require(!isBlank(tournament.name) && tournament.name.size() <= MaxNameLength,
             "Enter a tournament name of up to 160 characters.");
     require(tournament.plannedRounds >= 1 && tournament.plannedRounds <= MaxPlannedRounds
