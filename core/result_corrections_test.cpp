@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/rules_test_fixtures.h"
+#include "core/team_settings.h"
+#include "core/team_validation.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
 
@@ -487,5 +489,213 @@ TEST(CorrectionGuard, historyOnlyGrowsThroughAuditedCorrections)
         } catch (const StateError& error) {
             EXPECT_EQ(error.message(), QString::fromUtf8(c.message ? c.message : "accepted")) << c.name;
         }
+    }
+}
+
+namespace {
+
+TeamMatch teamMatch(qint64 home, qint64 away, GameResult result)
+{
+    TeamMatch match(home, away);
+    for (qint64 board = 1; board <= 2; ++board) {
+        match.boards.append(MatchBoard(board, (home - 1) * 2 + board, (away - 1) * 2 + board, result));
+    }
+    return match;
+}
+
+// Four teams of two players on two boards; rounds 1 and 2 played and published, round 3 a draft.
+Tournament teamWithDraft()
+{
+    Tournament tournament = makeTournament(8, 5);
+    tournament.system = QStringLiteral("teamSwiss");
+    TeamSettings settings(2);
+    for (qint64 number = 1; number <= 4; ++number) {
+        Team team(number, QStringLiteral("Team %1").arg(number));
+        team.roster = {(number - 1) * 2 + 1, (number - 1) * 2 + 2};
+        settings.teams.append(team);
+    }
+    settings.rounds = {
+        createTeamRound(1, {teamMatch(1, 2, GameResult::white), teamMatch(3, 4, GameResult::draw)}, true),
+        createTeamRound(2, {teamMatch(1, 3, GameResult::black), teamMatch(2, 4, GameResult::white)}, true),
+        createTeamRound(3, {teamMatch(1, 4, GameResult::pending), teamMatch(2, 3, GameResult::pending)}),
+    };
+    tournament.teamEvent = settings;
+    rebuildIndividualRounds(tournament);
+    return tournament;
+}
+
+Json withBoardResults(Json match, const char* result)
+{
+    for (Json& board : match["boards"]) {
+        board["result"] = result;
+    }
+    return match;
+}
+
+} // namespace
+
+TEST(TeamResultCorrection, replacesTheMatchRederivesGamesAndDiscardsTheDraft)
+{
+    Tournament tournament = teamWithDraft();
+    ASSERT_NO_THROW(validateTournament(tournament));
+    const Json before = publishedGameJson(tournament, 2, 1);
+    EXPECT_EQ(before, teamMatch(1, 3, GameResult::black).toJson());
+    applyResultCorrection(tournament,
+                          2,
+                          before,
+                          withBoardResults(before, "draw"),
+                          QStringLiteral("Both boards were drawn"),
+                          QStringLiteral("Local organizer"),
+                          Reported,
+                          CorrectionTiming::withinDeadline,
+                          Recorded);
+
+    EXPECT_EQ(tournament.teamEvent->rounds.size(), 2);
+    EXPECT_EQ(tournament.rounds.size(), 2);
+    EXPECT_EQ(tournament.teamEvent->rounds[1].matches[0], teamMatch(1, 3, GameResult::draw));
+    EXPECT_EQ(tournament.rounds[1].games[0], makeGame(1, 1, 5, GameResult::draw));
+    EXPECT_EQ(tournament.rounds[1].games[1], makeGame(2, 6, 2, GameResult::draw)) << "home has Black on board 2";
+    EXPECT_EQ(correctionBoardKey(tournament.resultCorrections[0]), 1);
+    EXPECT_EQ(tournament.resultCorrections[0].effectiveFromRound, 3);
+    EXPECT_NO_THROW(validateTournament(tournament));
+}
+
+TEST(TeamResultCorrection, keepsThePairedTeamsAndEveryBoardDecided)
+{
+    const struct
+    {
+        const char* name;
+        std::function<Json(const Json&)> after;
+    } cases[] = {
+        {"other opponent",
+         [](const Json& m) {
+             Json c = withBoardResults(m, "draw");
+             c["away"] = 4;
+             return c;
+         }},
+        {"bye type added",
+         [](const Json& m) {
+             Json c = withBoardResults(m, "draw");
+             c["byeType"] = "U";
+             return c;
+         }},
+        {"undecided board in an earlier round",
+         [](const Json& m) {
+             return withBoardResults(m, "pending");
+         }},
+    };
+    for (const auto& c : cases) {
+        Tournament tournament = teamWithDraft();
+        const Json before = publishedGameJson(tournament, 2, 1);
+        try {
+            applyResultCorrection(tournament,
+                                  2,
+                                  before,
+                                  c.after(before),
+                                  QStringLiteral("r"),
+                                  QStringLiteral("a"),
+                                  Reported,
+                                  CorrectionTiming::withinDeadline,
+                                  Recorded);
+            ADD_FAILURE() << c.name;
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Keep the paired teams and enter every board result.")) << c.name;
+        }
+    }
+}
+
+TEST(TeamResultCorrection, ratingOnlyCorrectionIsTheOverlaidMatch)
+{
+    Tournament tournament = teamWithDraft();
+    const Json before = publishedGameJson(tournament, 1, 3);
+    const Json after = withBoardResults(before, "white");
+    applyResultCorrection(tournament,
+                          1,
+                          before,
+                          after,
+                          QStringLiteral("r"),
+                          QStringLiteral("a"),
+                          Reported,
+                          CorrectionTiming::ratingOnly,
+                          Recorded);
+    EXPECT_EQ(publishedGameJson(tournament, 1, 3), after);
+    EXPECT_EQ(publishedGameJson(tournament, 1, 3, false), before);
+    EXPECT_EQ(tournament.teamEvent->rounds.size(), 3);
+    EXPECT_NO_THROW(validateTournament(tournament));
+}
+
+TEST(TeamCorrectionHistory, refusesChangedPairingsAndReplaysEachCorrection)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ResultCorrection&)> fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"away team changed",
+         [](ResultCorrection& c) { c.after["away"] = 4; },
+         "A correction cannot change paired teams."},
+        {"before names another match",
+         [](ResultCorrection& c) {
+             c.before["away"] = 4;
+             c.after["away"] = 4;
+         },
+         "A correction cannot change paired teams."},
+        {"rating-only with an undecided board",
+         [](ResultCorrection& c) {
+             c.timing = CorrectionTiming::ratingOnly;
+             c.after["boards"][0]["result"] = "pending";
+         },
+         "A correction cannot change paired teams."},
+        {"corrected match breaks the colour sequence",
+         [](ResultCorrection& c) { c.after["boards"][0]["homeWhite"] = false; },
+         "Board colours disagree with the declared sequence."},
+    };
+    for (const Case& c : cases) {
+        Tournament tournament = teamWithDraft();
+        const Json before = publishedGameJson(tournament, 2, 1);
+        applyResultCorrection(tournament,
+                              2,
+                              before,
+                              withBoardResults(before, "draw"),
+                              QStringLiteral("r"),
+                              QStringLiteral("a"),
+                              Reported,
+                              CorrectionTiming::withinDeadline,
+                              Recorded);
+        c.fault(tournament.resultCorrections[0]);
+        try {
+            validateResultCorrectionHistory(tournament);
+            ADD_FAILURE() << c.name;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.name;
+        }
+    }
+}
+
+TEST(TeamCorrectionGuard, comparesTheReplayedTeamRounds)
+{
+    const Tournament stored = teamWithDraft();
+    Tournament updated = stored.deepCopy();
+    const Json before = publishedGameJson(updated, 1, 1);
+    applyResultCorrection(updated,
+                          1,
+                          before,
+                          withBoardResults(before, "draw"),
+                          QStringLiteral("r"),
+                          QStringLiteral("a"),
+                          Reported,
+                          CorrectionTiming::beforeNextRoundEnd,
+                          Recorded);
+    EXPECT_NO_THROW(guardResultCorrectionChanges(stored, updated));
+
+    updated.teamEvent->rounds[2].matches[0].boards[0].rated = false;
+    rebuildIndividualRounds(updated);
+    try {
+        guardResultCorrectionChanges(stored, updated);
+        FAIL();
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Save result corrections separately from other round changes."));
     }
 }

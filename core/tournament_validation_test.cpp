@@ -1,6 +1,7 @@
 #include "core/tournament_validation.h"
 
 #include "core/errors.h"
+#include "core/event_operations.h"
 #include "core/rules_test_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,11 @@ TEST(ValidateTournament, reportsTheFirstFailingCheckOfADocumentWithManyFaults)
         {"Invalid pairing correction revision.",
          [](Tournament& t) {
              t.rounds[0].correctionRevision = 3;
+         }},
+        {"Use a valid registration deadline.",
+         [](Tournament& t) {
+             t.operations = EventOperations();
+             t.operations->registrationDeadline = QStringLiteral("soon");
          }},
         {"Enter a tournament name of up to 160 characters.",
          [](Tournament& t) {
