@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
+
 namespace {
 
 using bv::core::Json;
@@ -17,7 +19,9 @@ using bv::core::Json;
 template <typename T>
 T settle(QFuture<T> future)
 {
-    QTest::qWaitFor([&] { return future.isFinished(); }, 120000);
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 120000)) {
+        throw std::runtime_error("the synchronization did not finish");
+    }
     if constexpr (std::is_void_v<T>) {
         future.waitForFinished();
     } else {
