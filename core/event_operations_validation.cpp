@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/tournament.h"
 #include "core/utc_time.h"
 #include "core/uuid.h"
 
@@ -205,6 +206,88 @@ void EventOperations::checkUpdateKeepsHistory(const EventOperations* stored, con
         requireAppendOnly(before.entries, after->entries);
     }
     requireAppendOnly(stored->expenses, updated->expenses);
+}
+
+void EventOperations::validate(const Tournament& tournament) const
+{
+    validateEntryFeePolicy(fees);
+
+    static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z_]+(?:/[A-Za-z0-9_+\\-]+)*$"));
+    requireValid(registrations.size() <= 2000 && expenses.size() <= 10000
+                     && roundStarts.size() <= tournament.plannedRounds && venue.size() <= 500 && notes.size() <= 8000
+                     && timeZone.size() <= 100 && zonePattern.match(timeZone).hasMatch(),
+                 QStringLiteral("Invalid event operations."));
+    requireValid(registrationDeadline.isEmpty() || isValidLocalDateTime(registrationDeadline),
+                 QStringLiteral("Use a valid registration deadline."));
+
+    QString previousStart;
+    for (qsizetype i = 0; i < roundStarts.size(); ++i) {
+        const QString& start = roundStarts[i];
+        if (start.isEmpty()) {
+            continue;
+        }
+        requireValid(isValidLocalDateTime(start) && (previousStart.isEmpty() || start > previousStart),
+                     QStringLiteral("Round times must be valid and chronological."));
+        previousStart = start;
+        const QString date = start.left(10);
+        requireValid((tournament.startDate.isEmpty() || date >= tournament.startDate)
+                         && (tournament.endDate.isEmpty() || date <= tournament.endDate),
+                     QStringLiteral("Round times must fall within the tournament dates."));
+        if (i < tournament.roundDates.size() && !tournament.roundDates[i].isEmpty()) {
+            requireValid(date == tournament.roundDates[i],
+                         QStringLiteral("Round schedule and report dates must agree."));
+        }
+    }
+
+    bool byePolicyOk = byeLimit >= 0 && byeLimit <= tournament.plannedRounds;
+    for (const qint64 round : halfByeRounds) {
+        byePolicyOk = byePolicyOk && round >= 1 && round <= tournament.plannedRounds;
+    }
+    requireValid(byePolicyOk, QStringLiteral("Invalid requested-bye policy."));
+
+    for (const TournamentPlayer& player : tournament.players) {
+        qint64 halfByes = 0;
+        for (const auto& [round, points] : player.byes) {
+            if (points != 0.5) {
+                continue;
+            }
+            ++halfByes;
+            requireValid(halfByeRounds.isEmpty() || halfByeRounds.contains(round),
+                         QStringLiteral("Requested half-point byes do not match the event policy."));
+        }
+        requireValid(byeLimit == 0 || halfByes <= byeLimit,
+                     QStringLiteral("Requested half-point byes do not match the event policy."));
+    }
+
+    QSet<QString> directoryIds;
+    for (const TournamentPlayer& player : tournament.players) {
+        if (!player.directoryId.isEmpty()) {
+            directoryIds.insert(player.directoryId);
+        }
+    }
+    QSet<QString> transactionIds;
+    for (const auto& [key, registration] : registrations) {
+        requireValid(key == registration.playerId && directoryIds.contains(key),
+                     QStringLiteral("Registration must reference a tournament player."));
+        validateEntryRegistration(registration);
+        for (const LedgerTransaction& entry : registration.entries) {
+            requireValid(!transactionIds.contains(entry.id), QStringLiteral("Duplicate transaction."));
+            transactionIds.insert(entry.id);
+        }
+    }
+
+    qint64 balance = 0;
+    for (const LedgerTransaction& expense : expenses) {
+        validateLedgerTransaction(expense);
+        requireValid(!transactionIds.contains(expense.id)
+                         && (expense.kind == LedgerKind::expense || expense.kind == LedgerKind::expenseRefund),
+                     QStringLiteral("Invalid expense entry."));
+        transactionIds.insert(expense.id);
+        // Each amount is within the money range, so the running balance cannot overflow.
+        balance += expense.kind == LedgerKind::expense ? expense.amount : -expense.amount;
+        requireValid(balance >= 0 && balance <= MaxMoneyCents,
+                     QStringLiteral("Expense refunds cannot exceed expenses."));
+    }
 }
 
 } // namespace bv::core

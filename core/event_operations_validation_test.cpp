@@ -1,6 +1,8 @@
 #include "core/event_operations_validation.h"
 
 #include "core/errors.h"
+#include "core/json.h"
+#include "core/tournament.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +26,12 @@ LedgerTransaction tx(LedgerKind kind, qint64 amount)
 }
 
 // Empty when the call passes, else the sentence of its format error.
-QString refusal(const std::function<void()>& call)
+std::string refusal(const std::function<void()>& call)
 {
     try {
         call();
     } catch (const FormatError& error) {
-        return error.message().isEmpty() ? QStringLiteral("<no sentence>") : error.message();
+        return error.message().isEmpty() ? std::string("<no sentence>") : toStdString(error.message());
     }
     return {};
 }
@@ -145,7 +147,7 @@ TEST(EventOperationsValidation, feePolicyChecksInOrder)
         EntryFeePolicy policy;
         c.change(policy);
         const EntryFeePolicy before = policy;
-        EXPECT_EQ(refusal([&] { validateEntryFeePolicy(policy); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateEntryFeePolicy(policy); }), std::string(c.message));
         EXPECT_EQ(policy, before);
     }
 }
@@ -260,10 +262,10 @@ TEST(EventOperationsValidation, addTransactionGuardsTheLedger)
         registration.fee = c.fee;
         registration.entries = c.before;
         const LedgerTransaction next = c.next(c.before);
-        const QString message = refusal([&] { registration.addTransaction(next); });
-        EXPECT_EQ(message, QString::fromUtf8(c.message));
-        EXPECT_EQ(registration.entries.size(), c.before.size() + (message.isEmpty() ? 1 : 0));
-        if (message.isEmpty()) {
+        const std::string message = refusal([&] { registration.addTransaction(next); });
+        EXPECT_EQ(message, std::string(c.message));
+        EXPECT_EQ(registration.entries.size(), c.before.size() + (message.empty() ? 1 : 0));
+        if (message.empty()) {
             EXPECT_EQ(registration.entries.last(), next);
         }
     }
@@ -311,7 +313,7 @@ TEST(EventOperationsValidation, billingDetailsLooseAndStrict)
         SCOPED_TRACE(c.name);
         BillingDetails details;
         c.change(details);
-        EXPECT_EQ(refusal([&] { validateBillingDetails(details, c.strict); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateBillingDetails(details, c.strict); }), std::string(c.message));
     }
 }
 
@@ -366,7 +368,7 @@ TEST(EventOperationsValidation, registrationChecksAndLedgerReplay)
         SCOPED_TRACE(c.name);
         EntryRegistration registration(PlayerId);
         c.change(registration);
-        EXPECT_EQ(refusal([&] { validateEntryRegistration(registration); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal([&] { validateEntryRegistration(registration); }), std::string(c.message));
     }
 }
 
@@ -435,7 +437,7 @@ TEST(EventOperationsValidation, historyGuardKeepsRecordedMoney)
         EventOperations updated = stored;
         c.change(updated);
         EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&stored, &updated); }),
-                  QString::fromUtf8(c.message));
+                  std::string(c.message));
     }
 }
 
@@ -447,11 +449,12 @@ TEST(EventOperationsValidation, historyGuardWithMissingRecords)
     changedCurrency.fees.currency = QStringLiteral("HUF");
     changedCurrency.registrations.remove(PlayerId);
 
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), QString());
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, &changedCurrency); }), QString());
-    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }), QString());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), std::string());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, &changedCurrency); }), std::string());
+    EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, &changedCurrency); }),
+              std::string());
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(&withoutMoney, nullptr); }),
-              QStringLiteral("Keep the existing registration and finance history."));
+              std::string("Keep the existing registration and finance history."));
 
     EXPECT_FALSE(withoutMoney.hasRecordedMoney());
     EventOperations zeroFee = withoutMoney;
@@ -460,4 +463,193 @@ TEST(EventOperationsValidation, historyGuardWithMissingRecords)
     EventOperations expenseOnly;
     expenseOnly.expenses = {tx(LedgerKind::expense, 1)};
     EXPECT_TRUE(expenseOnly.hasRecordedMoney());
+}
+
+namespace {
+
+// A five-round event with two registered entrants, a paid entry and one expense. Valid as built.
+Tournament eventWithRecord()
+{
+    Tournament tournament(QStringLiteral("Spring Open"));
+    tournament.plannedRounds = 5;
+    tournament.startDate = QStringLiteral("2025-05-01");
+    tournament.endDate = QStringLiteral("2025-05-05");
+    TournamentPlayer anna(QStringLiteral("Anna"), 1);
+    anna.directoryId = PlayerId;
+    TournamentPlayer bela(QStringLiteral("Béla"), 2);
+    bela.directoryId = OtherPlayerId;
+    TournamentPlayer guest(QStringLiteral("Guest"), 3);
+    tournament.players = {anna, bela, guest};
+
+    EventOperations operations;
+    EntryRegistration paid(PlayerId);
+    paid.fee = 5000;
+    paid.feeReason = QStringLiteral("Fixed entry fee");
+    paid.feeRecordedAt = QStringLiteral("2025-04-20T10:00:00.000Z");
+    paid.entries = {tx(LedgerKind::payment, 5000)};
+    operations.registrations.insert(PlayerId, paid);
+    operations.registrations.insert(OtherPlayerId, EntryRegistration(OtherPlayerId));
+    operations.expenses = {tx(LedgerKind::expense, 500)};
+    operations.roundStarts = {QStringLiteral("2025-05-01T10:00"), QString(), QStringLiteral("2025-05-02T10:00")};
+    tournament.operations = operations;
+    return tournament;
+}
+
+EventOperations& ops(Tournament& t)
+{
+    return *t.operations;
+}
+
+} // namespace
+
+TEST(EventOperationsValidation, recordChecksRunInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Tournament&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"valid as built", [](Tournament&) {}, ""},
+        {"fee policy first",
+         [](Tournament& t) {
+             ops(t).fees.currency = QStringLiteral("eur");
+             ops(t).timeZone = QString();
+         },
+         "Use a three-letter currency code."},
+        {"empty time zone", [](Tournament& t) { ops(t).timeZone = QString(); }, "Invalid event operations."},
+        {"zone with an offset in its first part",
+         [](Tournament& t) { ops(t).timeZone = QStringLiteral("UTC+1"); },
+         "Invalid event operations."},
+        {"zone with an offset in a later part",
+         [](Tournament& t) { ops(t).timeZone = QStringLiteral("Etc/GMT+1"); },
+         ""},
+        {"zone with a region", [](Tournament& t) { ops(t).timeZone = QStringLiteral("Europe/Budapest"); }, ""},
+        {"venue too long",
+         [](Tournament& t) { ops(t).venue = QString(501, QLatin1Char('v')); },
+         "Invalid event operations."},
+        {"more start times than rounds",
+         [](Tournament& t) { ops(t).roundStarts = QList<QString>(6, QString()); },
+         "Invalid event operations."},
+        {"deadline with seconds",
+         [](Tournament& t) { ops(t).registrationDeadline = QStringLiteral("2025-04-30T20:00:00"); },
+         "Use a valid registration deadline."},
+        {"start times going back",
+         [](Tournament& t) {
+             ops(t).roundStarts = {QStringLiteral("2025-05-01T10:00"), QString(), QStringLiteral("2025-05-01T09:00")};
+         },
+         "Round times must be valid and chronological."},
+        {"two equal start times",
+         [](Tournament& t) {
+             ops(t).roundStarts = {QStringLiteral("2025-05-01T10:00"), QStringLiteral("2025-05-01T10:00")};
+         },
+         "Round times must be valid and chronological."},
+        {"start time with a space",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-01 10:00")}; },
+         "Round times must be valid and chronological."},
+        {"start after the end date",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-05-06T10:00")}; },
+         "Round times must fall within the tournament dates."},
+        {"start before the start date",
+         [](Tournament& t) { ops(t).roundStarts = {QStringLiteral("2025-04-30T10:00")}; },
+         "Round times must fall within the tournament dates."},
+        {"start against the round date",
+         [](Tournament& t) {
+             t.roundDates = {QStringLiteral("2025-05-01"), QString(), QStringLiteral("2025-05-03")};
+         },
+         "Round schedule and report dates must agree."},
+        {"start matching the round dates",
+         [](Tournament& t) {
+             t.roundDates = {QStringLiteral("2025-05-01"), QStringLiteral("2025-05-04"), QStringLiteral("2025-05-02")};
+         },
+         ""},
+        {"bye limit above the rounds", [](Tournament& t) { ops(t).byeLimit = 6; }, "Invalid requested-bye policy."},
+        {"half-bye round 0", [](Tournament& t) { ops(t).halfByeRounds = {0}; }, "Invalid requested-bye policy."},
+        {"three half-point byes over a limit of two",
+         [](Tournament& t) {
+             ops(t).byeLimit = 2;
+             for (const qint64 round : {1, 2, 3}) {
+                 t.players[2].byes.insert(round, 0.5);
+             }
+         },
+         "Requested half-point byes do not match the event policy."},
+        {"full and zero byes do not count",
+         [](Tournament& t) {
+             ops(t).byeLimit = 1;
+             t.players[2].byes.insert(1, 0.5);
+             t.players[2].byes.insert(2, 1.0);
+             t.players[2].byes.insert(3, 0.0);
+         },
+         ""},
+        {"no limit",
+         [](Tournament& t) {
+             for (const qint64 round : {1, 2, 3, 4}) {
+                 t.players[2].byes.insert(round, 0.5);
+             }
+         },
+         ""},
+        {"half-point bye outside the allowed rounds",
+         [](Tournament& t) {
+             ops(t).halfByeRounds = {1, 2};
+             t.players[0].byes.insert(3, 0.5);
+         },
+         "Requested half-point byes do not match the event policy."},
+        {"registration key against its player id",
+         [](Tournament& t) {
+             EntryRegistration moved = *ops(t).registrations.find(OtherPlayerId);
+             ops(t).registrations.remove(OtherPlayerId);
+             ops(t).registrations.insert(QStringLiteral("0b3f0a66-8d0c-4a52-9a1e-0d9f7e7c6b5a"), moved);
+         },
+         "Registration must reference a tournament player."},
+        {"registration of a player who left",
+         [](Tournament& t) { t.players.removeAt(1); },
+         "Registration must reference a tournament player."},
+        {"registration checked after its key",
+         [](Tournament& t) { ops(t).registrations.find(OtherPlayerId)->phone = QString(101, QLatin1Char('1')); },
+         "Invalid registration."},
+        {"same transaction in two registrations",
+         [](Tournament& t) {
+             ops(t).registrations.find(OtherPlayerId)->entries = ops(t).registrations.find(PlayerId)->entries;
+         },
+         "Duplicate transaction."},
+        {"expense reusing an entry id",
+         [](Tournament& t) {
+             LedgerTransaction copy = tx(LedgerKind::expense, 100);
+             copy.id = ops(t).registrations.find(PlayerId)->entries[0].id;
+             ops(t).expenses.append(copy);
+         },
+         "Invalid expense entry."},
+        {"payment in the expense ledger",
+         [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::payment, 100)); },
+         "Invalid expense entry."},
+        {"expense checked as a transaction",
+         [](Tournament& t) { ops(t).expenses.append(tx(LedgerKind::expense, 0)); },
+         "Check the transaction amount, date and description."},
+        {"lone expense refund",
+         [](Tournament& t) { ops(t).expenses = {tx(LedgerKind::expenseRefund, 100)}; },
+         "Expense refunds cannot exceed expenses."},
+        {"refunds beyond the expenses",
+         [](Tournament& t) {
+             ops(t).expenses = {
+                 tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 200), tx(LedgerKind::expenseRefund, 400)};
+         },
+         "Expense refunds cannot exceed expenses."},
+        {"refund of the whole expense",
+         [](Tournament& t) {
+             ops(t).expenses = {tx(LedgerKind::expense, 500), tx(LedgerKind::expenseRefund, 500)};
+         },
+         ""},
+        {"expenses beyond the money range",
+         [](Tournament& t) {
+             ops(t).expenses = {tx(LedgerKind::expense, MaxMoneyCents), tx(LedgerKind::expense, 1)};
+         },
+         "Expense refunds cannot exceed expenses."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tournament tournament = eventWithRecord();
+        c.change(tournament);
+        EXPECT_EQ(refusal([&] { tournament.operations->validate(tournament); }), std::string(c.message));
+    }
 }
