@@ -198,6 +198,8 @@ private:
     bool m_inTransaction = false;
     Json m_header;
     std::map<std::string, StoreMap> m_stores;
+    // The file line of every live record, kept for rewrites.
+    std::map<std::string, std::map<RecordKey, std::string>> m_lines;
     std::map<std::string, qint64> m_lastIntKey;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;
