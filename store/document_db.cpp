@@ -720,6 +720,19 @@ std::size_t DocumentDb::count(const std::string& store, const std::optional<Filt
     return findLocked(store, Finder{filter, false, std::nullopt}, nullptr).size();
 }
 
+void DocumentDb::read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const
+{
+    std::lock_guard lock(m_mutex);
+    RecordRefs refs;
+    if (const auto* map = storeMap(store)) {
+        refs.reserve(map->size());
+        for (const auto& [key, value] : *map) {
+            refs.emplace_back(&key, &value);
+        }
+    }
+    reader(refs);
+}
+
 void DocumentDb::beginTransaction()
 {
     if (m_inTransaction) {

@@ -168,6 +168,10 @@ public:
     std::optional<Json> get(const std::string& store, const RecordKey& key) const;
     std::vector<Record> find(const std::string& store, const Finder& finder = {}) const;
     std::size_t count(const std::string& store, const std::optional<Filter>& filter = {}) const;
+    // Hands the committed records of a store, in key order, to reader without copying them; the
+    // references are valid only during the call.
+    using RecordRefs = std::vector<std::pair<const RecordKey*, const Json*>>;
+    void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
 
     // Rewrites the file with only its live records, through the temporary file "~" + name.
     void compact();
