@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/event_operations_validation.h"
 #include "core/tournament.h"
+#include "core/tournament_validation.h"
 #include "core/uuid.h"
 
 #include <QRegularExpression>
@@ -131,6 +132,15 @@ void setDeputyArbitersFromText(Tournament& tournament, const QString& text)
         }
     }
     tournament.deputyArbiters = names;
+}
+
+std::optional<QString> validateEncodedTimeControlText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || isValidEncodedTimeControl(trimmed)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Use an encoded time control such as 5400+30.");
 }
 
 std::optional<QString> validateEndDateText(const Tournament& tournament, const QString& endDateText)

@@ -25,6 +25,8 @@ QList<QString> timeControlWarnings(const Tournament& tournament);
 
 // Each check gives the message to show beside the field, or none when the text is accepted.
 std::optional<QString> validateDeputyArbitersText(const QString& text);
+// Empty is accepted; otherwise the file form such as "5400+30".
+std::optional<QString> validateEncodedTimeControlText(const QString& text);
 std::optional<QString> validateEndDateText(const Tournament& tournament, const QString& endDateText);
 // The deputy arbiters become the trimmed non-empty lines of the text.
 void setDeputyArbitersFromText(Tournament& tournament, const QString& text);

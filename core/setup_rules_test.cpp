@@ -116,6 +116,11 @@ TEST(SetupRules, fieldChecks)
     setDeputyArbitersFromText(tournament, QStringLiteral("  Kiss Péter \n\n Nagy Éva\n"));
     EXPECT_EQ(tournament.deputyArbiters, (QStringList{QStringLiteral("Kiss Péter"), QStringLiteral("Nagy Éva")}));
 
+    const QString encoded = QStringLiteral("Use an encoded time control such as 5400+30.");
+    EXPECT_EQ(validateEncodedTimeControlText(QStringLiteral("  ")), std::nullopt);
+    EXPECT_EQ(validateEncodedTimeControlText(QStringLiteral(" 5400+30 ")), std::nullopt);
+    EXPECT_EQ(validateEncodedTimeControlText(QStringLiteral("90 min + 30 sec")), encoded);
+
     const QString endDate = QStringLiteral("End date must be on or after start date.");
     tournament.startDate = QStringLiteral(" 2024-05-03 ");
     EXPECT_EQ(validateEndDateText(tournament, QStringLiteral("2024-05-02")), endDate);
