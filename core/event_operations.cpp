@@ -158,7 +158,7 @@ QString enumText(PaymentMethod method)
 
 Json BillingDetails::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["name"] = toStdString(name);
     json["address"] = toStdString(address);
     json["taxId"] = toStdString(taxId);
@@ -206,7 +206,7 @@ LedgerTransaction LedgerTransaction::create(LedgerKind kind,
 
 Json LedgerTransaction::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["id"] = toStdString(id);
     json["kind"] = toStdString(ledgerKindName(kind));
     json["amount"] = amount;
@@ -238,7 +238,7 @@ LedgerTransaction LedgerTransaction::fromJson(const Json& json)
 
 Json FeeBand::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(4);
     json["minimum"] = minimum;
     json["maximum"] = maximum;
     json["amount"] = amount;
@@ -260,7 +260,7 @@ FeeBand FeeBand::fromJson(const Json& json)
 
 Json EntryFeePolicy::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["currency"] = toStdString(currency);
     json["fixed"] = fixed;
     json["clubMinimum"] = clubMinimum;
@@ -305,7 +305,7 @@ qint64 EntryRegistration::totalCharged() const
 
 Json EntryRegistration::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(12);
     json["playerId"] = toStdString(playerId);
     json["status"] = toStdString(entryStatusName(status));
     json["email"] = toStdString(email);
@@ -358,11 +358,15 @@ bool EventOperations::hasRecordedMoney() const
 
 Json EventOperations::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(10);
     json["fees"] = fees.toJson();
+    // The keys are unique already, so they are appended without the object's linear key search; the
+    // reservation matters because an ordered object copies its entries when it grows.
     Json registrationObject = Json::object();
+    auto& entries = registrationObject.get_ref<Json::object_t&>();
+    entries.reserve(static_cast<std::size_t>(registrations.size()));
     for (const auto& [key, registration] : registrations) {
-        registrationObject[toStdString(key)] = registration.toJson();
+        entries.emplace_back(toStdString(key), registration.toJson());
     }
     json["registrations"] = std::move(registrationObject);
     json["expenses"] = writeRecords(expenses);
