@@ -1,5 +1,9 @@
 #include "core/scoring.h"
 
+#include "core/point_adjustment.h"
+#include "core/round.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -82,6 +86,141 @@ ScoringRules ScoringRules::fromJson(const Json& json)
     return rules;
 }
 
+double pointsForResult(GameResult result, bool isWhite, const ScoringRules& scoring)
+{
+    switch (result) {
+    case GameResult::pending:
+        return 0.0;
+    case GameResult::white:
+        return isWhite ? scoring.win : scoring.loss;
+    case GameResult::draw:
+        return scoring.draw;
+    case GameResult::black:
+        return isWhite ? scoring.loss : scoring.win;
+    case GameResult::whiteForfeit:
+        return isWhite ? scoring.win : scoring.absence;
+    case GameResult::blackForfeit:
+        return isWhite ? scoring.absence : scoring.win;
+    case GameResult::doubleForfeit:
+        return scoring.absence;
+    case GameResult::whiteHalf:
+        return isWhite ? scoring.draw : scoring.loss;
+    case GameResult::blackHalf:
+        return isWhite ? scoring.loss : scoring.draw;
+    case GameResult::doubleLoss:
+        return scoring.loss;
+    case GameResult::fullBye:
+        return scoring.win;
+    case GameResult::bye:
+        return scoring.bye;
+    case GameResult::halfBye:
+        return scoring.draw;
+    case GameResult::zeroBye:
+        return scoring.absence;
+    }
+    return 0.0;
+}
+
+double gamePointsForPlayer(const Game& game, qint64 playerNumber, const ScoringRules& scoring)
+{
+    return pointsForResult(game.result, playerNumber == game.white, scoring);
+}
+
+bool isPlayedGameResult(GameResult result)
+{
+    switch (result) {
+    case GameResult::white:
+    case GameResult::draw:
+    case GameResult::black:
+    case GameResult::whiteHalf:
+    case GameResult::blackHalf:
+    case GameResult::doubleLoss:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool gameHasResult(const Game& game)
+{
+    return game.result != GameResult::pending;
+}
+
+bool isRoundPublishedAndComplete(const Round& round)
+{
+    return round.published && std::all_of(round.games.begin(), round.games.end(), gameHasResult);
+}
+
+QString gameResultLabel(GameResult result, const ScoringRules& scoring)
+{
+    switch (result) {
+    case GameResult::pending:
+        return QStringLiteral("–");
+    case GameResult::white:
+        return QStringLiteral("1–0");
+    case GameResult::draw:
+        return QStringLiteral("½–½");
+    case GameResult::black:
+        return QStringLiteral("0–1");
+    case GameResult::whiteForfeit:
+        return QStringLiteral("+–−");
+    case GameResult::blackForfeit:
+        return QStringLiteral("−–+");
+    case GameResult::doubleForfeit:
+        return QStringLiteral("−–−");
+    case GameResult::whiteHalf:
+        return QStringLiteral("½–0");
+    case GameResult::blackHalf:
+        return QStringLiteral("0–½");
+    case GameResult::doubleLoss:
+        return QStringLiteral("0–0");
+    case GameResult::fullBye:
+        return formatPoints(scoring.win) + QStringLiteral(" requested bye");
+    case GameResult::bye:
+        return formatPoints(scoring.bye) + QStringLiteral(" bye");
+    case GameResult::halfBye:
+        return formatPoints(scoring.draw) + QStringLiteral(" bye");
+    case GameResult::zeroBye:
+        return formatPoints(scoring.absence) + QStringLiteral(" bye");
+    }
+    return {};
+}
+
+QString gameResultDescription(GameResult result)
+{
+    switch (result) {
+    case GameResult::pending:
+        return QStringLiteral("No result yet");
+    case GameResult::white:
+        return QStringLiteral("White wins");
+    case GameResult::draw:
+        return QStringLiteral("Draw");
+    case GameResult::black:
+        return QStringLiteral("Black wins");
+    case GameResult::whiteForfeit:
+        return QStringLiteral("White wins by forfeit · Black did not play");
+    case GameResult::blackForfeit:
+        return QStringLiteral("Black wins by forfeit · White did not play");
+    case GameResult::doubleForfeit:
+        return QStringLiteral("Double forfeit · neither player played");
+    case GameResult::whiteHalf:
+        return QStringLiteral("White scores ½, Black scores 0");
+    case GameResult::blackHalf:
+        return QStringLiteral("White scores 0, Black scores ½");
+    case GameResult::doubleLoss:
+        return QStringLiteral("Both players score 0");
+    case GameResult::fullBye:
+        return QStringLiteral("Requested full-point bye");
+    case GameResult::bye:
+        return QStringLiteral("Pairing-allocated bye");
+    case GameResult::halfBye:
+        return QStringLiteral("Half-point bye");
+    case GameResult::zeroBye:
+        return QStringLiteral("Zero-point bye");
+    }
+    return {};
+}
+
 qint64 pointsToTenths(double value)
 {
     return static_cast<qint64>(std::llround(value * 10.0));
@@ -104,6 +243,11 @@ double sumInTenths(const std::vector<double>& values)
 double sumInTenths(std::initializer_list<double> values)
 {
     return sumInTenths(std::vector<double>(values));
+}
+
+qint64 addAdjustmentTenths(qint64 totalTenths, const PointAdjustment& adjustment)
+{
+    return totalTenths + pointsToTenths(adjustment.points);
 }
 
 QString formatPoints(double value)

@@ -1,6 +1,7 @@
 #include "core/series.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
 #include "core/uuid.h"
 
 #include <QSet>
@@ -13,36 +14,11 @@ namespace {
 
 const QString UnsupportedVersion = QStringLiteral("Unsupported tournament series version.");
 
-bool isAbsentOrNull(const Json& object, std::string_view key)
-{
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null();
-}
-
-qint64 intOr(const Json& object, std::string_view key, qint64 fallback)
-{
-    return isAbsentOrNull(object, key) ? fallback : asInt(*object.find(key));
-}
-
-bool boolOr(const Json& object, std::string_view key, bool fallback)
-{
-    return isAbsentOrNull(object, key) ? fallback : asBool(*object.find(key));
-}
-
 QList<QString> readStringList(const Json& object, std::string_view key)
 {
     QList<QString> list;
     for (const Json& element : readArray(object, key)) {
         list.append(asString(element));
-    }
-    return list;
-}
-
-Json stringListToJson(const QList<QString>& values)
-{
-    Json list = Json::array();
-    for (const QString& value : values) {
-        list.push_back(toStdString(value));
     }
     return list;
 }
@@ -144,7 +120,7 @@ Series Series::fromJson(const Json& json)
     Series series;
     series.id = readString(json, "id");
     series.name = readString(json, "name");
-    series.description = isAbsentOrNull(json, "description") ? QString() : readString(json, "description");
+    series.description = stringOr(json, "description", QString());
     series.scoring = seriesScoringFromName(readString(json, "scoring"));
     series.bestResults = readInt(json, "bestResults");
     series.minimumEvents = intOr(json, "minimumEvents", 0);
