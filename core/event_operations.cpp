@@ -5,6 +5,7 @@
 #include "core/uuid.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace bv::core {
@@ -64,12 +65,32 @@ Json writeRecords(const QList<Record>& records)
     return array;
 }
 
+// A document read from outside holds amounts that no check has bounded yet; sums saturate instead of
+// overflowing, and the validator refuses such amounts before any save.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
+
+qint64 saturatingSubtract(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return difference;
+}
+
 qint64 sumOfKind(const QList<LedgerTransaction>& entries, LedgerKind kind)
 {
     qint64 sum = 0;
     for (const LedgerTransaction& entry : entries) {
         if (entry.kind == kind) {
-            sum += entry.amount;
+            sum = saturatingAdd(sum, entry.amount);
         }
     }
     return sum;
@@ -295,12 +316,18 @@ EntryRegistration::EntryRegistration(QString player)
 
 qint64 EntryRegistration::netPaid() const
 {
-    return sumOfKind(entries, LedgerKind::payment) - sumOfKind(entries, LedgerKind::refund);
+    return saturatingSubtract(sumOfKind(entries, LedgerKind::payment), sumOfKind(entries, LedgerKind::refund));
 }
 
 qint64 EntryRegistration::totalCharged() const
 {
-    return fee.value_or(0) + sumOfKind(entries, LedgerKind::charge) - sumOfKind(entries, LedgerKind::credit);
+    return saturatingSubtract(saturatingAdd(fee.value_or(0), sumOfKind(entries, LedgerKind::charge)),
+                              sumOfKind(entries, LedgerKind::credit));
+}
+
+qint64 EntryRegistration::balanceDue() const
+{
+    return saturatingSubtract(totalCharged(), netPaid());
 }
 
 Json EntryRegistration::toJson() const
@@ -414,7 +441,7 @@ qint64 EntryFeeStanding::amountDue() const
     qint64 due = registration ? registration->balanceDue() : 0;
     const bool feeRecorded = registration && registration->fee.has_value();
     if (!feeRecorded && quote) {
-        due += quote->amount;
+        due = saturatingAdd(due, quote->amount);
     }
     return due;
 }
