@@ -1,5 +1,6 @@
 #include "standings/series_standings.h"
 
+#include "core/scoring.h"
 #include "core/series.h"
 #include "core/tournament.h"
 #include "standings/result_points.h"
@@ -72,7 +73,7 @@ bool roundCountsForPlayer(qint64 playerNumber, const core::Round& round)
         if (!white && game.black != playerNumber) {
             return false;
         }
-        return isPlayedGameResult(game.result) || game.result == core::GameResult::bye
+        return core::isPlayedGameResult(game.result) || game.result == core::GameResult::bye
                || (game.result == core::GameResult::whiteForfeit && white)
                || (game.result == core::GameResult::blackForfeit && !white);
     });
