@@ -21,8 +21,8 @@ int compareNames(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseSensitive);
 }
 
-template <typename Less>
-int sign(const Less& value)
+template <typename Number>
+int sign(Number value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }

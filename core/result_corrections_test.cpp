@@ -699,3 +699,42 @@ TEST(TeamCorrectionGuard, comparesTheReplayedTeamRounds)
         EXPECT_EQ(error.message(), QStringLiteral("Save result corrections separately from other round changes."));
     }
 }
+
+TEST(TeamTournamentValidation, storedRoundsMustBeTheDerivedOnes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Tournament&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"as derived", [](Tournament&) {}, "valid"},
+        {"manual round",
+         [](Tournament& t) { t.rounds[1].manual = true; },
+         "Team matches and the derived player rounds disagree."},
+        {"rated flag",
+         [](Tournament& t) { t.rounds[0].games[0].rated = false; },
+         "Team matches and the derived player rounds disagree."},
+        {"individual point assignment",
+         [](Tournament& t) {
+             PointAdjustment adjustment;
+             adjustment.points = 1;
+             t.pointAdjustments.append(adjustment);
+         },
+         "Individual point assignments need one-decimal points from -9.9 to 99.9, valid rounds and unique "
+         "registered players."},
+        {"team rules run first", [](Tournament& t) { t.teamEvent->boardCount = 3; }, "Invalid board colour sequence."},
+    };
+    for (const Case& c : cases) {
+        Tournament tournament = teamWithDraft();
+        c.change(tournament);
+        QString message = QStringLiteral("valid");
+        try {
+            validateTournament(tournament);
+        } catch (const FormatError& error) {
+            message = error.message();
+        }
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.name;
+    }
+}
