@@ -5,6 +5,7 @@
 #include "core/uuid.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace bv::core {
@@ -64,12 +65,32 @@ Json writeRecords(const QList<Record>& records)
     return array;
 }
 
+// A document read from outside holds amounts that no check has bounded yet; sums saturate instead of
+// overflowing, and the validator refuses such amounts before any save.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
+
+qint64 saturatingSubtract(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return difference;
+}
+
 qint64 sumOfKind(const QList<LedgerTransaction>& entries, LedgerKind kind)
 {
     qint64 sum = 0;
     for (const LedgerTransaction& entry : entries) {
         if (entry.kind == kind) {
-            sum += entry.amount;
+            sum = saturatingAdd(sum, entry.amount);
         }
     }
     return sum;
@@ -158,7 +179,7 @@ QString enumText(PaymentMethod method)
 
 Json BillingDetails::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["name"] = toStdString(name);
     json["address"] = toStdString(address);
     json["taxId"] = toStdString(taxId);
@@ -206,7 +227,7 @@ LedgerTransaction LedgerTransaction::create(LedgerKind kind,
 
 Json LedgerTransaction::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["id"] = toStdString(id);
     json["kind"] = toStdString(ledgerKindName(kind));
     json["amount"] = amount;
@@ -238,7 +259,7 @@ LedgerTransaction LedgerTransaction::fromJson(const Json& json)
 
 Json FeeBand::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(4);
     json["minimum"] = minimum;
     json["maximum"] = maximum;
     json["amount"] = amount;
@@ -260,7 +281,7 @@ FeeBand FeeBand::fromJson(const Json& json)
 
 Json EntryFeePolicy::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(8);
     json["currency"] = toStdString(currency);
     json["fixed"] = fixed;
     json["clubMinimum"] = clubMinimum;
@@ -295,17 +316,23 @@ EntryRegistration::EntryRegistration(QString player)
 
 qint64 EntryRegistration::netPaid() const
 {
-    return sumOfKind(entries, LedgerKind::payment) - sumOfKind(entries, LedgerKind::refund);
+    return saturatingSubtract(sumOfKind(entries, LedgerKind::payment), sumOfKind(entries, LedgerKind::refund));
 }
 
 qint64 EntryRegistration::totalCharged() const
 {
-    return fee.value_or(0) + sumOfKind(entries, LedgerKind::charge) - sumOfKind(entries, LedgerKind::credit);
+    return saturatingSubtract(saturatingAdd(fee.value_or(0), sumOfKind(entries, LedgerKind::charge)),
+                              sumOfKind(entries, LedgerKind::credit));
+}
+
+qint64 EntryRegistration::balanceDue() const
+{
+    return saturatingSubtract(totalCharged(), netPaid());
 }
 
 Json EntryRegistration::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(12);
     json["playerId"] = toStdString(playerId);
     json["status"] = toStdString(entryStatusName(status));
     json["email"] = toStdString(email);
@@ -358,11 +385,15 @@ bool EventOperations::hasRecordedMoney() const
 
 Json EventOperations::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(10);
     json["fees"] = fees.toJson();
+    // The keys are unique already, so they are appended without the object's linear key search; the
+    // reservation matters because an ordered object copies its entries when it grows.
     Json registrationObject = Json::object();
+    auto& entries = registrationObject.get_ref<Json::object_t&>();
+    entries.reserve(static_cast<std::size_t>(registrations.size()));
     for (const auto& [key, registration] : registrations) {
-        registrationObject[toStdString(key)] = registration.toJson();
+        entries.emplace_back(toStdString(key), registration.toJson());
     }
     json["registrations"] = std::move(registrationObject);
     json["expenses"] = writeRecords(expenses);
@@ -410,7 +441,7 @@ qint64 EntryFeeStanding::amountDue() const
     qint64 due = registration ? registration->balanceDue() : 0;
     const bool feeRecorded = registration && registration->fee.has_value();
     if (!feeRecorded && quote) {
-        due += quote->amount;
+        due = saturatingAdd(due, quote->amount);
     }
     return due;
 }

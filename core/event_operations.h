@@ -158,7 +158,7 @@ struct EntryRegistration
     // Recorded fee plus charges minus credits.
     qint64 totalCharged() const;
     // Positive while the entrant owes money.
-    qint64 balanceDue() const { return totalCharged() - netPaid(); }
+    qint64 balanceDue() const;
 
     // The one way money enters the ledger: checks the entry against the ledger so far and appends it.
     // Throws FormatError with the refusal's sentence and leaves the ledger unchanged.

@@ -244,3 +244,17 @@ TEST(FeeBand, containsRatingIncludesBothBounds)
     EXPECT_TRUE(band.containsRating(1799));
     EXPECT_FALSE(band.containsRating(1800));
 }
+
+TEST(EntryRegistration, sumsOfUncheckedAmountsSaturate)
+{
+    // Read documents are not range-checked until they are validated; the sums must still be defined.
+    const qint64 huge = std::numeric_limits<qint64>::max();
+    EntryRegistration registration = registrationWith(
+        huge, {entry(LedgerKind::charge, huge), entry(LedgerKind::payment, huge), entry(LedgerKind::payment, huge)});
+    EXPECT_EQ(registration.totalCharged(), huge);
+    EXPECT_EQ(registration.netPaid(), huge);
+    EXPECT_EQ(registration.balanceDue(), 0);
+    registration.entries = {entry(LedgerKind::refund, huge), entry(LedgerKind::refund, huge)};
+    EXPECT_EQ(registration.netPaid(), -huge);
+    EXPECT_EQ(registration.balanceDue(), huge);
+}

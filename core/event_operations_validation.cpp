@@ -6,12 +6,11 @@
 #include "core/utc_time.h"
 #include "core/uuid.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 namespace bv::core {
 namespace {
@@ -19,6 +18,12 @@ namespace {
 bool inMoneyRange(qint64 amount)
 {
     return amount >= 0 && amount <= MaxMoneyCents;
+}
+
+bool isDigits(QStringView text)
+{
+    return std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool isBlank(const QString& text)
@@ -33,7 +38,8 @@ void requireAppendOnly(const QList<LedgerTransaction>& stored, const QList<Ledge
 {
     requireValid(updated.size() >= stored.size(), QStringLiteral("Recorded transactions cannot be deleted."));
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        requireValid(canonicallyEqual(stored[i].toJson(), updated[i].toJson()),
+        // Every field appears in the JSON form, so comparing the fields compares the forms.
+        requireValid(stored[i] == updated[i],
                      QStringLiteral("Recorded transactions cannot be changed. Add a correcting entry."));
     }
 }
@@ -49,23 +55,31 @@ void requireValid(bool condition, const QString& message)
 
 bool isValidIsoDate(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!pattern.match(text).hasMatch()) {
+    // Checked by hand rather than by a date parser: the validator runs over every ledger entry of an
+    // event on each save.
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) {
         return false;
     }
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == text;
+    const QStringView view(text);
+    if (!isDigits(view.mid(0, 4)) || !isDigits(view.mid(5, 2)) || !isDigits(view.mid(8, 2))) {
+        return false;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{view.mid(0, 4).toInt()},
+                                           std::chrono::month{view.mid(5, 2).toUInt()},
+                                           std::chrono::day{view.mid(8, 2).toUInt()}};
+    return date.ok();
 }
 
 bool isValidLocalDateTime(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}$"));
-    if (!pattern.match(text).hasMatch() || !isValidIsoDate(text.left(10))) {
+    if (text.size() != 16 || text[10] != QLatin1Char('T') || text[13] != QLatin1Char(':')) {
         return false;
     }
-    const int hour = QStringView(text).mid(11, 2).toInt();
-    const int minute = QStringView(text).mid(14, 2).toInt();
-    return hour <= 23 && minute <= 59;
+    const QStringView view(text);
+    if (!isValidIsoDate(text.left(10)) || !isDigits(view.mid(11, 2)) || !isDigits(view.mid(14, 2))) {
+        return false;
+    }
+    return view.mid(11, 2).toInt() <= 23 && view.mid(14, 2).toInt() <= 59;
 }
 
 bool isValidRecordingTime(const QString& text)
@@ -82,33 +96,70 @@ void validateLedgerTransaction(const LedgerTransaction& transaction)
                  QStringLiteral("Check the transaction amount, date and description."));
 }
 
-void EntryRegistration::addTransaction(const LedgerTransaction& transaction)
+namespace {
+
+struct LedgerTotals
+{
+    qint64 netPaid = 0;
+    qint64 totalCharged = 0;
+
+    void add(const LedgerTransaction& transaction)
+    {
+        switch (transaction.kind) {
+        case LedgerKind::payment:
+            netPaid += transaction.amount;
+            break;
+        case LedgerKind::refund:
+            netPaid -= transaction.amount;
+            break;
+        case LedgerKind::charge:
+            totalCharged += transaction.amount;
+            break;
+        case LedgerKind::credit:
+            totalCharged -= transaction.amount;
+            break;
+        case LedgerKind::expense:
+        case LedgerKind::expenseRefund:
+            break;
+        }
+    }
+};
+
+// The checks of one new ledger entry against the totals of the entries before it.
+void checkNewEntry(const LedgerTransaction& transaction, const LedgerTotals& totals, bool idKnown)
 {
     validateLedgerTransaction(transaction);
     requireValid(transaction.kind != LedgerKind::expense && transaction.kind != LedgerKind::expenseRefund,
                  QStringLiteral("Use the tournament expense ledger."));
-    const bool known = std::any_of(
-        entries.cbegin(), entries.cend(), [&](const LedgerTransaction& entry) { return entry.id == transaction.id; });
-    requireValid(!known, QStringLiteral("Transaction already recorded."));
+    requireValid(!idKnown, QStringLiteral("Transaction already recorded."));
     switch (transaction.kind) {
     case LedgerKind::refund:
-        requireValid(transaction.amount <= netPaid(), QStringLiteral("A refund cannot exceed net payments."));
+        requireValid(transaction.amount <= totals.netPaid, QStringLiteral("A refund cannot exceed net payments."));
         break;
     case LedgerKind::credit:
-        requireValid(transaction.amount <= totalCharged(), QStringLiteral("A credit cannot exceed charges."));
+        requireValid(transaction.amount <= totals.totalCharged, QStringLiteral("A credit cannot exceed charges."));
         break;
     case LedgerKind::payment:
-        // Both sides stay within the money range, so the sum cannot overflow.
-        requireValid(netPaid() + transaction.amount <= MaxMoneyCents, QStringLiteral("Payment total is too large."));
+        requireValid(totals.netPaid <= MaxMoneyCents - transaction.amount,
+                     QStringLiteral("Payment total is too large."));
         break;
     case LedgerKind::charge:
-        requireValid(totalCharged() + transaction.amount <= MaxMoneyCents,
+        requireValid(totals.totalCharged <= MaxMoneyCents - transaction.amount,
                      QStringLiteral("Charge total is too large."));
         break;
     case LedgerKind::expense:
     case LedgerKind::expenseRefund:
         break;
     }
+}
+
+} // namespace
+
+void EntryRegistration::addTransaction(const LedgerTransaction& transaction)
+{
+    const bool known = std::any_of(
+        entries.cbegin(), entries.cend(), [&](const LedgerTransaction& entry) { return entry.id == transaction.id; });
+    checkNewEntry(transaction, LedgerTotals{netPaid(), totalCharged()}, known);
     entries.append(transaction);
 }
 
@@ -175,10 +226,15 @@ void validateEntryRegistration(const EntryRegistration& registration)
     }
     validateBillingDetails(registration.buyer);
     // A stored ledger is valid exactly when it could have been recorded entry by entry.
-    EntryRegistration replay(registration.playerId);
-    replay.fee = registration.fee;
+    // Replayed with running totals, entry by entry as addTransaction would take them, so that a long
+    // ledger is checked in linear time.
+    LedgerTotals totals;
+    totals.totalCharged = registration.fee.value_or(0);
+    QSet<QString> ids;
     for (const LedgerTransaction& entry : registration.entries) {
-        replay.addTransaction(entry);
+        checkNewEntry(entry, totals, ids.contains(entry.id));
+        totals.add(entry);
+        ids.insert(entry.id);
     }
 }
 

@@ -80,6 +80,13 @@ QList<QString> stringListOr(const Json& object, std::string_view key)
     return values;
 }
 
+Json reservedObject(std::size_t keys)
+{
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(keys);
+    return object;
+}
+
 Json intListToJson(const QList<qint64>& values)
 {
     Json array = Json::array();

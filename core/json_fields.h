@@ -27,6 +27,10 @@ QList<qint64> intListOr(const Json& object, std::string_view key);
 std::optional<QList<qint64>> optionalIntList(const Json& object, std::string_view key);
 QList<QString> stringListOr(const Json& object, std::string_view key);
 
+// An empty object with room for the given number of keys. An ordered object copies its entries
+// whenever it grows, nested values included, so writers reserve what they will write.
+Json reservedObject(std::size_t keys);
+
 Json intListToJson(const QList<qint64>& values);
 Json stringListToJson(const QList<QString>& values);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 namespace bv::core {
 
 // A map that keeps its keys in insertion order, as the JSON objects of stored documents do.
-// Replacing the value of a present key keeps its position. Lookups are linear: the maps of a
-// document (byes of a team, registrations of an event) stay small. Equality ignores the order,
-// as the canonical comparison of documents does.
+// Replacing the value of a present key keeps its position. A hash index keeps lookups constant-time
+// for the large maps (two thousand registrations of an open). Equality ignores the order, as the
+// canonical comparison of documents does.
 template <typename Key, typename Value>
 class OrderedMap
 {
@@ -42,13 +43,23 @@ public:
         if (Value* present = find(key)) {
             *present = std::move(value);
         } else {
+            m_index.insert(key, m_entries.size());
             m_entries.append(Entry(key, std::move(value)));
         }
     }
 
     bool remove(const Key& key)
     {
-        return m_entries.removeIf([&](const Entry& e) { return e.first == key; }) > 0;
+        const auto it = m_index.constFind(key);
+        if (it == m_index.cend()) {
+            return false;
+        }
+        m_entries.removeAt(*it);
+        m_index.clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            m_index.insert(m_entries[i].first, i);
+        }
+        return true;
     }
 
     QList<Key> keys() const
@@ -63,6 +74,7 @@ public:
 
     const_iterator begin() const { return m_entries.cbegin(); }
     const_iterator end() const { return m_entries.cend(); }
+    // Values may be changed through these; keys must not be, or the index goes stale.
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
 
@@ -82,6 +94,7 @@ public:
 
 private:
     QList<Entry> m_entries;
+    QHash<Key, qsizetype> m_index;
 };
 
 // A set that keeps its elements in insertion order; inserting a present element changes nothing.

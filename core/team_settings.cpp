@@ -61,7 +61,7 @@ MatchBoard::MatchBoard(qint64 boardNumber,
 
 Json MatchBoard::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(6);
     json["board"] = board;
     json["homePlayer"] = homePlayer;
     json["awayPlayer"] = awayPlayer;
@@ -96,7 +96,7 @@ TeamMatch::TeamMatch(qint64 homeTeam,
 
 Json TeamMatch::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(5);
     json["home"] = home;
     json["away"] = away;
     json["boards"] = writeRecords(boards);
@@ -122,7 +122,7 @@ TeamMatch TeamMatch::fromJson(const Json& json)
 
 Json TeamRound::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(5);
     json["number"] = number;
     json["matches"] = writeRecords(matches);
     json["published"] = published;
@@ -169,7 +169,7 @@ Team::Team(qint64 teamNumber, QString teamName)
 
 Json Team::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(7);
     json["number"] = number;
     json["name"] = toStdString(name);
     json["roster"] = intListToJson(roster);
@@ -203,7 +203,7 @@ Team Team::fromJson(const Json& json)
 
 Json TeamPointAdjustment::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(5);
     json["type"] = toStdString(type);
     json["matchPoints"] = matchPoints;
     json["gamePoints"] = gamePoints;
@@ -246,7 +246,7 @@ QList<QString> TeamSettings::defaultTieBreaks()
 
 Json TeamSettings::toJson() const
 {
-    Json json = Json::object();
+    Json json = reservedObject(16);
     json["colorSequence"] = toStdString(colorSequence);
     json["boardCount"] = boardCount;
     json["primaryScore"] = toStdString(primaryScore);

@@ -31,33 +31,6 @@ bool isDecidedMatch(const TeamMatch& match)
     });
 }
 
-// Whether a side scores anything under the standard scoring (win 1, draw ½, loss 0, absence 0,
-// bye 1). Decides whether a player whose opponent is missing gets a full-point or a zero-point entry.
-bool scoresUnderStandardScoring(GameResult result, bool isWhite)
-{
-    switch (result) {
-    case GameResult::white:
-    case GameResult::whiteForfeit:
-    case GameResult::whiteHalf:
-        return isWhite;
-    case GameResult::black:
-    case GameResult::blackForfeit:
-    case GameResult::blackHalf:
-        return !isWhite;
-    case GameResult::draw:
-    case GameResult::fullBye:
-    case GameResult::bye:
-    case GameResult::halfBye:
-        return true;
-    case GameResult::pending:
-    case GameResult::doubleForfeit:
-    case GameResult::doubleLoss:
-    case GameResult::zeroBye:
-        return false;
-    }
-    return false;
-}
-
 // A match forfeit overrides the boards: the forfeiting side loses every board by forfeit.
 GameResult effectiveBoardResult(const TeamMatch& match, const MatchBoard& board)
 {
@@ -434,7 +407,9 @@ void rebuildIndividualRounds(Tournament& tournament)
                 } else if (white != 0 || black != 0) {
                     const bool presentIsWhite = white != 0;
                     const qint64 present = presentIsWhite ? white : black;
-                    const bool scores = scoresUnderStandardScoring(result, presentIsWhite);
+                    // Judged under the standard scoring, whatever the event's own: a won or drawn board
+                    // whose opponent is missing counts as a full-point entry, anything else as none.
+                    const bool scores = pointsForResult(result, presentIsWhite) > 0;
                     append(present, 0, scores ? GameResult::fullBye : GameResult::zeroBye, false);
                     seen.insert(present);
                 }
