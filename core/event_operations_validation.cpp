@@ -165,7 +165,7 @@ void EntryRegistration::addTransaction(const LedgerTransaction& transaction)
 
 void validateBillingDetails(const BillingDetails& details, bool strict)
 {
-    static const QRegularExpression countryPattern(QStringLiteral("^[A-Z]{2}$"));
+    static const QRegularExpression countryPattern(QStringLiteral("^[A-Z]{2}\\z"));
     const bool countryOk = (details.country.isEmpty() && !strict) || countryPattern.match(details.country).hasMatch();
     requireValid(details.name.size() <= 200 && details.address.size() <= 500 && details.taxId.size() <= 40
                      && details.email.size() <= 254 && details.bankAccount.size() <= 100
@@ -179,7 +179,7 @@ void validateBillingDetails(const BillingDetails& details, bool strict)
 
 void validateEntryFeePolicy(const EntryFeePolicy& policy)
 {
-    static const QRegularExpression currencyPattern(QStringLiteral("^[A-Z]{3}$"));
+    static const QRegularExpression currencyPattern(QStringLiteral("^[A-Z]{3}\\z"));
     static const QSet<QString> titles = {QStringLiteral("GM"),
                                          QStringLiteral("WGM"),
                                          QStringLiteral("IM"),
@@ -268,7 +268,7 @@ void EventOperations::validate(const Tournament& tournament) const
 {
     validateEntryFeePolicy(fees);
 
-    static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z_]+(?:/[A-Za-z0-9_+\\-]+)*$"));
+    static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z_]+(?:/[A-Za-z0-9_+\\-]+)*\\z"));
     requireValid(registrations.size() <= 2000 && expenses.size() <= 10000
                      && roundStarts.size() <= tournament.plannedRounds && venue.size() <= 500 && notes.size() <= 8000
                      && timeZone.size() <= 100 && zonePattern.match(timeZone).hasMatch(),

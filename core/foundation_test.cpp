@@ -112,3 +112,12 @@ TEST(Json, integersBeyondTheSigned64BitRangeAreNoIntegers)
     EXPECT_EQ(readInt(object, "max"), std::numeric_limits<qint64>::max());
     EXPECT_EQ(readInt(object, "min"), std::numeric_limits<qint64>::min());
 }
+
+TEST(WholeTextPatterns, refuseATrailingLineBreak)
+{
+    // A pattern ending in "$" also matches before a final line break; ids and times go into service
+    // addresses and stored documents, so the line break must not slip through.
+    EXPECT_TRUE(isUuidText(QStringLiteral("7af94e2b-4dd9-50f0-9c9a-8a48519bdef0")));
+    EXPECT_FALSE(isUuidText(QStringLiteral("7af94e2b-4dd9-50f0-9c9a-8a48519bdef0\n")));
+    EXPECT_FALSE(UtcTime::parse(QStringLiteral("2025-03-08T09:41:07.123Z\n")));
+}

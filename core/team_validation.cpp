@@ -329,7 +329,7 @@ void validateTeamCompetition(const Tournament& tournament)
     require(tournament.teamEvent.has_value(), "Missing team competition data.");
     const TeamSettings& settings = *tournament.teamEvent;
     require(tournament.system == QLatin1String("teamSwiss"), "Team competitions require the team Swiss system.");
-    static const QRegularExpression sequencePattern(QStringLiteral("^W[WB]*$"));
+    static const QRegularExpression sequencePattern(QStringLiteral("^W[WB]*\\z"));
     require(settings.colorSequence.size() == settings.boardCount
                 && sequencePattern.match(settings.colorSequence).hasMatch(),
             "Invalid board colour sequence.");

@@ -53,7 +53,7 @@ QString sessionStorageKey(const QString& baseUrl)
 
 bool isSessionToken(const QString& token)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{43}\\z"));
     return pattern.match(token).hasMatch();
 }
 
