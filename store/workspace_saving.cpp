@@ -7,10 +7,10 @@
 #include "core/event_operations.h"
 #include "core/result_corrections.h"
 #include "core/series.h"
+#include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
-
 
 #include <QSet>
 
@@ -21,6 +21,7 @@
 namespace bv::store {
 
 using bv::core::FormatError;
+using bv::core::newSiblingGroup;
 using bv::core::StateError;
 using bv::core::toQString;
 using bv::core::toStdString;
@@ -535,43 +536,6 @@ void WorkspaceRepository::updateStoredTournament(Transaction& t,
         saveTournament(t, *tournament);
     }
 }
-
-namespace {
-
-// A new, empty group of the tournament's event that shares its settings.
-Tournament newSiblingGroup(const Tournament& tournament, const QString& groupName)
-{
-    Tournament group(tournament.name);
-    group.groupName = groupName.trimmed();
-    group.eventId = tournament.eventId;
-    group.city = tournament.city;
-    group.federation = tournament.federation;
-    group.arbiter = tournament.arbiter;
-    group.startDate = tournament.startDate;
-    group.endDate = tournament.endDate;
-    group.timeControl = tournament.timeControl;
-    group.ratingCategory = tournament.ratingCategory;
-    group.plannedRounds = tournament.plannedRounds;
-    group.system = tournament.system;
-    group.acceleration = tournament.acceleration;
-    group.encodedTimeControl = tournament.encodedTimeControl;
-    group.scoring = tournament.scoring;
-    group.initialWhite = tournament.initialWhite;
-    group.tieBreaks = tournament.tieBreaks;
-    group.deputyArbiters = tournament.deputyArbiters;
-    group.roundDates = tournament.roundDates;
-    if (tournament.teamEvent) {
-        auto team = bv::core::TeamSettings::fromJson(tournament.teamEvent->toJson());
-        team.teams.clear();
-        team.rounds.clear();
-        team.adjustments.clear();
-        team.bakuBoundary.reset();
-        group.teamEvent = std::move(team);
-    }
-    return group;
-}
-
-} // namespace
 
 QList<Tournament> configureTournamentGroups(const WorkspaceRepository& repository,
                                            const Tournament& tournament,
