@@ -3,6 +3,7 @@
 // still unpaired keeps the rest of the round pairable), split into white seekers and the others,
 // and paired by the first legal transposition.
 
+#include "engine/cardinality_matching.h"
 #include "engine/errors.h"
 #include "engine/player_state.h"
 #include "engine/system.h"
@@ -99,17 +100,16 @@ bool DubovRound::completable() const
     if (v % 2 != 0) {
         return false;
     }
-    LexicographicMatching m(v);
-    const int slot = m.addSlot(v);
+    std::vector<std::vector<int>> adj(v);
     for (int a = 0; a < v; ++a) {
         for (int b = a + 1; b < v; ++b) {
             if (allowed(local[a], local[b])) {
-                m.addEdge(a, b);
-                m.addValue(slot, 1);
+                adj[a].push_back(b);
+                adj[b].push_back(a);
             }
         }
     }
-    const auto mate = m.solve();
+    const auto mate = maximumCardinalityMatching(adj);
     return std::all_of(mate.begin(), mate.end(), [](int x) { return x >= 0; });
 }
 

@@ -4,6 +4,7 @@
 // A second matching on the bracket's remainder settles the ties exactly as the order of
 // transpositions and exchanges would.
 
+#include "engine/cardinality_matching.h"
 #include "engine/errors.h"
 #include "engine/player_state.h"
 #include "engine/system.h"
@@ -94,6 +95,7 @@ private:
         std::vector<int> residentIndex; // 1-based among the residents
         int residents = 0;
         int mdps = 0;
+        std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
     };
 
     struct Problem
@@ -125,29 +127,27 @@ bool DutchRound::completable(const std::vector<char>& candidates) const
         }
     }
     const int v = static_cast<int>(local.size());
-    LexicographicMatching m(v + 1);
-    const int slot = m.addSlot(v);
+    // A dummy vertex next to every bye candidate takes the place of the bye.
+    std::vector<std::vector<int>> adj(v + 1);
     for (int a = 0; a < v; ++a) {
         for (int b = a + 1; b < v; ++b) {
             if (allowed(local[a], local[b])) {
-                m.addEdge(a, b);
-                m.addValue(slot, 1);
+                adj[a].push_back(b);
+                adj[b].push_back(a);
             }
         }
-        if (candidates[local[a]]) {
-            m.addEdge(a, v);
-            m.addValue(slot, 1);
+        if (v % 2 == 1 && candidates[local[a]]) {
+            adj[a].push_back(v);
+            adj[v].push_back(a);
         }
     }
-    const auto mate = m.solve();
-    const int need = (v % 2 == 1) ? v + 1 : v;
-    int matched = 0;
-    for (int i = 0; i <= v; ++i) {
-        if (mate[i] >= 0) {
-            ++matched;
+    const auto mate = maximumCardinalityMatching(adj);
+    for (int a = 0; a < v; ++a) {
+        if (mate[a] < 0) {
+            return false;
         }
     }
-    return matched >= need;
+    return true;
 }
 
 void DutchRound::choosePabCandidates()
@@ -408,7 +408,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
     std::vector<int>& compact = prob.compact;
     compact.assign(m_n, -1);
     for (int i = 0; i < m_n; ++i) {
-        if (!m_done[i] && !(excluded != nullptr && (*excluded)[i])) {
+        if (!m_done[i] && !(excluded != nullptr && (*excluded)[i]) && (b.inGraph.empty() || b.inGraph[i])) {
             compact[i] = static_cast<int>(local.size());
             local.push_back(i);
         }
@@ -547,73 +547,121 @@ std::vector<Board> DutchRound::pair()
         if (!last) {
             b.scores.push_back(st(groups[g + 1].front()).score);
         }
-        auto mate = solve(b);
-        // The matching must pair everybody left except at most one bye candidate.
+        // Players far below the bracket only matter for completing the round: a graph of the
+        // bracket, the next scoregroup and as many players again is tried first, and kept when
+        // the rest of the round can still be completed after its pairs.
+        const auto savedDone = m_done;
+        const auto savedPartner = m_partner;
         {
-            int unmatched = 0;
-            bool badBye = false;
-            for (int i = 0; i < m_n; ++i) {
-                if (!m_done[i] && mate[i] < 0) {
-                    ++unmatched;
-                    badBye = badBye || !m_candidate[i];
+            std::size_t cut = last ? groups.size() : g + 2;
+            int extra = 0;
+            const int need = std::max<int>(12, static_cast<int>(members.size() + (last ? 0 : groups[g + 1].size())));
+            while (cut < groups.size() && extra < need) {
+                extra += static_cast<int>(groups[cut].size());
+                ++cut;
+            }
+            if (cut < groups.size()) {
+                b.inGraph.assign(m_n, 0);
+                int count = 0;
+                bool hasCandidate = false;
+                for (int i = 0; i < m_n; ++i) {
+                    const bool above = i < (cut < groups.size() ? groups[cut].front() : m_n);
+                    if (!m_done[i] && (above || m_candidate[i])) {
+                        b.inGraph[i] = 1;
+                        ++count;
+                        hasCandidate = hasCandidate || m_candidate[i];
+                    }
+                }
+                if (count % 2 == 1 && !hasCandidate) {
+                    for (int i = groups[cut].front(); i < m_n; ++i) {
+                        if (!m_done[i] && !b.inGraph[i]) {
+                            b.inGraph[i] = 1;
+                            break;
+                        }
+                    }
                 }
             }
-            if (unmatched > (m_n % 2) || badBye) {
-                throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
-            }
         }
-        // Fix the pairs of the moved-down players, then settle the remainder.
-        std::vector<int> remainder;
-        std::vector<int> limbo;
-        for (int i : members) {
-            if (b.mdp[i]) {
-                const int o = mate[i];
-                if (o >= 0 && b.inC[o]) {
-                    m_partner[i] = o;
-                    m_partner[o] = i;
-                    m_done[i] = m_done[o] = 1;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt == 1) {
+                if (b.inGraph.empty()) {
+                    break;
+                }
+                m_done = savedDone;
+                m_partner = savedPartner;
+                b.inGraph.clear();
+            }
+            auto mate = solve(b);
+            // The matching must pair everybody left except at most one bye candidate.
+            {
+                int unmatched = 0;
+                bool badBye = false;
+                for (int i = 0; i < m_n; ++i) {
+                    if (!m_done[i] && mate[i] < 0) {
+                        ++unmatched;
+                        badBye = badBye || !m_candidate[i];
+                    }
+                }
+                if (b.inGraph.empty() && (unmatched > (m_n % 2) || badBye)) {
+                    throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
+                }
+            }
+            // Fix the pairs of the moved-down players, then settle the remainder.
+            std::vector<int> remainder;
+            std::vector<int> limbo;
+            for (int i : members) {
+                if (b.mdp[i]) {
+                    const int o = mate[i];
+                    if (o >= 0 && b.inC[o]) {
+                        m_partner[i] = o;
+                        m_partner[o] = i;
+                        m_done[i] = m_done[o] = 1;
+                    } else {
+                        limbo.push_back(i);
+                    }
+                }
+            }
+            int pairs = 0;
+            for (int i : members) {
+                if (!b.mdp[i] && !m_done[i]) {
+                    remainder.push_back(i);
+                    const int o = mate[i];
+                    if (o >= 0 && b.inC[o] && !b.mdp[o] && o > i) {
+                        ++pairs;
+                    }
+                }
+            }
+            if (pairs > 0) {
+                Bracket r = b;
+                r.tieBreaks = true;
+                r.inC.assign(m_n, 0);
+                r.limbo.assign(m_n, 0);
+                for (int i : limbo) {
+                    r.limbo[i] = 1;
+                }
+                int k = 0;
+                for (int i : remainder) {
+                    r.inC[i] = 1;
+                    r.bsn[i] = ++k;
+                }
+                r.size = k;
+                r.pairs = pairs;
+                std::vector<int> fast;
+                if (identityIsBest(r, mate, fast)) {
+                    mate = fast;
                 } else {
-                    limbo.push_back(i);
+                    mate = solve(r);
+                }
+                for (int i : remainder) {
+                    const int o = mate[i];
+                    if (o >= 0 && r.inC[o]) {
+                        m_partner[i] = o;
+                        m_done[i] = 1;
+                    }
                 }
             }
-        }
-        int pairs = 0;
-        for (int i : members) {
-            if (!b.mdp[i] && !m_done[i]) {
-                remainder.push_back(i);
-                const int o = mate[i];
-                if (o >= 0 && b.inC[o] && !b.mdp[o] && o > i) {
-                    ++pairs;
-                }
-            }
-        }
-        if (pairs > 0) {
-            Bracket r = b;
-            r.tieBreaks = true;
-            r.inC.assign(m_n, 0);
-            r.limbo.assign(m_n, 0);
-            for (int i : limbo) {
-                r.limbo[i] = 1;
-            }
-            int k = 0;
-            for (int i : remainder) {
-                r.inC[i] = 1;
-                r.bsn[i] = ++k;
-            }
-            r.size = k;
-            r.pairs = pairs;
-            std::vector<int> fast;
-            if (identityIsBest(r, mate, fast)) {
-                mate = fast;
-            } else {
-                mate = solve(r);
-            }
-            for (int i : remainder) {
-                const int o = mate[i];
-                if (o >= 0 && r.inC[o]) {
-                    m_partner[i] = o;
-                    m_done[i] = 1;
-                }
+            if (b.inGraph.empty() || completable(m_candidate)) {
+                break;
             }
         }
         mdps.clear();

@@ -2,6 +2,7 @@
 #include "engine/errors.h"
 #include "engine/tools/round_checker.h"
 #include "engine/tools/tournament_generator.h"
+#include "engine/cardinality_matching.h"
 #include "engine/matching.h"
 #include "engine/trf_reader.h"
 #include "engine/wide_int.h"
@@ -43,7 +44,7 @@ TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
 {
     std::mt19937 rng(12345);
     for (int round = 0; round < 400; ++round) {
-        const int n = 2 + static_cast<int>(rng() % 9);
+        const int n = 2 + static_cast<int>(rng() % 11);
         std::vector<WeightedEdge<WideInt<1>>> edges;
         for (int u = 0; u < n; ++u) {
             for (int v = u + 1; v < n; ++v) {
@@ -62,6 +63,23 @@ TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
         }
         std::vector<int> scratch(n, -1);
         ASSERT_EQ(got, bestWeight(n, edges, scratch, 0)) << "graph " << round;
+
+        // The cardinality matching finds as many pairs as the brute force with unit weights.
+        std::vector<std::vector<int>> adj(n);
+        for (auto& e : edges) {
+            adj[e.u].push_back(e.v);
+            adj[e.v].push_back(e.u);
+            e.weight = WideInt<1>(1);
+        }
+        const auto card = maximumCardinalityMatching(adj);
+        long pairs = 0;
+        for (int v = 0; v < n; ++v) {
+            if (card[v] >= 0) {
+                ASSERT_EQ(card[card[v]], v);
+                ++pairs;
+            }
+        }
+        ASSERT_EQ(pairs / 2, bestWeight(n, edges, scratch, 0)) << "graph " << round;
     }
 }
 
