@@ -1,0 +1,418 @@
+#include "core/event_operations.h"
+
+#include "core/errors.h"
+#include "core/json_fields.h"
+#include "core/uuid.h"
+
+#include <array>
+#include <utility>
+
+namespace bv::core {
+namespace {
+
+template <typename Enum, std::size_t N>
+Enum enumFromName(const std::array<Enum, N>& values, QString (*nameOf)(Enum), const QString& name)
+{
+    for (const Enum value : values) {
+        if (nameOf(value) == name) {
+            return value;
+        }
+    }
+    throw InvalidArgumentError();
+}
+
+constexpr std::array<EntryStatus, 4> AllEntryStatuses = {
+    EntryStatus::registered,
+    EntryStatus::confirmed,
+    EntryStatus::checkedIn,
+    EntryStatus::cancelled,
+};
+constexpr std::array<LedgerKind, 6> AllLedgerKinds = {
+    LedgerKind::charge,
+    LedgerKind::credit,
+    LedgerKind::payment,
+    LedgerKind::refund,
+    LedgerKind::expense,
+    LedgerKind::expenseRefund,
+};
+constexpr std::array<PaymentMethod, 4> AllPaymentMethods = {
+    PaymentMethod::cash,
+    PaymentMethod::transfer,
+    PaymentMethod::card,
+    PaymentMethod::other,
+};
+
+template <typename Record>
+QList<Record> readRecords(const Json& object, std::string_view key)
+{
+    const Json& array = arrayOrEmpty(object, key);
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(array.size()));
+    for (const Json& element : array) {
+        records.append(Record::fromJson(requireObject(element)));
+    }
+    return records;
+}
+
+template <typename Record>
+Json writeRecords(const QList<Record>& records)
+{
+    Json array = Json::array();
+    for (const Record& record : records) {
+        array.push_back(record.toJson());
+    }
+    return array;
+}
+
+qint64 sumOfKind(const QList<LedgerTransaction>& entries, LedgerKind kind)
+{
+    qint64 sum = 0;
+    for (const LedgerTransaction& entry : entries) {
+        if (entry.kind == kind) {
+            sum += entry.amount;
+        }
+    }
+    return sum;
+}
+
+} // namespace
+
+QString entryStatusName(EntryStatus status)
+{
+    switch (status) {
+    case EntryStatus::registered:
+        return QStringLiteral("registered");
+    case EntryStatus::confirmed:
+        return QStringLiteral("confirmed");
+    case EntryStatus::checkedIn:
+        return QStringLiteral("checkedIn");
+    case EntryStatus::cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+EntryStatus entryStatusFromName(const QString& name)
+{
+    return enumFromName(AllEntryStatuses, &entryStatusName, name);
+}
+
+QString ledgerKindName(LedgerKind kind)
+{
+    switch (kind) {
+    case LedgerKind::charge:
+        return QStringLiteral("charge");
+    case LedgerKind::credit:
+        return QStringLiteral("credit");
+    case LedgerKind::payment:
+        return QStringLiteral("payment");
+    case LedgerKind::refund:
+        return QStringLiteral("refund");
+    case LedgerKind::expense:
+        return QStringLiteral("expense");
+    case LedgerKind::expenseRefund:
+        return QStringLiteral("expenseRefund");
+    }
+    return {};
+}
+
+LedgerKind ledgerKindFromName(const QString& name)
+{
+    return enumFromName(AllLedgerKinds, &ledgerKindName, name);
+}
+
+QString paymentMethodName(PaymentMethod method)
+{
+    switch (method) {
+    case PaymentMethod::cash:
+        return QStringLiteral("cash");
+    case PaymentMethod::transfer:
+        return QStringLiteral("transfer");
+    case PaymentMethod::card:
+        return QStringLiteral("card");
+    case PaymentMethod::other:
+        return QStringLiteral("other");
+    }
+    return {};
+}
+
+PaymentMethod paymentMethodFromName(const QString& name)
+{
+    return enumFromName(AllPaymentMethods, &paymentMethodName, name);
+}
+
+QString enumText(EntryStatus status)
+{
+    return QStringLiteral("EntryStatus.") + entryStatusName(status);
+}
+
+QString enumText(LedgerKind kind)
+{
+    return QStringLiteral("LedgerKind.") + ledgerKindName(kind);
+}
+
+QString enumText(PaymentMethod method)
+{
+    return QStringLiteral("PaymentMethod.") + paymentMethodName(method);
+}
+
+Json BillingDetails::toJson() const
+{
+    Json json = Json::object();
+    json["name"] = toStdString(name);
+    json["address"] = toStdString(address);
+    json["taxId"] = toStdString(taxId);
+    json["email"] = toStdString(email);
+    json["country"] = toStdString(country);
+    json["bankAccount"] = toStdString(bankAccount);
+    json["postalCode"] = toStdString(postalCode);
+    json["city"] = toStdString(city);
+    return json;
+}
+
+BillingDetails BillingDetails::fromJson(const Json& json)
+{
+    BillingDetails details;
+    details.name = stringOr(json, "name", QString());
+    details.address = stringOr(json, "address", QString());
+    details.taxId = stringOr(json, "taxId", QString());
+    details.email = stringOr(json, "email", QString());
+    details.country = stringOr(json, "country", QString());
+    details.bankAccount = stringOr(json, "bankAccount", QString());
+    details.postalCode = stringOr(json, "postalCode", QString());
+    details.city = stringOr(json, "city", QString());
+    return details;
+}
+
+LedgerTransaction LedgerTransaction::create(LedgerKind kind,
+                                            qint64 amount,
+                                            const QString& date,
+                                            const QString& description,
+                                            PaymentMethod method,
+                                            const QString& reference,
+                                            const Clock& clock)
+{
+    LedgerTransaction transaction;
+    transaction.id = newUuidV4();
+    transaction.date = date;
+    transaction.description = description;
+    transaction.reference = reference;
+    transaction.recordedAt = clock.now().toText();
+    transaction.kind = kind;
+    transaction.amount = amount;
+    transaction.method = method;
+    return transaction;
+}
+
+Json LedgerTransaction::toJson() const
+{
+    Json json = Json::object();
+    json["id"] = toStdString(id);
+    json["kind"] = toStdString(ledgerKindName(kind));
+    json["amount"] = amount;
+    json["date"] = toStdString(date);
+    json["description"] = toStdString(description);
+    json["method"] = toStdString(paymentMethodName(method));
+    json["reference"] = toStdString(reference);
+    json["recordedAt"] = toStdString(recordedAt);
+    return json;
+}
+
+LedgerTransaction LedgerTransaction::fromJson(const Json& json)
+{
+    // Type checks of every required key come before the enumeration look-ups, so a record that is
+    // both incomplete and misnamed fails as incomplete.
+    LedgerTransaction transaction;
+    transaction.id = readString(json, "id");
+    const QString kindName = readString(json, "kind");
+    transaction.amount = readInt(json, "amount");
+    transaction.date = readString(json, "date");
+    transaction.description = readString(json, "description");
+    const QString methodName = readString(json, "method");
+    transaction.recordedAt = readString(json, "recordedAt");
+    transaction.reference = stringOr(json, "reference", QString());
+    transaction.kind = ledgerKindFromName(kindName);
+    transaction.method = paymentMethodFromName(methodName);
+    return transaction;
+}
+
+Json FeeBand::toJson() const
+{
+    Json json = Json::object();
+    json["minimum"] = minimum;
+    json["maximum"] = maximum;
+    json["amount"] = amount;
+    if (clubAmount) {
+        json["clubAmount"] = *clubAmount;
+    }
+    return json;
+}
+
+FeeBand FeeBand::fromJson(const Json& json)
+{
+    FeeBand band;
+    band.minimum = readInt(json, "minimum");
+    band.maximum = readInt(json, "maximum");
+    band.amount = readInt(json, "amount");
+    band.clubAmount = readOptionalInt(json, "clubAmount");
+    return band;
+}
+
+Json EntryFeePolicy::toJson() const
+{
+    Json json = Json::object();
+    json["currency"] = toStdString(currency);
+    json["fixed"] = fixed;
+    json["clubMinimum"] = clubMinimum;
+    json["loyaltyAfter"] = loyaltyAfter;
+    json["loyaltyDiscount"] = loyaltyDiscount;
+    json["reviewNote"] = toStdString(reviewNote);
+    json["bands"] = writeRecords(bands);
+    json["exemptTitles"] = stringListToJson(exemptTitles.values());
+    return json;
+}
+
+EntryFeePolicy EntryFeePolicy::fromJson(const Json& json)
+{
+    EntryFeePolicy policy;
+    policy.currency = stringOr(json, "currency", QStringLiteral("EUR"));
+    policy.fixed = intOr(json, "fixed", 0);
+    policy.clubMinimum = intOr(json, "clubMinimum", 0);
+    policy.loyaltyAfter = intOr(json, "loyaltyAfter", 0);
+    policy.loyaltyDiscount = intOr(json, "loyaltyDiscount", 0);
+    policy.reviewNote = stringOr(json, "reviewNote", QString());
+    policy.bands = readRecords<FeeBand>(json, "bands");
+    for (const QString& title : stringListOr(json, "exemptTitles")) {
+        policy.exemptTitles.insert(title);
+    }
+    return policy;
+}
+
+EntryRegistration::EntryRegistration(QString player)
+    : playerId(std::move(player))
+{
+}
+
+qint64 EntryRegistration::netPaid() const
+{
+    return sumOfKind(entries, LedgerKind::payment) - sumOfKind(entries, LedgerKind::refund);
+}
+
+qint64 EntryRegistration::totalCharged() const
+{
+    return fee.value_or(0) + sumOfKind(entries, LedgerKind::charge) - sumOfKind(entries, LedgerKind::credit);
+}
+
+Json EntryRegistration::toJson() const
+{
+    Json json = Json::object();
+    json["playerId"] = toStdString(playerId);
+    json["status"] = toStdString(entryStatusName(status));
+    json["email"] = toStdString(email);
+    json["phone"] = toStdString(phone);
+    json["note"] = toStdString(note);
+    json["licenseChecked"] = licenseChecked;
+    json["hplChecked"] = hplChecked;
+    if (fee) {
+        json["fee"] = *fee;
+    }
+    json["feeReason"] = toStdString(feeReason);
+    json["feeRecordedAt"] = toStdString(feeRecordedAt);
+    json["buyer"] = buyer.toJson();
+    json["entries"] = writeRecords(entries);
+    return json;
+}
+
+EntryRegistration EntryRegistration::fromJson(const Json& json)
+{
+    EntryRegistration registration(readString(json, "playerId"));
+    const QString statusName = readString(json, "status");
+    registration.email = stringOr(json, "email", QString());
+    registration.phone = stringOr(json, "phone", QString());
+    registration.note = stringOr(json, "note", QString());
+    registration.feeReason = stringOr(json, "feeReason", QString());
+    registration.feeRecordedAt = stringOr(json, "feeRecordedAt", QString());
+    registration.licenseChecked = boolOr(json, "licenseChecked", false);
+    registration.hplChecked = boolOr(json, "hplChecked", false);
+    registration.fee = readOptionalInt(json, "fee");
+    if (!isAbsentOrNull(json, "buyer")) {
+        registration.buyer = BillingDetails::fromJson(readObject(json, "buyer"));
+    }
+    registration.entries = readRecords<LedgerTransaction>(json, "entries");
+    registration.status = entryStatusFromName(statusName);
+    return registration;
+}
+
+bool EventOperations::hasRecordedMoney() const
+{
+    if (!expenses.isEmpty()) {
+        return true;
+    }
+    for (const auto& [key, registration] : registrations) {
+        if (registration.fee || !registration.entries.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Json EventOperations::toJson() const
+{
+    Json json = Json::object();
+    json["fees"] = fees.toJson();
+    Json registrationObject = Json::object();
+    for (const auto& [key, registration] : registrations) {
+        registrationObject[toStdString(key)] = registration.toJson();
+    }
+    json["registrations"] = std::move(registrationObject);
+    json["expenses"] = writeRecords(expenses);
+    json["timeZone"] = toStdString(timeZone);
+    json["registrationDeadline"] = toStdString(registrationDeadline);
+    json["venue"] = toStdString(venue);
+    json["notes"] = toStdString(notes);
+    json["roundStarts"] = stringListToJson(roundStarts);
+    json["byeLimit"] = byeLimit;
+    json["halfByeRounds"] = intListToJson(halfByeRounds.values());
+    return json;
+}
+
+EventOperations EventOperations::fromJson(const Json& json)
+{
+    EventOperations operations;
+    operations.fees = EntryFeePolicy::fromJson(readObject(json, "fees"));
+    if (!isAbsentOrNull(json, "registrations")) {
+        const Json& registrationObject = readObject(json, "registrations");
+        for (auto it = registrationObject.begin(); it != registrationObject.end(); ++it) {
+            operations.registrations.insert(toQString(it.key()),
+                                            EntryRegistration::fromJson(requireObject(it.value())));
+        }
+    }
+    operations.expenses = readRecords<LedgerTransaction>(json, "expenses");
+    operations.timeZone = stringOr(json, "timeZone", QStringLiteral("UTC"));
+    operations.registrationDeadline = stringOr(json, "registrationDeadline", QString());
+    operations.venue = stringOr(json, "venue", QString());
+    operations.notes = stringOr(json, "notes", QString());
+    operations.roundStarts = stringListOr(json, "roundStarts");
+    operations.byeLimit = intOr(json, "byeLimit", 0);
+    for (const qint64 round : intListOr(json, "halfByeRounds")) {
+        operations.halfByeRounds.insert(round);
+    }
+    return operations;
+}
+
+qint64 EntryFeeStanding::netPaid() const
+{
+    return registration ? registration->netPaid() : 0;
+}
+
+qint64 EntryFeeStanding::amountDue() const
+{
+    qint64 due = registration ? registration->balanceDue() : 0;
+    const bool feeRecorded = registration && registration->fee.has_value();
+    if (!feeRecorded && quote) {
+        due += quote->amount;
+    }
+    return due;
+}
+
+} // namespace bv::core

@@ -1,0 +1,388 @@
+#include "store/account_session.h"
+
+#include "platform/secure_store.h"
+#include "store/service_storage.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+// GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
+#pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
+
+namespace bv::store {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSession, "bv.store.session")
+
+using core::Json;
+
+const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
+const char SessionExpiredMessage[] = "Your session has expired. Sign in again.";
+const char NotVerifiedMessage[] = "The sign-in session could not be verified.";
+
+std::optional<QString> textValue(const Json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(object[key].get<std::string>());
+}
+
+// The "username" of a "me" answer, or none when the body is not an object carrying one.
+std::optional<QString> meUserName(const HttpResponse& response)
+{
+    try {
+        return textValue(response.json(), "username");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+HeaderList bearerOnly(const QString& token)
+{
+    return {{QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toLatin1()}};
+}
+
+} // namespace
+
+QString sessionStorageKey(const QString& baseUrl)
+{
+    return QStringLiteral("brevanto.session.") + baseUrl;
+}
+
+bool isSessionToken(const QString& token)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    return pattern.match(token).hasMatch();
+}
+
+namespace {
+
+Task<std::optional<Json>> readStoredSessionTask(platform::SecureStore* secureStore, QString baseUrl)
+{
+    const std::optional<QString> text = co_await secureStore->read(sessionStorageKey(baseUrl));
+    if (!text) {
+        co_return std::nullopt;
+    }
+    const QByteArray utf8 = text->toUtf8();
+    Json value = core::parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!value.is_object()) {
+        throw core::FormatError(QStringLiteral("Invalid JSON."));
+    }
+    co_return value;
+}
+
+Task<void> awaitQuietly(QFuture<void> future)
+{
+    try {
+        co_await future;
+    } catch (...) {
+    }
+}
+
+Task<void> chainAfter(std::optional<QFuture<void>> previous, std::function<QFuture<void>()> step)
+{
+    if (previous) {
+        co_await *previous; // a failed predecessor fails this step with the same error
+    }
+    co_await step();
+}
+
+} // namespace
+
+QFuture<std::optional<Json>> readStoredSession(platform::SecureStore& secureStore, const QString& baseUrl)
+{
+    return readStoredSessionTask(&secureStore, baseUrl);
+}
+
+void bindScope(ServiceTransaction& transaction, const QString& scope, const std::optional<QString>& legacyScope)
+{
+    const std::optional<Json> stored = readSetting(transaction, QStringLiteral("scope"));
+    if (stored && !stored->is_null()) {
+        const std::optional<QString> text =
+            stored->is_string() ? std::optional(QString::fromStdString(stored->get<std::string>())) : std::nullopt;
+        if (!text || (*text != scope && (!legacyScope || *text != *legacyScope))) {
+            throw core::StateError(QStringLiteral(
+                "This device is linked to another workspace. Export your tournaments before changing accounts."));
+        }
+    }
+    writeSetting(transaction, QStringLiteral("scope"), Json(scope.toStdString()));
+}
+
+AccountSession::AccountSession(ServiceStorage& storage,
+                               platform::SecureStore& secureStore,
+                               const QString& serviceAddress,
+                               QObject* parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_secureStore(secureStore)
+    , m_http(new HttpClient(this))
+    , m_baseUrl(normalizeServiceBaseUrl(serviceAddress))
+{
+}
+
+AccountSession::~AccountSession() = default;
+
+QUrl AccountSession::apiUri(const QString& path) const
+{
+    return store::apiUri(m_baseUrl, path);
+}
+
+HeaderList AccountSession::apiHeaders() const
+{
+    HeaderList headers{{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                       {QByteArrayLiteral("X-Brevanto-Client"), QByteArray(ClientPlatform)}};
+    if (!m_token.isEmpty()) {
+        headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + m_token.toLatin1()});
+    } else {
+        const QByteArray credentials = (m_userName + u':' + m_password).toUtf8();
+        headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Basic ") + credentials.toBase64()});
+    }
+    return headers;
+}
+
+HeaderList AccountSession::authorizedHeaders() const
+{
+    if (m_token.isEmpty()) {
+        throw core::StateError(QStringLiteral("Connect this account first."));
+    }
+    return apiHeaders();
+}
+
+void AccountSession::checkSessionResponse(int status, qint64 capturedGeneration)
+{
+    if (m_generation != capturedGeneration) {
+        throw core::StateError(QString::fromUtf8(AccountChangedMessage));
+    }
+    if (status == 401) {
+        clearSession(true);
+        throw core::StateError(QString::fromUtf8(SessionExpiredMessage));
+    }
+}
+
+void AccountSession::clearSession(bool expired)
+{
+    m_password.clear();
+    m_token.clear();
+    m_sessionExpired = expired;
+    ++m_generation;
+    m_restoreChecked = true;
+    runSessionOperation([this] { return signOutStorageStep().future(); });
+    emit changed();
+}
+
+Task<void> AccountSession::signOutStorageStep()
+{
+    co_await m_storage.transact(
+        [](ServiceTransaction& transaction) { writeSetting(transaction, QStringLiteral("signedOut"), Json(true)); });
+    try {
+        co_await m_secureStore.remove(sessionStorageKey(m_baseUrl));
+    } catch (const std::exception&) {
+        qCWarning(lcSession) << "The stored session entry could not be deleted";
+    }
+}
+
+QFuture<void> AccountSession::runSessionOperation(std::function<QFuture<void>()> step)
+{
+    QFuture<void> operation = chainAfter(m_pending, std::move(step)).future();
+    const quint64 serial = ++m_pendingSerial;
+    m_pending = operation;
+    if (operation.isFinished()) {
+        m_pending.reset();
+    } else {
+        operation.then(this, [this, serial](QFuture<void>) {
+            if (m_pendingSerial == serial) {
+                m_pending.reset();
+            }
+        });
+    }
+    return operation;
+}
+
+QFuture<void> AccountSession::pendingSessionOperation()
+{
+    if (!m_pending) {
+        return QtFuture::makeReadyFuture();
+    }
+    return awaitQuietly(*m_pending).future();
+}
+
+QFuture<HttpResponse> AccountSession::send(const QByteArray& method,
+                                           const QString& path,
+                                           const HeaderList& headers,
+                                           std::optional<QByteArray> body,
+                                           std::chrono::milliseconds timeLimit)
+{
+    return m_http->send(HttpRequest{method, apiUri(path), headers, std::move(body), timeLimit});
+}
+
+qint64 AccountSession::raiseGeneration()
+{
+    return ++m_generation;
+}
+
+QFuture<bool> AccountSession::ensureSessionRestored()
+{
+    if (!m_token.isEmpty() || m_restoreChecked) {
+        return QtFuture::makeReadyFuture(false);
+    }
+    if (m_restoreInFlight) {
+        return *m_restoreInFlight;
+    }
+    QFuture<bool> restore = restoreSession().future();
+    if (restore.isFinished()) {
+        return restore;
+    }
+    const quint64 serial = ++m_restoreSerial;
+    m_restoreInFlight = restore;
+    restore.then(this, [this, serial](QFuture<bool>) {
+        if (m_restoreSerial == serial) {
+            m_restoreInFlight.reset();
+        }
+    });
+    return restore;
+}
+
+Task<bool> AccountSession::restoreSession()
+{
+    const qint64 generation = m_generation;
+    co_await pendingSessionOperation();
+
+    bool signedOut = false;
+    co_await m_storage.transact([&signedOut](ServiceTransaction& transaction) {
+        const std::optional<Json> value = readSetting(transaction, QStringLiteral("signedOut"));
+        signedOut = value && value->is_boolean() && value->get<bool>();
+    });
+    if (signedOut) {
+        m_restoreChecked = true;
+        co_return false;
+    }
+
+    const std::optional<Json> stored = co_await readStoredSession(m_secureStore, m_baseUrl);
+    if (m_generation != generation) {
+        co_return false;
+    }
+    const std::optional<QString> token = stored ? textValue(*stored, "token") : std::nullopt;
+    const std::optional<QString> email = stored ? textValue(*stored, "email") : std::nullopt;
+    if (!token || !isSessionToken(*token) || !email) {
+        m_restoreChecked = true;
+        co_return false;
+    }
+
+    const HttpResponse response =
+        co_await send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    if (m_generation != generation) {
+        co_return false;
+    }
+    if (response.status == 401) {
+        clearSession(true);
+        co_return false;
+    }
+    if (response.status != 200) {
+        throw core::StateError(QString::fromUtf8(ConnectionUnavailableMessage));
+    }
+    if (meUserName(response) != *email) {
+        throw core::StateError(QString::fromUtf8(NotVerifiedMessage));
+    }
+    // The workspace is bound only to a session that is still the current one.
+    if (m_generation != generation) {
+        co_return false;
+    }
+    co_await bindWorkspaceScope(*email);
+    if (m_generation != generation) {
+        co_return false;
+    }
+    const QString userName = *email;
+    co_await m_storage.transact([&userName](ServiceTransaction& transaction) {
+        writeSetting(transaction, QStringLiteral("username"), Json(userName.toStdString()));
+    });
+    if (m_generation != generation) {
+        co_return false;
+    }
+    m_userName = *email;
+    m_token = *token;
+    m_password.clear();
+    m_sessionExpired = false;
+    ++m_generation;
+    m_restoreChecked = true;
+    emit changed();
+    co_return true;
+}
+
+QFuture<void> AccountSession::bindWorkspaceScope(const QString& email)
+{
+    const QString scope = m_baseUrl + u'|' + email;
+    std::optional<QString> legacy;
+    const QString legacyAddress = legacyServiceUrl();
+    if (!legacyAddress.isEmpty() && m_baseUrl == normalizeServiceBaseUrl(builtInServiceUrl())) {
+        legacy = legacyAddress + u'|' + email;
+    }
+    return m_storage.transact(
+        [scope, legacy](ServiceTransaction& transaction) { bindScope(transaction, scope, legacy); });
+}
+
+QFuture<void> AccountSession::completeSignIn(const Json& answer)
+{
+    return completeSignInSteps(answer).future();
+}
+
+Task<void> AccountSession::completeSignInSteps(Json answer)
+{
+    const qint64 generation = ++m_generation;
+    const std::optional<QString> token = textValue(answer, "token");
+    const std::optional<QString> email = textValue(answer, "email");
+    if (!token || !isSessionToken(*token) || !email) {
+        throw core::StateError(QStringLiteral("Invalid sign-in response."));
+    }
+
+    const HttpResponse response =
+        co_await send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+    checkSessionResponse(200, generation);
+    if (response.status != 200 || meUserName(response) != *email) {
+        throw core::StateError(QString::fromUtf8(NotVerifiedMessage));
+    }
+
+    co_await bindWorkspaceScope(*email);
+    checkSessionResponse(200, generation);
+    const QString userName = *email;
+    co_await m_storage.transact([&userName](ServiceTransaction& transaction) {
+        writeSetting(transaction, QStringLiteral("username"), Json(userName.toStdString()));
+    });
+    checkSessionResponse(200, generation);
+
+    m_userName = *email;
+    m_password.clear();
+    m_token = *token;
+    m_sessionExpired = false;
+    m_lastSyncError = nullptr;
+    ++m_generation;
+    m_restoreChecked = true;
+    co_await storeSession(answer);
+    emit changed();
+}
+
+QFuture<void> AccountSession::storeSession(const Json& answer)
+{
+    const QString text = QString::fromStdString(answer.dump());
+    return runSessionOperation([this, text] { return storeSessionStep(text).future(); });
+}
+
+Task<void> AccountSession::storeSessionStep(QString text)
+{
+    try {
+        co_await m_secureStore.write(sessionStorageKey(m_baseUrl), text);
+        co_await m_storage.transact(
+            [](ServiceTransaction& transaction) { removeSetting(transaction, QStringLiteral("signedOut")); });
+    } catch (const std::exception&) {
+        qCWarning(lcSession) << "The session could not be stored on this device";
+    }
+}
+
+void AccountSession::setSyncStatus(const QString& status)
+{
+    m_syncStatus = status;
+    emit changed();
+}
+
+} // namespace bv::store

@@ -1,0 +1,409 @@
+#include "store/document_db.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bv::store {
+namespace {
+
+using bv::core::LoadError;
+
+std::string readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll().toStdString();
+}
+
+void writeFile(const QString& path, const std::string& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content.data(), static_cast<qint64>(content.size()));
+}
+
+std::vector<std::string> linesOf(const std::string& content)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        const auto nl = content.find('\n', pos);
+        lines.push_back(content.substr(pos, nl - pos));
+        pos = nl == std::string::npos ? content.size() : nl + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> keysOf(const std::vector<Record>& records)
+{
+    std::vector<std::string> keys;
+    for (const auto& r : records) {
+        keys.push_back(r.key.toText().toStdString());
+    }
+    return keys;
+}
+
+class DocumentDbTest : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("brevanto.db")); }
+    QString tempPath() const { return m_dir.filePath(QStringLiteral("~brevanto.db")); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DocumentDbTest, writesTheLineFormatAndReadsItBack)
+{
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([](Transaction& t) { t.put("settings", "theme", Json("dark")); });
+        db->transaction([](Transaction& t) { t.remove("settings", "theme"); });
+        db->transaction([](Transaction& t) { t.put("outbox", 7, Json::parse(R"({"b":1.0,"a":[1,"x"]})")); });
+    }
+    const auto lines = linesOf(readFile(path()));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], R"({"version":1,"brevanto-db":1})");
+    EXPECT_EQ(lines[1], R"({"key":"theme","store":"settings","value":"dark"})");
+    EXPECT_EQ(lines[2], R"({"key":"theme","deleted":true,"store":"settings"})");
+    EXPECT_EQ(lines[3], R"({"key":7,"store":"outbox","value":{"b":1.0,"a":[1,"x"]}})");
+
+    auto db = DocumentDb::open(path());
+    EXPECT_FALSE(db->get("settings", "theme"));
+    // Key order of the value and the real number's fraction survive the round trip.
+    EXPECT_EQ(db->get("outbox", 7)->dump(), R"({"b":1.0,"a":[1,"x"]})");
+}
+
+TEST_F(DocumentDbTest, readsFilesOfOtherWritersWithoutMarkers)
+{
+    // Another installation's file: its own format key, lines of one commit without any marker, a
+    // later header, text and integer keys.
+    writeFile(path(),
+              "{\"version\":1,\"sembast\":1}\n"
+              "{\"key\":\"b\",\"store\":\"tournaments\",\"value\":{\"n\":1}}\n"
+              "{\"key\":1,\"store\":\"outbox\",\"value\":{\"op\":1}}\n"
+              "{\"key\":\"a\",\"store\":\"tournaments\",\"value\":{\"n\":2}}\n"
+              "{\"version\":1,\"sembast\":1}\n"
+              "{\"key\":\"b\",\"store\":\"tournaments\",\"value\":{\"n\":3}}\n");
+    auto db = DocumentDb::open(path());
+    const auto records = db->find("tournaments");
+    EXPECT_EQ(keysOf(records), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(records[1].value, Json::parse(R"({"n":3})"));
+    EXPECT_EQ(db->count("outbox"), 1u);
+    db->transaction([](Transaction& t) { EXPECT_EQ(t.add("outbox", Json(2)), 2); });
+    EXPECT_EQ(linesOf(readFile(path()))[0], R"({"version":1,"sembast":1})");
+}
+
+TEST_F(DocumentDbTest, failedTransactionKeepsNothing)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) { t.put("s", "keep", Json(1)); });
+    const std::string before = readFile(path());
+    EXPECT_THROW(db->transaction([](Transaction& t) {
+        t.put("s", "keep", Json(2));
+        t.put("s", "new", Json(3));
+        t.add("outbox", Json(4));
+        throw bv::core::StateError(QStringLiteral("refused"));
+    }),
+                 bv::core::StateError);
+    EXPECT_EQ(readFile(path()), before);
+    EXPECT_EQ(db->get("s", "keep"), Json(1));
+    EXPECT_FALSE(db->get("s", "new"));
+    EXPECT_EQ(db->count("outbox"), 0u);
+    // Nested transactions would commit apart from their outer one.
+    EXPECT_THROW(db->transaction([&](Transaction&) { db->transaction([](Transaction&) {}); }), bv::core::StateError);
+}
+
+TEST_F(DocumentDbTest, transactionSeesItsOwnWritesInOrder)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) {
+        t.put("s", "b", Json(1));
+        t.put("s", "d", Json(1));
+    });
+    db->transaction([](Transaction& t) {
+        t.put("s", "c", Json(2));
+        t.put("s", "a", Json(2));
+        t.remove("s", "d");
+        t.put("s", "b", Json(2));
+        EXPECT_EQ(keysOf(t.find("s")), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(t.get("s", "b"), Json(2));
+        EXPECT_FALSE(t.exists("s", "d"));
+        EXPECT_EQ(t.count("s", Filter::equals("", Json(2))), 0u); // an empty path names no field
+        Finder last{std::nullopt, true, 2};
+        EXPECT_EQ(keysOf(t.find("s", last)), (std::vector<std::string>{"c", "b"}));
+    });
+    // One marker and one line per changed record, with its final state.
+    const auto lines = linesOf(readFile(path()));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[4], R"({"txn":4})");
+    EXPECT_EQ(lines[8], R"({"key":"b","store":"s","value":2})");
+}
+
+TEST_F(DocumentDbTest, filtersMatchFieldsAndNestedFields)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) {
+        t.put("players", "p1", Json::parse(R"({"player":{"fideId":"720011"}})"));
+        t.put("players", "p2", Json::parse(R"({"player":{"fideId":""}})"));
+        t.put("players", "p3", Json::parse(R"({"player":"720011"})"));
+        t.put("outbox", 1, Json::parse(R"({"kind":"tournament","tournamentId":"x"})"));
+        t.put("outbox", 2, Json::parse(R"({"tournamentId":"x"})"));
+        t.put("outbox", 3, Json::parse(R"({"kind":null,"tournamentId":"x"})"));
+        t.put("outbox", 4, Json::parse(R"({"kind":"player","tournamentId":"x"})"));
+        t.put("outbox", 5, Json::parse(R"({"kind":"tournament","tournamentId":"y"})"));
+    });
+    EXPECT_EQ(keysOf(db->find("players", Finder::where(Filter::equals("player.fideId", Json("720011"))))),
+              (std::vector<std::string>{"p1"}));
+    const Filter pending = Filter::allOf({Filter::equals("tournamentId", Json("x")),
+                                          Filter::anyOf({Filter::equals("kind", Json("tournament")), Filter::isNull("kind")})});
+    EXPECT_EQ(keysOf(db->find("outbox", Finder::where(pending))), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(db->count("outbox", pending), 3u);
+}
+
+TEST_F(DocumentDbTest, generatedKeysKeepIncreasing)
+{
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([](Transaction& t) {
+            EXPECT_EQ(t.add("outbox", Json(1)), 1);
+            EXPECT_EQ(t.add("outbox", Json(2)), 2);
+        });
+        EXPECT_ANY_THROW(db->transaction([](Transaction& t) {
+            t.add("outbox", Json(3));
+            throw bv::core::StateError();
+        }));
+        db->transaction([](Transaction& t) { EXPECT_GT(t.add("outbox", Json(4)), 2); });
+        db->transaction([](Transaction& t) { t.remove("outbox", 1); });
+    }
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) { EXPECT_GT(t.add("outbox", Json(5)), 3); });
+    const auto records = db->find("outbox");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].value, Json(2));
+    EXPECT_EQ(records[2].value, Json(5));
+}
+
+TEST_F(DocumentDbTest, compactsWhenObsoleteLinesPassTheThreshold)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) {
+        for (int i = 0; i < 30; ++i) {
+            t.put("s", RecordKey(QString::number(100 + i)), Json(i));
+        }
+    });
+    // 32 lines; six rewrites of one record make 6 obsolete lines (and the marker 7), which is
+    // below a fifth of the file.
+    for (int i = 0; i < 6; ++i) {
+        db->transaction([&](Transaction& t) { t.put("s", "100", Json(-i)); });
+    }
+    EXPECT_EQ(linesOf(readFile(path())).size(), 38u);
+    EXPECT_EQ(db->obsoleteLineCount(), 7u);
+    // 39 lines with 9 that a rewrite drops (the deletion line too): more than 20 %.
+    db->transaction([](Transaction& t) { t.remove("s", "101"); });
+    const auto lines = linesOf(readFile(path()));
+    EXPECT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines[1], R"({"key":"100","store":"s","value":-5})");
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    EXPECT_EQ(db->obsoleteLineCount(), 0u);
+    auto reopened = DocumentDb::open(path());
+    EXPECT_EQ(reopened->count("s"), 29u);
+}
+
+TEST_F(DocumentDbTest, recoversTheTemporaryFileOfAnInterruptedRewrite)
+{
+    const std::string whole = "{\"version\":1,\"brevanto-db\":1}\n{\"key\":\"a\",\"store\":\"s\",\"value\":1}\n";
+    // Cut after the old file was removed: the temporary file is the database.
+    writeFile(tempPath(), whole);
+    EXPECT_EQ(DocumentDb::open(path())->get("s", "a"), Json(1));
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    // Cut while the temporary file was written: the old file holds everything.
+    writeFile(tempPath(), "{\"version\":1,\"brevanto-db\":1}\n{\"key\":\"a\",\"sto");
+    EXPECT_EQ(DocumentDb::open(path())->get("s", "a"), Json(1));
+    EXPECT_FALSE(QFile::exists(tempPath()));
+}
+
+TEST_F(DocumentDbTest, skipsBadLinesAndRewritesTheFile)
+{
+    const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";
+    const std::string good = "{\"key\":\"a\",\"store\":\"s\",\"value\":1}\n";
+    const struct
+    {
+        const char* name;
+        std::string badLine;
+    } cases[] = {
+        {"not JSON", "{\"key\":\"b\",\"store\n"},
+        {"not an object", "[1,2]\n"},
+        {"empty line", "\n"},
+        {"record without value", "{\"key\":\"a\",\"store\":\"s\"}\n"},
+        {"deletion that is not true", "{\"key\":\"a\",\"deleted\":\"true\",\"store\":\"s\"}\n"},
+        {"neither key nor version", "{\"hello\":1}\n"},
+        {"key of another type", "{\"key\":[1],\"store\":\"s\",\"value\":2}\n"},
+        {"announced transaction cut short", "{\"txn\":3}\n{\"key\":\"a\",\"store\":\"s\",\"value\":9}\n"},
+        {"torn last line", "{\"key\":\"a\",\"store\":\"s\",\"val"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(), header + good + c.badLine);
+        auto db = DocumentDb::open(path());
+        EXPECT_EQ(db->find("s").size(), 1u);
+        EXPECT_EQ(db->get("s", "a"), Json(1));
+        EXPECT_EQ(readFile(path()), header + good);
+    }
+}
+
+TEST_F(DocumentDbTest, fileThatIsNotUtf8SkipsOnlyUndecodableLines)
+{
+    const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";
+    const std::string good = "{\"key\":\"a\",\"store\":\"s\",\"value\":\"\xC3\xA9\"}\n";
+    const std::string undecodable = "{\"key\":\"b\",\"store\":\"s\",\"value\":\"\xC3\x28\"}\n";
+    writeFile(path(), header + undecodable + good);
+    {
+        auto db = DocumentDb::open(path());
+        EXPECT_EQ(db->count("s"), 1u);
+        EXPECT_EQ(db->get("s", "a"), Json("\xC3\xA9"));
+        EXPECT_EQ(readFile(path()), header + good);
+    }
+    // In such a file every other damage is a fault that the opening refuses.
+    writeFile(path(), header + undecodable + "{\"key\":\"c\"}\n" + good);
+    EXPECT_THROW(DocumentDb::open(path()), LoadError);
+}
+
+TEST_F(DocumentDbTest, refusesAFileWithAValueCodec)
+{
+    writeFile(path(), "{\"version\":1,\"brevanto-db\":1,\"codec\":\"x\"}\n");
+    try {
+        DocumentDb::open(path());
+        FAIL() << "opened";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Invalid codec signature"));
+    }
+}
+
+// A commit cut at any byte must come back whole or not at all.
+TEST_F(DocumentDbTest, commitCutAtAnyByteIsAllOrNothing)
+{
+    std::string before;
+    std::string after;
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([](Transaction& t) { t.put("tournaments", "t1", Json::parse(R"({"v":0})")); });
+        before = readFile(path());
+        db->transaction([](Transaction& t) {
+            t.put("tournaments", "t1", Json::parse(R"({"v":1,"name":"Open \u00e9t\u00e9"})"));
+            t.add("outbox", Json::parse(R"({"tournamentId":"t1","baseVersion":0})"));
+            t.put("metadata", "t1", Json::parse(R"({"nextVersion":1,"confirmedVersion":0})"));
+        });
+        after = readFile(path());
+    }
+    ASSERT_GT(after.size(), before.size());
+    for (std::size_t cut = before.size(); cut <= after.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        writeFile(path(), after.substr(0, cut));
+        auto db = DocumentDb::open(path());
+        const bool whole = db->get("tournaments", "t1") == Json::parse(R"({"v":1,"name":"Open \u00e9t\u00e9"})");
+        EXPECT_EQ(whole, cut == after.size() || cut == after.size() - 1);
+        EXPECT_EQ(db->count("outbox"), whole ? 1u : 0u);
+        EXPECT_EQ(db->get("metadata", "t1").has_value(), whole);
+        if (!whole) {
+            EXPECT_EQ(db->get("tournaments", "t1"), Json::parse(R"({"v":0})"));
+        }
+    }
+}
+
+// A child process commits transactions of three records in a loop and reports each success on a
+// pipe; it is killed at random moments. After every kill the file must hold every reported commit,
+// and every record only together with the rest of its transaction.
+TEST_F(DocumentDbTest, survivesKillsAtRandomMoments)
+{
+    std::mt19937 random(20261215);
+    std::set<int> reported;
+    int next = 0;
+    const std::string padding(3000, 'x');
+    for (int round = 0; round < 200; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            try {
+                auto db = DocumentDb::open(path());
+                for (int n = next;; ++n) {
+                    db->transaction([&](Transaction& t) {
+                        const std::string id = "t" + std::to_string(n % 40);
+                        Json doc = {{"n", n}, {"padding", padding}};
+                        t.put("tournaments", RecordKey::fromUtf8(id), doc);
+                        t.add("outbox", Json{{"tournamentId", id}, {"n", n}});
+                        t.put("metadata", RecordKey::fromUtf8(id), Json{{"nextVersion", n}});
+                    });
+                    if (::write(fds[1], &n, sizeof n) != sizeof n) {
+                        ::_exit(3);
+                    }
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(fds[1]);
+        // Kill only once the child is saving, at a random moment of its loop.
+        int first = 0;
+        ASSERT_EQ(::read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        reported.insert(first);
+        ::usleep(static_cast<useconds_t>(random() % 6000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+        int n = 0;
+        while (::read(fds[0], &n, sizeof n) == sizeof n) {
+            reported.insert(n);
+        }
+        ::close(fds[0]);
+
+        auto db = DocumentDb::open(path());
+        std::set<int> inOutbox;
+        for (const auto& op : db->find("outbox")) {
+            inOutbox.insert(op.value["n"].get<int>());
+        }
+        int newest = -1;
+        for (const auto& doc : db->find("tournaments")) {
+            const int number = doc.value["n"].get<int>();
+            newest = std::max(newest, number);
+            ASSERT_TRUE(inOutbox.contains(number)) << number;
+            ASSERT_EQ(db->get("metadata", doc.key), (Json{{"nextVersion", number}}));
+        }
+        for (const int number : inOutbox) {
+            const std::string id = "t" + std::to_string(number % 40);
+            ASSERT_GE(db->get("tournaments", RecordKey::fromUtf8(id)).value()["n"].get<int>(), number);
+        }
+        for (const int number : reported) {
+            ASSERT_TRUE(inOutbox.contains(number)) << "reported commit " << number << " lost";
+        }
+        next = std::max(newest, reported.empty() ? -1 : *reported.rbegin()) + 1;
+        // Keep the outbox from growing without end, as an upload would.
+        if (db->count("outbox") > 200) {
+            db->transaction([&](Transaction& t) {
+                for (const auto& key : t.findKeys("outbox", {std::nullopt, false, 100})) {
+                    const auto value = t.get("outbox", key).value();
+                    reported.erase(value["n"].get<int>());
+                    t.remove("outbox", key);
+                }
+            });
+        }
+    }
+}
+
+} // namespace
+} // namespace bv::store

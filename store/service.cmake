@@ -1,0 +1,38 @@
+# The client of the maker's web service, the account session and the synchronization run.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+
+set(BREVANTO_SERVICE_LEGACY_URL "" CACHE STRING "Former base address of the default web service (empty: none)")
+
+target_sources(bv_store PRIVATE
+    account_client.cpp
+    account_services.cpp
+    account_session.cpp
+    conflict_resolution.cpp
+    service_client.cpp
+    service_storage.cpp
+    sync_records.cpp
+    sync_run.cpp
+)
+target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network)
+target_compile_definitions(bv_store PRIVATE
+    BREVANTO_SERVICE_URL="${BREVANTO_SERVICE_URL}"
+    BREVANTO_SERVICE_LEGACY_URL="${BREVANTO_SERVICE_LEGACY_URL}"
+)
+
+# The local stand-in of the web service and the in-memory stores that the tests and the
+# synchronization benchmark run against.
+bv_add_library(store_testing
+    SOURCES
+        testing/fake_service.cpp
+        testing/memory_service_storage.cpp
+    PUBLIC_LINKS
+        bv_store
+        Qt6::Network
+)
+
+if(TARGET bv_store_tests)
+    target_sources(bv_store_tests PRIVATE
+        service_client_test.cpp
+    )
+    target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
+endif()

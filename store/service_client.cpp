@@ -1,0 +1,204 @@
+#include "store/service_client.h"
+
+#include "core/uuid.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <memory>
+
+#ifndef BREVANTO_SERVICE_URL
+#define BREVANTO_SERVICE_URL "https://brevanto.app"
+#endif
+#ifndef BREVANTO_SERVICE_LEGACY_URL
+#define BREVANTO_SERVICE_LEGACY_URL ""
+#endif
+
+namespace bv::store {
+
+namespace {
+
+QString withoutTrailingSlashes(QString text)
+{
+    static const QRegularExpression trailing(QStringLiteral("/+$"));
+    return text.remove(trailing);
+}
+
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    for (const QByteArray& part : contentType.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset=")) {
+            QByteArray name = item.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"')) {
+                name = name.mid(1, name.size() - 2);
+            }
+            return name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString userErrorMessage(const std::exception& error)
+{
+    if (dynamic_cast<const ConnectionError*>(&error) || dynamic_cast<const TimeoutError*>(&error)) {
+        return QString::fromUtf8(ConnectionUnavailableMessage);
+    }
+    if (const auto* known = dynamic_cast<const core::Error*>(&error)) {
+        return known->message();
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString userErrorMessage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return userErrorMessage(e);
+    } catch (...) {
+        return QStringLiteral("Something went wrong. Please try again.");
+    }
+}
+
+QString builtInServiceUrl()
+{
+    return QStringLiteral(BREVANTO_SERVICE_URL);
+}
+
+QString legacyServiceUrl()
+{
+    return QStringLiteral(BREVANTO_SERVICE_LEGACY_URL);
+}
+
+QString normalizeServiceBaseUrl(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        throw core::FormatError(QStringLiteral("Enter a valid HTTPS server address."));
+    }
+    if (scheme == u"http") {
+        const QString host = url.host();
+        if (host != u"localhost" && host != u"127.0.0.1" && host != u"::1") {
+            throw core::FormatError(QStringLiteral("Use HTTPS to protect your sign-in details."));
+        }
+    }
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        throw core::FormatError(QStringLiteral("Use a server address without credentials or query parameters."));
+    }
+    return withoutTrailingSlashes(address.trimmed());
+}
+
+QString normalizeServiceBaseUrl()
+{
+    return normalizeServiceBaseUrl(builtInServiceUrl());
+}
+
+QUrl apiUri(const QString& baseUrl, const QString& path)
+{
+    return QUrl(withoutTrailingSlashes(baseUrl) + QStringLiteral("/api/v1/") + path);
+}
+
+QString recordPathSegment(const QString& id)
+{
+    if (!core::isUuidText(id)) {
+        throw core::FormatError(QStringLiteral("Invalid workspace record id."));
+    }
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString HttpResponse::text() const
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid()) {
+            return decoder.decode(body);
+        }
+    }
+    // The service writes UTF-8; reading an unlabelled body as Latin-1 would garble every
+    // non-ASCII name ("Erdős") on its way back into a document.
+    return QString::fromUtf8(body);
+}
+
+core::Json HttpResponse::json() const
+{
+    const QByteArray utf8 = text().toUtf8();
+    return core::parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent)
+{
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network.setAutoDeleteReplies(false);
+}
+
+QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
+{
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    for (const auto& [name, value] : request.headers) {
+        networkRequest.setRawHeader(name, value);
+    }
+
+    QNetworkReply* reply = nullptr;
+    if (request.body) {
+        reply = m_network.sendCustomRequest(networkRequest, request.method, *request.body);
+    } else if (request.method == "GET") {
+        reply = m_network.get(networkRequest);
+    } else {
+        reply = m_network.sendCustomRequest(networkRequest, request.method, QByteArray());
+    }
+
+    auto promise = std::make_shared<QPromise<HttpResponse>>();
+    promise->start();
+    auto settled = std::make_shared<bool>(false);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+
+    connect(deadline, &QTimer::timeout, reply, [reply, promise, settled] {
+        if (*settled) {
+            return;
+        }
+        *settled = true;
+        promise->setException(std::make_exception_ptr(TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage))));
+        promise->finish();
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, reply, [reply, promise, settled] {
+        reply->deleteLater();
+        if (*settled) {
+            return;
+        }
+        *settled = true;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || reply->error() == QNetworkReply::RemoteHostClosedError) {
+            // No complete answer: the request may or may not have reached the service.
+            promise->setException(
+                std::make_exception_ptr(ConnectionError(QString::fromUtf8(ConnectionUnavailableMessage))));
+            promise->finish();
+            return;
+        }
+        HttpResponse response;
+        response.status = status.toInt();
+        response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        response.body = reply->readAll();
+        promise->addResult(std::move(response));
+        promise->finish();
+    });
+    deadline->start(request.timeLimit);
+    return promise->future();
+}
+
+} // namespace bv::store

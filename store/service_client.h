@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/errors.h"
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace bv::store {
+
+// The HTTP client could not send the request or receive the answer (refused, reset, unreachable).
+class ConnectionError : public core::Error
+{
+public:
+    using Error::Error;
+    void raise() const override { throw *this; }
+    ConnectionError* clone() const override { return new ConnectionError(*this); }
+};
+
+// The caller stopped waiting for an answer at its time limit.
+class TimeoutError : public core::Error
+{
+public:
+    using Error::Error;
+    void raise() const override { throw *this; }
+    TimeoutError* clone() const override { return new TimeoutError(*this); }
+};
+
+// The client identity sent as "X-Brevanto-Client": the running platform's name.
+#ifdef _WIN32
+inline constexpr char ClientPlatform[] = "windows";
+#else
+inline constexpr char ClientPlatform[] = "linux";
+#endif
+
+inline constexpr char ConnectionUnavailableMessage[] = "Connection unavailable. Please try again.";
+
+// The text a screen shows for a failure: the sentence of a state or format error, the connection
+// sentence for a connection failure or a time-out, else the error's own description.
+QString userErrorMessage(const std::exception& error);
+QString userErrorMessage(const std::exception_ptr& error);
+
+// The built-in service address (a build setting) and the legacy address of the default service
+// (empty when there is none).
+QString builtInServiceUrl();
+QString legacyServiceUrl();
+
+// Checks a service address and gives it without trailing slashes: https, or http on a loopback host
+// only, with no user information, query or fragment. Throws FormatError with the sentence to show.
+QString normalizeServiceBaseUrl(const QString& address);
+QString normalizeServiceBaseUrl();
+
+// The address of a service resource: the base address, "/api/v1/" and the relative path, whose
+// query (after "?") becomes the URL's query.
+QUrl apiUri(const QString& baseUrl, const QString& path);
+
+// A record id as one path segment. Only a canonical UUID is accepted, so an id from a document or
+// from the service can never add a segment, a query or a dot-segment to a request path. Throws
+// FormatError("Invalid workspace record id.").
+QString recordPathSegment(const QString& id);
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+struct HttpRequest
+{
+    QByteArray method = "GET";
+    QUrl url;
+    HeaderList headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeLimit{10000};
+};
+
+struct HttpResponse
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+
+    // The body as text in the charset that the content type names, UTF-8 when it names none.
+    QString text() const;
+    // The body parsed as JSON; throws FormatError("Invalid JSON.") on malformed text.
+    core::Json json() const;
+};
+
+// The one HTTP client of a session. Redirects are never followed (an answer of 3xx reaches the
+// caller as it is), so a bearer token is only ever sent to the address the caller formed. Each call
+// has a total deadline: the answer must be complete by then, or the call fails with TimeoutError
+// and a later answer is dropped. A failure to connect or a broken connection fails with
+// ConnectionError; any HTTP status is an answer.
+class HttpClient final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+
+    QFuture<HttpResponse> send(const HttpRequest& request);
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+} // namespace bv::store

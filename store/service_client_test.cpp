@@ -1,0 +1,157 @@
+#include "store/service_client.h"
+
+#include "core/errors.h"
+#include "store/account_session.h"
+#include "store/testing/session_fixture.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace bv::store {
+namespace {
+
+using testing::FakeService;
+using testing::failureText;
+using testing::resultOf;
+
+TEST(ServiceAddress, normalizesOrRefusesAddresses)
+{
+    struct Case
+    {
+        const char* address;
+        const char* normalized; // nullptr: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"https://brevanto.app", "https://brevanto.app", nullptr},
+        {"https://brevanto.app///", "https://brevanto.app", nullptr},
+        {"https://brevanto.app/base/", "https://brevanto.app/base", nullptr},
+        {"http://localhost:8080/", "http://localhost:8080", nullptr},
+        {"http://127.0.0.1:1234", "http://127.0.0.1:1234", nullptr},
+        {"http://[::1]:1234", "http://[::1]:1234", nullptr},
+        {"http://brevanto.app", nullptr, "Use HTTPS to protect your sign-in details."},
+        {"http://127.0.0.2", nullptr, "Use HTTPS to protect your sign-in details."},
+        {"http://localhost.example.com", nullptr, "Use HTTPS to protect your sign-in details."},
+        {"ftp://brevanto.app", nullptr, "Enter a valid HTTPS server address."},
+        {"brevanto.app", nullptr, "Enter a valid HTTPS server address."},
+        {"", nullptr, "Enter a valid HTTPS server address."},
+        {"https://user:secret@brevanto.app", nullptr, "Use a server address without credentials or query parameters."},
+        {"https://brevanto.app/?x=1", nullptr, "Use a server address without credentials or query parameters."},
+        {"https://brevanto.app/#top", nullptr, "Use a server address without credentials or query parameters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        if (c.normalized) {
+            EXPECT_EQ(normalizeServiceBaseUrl(QString::fromLatin1(c.address)), QString::fromLatin1(c.normalized));
+        } else {
+            try {
+                normalizeServiceBaseUrl(QString::fromLatin1(c.address));
+                ADD_FAILURE() << "accepted";
+            } catch (const core::FormatError& error) {
+                EXPECT_EQ(error.message(), QString::fromLatin1(c.message));
+            }
+        }
+    }
+}
+
+TEST(ServiceAddress, apiUriJoinsWithOneSlashAndKeepsTheQuery)
+{
+    EXPECT_EQ(apiUri(QStringLiteral("https://brevanto.app///"), QStringLiteral("me")).toString(),
+              QStringLiteral("https://brevanto.app/api/v1/me"));
+    const QUrl page = apiUri(QStringLiteral("https://brevanto.app"), QStringLiteral("players?offset=100&includeDeleted=true"));
+    EXPECT_EQ(page.path(), QStringLiteral("/api/v1/players"));
+    EXPECT_EQ(page.query(), QStringLiteral("offset=100&includeDeleted=true"));
+}
+
+TEST(ServiceAddress, recordIdsEnterPathsOnlyAsUuids)
+{
+    EXPECT_EQ(recordPathSegment(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")),
+              QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    for (const char* id : {"../auth/logout", "a/b", "x?offset=0", "", "0f8fad5b-d9cb-469f-a165-70867728950e/x",
+                           "%2e%2e"}) {
+        SCOPED_TRACE(id);
+        EXPECT_THROW(recordPathSegment(QString::fromLatin1(id)), core::FormatError);
+    }
+}
+
+TEST(UserErrorMessage, givesTheSentenceOfEachKind)
+{
+    const QString groups = QStringLiteral("Choose a unique group name; at most 64 groups are supported.");
+    EXPECT_EQ(userErrorMessage(core::StateError(groups)), groups);
+    EXPECT_EQ(userErrorMessage(core::FormatError(QStringLiteral("Invalid JSON."))), QStringLiteral("Invalid JSON."));
+    EXPECT_EQ(userErrorMessage(TimeoutError()), QStringLiteral("Connection unavailable. Please try again."));
+    EXPECT_EQ(userErrorMessage(ConnectionError()), QStringLiteral("Connection unavailable. Please try again."));
+    EXPECT_EQ(userErrorMessage(std::runtime_error("disk full")), QStringLiteral("disk full"));
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(core::StateError(groups))), groups);
+}
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    HttpRequest request(const QString& path, int timeLimitMs = 3000) const
+    {
+        HttpRequest r;
+        r.url = apiUri(service.baseUrl(), path);
+        r.timeLimit = std::chrono::milliseconds(timeLimitMs);
+        return r;
+    }
+
+    FakeService service;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, readsBodiesAsUtf8UnlessTheContentTypeNamesACharset)
+{
+    const QString token = service.issueToken(QStringLiteral("Erdős Pál <erdos@example.com>"));
+    HttpRequest me = request(QStringLiteral("me"));
+    me.headers.append({"Authorization", "Bearer " + token.toLatin1()});
+
+    const HttpResponse utf8 = resultOf(client.send(me));
+    EXPECT_EQ(utf8.status, 200);
+    EXPECT_EQ(QString::fromStdString(utf8.json()["username"].get<std::string>()),
+              QStringLiteral("Erdős Pál <erdos@example.com>"));
+
+    // A body labelled Latin-1 is decoded as Latin-1: the two UTF-8 bytes of "ő" become two letters.
+    service.setContentType("application/json; charset=ISO-8859-1");
+    const HttpResponse latin1 = resultOf(client.send(me));
+    EXPECT_EQ(latin1.text(), QString::fromLatin1(latin1.body));
+}
+
+TEST_F(HttpClientTest, failsAtTheDeadlineWhenTheServiceStalls)
+{
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Stall});
+    auto future = client.send(request(QStringLiteral("me"), 200));
+    ASSERT_TRUE(testing::waitFor(future, 5000));
+    EXPECT_THROW(future.waitForFinished(), TimeoutError);
+}
+
+TEST_F(HttpClientTest, reportsARefusedConnectionDistinctlyFromAnErrorStatus)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    HttpRequest refused;
+    refused.url = QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/me").arg(closedPort));
+    auto future = client.send(refused);
+    ASSERT_TRUE(testing::waitFor(future));
+    EXPECT_THROW(future.waitForFinished(), ConnectionError);
+
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Status500});
+    EXPECT_EQ(resultOf(client.send(request(QStringLiteral("me")))).status, 500);
+}
+
+TEST_F(HttpClientTest, neverFollowsARedirectWithTheCredential)
+{
+    service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::Redirect});
+    HttpRequest page = request(QStringLiteral("players?offset=0"));
+    page.headers.append({QByteArray("Authorization"), QByteArray("Bearer secret-token")});
+    EXPECT_EQ(resultOf(client.send(page)).status, 302);
+    EXPECT_EQ(service.requests().size(), 1);
+}
+
+} // namespace
+} // namespace bv::store

@@ -1,0 +1,485 @@
+#include "store/testing/fake_service.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace bv::store::testing {
+
+namespace {
+
+using core::Json;
+
+QByteArray dump(const Json& value)
+{
+    return QByteArray::fromStdString(value.dump());
+}
+
+std::optional<Json> parseBody(const QByteArray& body)
+{
+    try {
+        return core::parseJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString textOf(const Json& object, const char* key)
+{
+    if (object.is_object() && object.contains(key) && object[key].is_string()) {
+        return QString::fromStdString(object[key].get<std::string>());
+    }
+    return {};
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 302:
+        return "Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+Json detail(const char* text)
+{
+    return Json{{"detail", text}};
+}
+
+} // namespace
+
+FakeService::FakeService(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeService::onNewConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+FakeService::~FakeService()
+{
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        it.key()->disconnect(this);
+    }
+}
+
+QString FakeService::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+void FakeService::addAccount(const QString& email, const QString& password)
+{
+    m_passwords.insert(email, password);
+}
+
+QString FakeService::issueToken(const QString& email)
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
+    const QString token = QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    m_tokens.insert(token, email);
+    return token;
+}
+
+void FakeService::putRecord(const QString& collection, const QString& id, const Record& record)
+{
+    m_records[collection][id] = record;
+}
+
+std::optional<FakeService::Record> FakeService::record(const QString& collection, const QString& id) const
+{
+    const auto c = m_records.find(collection);
+    if (c == m_records.end()) {
+        return std::nullopt;
+    }
+    const auto r = c->second.find(id);
+    if (r == c->second.end()) {
+        return std::nullopt;
+    }
+    return r->second;
+}
+
+int FakeService::recordCount(const QString& collection) const
+{
+    const auto c = m_records.find(collection);
+    return c == m_records.end() ? 0 : static_cast<int>(c->second.size());
+}
+
+QList<FakeService::Request> FakeService::requestsTo(const QByteArray& method, const QString& pathPrefix) const
+{
+    QList<Request> result;
+    for (const Request& request : m_requests) {
+        if ((method.isEmpty() || request.method == method) && request.path.startsWith(pathPrefix)) {
+            result.append(request);
+        }
+    }
+    return result;
+}
+
+void FakeService::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_connections.insert(socket, Connection{});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_connections.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeService::onReadyRead(QTcpSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end()) {
+        return;
+    }
+    it->buffer.append(socket->readAll());
+    for (;;) {
+        QByteArray& buffer = m_connections[socket].buffer;
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            return;
+        }
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        Request request;
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0) {
+                request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+        }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        if (buffer.size() < end + 4 + length) {
+            return;
+        }
+        request.body = buffer.mid(end + 4, length);
+        buffer.remove(0, end + 4 + length);
+
+        const QUrl url(QString::fromLatin1(requestLine.value(1)));
+        QString path = url.path(QUrl::FullyDecoded);
+        const QString prefix = QStringLiteral("/api/v1/");
+        request.path = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+        request.query = url.query(QUrl::FullyDecoded);
+        m_requests.append(request);
+        dispatch(socket, request);
+    }
+}
+
+FakeService::Fault* FakeService::matchFault(const Request& request)
+{
+    for (Fault& fault : m_faults) {
+        if (fault.times == 0) {
+            continue;
+        }
+        if (!fault.method.isEmpty() && fault.method != request.method) {
+            continue;
+        }
+        if (!request.path.startsWith(fault.pathPrefix)) {
+            continue;
+        }
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
+        if (fault.times > 0) {
+            --fault.times;
+        }
+        return &fault;
+    }
+    return nullptr;
+}
+
+void FakeService::dispatch(QTcpSocket* socket, const Request& request)
+{
+    const Fault* fault = matchFault(request);
+    if (!fault) {
+        reply(socket, handle(request));
+        return;
+    }
+    switch (fault->kind) {
+    case FaultKind::Stall:
+        return;
+    case FaultKind::Status500:
+        reply(socket, Answer{500, dump(detail("Internal error")), {}});
+        return;
+    case FaultKind::MalformedJson:
+        reply(socket, Answer{200, QByteArray("{\"version\": "), {}});
+        return;
+    case FaultKind::Unauthorized:
+        reply(socket, Answer{401, dump(detail("Unauthorized")), {}});
+        return;
+    case FaultKind::DropAfterApply:
+        handle(request);
+        socket->abort();
+        return;
+    case FaultKind::Redirect:
+        reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
+        return;
+    case FaultKind::Delay: {
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(fault->delayMs, this, [this, guarded, request] {
+            // The answer is computed when it is sent, as a slow service would.
+            const Answer answer = handle(request);
+            if (guarded) {
+                reply(guarded, answer);
+            }
+        });
+        return;
+    }
+    }
+}
+
+void FakeService::reply(QTcpSocket* socket, const Answer& answer)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    head += "Content-Type: " + m_contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    for (const auto& [name, value] : answer.extraHeaders) {
+        head += name + ": " + value + "\r\n";
+    }
+    head += "Connection: keep-alive\r\n\r\n";
+    socket->write(head + answer.body);
+    socket->flush();
+}
+
+std::optional<QString> FakeService::bearerEmail(const Request& request) const
+{
+    const QByteArray authorization = request.header("authorization");
+    if (!authorization.startsWith("Bearer ")) {
+        return std::nullopt;
+    }
+    const auto it = m_tokens.constFind(QString::fromLatin1(authorization.mid(7)));
+    if (it == m_tokens.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+FakeService::Answer FakeService::signInAnswer(const QString& email)
+{
+    const QString token = issueToken(email);
+    Json answer = Json::object();
+    answer["token"] = token.toStdString();
+    answer["email"] = m_emailOverride.value_or(email).toStdString();
+    answer["expiresAt"] = "2099-01-01T00:00:00.000Z";
+    return Answer{200, dump(answer), {}};
+}
+
+FakeService::Answer FakeService::handle(const Request& request)
+{
+    const QString& path = request.path;
+    const std::optional<Json> body = parseBody(request.body);
+    const Json object = body && body->is_object() ? *body : Json::object();
+    const std::optional<QString> email = bearerEmail(request);
+    const Answer unauthorized{401, dump(detail("Unauthorized")), {}};
+
+    if (path == u"me") {
+        if (!email) {
+            return unauthorized;
+        }
+        return Answer{200, dump(Json{{"username", email->toStdString()}}), {}};
+    }
+    if (path == u"auth/email/start") {
+        const QString address = textOf(object, "email");
+        if (address.isEmpty()) {
+            return Answer{400, dump(detail("Enter your email address.")), {}};
+        }
+        if (!m_passwords.contains(address)) {
+            m_passwords.insert(address, QString());
+        }
+        const QString challenge = QStringLiteral("challenge-%1").arg(++m_counter);
+        m_lastCode = QStringLiteral("%1").arg(100000 + m_counter * 7919 % 900000);
+        m_challenges.insert(challenge, address);
+        m_codes.insert(challenge, m_lastCode);
+        return Answer{200, dump(Json{{"challengeId", challenge.toStdString()}, {"resendAfter", 30}}), {}};
+    }
+    if (path == u"auth/email/verify") {
+        const QString challenge = textOf(object, "challengeId");
+        if (!m_codes.contains(challenge) || m_codes.value(challenge) != textOf(object, "code")) {
+            return Answer{400, dump(detail("The code is not valid.")), {}};
+        }
+        m_codes.remove(challenge);
+        return signInAnswer(m_challenges.take(challenge));
+    }
+    if (path == u"auth/session" && request.method == "POST") {
+        const QByteArray authorization = request.header("authorization");
+        if (!authorization.startsWith("Basic ") || request.header("x-brevanto-client").isEmpty()) {
+            return unauthorized;
+        }
+        const QString credentials = QString::fromUtf8(QByteArray::fromBase64(authorization.mid(6)));
+        const qsizetype colon = credentials.indexOf(u':');
+        const QString user = credentials.left(colon);
+        const QString password = credentials.mid(colon + 1);
+        if (colon < 0 || !m_passwords.contains(user) || m_passwords.value(user).isEmpty()
+            || m_passwords.value(user) != password) {
+            return unauthorized;
+        }
+        return signInAnswer(user);
+    }
+    if (path == u"auth/social/start") {
+        const QString transaction = QStringLiteral("transaction-%1").arg(++m_counter);
+        m_transactions.insert(transaction, textOf(object, "verifier"));
+        const QString url = baseUrl() + QStringLiteral("/api/v1/auth/social/authorize?transaction=") + transaction;
+        return Answer{
+            200, dump(Json{{"authorizationUrl", url.toStdString()}, {"transaction", transaction.toStdString()}}), {}};
+    }
+    if (path == u"auth/social/complete") {
+        const QString transaction = textOf(object, "transaction");
+        if (!m_transactions.contains(transaction) || m_transactions.value(transaction) != textOf(object, "verifier")) {
+            return Answer{400, dump(detail("This sign-in has expired. Please start again.")), {}};
+        }
+        m_transactions.remove(transaction);
+        return signInAnswer(QStringLiteral("social@example.com"));
+    }
+    if (path == u"auth/profile") {
+        if (!email) {
+            return unauthorized;
+        }
+        auto& profile = m_profiles[*email];
+        if (request.method == "POST") {
+            profile = {textOf(object, "displayName"), textOf(object, "city")};
+        }
+        Json answer = Json::object();
+        answer["email"] = email->toStdString();
+        answer["displayName"] = profile.first.toStdString();
+        answer["city"] = profile.second.toStdString();
+        answer["hasPassword"] = !m_passwords.value(*email).isEmpty();
+        answer["providers"] = Json::array();
+        answer["billing"] = nullptr;
+        return Answer{200, dump(answer), {}};
+    }
+    if (path == u"auth/password") {
+        if (!email) {
+            return unauthorized;
+        }
+        const QString current = m_passwords.value(*email);
+        if (!current.isEmpty() && current != textOf(object, "currentPassword")) {
+            return Answer{400, dump(detail("The current password is not correct.")), {}};
+        }
+        m_passwords.insert(*email, textOf(object, "newPassword"));
+        m_tokens.remove(QString::fromLatin1(request.header("authorization").mid(7)));
+        return signInAnswer(*email);
+    }
+    if (path == u"auth/logout") {
+        if (email) {
+            m_tokens.remove(QString::fromLatin1(request.header("authorization").mid(7)));
+        }
+        return Answer{200, QByteArray("{}"), {}};
+    }
+    if (path == u"auth/activity") {
+        return email ? Answer{200, QByteArray("{}"), {}} : unauthorized;
+    }
+    if (path == u"auth/capabilities") {
+        if (!email) {
+            return unauthorized;
+        }
+        if (m_capabilitiesAnswer) {
+            return Answer{200, dump(*m_capabilitiesAnswer), {}};
+        }
+        return Answer{200, dump(Json{{"admin", m_admins.value(*email)}}), {}};
+    }
+    if (path == u"privacy/delete") {
+        if (!email) {
+            return unauthorized;
+        }
+        if (textOf(object, "confirmationEmail") != *email) {
+            return Answer{400, dump(detail("The confirmation email does not match this account.")), {}};
+        }
+        m_passwords.remove(*email);
+        for (auto it = m_tokens.begin(); it != m_tokens.end();) {
+            it = it.value() == *email ? m_tokens.erase(it) : std::next(it);
+        }
+        m_records.clear();
+        return Answer{200, dump(Json{{"deleted", true}}), {}};
+    }
+    const QString collection = path.section(u'/', 0, 0);
+    if (collection == u"players" || collection == u"series" || collection == u"tournaments") {
+        if (!email) {
+            return unauthorized;
+        }
+        return handleRecords(request, *email);
+    }
+    return Answer{404, dump(detail("Not found")), {}};
+}
+
+FakeService::Answer FakeService::handleRecords(const Request& request, const QString&)
+{
+    const QString collection = request.path.section(u'/', 0, 0);
+    auto& records = m_records[collection];
+    auto recordJson = [](const QString& id, const Record& record) {
+        Json item = Json::object();
+        item["id"] = id.toStdString();
+        item["version"] = record.version;
+        item["document"] = record.document;
+        item["deleted"] = record.deleted;
+        return item;
+    };
+
+    if (request.method == "GET") {
+        const QUrlQuery query(request.query);
+        const int offset = query.queryItemValue(QStringLiteral("offset")).toInt();
+        const bool includeDeleted = query.queryItemValue(QStringLiteral("includeDeleted")) == u"true";
+        Json page = Json::array();
+        int index = 0;
+        for (const auto& [id, record] : records) {
+            if (record.deleted && !includeDeleted) {
+                continue;
+            }
+            if (index >= offset && index < offset + 100) {
+                page.push_back(recordJson(id, record));
+            }
+            ++index;
+        }
+        return Answer{200, dump(page), {}};
+    }
+    if (request.method == "PUT") {
+        const QString id = request.path.section(u'/', 1);
+        const std::optional<Json> body = parseBody(request.body);
+        if (id.isEmpty() || id.contains(u'/') || !body || !body->is_object() || !body->contains("baseVersion")
+            || !(*body)["baseVersion"].is_number_integer() || !body->contains("document")) {
+            return Answer{400, dump(detail("Malformed upload.")), {}};
+        }
+        const QString operationId = textOf(*body, "operationId");
+        if (const auto done = m_operations.constFind(operationId); done != m_operations.constEnd()) {
+            return Answer{200, *done, {}};
+        }
+        const qint64 current = records.count(id) ? records[id].version : 0;
+        if ((*body)["baseVersion"].get<qint64>() != current) {
+            if (!records.count(id)) {
+                return Answer{409, QByteArray("{}"), {}};
+            }
+            return Answer{409, dump(Json{{"current", recordJson(id, records[id])}}), {}};
+        }
+        Record& record = records[id];
+        record.version = current + 1;
+        record.document = (*body)["document"];
+        record.deleted = body->value("deleted", false);
+        const QByteArray answer = dump(Json{{"version", record.version}});
+        m_operations.insert(operationId, answer);
+        return Answer{200, answer, {}};
+    }
+    return Answer{404, dump(detail("Not found")), {}};
+}
+
+} // namespace bv::store::testing

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+#include <map>
+#include <optional>
+
+class QTcpSocket;
+
+namespace bv::store::testing {
+
+// Test seam: a small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) that speaks the endpoints of
+// the maker's web service as the client expects them: tokens, the "me" check, e-mail code and
+// password sign-in, profile, password change, sign-out, activity, capabilities, account deletion,
+// and the record collections with the version rule (a PUT is accepted when its base version equals
+// the service's version; otherwise 409 with "current"), idempotent on "operationId", deleted records
+// kept and listed with "includeDeleted", pages of 100. Faults can be switched on per request.
+class FakeService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class FaultKind
+    {
+        Stall,          // never answer
+        Status500,      // answer 500 with a JSON body
+        MalformedJson,  // answer 200 with a body that is not JSON
+        Unauthorized,   // answer 401
+        DropAfterApply, // handle the request (a PUT is stored), then close the connection unanswered
+        Delay,          // answer normally after delayMs
+        Redirect,       // answer 302 pointing at the "me" endpoint of the same server
+    };
+
+    struct Fault
+    {
+        QByteArray method;  // empty: any method
+        QString pathPrefix; // matched against the path after "/api/v1/"
+        FaultKind kind = FaultKind::Status500;
+        int skip = 0;       // matching requests let through before the fault applies
+        int times = 1;      // matching requests the fault applies to (-1: all)
+        int delayMs = 0;
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QString path; // after "/api/v1/", percent-decoded
+        QString query;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
+    };
+
+    struct Record
+    {
+        qint64 version = 0;
+        core::Json document;
+        bool deleted = false;
+    };
+
+    explicit FakeService(QObject* parent = nullptr);
+    ~FakeService() override;
+
+    // The base address of the running server ("http://127.0.0.1:port").
+    QString baseUrl() const;
+
+    // Accounts and tokens.
+    void addAccount(const QString& email, const QString& password = {});
+    QString issueToken(const QString& email); // a token of the service's form, valid until sign-out
+    bool isTokenValid(const QString& token) const { return m_tokens.contains(token); }
+    void revokeAllTokens() { m_tokens.clear(); }
+    QString lastEmailCode() const { return m_lastCode; }
+    void setAdmin(const QString& email, bool admin) { m_admins[email] = admin; }
+    // The service's answer text replaces the sign-in answer's "email" (to test mismatches).
+    void setSignInEmailOverride(const std::optional<QString>& email) { m_emailOverride = email; }
+    void setCapabilitiesAnswer(const std::optional<core::Json>& answer) { m_capabilitiesAnswer = answer; }
+    bool accountExists(const QString& email) const { return m_passwords.contains(email); }
+
+    // Records by collection ("players", "series", "tournaments") and id.
+    void putRecord(const QString& collection, const QString& id, const Record& record);
+    std::optional<Record> record(const QString& collection, const QString& id) const;
+    int recordCount(const QString& collection) const;
+
+    void addFault(const Fault& fault) { m_faults.append(fault); }
+    void clearFaults() { m_faults.clear(); }
+    // Answers carry this content type (default "application/json", no charset).
+    void setContentType(const QByteArray& contentType) { m_contentType = contentType; }
+
+    const QList<Request>& requests() const { return m_requests; }
+    QList<Request> requestsTo(const QByteArray& method, const QString& pathPrefix) const;
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> extraHeaders;
+    };
+    struct Connection
+    {
+        QByteArray buffer;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void dispatch(QTcpSocket* socket, const Request& request);
+    Answer handle(const Request& request);
+    Answer handleRecords(const Request& request, const QString& email);
+    std::optional<QString> bearerEmail(const Request& request) const;
+    Answer signInAnswer(const QString& email);
+    void reply(QTcpSocket* socket, const Answer& answer);
+    Fault* matchFault(const Request& request);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, Connection> m_connections;
+    QHash<QString, QString> m_passwords;            // email → password
+    QHash<QString, QString> m_tokens;               // token → email
+    QHash<QString, QString> m_challenges;           // challenge id → email
+    QHash<QString, QString> m_codes;                // challenge id → code
+    QHash<QString, QString> m_transactions;         // social transaction → verifier
+    QHash<QString, bool> m_admins;
+    QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
+    QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
+    std::map<QString, std::map<QString, Record>> m_records;
+    QList<Fault> m_faults;
+    QList<Request> m_requests;
+    QString m_lastCode;
+    std::optional<QString> m_emailOverride;
+    std::optional<core::Json> m_capabilitiesAnswer;
+    QByteArray m_contentType = "application/json";
+    int m_counter = 0;
+};
+
+} // namespace bv::store::testing

@@ -1,0 +1,166 @@
+#include "store/testing/memory_service_storage.h"
+
+#include "core/errors.h"
+#include "core/uuid.h"
+#include "store/task.h"
+
+namespace bv::store::testing {
+
+namespace {
+
+using core::Json;
+
+QString storeOfKind(const QString& kind)
+{
+    if (kind == u"tournament") {
+        return QStringLiteral("tournaments");
+    }
+    if (kind == u"player") {
+        return QStringLiteral("players");
+    }
+    if (kind == u"series") {
+        return QStringLiteral("series");
+    }
+    throw core::FormatError(QStringLiteral("Unknown workspace record."));
+}
+
+QString keyOf(const QString& kind, const QString& id)
+{
+    return kind == u"tournament" ? id : kind + u'/' + id;
+}
+
+class Transaction final : public ServiceTransaction
+{
+public:
+    Transaction(MemoryServiceStorage::State& state, const MemoryServiceStorage::Validator& validator)
+        : m_state(state)
+        , m_validator(validator)
+    {
+    }
+
+    std::optional<Json> read(const QString& store, const QString& key) override
+    {
+        const auto s = m_state.stores.find(store);
+        if (s == m_state.stores.end()) {
+            return std::nullopt;
+        }
+        const auto r = s->second.find(key);
+        if (r == s->second.end()) {
+            return std::nullopt;
+        }
+        return r->second;
+    }
+    void write(const QString& store, const QString& key, const Json& value) override
+    {
+        m_state.stores[store][key] = value;
+    }
+    void remove(const QString& store, const QString& key) override { m_state.stores[store].erase(key); }
+    std::vector<QString> keys(const QString& store) override
+    {
+        std::vector<QString> result;
+        for (const auto& [key, value] : m_state.stores[store]) {
+            result.push_back(key);
+        }
+        return result;
+    }
+    std::vector<std::pair<qint64, Json>> outbox() override { return {m_state.outbox.begin(), m_state.outbox.end()}; }
+    void removeOutbox(qint64 key) override { m_state.outbox.erase(key); }
+
+    void writeRecord(const QString& kind, const QString& id, const Json& document, bool deleted) override
+    {
+        const QString store = storeOfKind(kind);
+        const QString key = keyOf(kind, id);
+        Json stored = document;
+        if (deleted) {
+            stored["_deleted"] = true;
+        }
+        write(store, id, stored);
+        Json version = read(QStringLiteral("metadata"), key).value_or(Json{{"nextVersion", 0}, {"confirmedVersion", 0}});
+        Json operation = Json::object();
+        operation["kind"] = kind.toStdString();
+        operation["tournamentId"] = id.toStdString();
+        operation["operationId"] = core::newUuidV4().toStdString();
+        operation["baseVersion"] = version.value("nextVersion", qint64(0));
+        operation["document"] = document;
+        operation["deleted"] = deleted;
+        m_state.outbox[m_state.nextOutboxKey++] = operation;
+        version["nextVersion"] = version.value("nextVersion", qint64(0)) + 1;
+        write(QStringLiteral("metadata"), key, version);
+    }
+
+    void validateDocument(const QString& kind, const Json& document) override
+    {
+        storeOfKind(kind);
+        if (m_validator) {
+            m_validator(kind, document);
+        } else if (!document.is_object() || !document.contains("id") || !document["id"].is_string()) {
+            throw core::FormatError(QStringLiteral("Invalid workspace document."));
+        }
+    }
+
+private:
+    MemoryServiceStorage::State& m_state;
+    const MemoryServiceStorage::Validator& m_validator;
+};
+
+} // namespace
+
+MemoryServiceStorage::MemoryServiceStorage() = default;
+
+QFuture<void> MemoryServiceStorage::transact(std::function<void(ServiceTransaction&)> step)
+{
+    ++m_transactions;
+    if (m_fail) {
+        return failedFuture<void>(core::LoadError(QStringLiteral("The workspace database could not be written.")));
+    }
+    State working = m_state;
+    Transaction transaction(working, m_validator);
+    try {
+        step(transaction);
+    } catch (...) {
+        QPromise<void> promise;
+        promise.start();
+        promise.setException(std::current_exception());
+        promise.finish();
+        return promise.future();
+    }
+    m_state = std::move(working);
+    return QtFuture::makeReadyFuture();
+}
+
+std::optional<Json> MemoryServiceStorage::get(const QString& store, const QString& key) const
+{
+    const auto s = m_state.stores.find(store);
+    if (s == m_state.stores.end()) {
+        return std::nullopt;
+    }
+    const auto r = s->second.find(key);
+    if (r == s->second.end()) {
+        return std::nullopt;
+    }
+    return r->second;
+}
+
+void MemoryServiceStorage::set(const QString& store, const QString& key, const Json& value)
+{
+    m_state.stores[store][key] = value;
+}
+
+std::vector<std::pair<qint64, Json>> MemoryServiceStorage::outbox() const
+{
+    return {m_state.outbox.begin(), m_state.outbox.end()};
+}
+
+std::size_t MemoryServiceStorage::size(const QString& store) const
+{
+    const auto s = m_state.stores.find(store);
+    return s == m_state.stores.end() ? 0 : s->second.size();
+}
+
+void MemoryServiceStorage::queueWrite(const QString& kind, const QString& id, const Json& document, bool deleted)
+{
+    Transaction transaction(m_state, m_validator);
+    transaction.writeRecord(kind, id, document, deleted);
+}
+
+} // namespace bv::store::testing
