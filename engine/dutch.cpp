@@ -96,6 +96,7 @@ private:
         int residents = 0;
         int mdps = 0;
         std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
+        bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
     };
 
     struct Problem
@@ -220,10 +221,12 @@ void DutchRound::addPairValues(LexicographicMatching& m,
             }
         }
         int v = 0;
-        if (m_candidate[h]) {
+        if (!b.byeByGames) {
+            // counted only where the bracket leaves nobody but the bye receiver
+        } else if (m_candidate[h]) {
             v += maxPlayed + 1 - ph.playedGames;
         }
-        if (m_candidate[l]) {
+        if (b.byeByGames && m_candidate[l]) {
             v += maxPlayed + 1 - pl.playedGames;
         }
         m.addValue(slot[k++], v);
@@ -268,31 +271,23 @@ void DutchRound::addPairValues(LexicographicMatching& m,
             m.addValue(slot[k++], (ph.downfloatPrev2 && !down ? 1 : 0) + (pl.downfloatPrev2 ? 1 : 0));
             m.addValue(slot[k++], pl.upfloatPrev2 && down ? 0 : 1);
         }
-        if (m_t.round >= 2) {
-            if (ph.downfloatPrev && !down) {
-                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), 1);
-            }
-            if (pl.downfloatPrev) {
+        // A repeated downfloat as short as possible (the opponent's score as high as possible),
+        // and a repeated upfloat to as low a score as possible.
+        const auto floatScores = [&](bool downBefore, bool upBefore) {
+            if (downBefore && down) {
                 m.addValue(slot[k] + scoreSlot(b.cScores, pl.score), 1);
             }
             ++k;
-            if (!(pl.upfloatPrev && down)) {
-                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), 1);
+            if (upBefore && down) {
+                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), -1);
             }
             ++k;
+        };
+        if (m_t.round >= 2) {
+            floatScores(ph.downfloatPrev, pl.upfloatPrev);
         }
         if (m_t.round >= 3) {
-            if (ph.downfloatPrev2 && !down) {
-                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), 1);
-            }
-            if (pl.downfloatPrev2) {
-                m.addValue(slot[k] + scoreSlot(b.cScores, pl.score), 1);
-            }
-            ++k;
-            if (!(pl.upfloatPrev2 && down)) {
-                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), 1);
-            }
-            ++k;
+            floatScores(ph.downfloatPrev2, pl.upfloatPrev2);
         }
         if (!b.tieBreaks && b.mdps > 0) {
             // Which moved-down players are paired (highest first), then each one's opponent
@@ -591,7 +586,24 @@ std::vector<Board> DutchRound::pair()
                 m_partner = savedPartner;
                 b.inGraph.clear();
             }
+            b.byeByGames = false;
             auto mate = solve(b);
+            if (m_n % 2 == 1) {
+                // When the only player the bracket leaves unpaired is the bye receiver, the bye
+                // goes to the candidate who has played the most games.
+                int unpaired = 0;
+                bool bye = false;
+                for (int i : members) {
+                    if (mate[i] < 0 || !b.inC[mate[i]]) {
+                        ++unpaired;
+                        bye = mate[i] < 0;
+                    }
+                }
+                if (unpaired == 1 && bye) {
+                    b.byeByGames = true;
+                    mate = solve(b);
+                }
+            }
             // The matching must pair everybody left except at most one bye candidate.
             {
                 int unmatched = 0;
