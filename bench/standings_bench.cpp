@@ -1,3 +1,5 @@
+#include "core/tournament.h"
+#include "standings/standings_calculator.h"
 #include "standings/standings_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 namespace {
 
 using namespace bv::standings::engine;
+namespace core = bv::core;
 
 // A Swiss-like event: each round pairs neighbours in score order, with a bye for an odd player out and a
 // sprinkle of forfeits and requested byes, so every tie-break path is exercised.
@@ -79,6 +82,54 @@ void standings(benchmark::State& state)
     }
 }
 
+// The same event as a document, through the public calculator: indexing the document is part of the cost.
+core::Tournament makeDocument(const Input& input)
+{
+    core::Tournament tournament(QStringLiteral("Benchmark open"));
+    tournament.plannedRounds = input.plannedRounds;
+    tournament.tieBreaks = {QStringLiteral("BH/C1"), QStringLiteral("BH"),  QStringLiteral("SB"),
+                            QStringLiteral("FB"),    QStringLiteral("AOB"), QStringLiteral("ARO"),
+                            QStringLiteral("TPR"),   QStringLiteral("APRO"), QStringLiteral("DE")};
+    for (std::size_t i = 0; i < input.numbers.size(); ++i) {
+        core::TournamentPlayer player(QStringLiteral("Player %1").arg(input.numbers[i]), input.numbers[i]);
+        player.rating = input.ratings[i];
+        tournament.players.append(player);
+    }
+    static const core::GameResult results[] = {
+        core::GameResult::pending,      core::GameResult::white,        core::GameResult::draw,
+        core::GameResult::black,        core::GameResult::whiteForfeit, core::GameResult::blackForfeit,
+        core::GameResult::doubleForfeit, core::GameResult::whiteHalf,   core::GameResult::blackHalf,
+        core::GameResult::doubleLoss,   core::GameResult::fullBye,      core::GameResult::bye,
+        core::GameResult::halfBye,      core::GameResult::zeroBye};
+    for (std::size_t r = 0; r < input.rounds.size(); ++r) {
+        core::Round round;
+        round.number = static_cast<qint64>(r) + 1;
+        round.published = true;
+        for (const GameInput& g : input.rounds[r]) {
+            core::Game game;
+            game.board = g.board;
+            game.white = g.white;
+            game.black = g.black;
+            game.result = results[static_cast<int>(g.result)];
+            round.games.append(game);
+        }
+        tournament.rounds.append(round);
+    }
+    return tournament;
+}
+
+void documentStandings(benchmark::State& state)
+{
+    const core::Tournament tournament =
+        makeDocument(makeSwiss(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 42));
+    for (auto _ : state) {
+        bv::standings::StandingsCalculator calculator(tournament);
+        auto rows = calculator.computeStandings();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+BENCHMARK(documentStandings)->Args({300, 11})->Args({2000, 99})->Unit(benchmark::kMillisecond);
 BENCHMARK(standings)->Args({300, 11})->Args({2000, 99})->Unit(benchmark::kMillisecond);
 
 } // namespace

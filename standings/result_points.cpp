@@ -73,9 +73,4 @@ qint64 resultTenths(const core::ScoringRules& scoring, core::GameResult result, 
     return 0;
 }
 
-bool isPlayedGameResult(core::GameResult result)
-{
-    return engine::isPlayedOutcome(engineOutcome(result));
-}
-
 } // namespace bv::standings

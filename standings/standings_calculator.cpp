@@ -4,6 +4,7 @@
 #include "core/scoring.h"
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
+#include "standings/result_points.h"
 #include "standings/standings_engine.h"
 #include "standings/tournament_input.h"
 

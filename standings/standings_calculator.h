@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace bv::core {
-class Tournament;
+struct Tournament;
 }
 
 namespace bv::standings {

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/tie_break_code.h"
+#include "core/tournament.h"
 #include "standings/fraction.h"
 #include "standings/result_points.h"
 #include "standings/team_match_points.h"
@@ -81,6 +82,23 @@ TeamStandingsCalculator::TeamStandingsCalculator(const core::TeamSettings& setti
     , m_scoring(scoring)
     , m_plannedRounds(plannedRounds)
     , m_fore(foreMode)
+{
+}
+
+namespace {
+
+const core::TeamSettings& teamSettingsOf(const core::Tournament& tournament)
+{
+    if (!tournament.teamEvent.has_value()) {
+        throw core::StateError(QStringLiteral("This tournament has no team competition."));
+    }
+    return *tournament.teamEvent;
+}
+
+} // namespace
+
+TeamStandingsCalculator::TeamStandingsCalculator(const core::Tournament& tournament, bool foreMode)
+    : TeamStandingsCalculator(teamSettingsOf(tournament), tournament.scoring, tournament.plannedRounds, foreMode)
 {
 }
 

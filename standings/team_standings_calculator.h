@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace bv::core {
-class Tournament;
+struct Tournament;
 class TeamTieBreakSpec;
 } // namespace bv::core
 

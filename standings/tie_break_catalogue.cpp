@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/tie_break_code.h"
+#include "core/tournament.h"
+#include "standings/standings_calculator.h"
 
 #include <QHash>
 #include <QStringList>
@@ -102,6 +104,30 @@ QString describeTieBreakOption(const QString& option)
     }
     const QString name = codeName(spec.code());
     return modifiers.isEmpty() ? name : name + QStringLiteral(", ") + modifiers.join(QStringLiteral(", "));
+}
+
+QString standingsStageLabel(const core::Tournament& tournament)
+{
+    if (tournament.finished) {
+        return QStringLiteral("Final");
+    }
+    if (tournament.rounds.isEmpty()) {
+        return QStringLiteral("Before round 1");
+    }
+    const core::Round& last = tournament.rounds.last();
+    const QString number = QString::number(last.number);
+    if (!last.published) {
+        return QStringLiteral("Round ") + number + QStringLiteral(" / Draft");
+    }
+    if (roundHasAllResults(last)) {
+        return QStringLiteral("After round ") + number;
+    }
+    return QStringLiteral("Round ") + number + QStringLiteral(" / In progress");
+}
+
+QString standingsStageLabelUpper(const core::Tournament& tournament)
+{
+    return standingsStageLabel(tournament).toUpper();
 }
 
 } // namespace bv::standings

@@ -1,5 +1,7 @@
 #include "standings/tie_break_catalogue.h"
 
+#include "core/tournament.h"
+
 #include <gtest/gtest.h>
 
 namespace bv::standings {
@@ -45,6 +47,37 @@ TEST(TieBreakCatalogue, descriptions)
     for (const auto& [option, expected] : cases) {
         EXPECT_EQ(describeTieBreakOption(option), expected) << option.toStdString();
     }
+}
+
+TEST(TieBreakCatalogue, stageLabels)
+{
+    auto roundOf = [](qint64 number, bool published, QList<core::GameResult> results) {
+        core::Round round;
+        round.number = number;
+        round.published = published;
+        for (core::GameResult result : results) {
+            core::Game game;
+            game.white = 1;
+            game.black = 2;
+            game.result = result;
+            round.games.append(game);
+        }
+        return round;
+    };
+    core::Tournament t(QStringLiteral("Stage"));
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("Before round 1"));
+    t.rounds.append(roundOf(4, false, {core::GameResult::pending}));
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("Round 4 / Draft"));
+    EXPECT_EQ(standingsStageLabelUpper(t), QStringLiteral("ROUND 4 / DRAFT"));
+    t.rounds.last() = roundOf(5, true, {core::GameResult::draw, core::GameResult::pending});
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("Round 5 / In progress"));
+    t.finished = true;
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("Final"));
+    t.finished = false;
+    t.rounds.last().games[1].result = core::GameResult::white;
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("After round 5"));
+    t.rounds.last().games.clear();
+    EXPECT_EQ(standingsStageLabel(t), QStringLiteral("After round 5"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "standings/standings_engine.h"
 
 namespace bv::core {
-class Tournament;
+struct Tournament;
 class TieBreakSpec;
 } // namespace bv::core
 

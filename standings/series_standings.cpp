@@ -1,0 +1,216 @@
+#include "standings/series_standings.h"
+
+#include "core/scoring.h"
+#include "core/series.h"
+#include "core/tournament.h"
+#include "standings/result_points.h"
+#include "standings/standings_calculator.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace bv::standings {
+
+namespace {
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QStringLiteral("\"") + quoted + QStringLiteral("\"");
+}
+
+QString csvRow(const QStringList& fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& field : fields) {
+        escaped.append(csvField(field));
+    }
+    return escaped.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString formatCsvNumber(double value)
+{
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    QString text = error == std::errc() ? QString::fromLatin1(buffer, static_cast<qsizetype>(end - buffer))
+                                        : QString::number(value, 'g', 17);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+        text += QStringLiteral(".0");
+    }
+    return text;
+}
+
+QList<const core::Tournament*> seriesStageTournaments(const core::Series& series,
+                                                      const QList<core::Tournament>& tournaments)
+{
+    QList<const core::Tournament*> stages;
+    for (const QString& id : series.tournamentIds) {
+        for (const core::Tournament& tournament : tournaments) {
+            if (tournament.id == id && !tournament.demo) {
+                stages.append(&tournament);
+            }
+        }
+    }
+    return stages;
+}
+
+bool roundCountsForPlayer(qint64 playerNumber, const core::Round& round)
+{
+    if (!round.published) {
+        return false;
+    }
+    return std::any_of(round.games.cbegin(), round.games.cend(), [&](const core::Game& game) {
+        const bool white = game.white == playerNumber;
+        if (!white && game.black != playerNumber) {
+            return false;
+        }
+        return core::isPlayedGameResult(game.result) || game.result == core::GameResult::bye
+               || (game.result == core::GameResult::whiteForfeit && white)
+               || (game.result == core::GameResult::blackForfeit && !white);
+    });
+}
+
+QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
+                                                const QList<core::Tournament>& tournaments,
+                                                const PlayerLibrary& library)
+{
+    QList<SeriesStandingRow> rows;
+    QHash<QString, qsizetype> rowById;
+    auto createRow = [&](const QString& id, const core::TournamentPlayer& player) {
+        SeriesStandingRow row;
+        row.entrantId = id;
+        row.player = player;
+        rowById.insert(id, rows.size());
+        rows.append(row);
+    };
+    for (const QString& id : series.playerIds) {
+        const auto found = library.constFind(id);
+        if (found != library.constEnd() && !rowById.contains(id)) {
+            createRow(id, *found);
+        }
+    }
+
+    for (const core::Tournament* stage : seriesStageTournaments(series, tournaments)) {
+        if (!stage->finished) {
+            continue;
+        }
+        StandingsCalculator calculator(*stage);
+        for (const StandingRow& standing : calculator.computeStandings()) {
+            const core::TournamentPlayer& player = standing.player;
+            if (player.directoryId.isEmpty()) {
+                continue;
+            }
+            const bool tookPart = std::any_of(stage->rounds.cbegin(), stage->rounds.cend(), [&](const core::Round& round) {
+                return roundCountsForPlayer(player.number, round);
+            });
+            if (!tookPart) {
+                continue;
+            }
+            if (!rowById.contains(player.directoryId)) {
+                createRow(player.directoryId, library.value(player.directoryId, player));
+            }
+            double value = standing.points;
+            if (series.scoring == core::SeriesScoring::placement) {
+                const qsizetype position = standing.rank - 1;
+                value = position >= 0 && position < series.placementPoints.size() ? series.placementPoints[position]
+                                                                                 : 0.0;
+            }
+            rows[rowById.value(player.directoryId)].pointsByStage.insert(stage->id, value);
+        }
+    }
+
+    for (SeriesStandingRow& row : rows) {
+        QList<QPair<QString, double>> values;
+        for (const auto& entry : row.pointsByStage) {
+            values.append({entry.first, entry.second});
+        }
+        std::stable_sort(values.begin(), values.end(), [&](const auto& a, const auto& b) {
+            if (a.second != b.second) {
+                return a.second > b.second;
+            }
+            return series.tournamentIds.indexOf(a.first) < series.tournamentIds.indexOf(b.first);
+        });
+        if (series.bestResults != 0 && values.size() > series.bestResults) {
+            values.resize(series.bestResults);
+        }
+        row.eligible = row.pointsByStage.size() >= series.minimumEvents && series.scoringConfirmed;
+        row.countedStages.clear();
+        row.total = 0.0;
+        for (const auto& [id, value] : values) {
+            row.countedStages.append(id);
+            row.total += value;
+        }
+    }
+
+    std::stable_sort(rows.begin(), rows.end(), [](const SeriesStandingRow& a, const SeriesStandingRow& b) {
+        if (a.eligible != b.eligible) {
+            return a.eligible;
+        }
+        if (a.total != b.total) {
+            return a.total > b.total;
+        }
+        return a.player.name < b.player.name;
+    });
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SeriesStandingRow& row = rows[i];
+        if (!row.eligible) {
+            row.rank = 0;
+        } else if (i == 0) {
+            row.rank = 1;
+        } else if (std::abs(row.total - rows[i - 1].total) < 1e-6) {
+            row.rank = rows[i - 1].rank;
+        } else {
+            row.rank = static_cast<int>(i) + 1;
+        }
+    }
+    return rows;
+}
+
+QString seriesStandingsCsv(const core::Series& series,
+                           const QList<core::Tournament>& tournaments,
+                           const PlayerLibrary& library)
+{
+    const QList<const core::Tournament*> stages = seriesStageTournaments(series, tournaments);
+    QStringList lines;
+    QStringList header = {QStringLiteral("Rank"),
+                          QStringLiteral("Player"),
+                          QStringLiteral("FIDE ID"),
+                          QStringLiteral("Total"),
+                          QStringLiteral("Completed events"),
+                          QStringLiteral("Eligible")};
+    for (const core::Tournament* stage : stages) {
+        header.append(stage->name);
+    }
+    lines.append(csvRow(header));
+    for (const SeriesStandingRow& row : computeSeriesStandings(series, tournaments, library)) {
+        QStringList fields = {QString::number(row.rank),
+                              row.player.name,
+                              row.player.fideId,
+                              formatCsvNumber(row.total),
+                              QString::number(row.pointsByStage.size()),
+                              row.eligible ? QStringLiteral("true") : QStringLiteral("false")};
+        for (const core::Tournament* stage : stages) {
+            const double* value = row.pointsByStage.find(stage->id);
+            if (value == nullptr) {
+                fields.append(QString());
+            } else if (row.countedStages.contains(stage->id)) {
+                fields.append(formatCsvNumber(*value));
+            } else {
+                fields.append(formatCsvNumber(*value) + QStringLiteral(" (dropped)"));
+            }
+        }
+        lines.append(csvRow(fields));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace bv::standings

@@ -1,0 +1,152 @@
+#include "store/workspace_repository.h"
+
+#include "core/errors.h"
+#include "core/uuid.h"
+
+namespace bv::store {
+
+using bv::core::toStdString;
+
+const char* storeOfKind(const QString& kind)
+{
+    if (kind == kinds::Tournament) {
+        return stores::Tournaments;
+    }
+    if (kind == kinds::Player) {
+        return stores::Players;
+    }
+    if (kind == kinds::Series) {
+        return stores::Series;
+    }
+    throw bv::core::FormatError(QStringLiteral("Unknown workspace record."));
+}
+
+QString workspaceRecordKey(const QString& kind, const QString& id)
+{
+    return kind == kinds::Tournament ? id : kind + QLatin1Char('/') + id;
+}
+
+bool isDeletedRecord(const Json& value)
+{
+    if (!value.is_object()) {
+        return false;
+    }
+    const auto it = value.find("_deleted");
+    return it != value.end() && it->is_boolean() && it->get<bool>();
+}
+
+Filter pendingOperationFilter(const QString& kind, const QString& id)
+{
+    const std::string kindText = toStdString(kind);
+    Filter ofKind = kind == kinds::Tournament
+                        ? Filter::anyOf({Filter::equals("kind", Json(kindText)), Filter::isNull("kind")})
+                        : Filter::equals("kind", Json(kindText));
+    return Filter::allOf({Filter::equals("tournamentId", Json(toStdString(id))), std::move(ofKind)});
+}
+
+Json WorkspaceRepository::versionRecord(const Transaction& t, const QString& recordKey)
+{
+    auto stored = t.get(stores::Metadata, RecordKey(recordKey));
+    if (stored && stored->is_object()) {
+        return *stored;
+    }
+    return Json{{"nextVersion", 0}, {"confirmedVersion", 0}};
+}
+
+void WorkspaceRepository::writeRecord(Transaction& t,
+                                      const QString& kind,
+                                      const QString& id,
+                                      const Json& document,
+                                      bool localOnly,
+                                      bool deleted) const
+{
+    const char* store = storeOfKind(kind);
+    const QString key = workspaceRecordKey(kind, id);
+    Json stored = document;
+    if (deleted) {
+        stored["_deleted"] = true;
+    }
+    t.put(store, RecordKey(id), std::move(stored));
+    if (localOnly) {
+        return;
+    }
+    Json version = versionRecord(t, key);
+    const qint64 baseVersion = version.value("nextVersion", Json(0)).is_number_integer()
+                                   ? version["nextVersion"].get<qint64>()
+                                   : 0;
+    Json operation = Json::object();
+    operation["kind"] = toStdString(kind);
+    operation["tournamentId"] = toStdString(id);
+    operation["operationId"] = toStdString(bv::core::newUuidV4());
+    operation["baseVersion"] = baseVersion;
+    Json uploaded = document;
+    if (uploaded.is_object()) {
+        uploaded.erase("_deleted");
+    }
+    operation["document"] = std::move(uploaded);
+    operation["deleted"] = deleted;
+    t.add(stores::Outbox, std::move(operation));
+    version["nextVersion"] = baseVersion + 1;
+    t.put(stores::Metadata, RecordKey(key), std::move(version));
+}
+
+std::vector<Json> WorkspaceRepository::listDocuments(const QString& kind) const
+{
+    const char* store = storeOfKind(kind);
+    std::vector<Json> documents;
+    for (auto& record : m_db.find(store)) {
+        if (!isDeletedRecord(record.value)) {
+            documents.push_back(std::move(record.value));
+        }
+    }
+    return documents;
+}
+
+std::optional<Json> WorkspaceRepository::setting(const QString& name) const
+{
+    return m_db.get(stores::Settings, RecordKey(name));
+}
+
+void WorkspaceRepository::writeSetting(const QString& name, const Json& value) const
+{
+    m_db.transaction([&](Transaction& t) { t.put(stores::Settings, RecordKey(name), value); });
+}
+
+void WorkspaceRepository::removeSetting(const QString& name) const
+{
+    m_db.transaction([&](Transaction& t) { t.remove(stores::Settings, RecordKey(name)); });
+}
+
+std::size_t WorkspaceRepository::outboxCount() const
+{
+    return m_db.count(stores::Outbox);
+}
+
+std::vector<Record> WorkspaceRepository::outboxOperations() const
+{
+    return m_db.find(stores::Outbox);
+}
+
+std::vector<Record> WorkspaceRepository::conflicts() const
+{
+    return m_db.find(stores::Conflicts);
+}
+
+void WorkspaceRepository::wipeAfterAccountDeletion() const
+{
+    m_db.transaction([](Transaction& t) {
+        for (const char* store : {stores::Tournaments,
+                                  stores::Players,
+                                  stores::Series,
+                                  stores::Outbox,
+                                  stores::Metadata,
+                                  stores::Conflicts,
+                                  stores::Settings}) {
+            for (const auto& key : t.findKeys(store)) {
+                t.remove(store, key);
+            }
+        }
+    });
+}
+
+} // namespace bv::store
