@@ -56,7 +56,6 @@ int main(int argc, char** argv)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
-    QApplication::setOrganizationName(QStringLiteral("Brevanto"));
     QApplication::setApplicationVersion(QStringLiteral("1.2.2"));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
 

@@ -331,7 +331,13 @@ TEST_F(WorkspaceSavingTest, importRelinksEntrantsAndMovesTheirRegistrations)
     bv::core::EntryRegistration registration(foreignA);
     registration.note = QStringLiteral("pays at the door");
     operations.registrations.insert(foreignA, registration);
-    operations.registrations.insert(QStringLiteral("unknown"), bv::core::EntryRegistration(QStringLiteral("unknown")));
+    // A registration that names no entrant never reaches the relinking: the tournament check refuses it.
+    Tournament stray = t;
+    bv::core::EventOperations strayOperations = operations;
+    strayOperations.registrations.insert(QStringLiteral("unknown"), bv::core::EntryRegistration(QStringLiteral("unknown")));
+    stray.operations = strayOperations;
+    EXPECT_EQ(messageOf<FormatError>([&] { save(stray, true); }),
+              QStringLiteral("Registration must reference a tournament player."));
     t.operations = operations;
     save(t, true);
 
