@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,7 @@ struct ParsedLine
     std::string store;
     std::optional<RecordKey> key;
     qint64 markerCount = 0;
+    std::string_view text;
 };
 
 ParsedLine classify(std::string_view text)
@@ -471,10 +473,13 @@ void DocumentDb::load()
 
     auto apply = [this](ParsedLine& line) {
         auto& store = m_stores[line.store];
+        auto& texts = m_lines[line.store];
         if (line.kind == ParsedLine::Kind::Put) {
             store.insert_or_assign(*line.key, std::move(line.object["value"]));
+            texts.insert_or_assign(*line.key, std::string(line.text) + '\n');
         } else {
             store.erase(*line.key);
+            texts.erase(*line.key);
         }
         if (line.key->isInt()) {
             auto& last = m_lastIntKey[line.store];
@@ -489,22 +494,65 @@ void DocumentDb::load()
         }
     };
 
-    std::size_t pos = 0;
-    while (pos < content.size()) {
+    // Lines are independent JSON texts: parse them on several threads, then apply them in order.
+    std::vector<std::string_view> texts;
+    for (std::size_t pos = 0; pos < content.size();) {
         const auto newline = content.find('\n', pos);
-        const bool torn = newline == std::string::npos;
-        const std::string_view text(content.data() + pos, (torn ? content.size() : newline) - pos);
-        pos = torn ? content.size() : newline + 1;
+        const std::size_t end = newline == std::string::npos ? content.size() : newline;
+        texts.emplace_back(content.data() + pos, end - pos);
+        pos = newline == std::string::npos ? content.size() : newline + 1;
+    }
+    const bool lastTorn = !content.empty() && content.back() != '\n';
+    std::vector<ParsedLine> parsed(texts.size());
+    std::vector<char> undecodable(texts.size(), 0);
+    auto parseRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (strict && !isValidUtf8(texts[i])) {
+                undecodable[i] = 1;
+            } else {
+                parsed[i] = classify(texts[i]);
+            }
+        }
+    };
+    const std::size_t threads =
+        content.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (threads == 1) {
+        parseRange(0, texts.size());
+    } else {
+        // Chunks of similar byte size, since records differ much in length.
+        std::vector<std::size_t> bounds{0};
+        const std::size_t share = content.size() / threads + 1;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            bytes += texts[i].size() + 1;
+            if (bytes >= share * bounds.size() && bounds.size() < threads) {
+                bounds.push_back(i + 1);
+            }
+        }
+        bounds.push_back(texts.size());
+        std::vector<std::thread> workers;
+        for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
+            workers.emplace_back(parseRange, bounds[c], bounds[c + 1]);
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+    }
+
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        const std::string_view text = texts[index];
+        const bool torn = lastTorn && index + 1 == texts.size();
         if (torn) {
             // The file must end with a line feed before anything is appended to it.
             rewrite = true;
         }
-        if (strict && !isValidUtf8(text)) {
+        if (undecodable[index]) {
             dropGroup();
             rewrite = true;
             continue;
         }
-        ParsedLine line = classify(text);
+        ParsedLine line = std::move(parsed[index]);
+        line.text = text;
         if (line.kind == ParsedLine::Kind::Bad) {
             dropGroup();
             rewrite = true;
@@ -561,6 +609,7 @@ void DocumentDb::load()
     m_liveCount = 0;
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.empty()) {
+            m_lines.erase(it->first);
             it = m_stores.erase(it);
         } else {
             m_liveCount += it->second.size();
@@ -671,6 +720,19 @@ std::size_t DocumentDb::count(const std::string& store, const std::optional<Filt
     return findLocked(store, Finder{filter, false, std::nullopt}, nullptr).size();
 }
 
+void DocumentDb::read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const
+{
+    std::lock_guard lock(m_mutex);
+    RecordRefs refs;
+    if (const auto* map = storeMap(store)) {
+        refs.reserve(map->size());
+        for (const auto& [key, value] : *map) {
+            refs.emplace_back(&key, &value);
+        }
+    }
+    reader(refs);
+}
+
 void DocumentDb::beginTransaction()
 {
     if (m_inTransaction) {
@@ -702,6 +764,7 @@ void DocumentDb::commit(Transaction& t)
 {
     std::string bytes;
     std::size_t count = 0;
+    std::map<std::pair<std::string, RecordKey>, std::string> written;
     for (const auto& change : t.m_order) {
         const auto& final = t.m_pending[change.store][change.key];
         if (!final) {
@@ -710,7 +773,11 @@ void DocumentDb::commit(Transaction& t)
                 continue; // deleting what was never committed changes nothing
             }
         }
-        bytes += recordLine(change.store, change.key, final ? &*final : nullptr);
+        std::string line = recordLine(change.store, change.key, final ? &*final : nullptr);
+        bytes += line;
+        if (final) {
+            written.emplace(std::make_pair(change.store, change.key), std::move(line));
+        }
         ++count;
     }
     if (count == 0) {
@@ -724,17 +791,23 @@ void DocumentDb::commit(Transaction& t)
     m_lineCount += count + (count > 1 ? 1 : 0);
     for (auto& [storeName, changes] : t.m_pending) {
         auto& store = m_stores[storeName];
+        auto& texts = m_lines[storeName];
         for (auto& [key, value] : changes) {
             if (value) {
                 if (store.insert_or_assign(key, std::move(*value)).second) {
                     ++m_liveCount;
                 }
-            } else if (store.erase(key) > 0) {
-                --m_liveCount;
+                texts.insert_or_assign(key, std::move(written.at({storeName, key})));
+            } else {
+                if (store.erase(key) > 0) {
+                    --m_liveCount;
+                }
+                texts.erase(key);
             }
         }
         if (store.empty()) {
             m_stores.erase(storeName);
+            m_lines.erase(storeName);
         }
     }
     try {
@@ -758,9 +831,17 @@ void DocumentDb::compact()
     std::lock_guard lock(m_mutex);
     std::string content = m_header.dump() + '\n';
     std::size_t lines = 1;
-    for (const auto& [storeName, store] : m_stores) {
-        for (const auto& [key, value] : store) {
-            content += recordLine(storeName, key, &value);
+    std::size_t size = content.size();
+    for (const auto& [storeName, texts] : m_lines) {
+        for (const auto& [key, text] : texts) {
+            size += text.size();
+        }
+    }
+    content.reserve(size);
+    // Each live record's line as it was read or last written: a rewrite needs no serialising.
+    for (const auto& [storeName, texts] : m_lines) {
+        for (const auto& [key, text] : texts) {
+            content += text;
             ++lines;
         }
     }

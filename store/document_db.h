@@ -168,6 +168,10 @@ public:
     std::optional<Json> get(const std::string& store, const RecordKey& key) const;
     std::vector<Record> find(const std::string& store, const Finder& finder = {}) const;
     std::size_t count(const std::string& store, const std::optional<Filter>& filter = {}) const;
+    // Hands the committed records of a store, in key order, to reader without copying them; the
+    // references are valid only during the call.
+    using RecordRefs = std::vector<std::pair<const RecordKey*, const Json*>>;
+    void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
 
     // Rewrites the file with only its live records, through the temporary file "~" + name.
     void compact();
@@ -198,6 +202,8 @@ private:
     bool m_inTransaction = false;
     Json m_header;
     std::map<std::string, StoreMap> m_stores;
+    // The file line of every live record, kept for rewrites.
+    std::map<std::string, std::map<RecordKey, std::string>> m_lines;
     std::map<std::string, qint64> m_lastIntKey;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;

@@ -5,22 +5,18 @@
 
 #include "core/errors.h"
 #include "core/event_operations.h"
+#include "core/result_corrections.h"
 #include "core/series.h"
 #include "core/tournament.h"
+#include "core/tournament_validation.h"
 #include "core/uuid.h"
 
-// TODO(#5): the document checks land in core separately; until both are there a save runs the
-// guards that exist.
-#if __has_include("core/tournament_validation.h")
-#include "core/tournament_validation.h"
-#define BV_HAVE_TOURNAMENT_VALIDATION 1
-#endif
-#if __has_include("core/result_corrections.h")
-#include "core/result_corrections.h"
-#define BV_HAVE_CORRECTION_GUARD 1
-#endif
 
 #include <QSet>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace bv::store {
 
@@ -32,20 +28,6 @@ using bv::core::Tournament;
 using bv::core::TournamentPlayer;
 
 namespace {
-
-void validateDocument([[maybe_unused]] const Tournament& tournament)
-{
-#ifdef BV_HAVE_TOURNAMENT_VALIDATION
-    bv::core::validateTournament(tournament);
-#endif
-}
-
-void guardCorrections([[maybe_unused]] const Tournament& stored, [[maybe_unused]] const Tournament& updated)
-{
-#ifdef BV_HAVE_CORRECTION_GUARD
-    bv::core::guardResultCorrectionChanges(stored, updated);
-#endif
-}
 
 std::string fideIdOf(const Json& record)
 {
@@ -127,7 +109,7 @@ void validateLibraryPlayer(const TournamentPlayer& player)
 {
     Tournament directory(QStringLiteral("Directory"));
     directory.players.append(player);
-    validateDocument(directory);
+    bv::core::validateTournament(directory);
 }
 
 // Saves must never store a document that the listing cannot read back, or the workspace would no
@@ -148,7 +130,7 @@ void requireReadable(const Json& document)
 void validateWorkspaceDocument(const QString& kind, const Json& document)
 {
     if (kind == kinds::Tournament) {
-        validateDocument(Tournament::fromJson(document));
+        bv::core::validateTournament(Tournament::fromJson(document));
     } else if (kind == kinds::Player) {
         validateLibraryPlayer(readLibraryPlayer(document));
     } else if (kind == kinds::Series) {
@@ -161,9 +143,43 @@ void validateWorkspaceDocument(const QString& kind, const Json& document)
 QList<Tournament> WorkspaceRepository::listTournaments() const
 {
     QList<Tournament> tournaments;
-    for (const auto& document : listDocuments(kinds::Tournament)) {
-        tournaments.append(Tournament::fromJson(document));
-    }
+    m_db.read(stores::Tournaments, [&](const DocumentDb::RecordRefs& records) {
+        std::vector<const Json*> documents;
+        for (const auto& record : records) {
+            if (!isDeletedRecord(*record.second)) {
+                documents.push_back(record.second);
+            }
+        }
+        // Reading is the bulk of a workspace load; the documents are independent, so several threads
+        // share it. The failure of the first unreadable document in key order is the one reported.
+        std::vector<std::optional<Tournament>> read(documents.size());
+        std::vector<std::exception_ptr> failures(documents.size());
+        auto readRange = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                try {
+                    read[i] = Tournament::fromJson(*documents[i]);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            }
+        };
+        const std::size_t threads =
+            documents.size() < 16 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<std::thread> workers;
+        const std::size_t share = (documents.size() + threads - 1) / threads;
+        for (std::size_t from = 0; from < documents.size(); from += share) {
+            workers.emplace_back(readRange, from, std::min(documents.size(), from + share));
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            if (failures[i]) {
+                std::rethrow_exception(failures[i]);
+            }
+            tournaments.append(std::move(*read[i]));
+        }
+    });
     return tournaments;
 }
 
@@ -276,7 +292,7 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
     if (!bv::core::isUuidText(tournament.id)) {
         throw FormatError(QStringLiteral("The tournament id is not a valid UUID."));
     }
-    validateDocument(tournament);
+    bv::core::validateTournament(tournament);
 
     if (!tournament.eventId.isEmpty()) {
         const auto groups = t.find(stores::Tournaments,
@@ -300,7 +316,7 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
     std::optional<Tournament> previous;
     if (stored) {
         previous = Tournament::fromJson(*stored);
-        guardCorrections(*previous, tournament);
+        bv::core::guardResultCorrectionChanges(*previous, tournament);
         const QString storedEvent = textOf(*stored, "eventId");
         if (!storedEvent.isEmpty() && storedEvent != tournament.eventId) {
             throw StateError(QStringLiteral("A group cannot be detached from its tournament."));
@@ -315,7 +331,7 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
     if (!tournament.demo) {
         linkEntrants(t, tournament, previous, relinkEntrants);
     }
-    validateDocument(tournament);
+    bv::core::validateTournament(tournament);
     const Json document = tournament.toJson();
     requireReadable(document);
     writeRecord(t, kinds::Tournament, tournament.id, document, tournament.demo);

@@ -188,6 +188,24 @@ TEST_F(WorkspaceSavingTest, refusesIdsThatAreNotUuids)
     EXPECT_EQ(m_repo.outboxCount(), 0u);
 }
 
+TEST_F(WorkspaceSavingTest, documentThatFailsValidationIsNeverWritten)
+{
+    Tournament t = makeTournament(TournamentId);
+    t.players = {entrant(QStringLiteral("Anna"), 1)};
+    save(t);
+    const std::string before = m_db->get(stores::Tournaments, RecordKey(TournamentId))->dump();
+    const std::size_t operations = m_repo.outboxCount();
+    Tournament broken = t;
+    broken.players.append(entrant(QStringLiteral("Bela"), 2));
+    broken.players.append(entrant(QStringLiteral("   "), 3)); // a blank name
+    EXPECT_THROW(save(broken), FormatError);
+    EXPECT_EQ(m_db->get(stores::Tournaments, RecordKey(TournamentId))->dump(), before);
+    EXPECT_EQ(m_repo.outboxCount(), operations);
+    EXPECT_EQ(m_db->count(stores::Players), 1u);
+    auto reopened = DocumentDb::open(m_db->path());
+    EXPECT_EQ(WorkspaceRepository(*reopened).listTournaments().size(), 1);
+}
+
 TEST_F(WorkspaceSavingTest, eventHoldsAtMost64GroupsWithNamesUniqueIgnoringCase)
 {
     const QString event = bv::core::newUuidV4();
