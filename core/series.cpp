@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/scoring.h"
+#include "core/tournament.h"
 #include "core/uuid.h"
 
 #include <QSet>
@@ -170,6 +172,37 @@ Series createSeries(const QString& name)
     series.id = newUuidV4();
     series.name = name;
     return series;
+}
+
+QList<Tournament> listSeriesStageTournaments(const Series& series, const QList<Tournament>& tournaments)
+{
+    QList<Tournament> stages;
+    for (const QString& id : series.tournamentIds) {
+        for (const Tournament& tournament : tournaments) {
+            if (tournament.id == id && !tournament.demo) {
+                stages.append(tournament);
+            }
+        }
+    }
+    return stages;
+}
+
+bool roundCountsForPlayer(const TournamentPlayer& player, const Round& round)
+{
+    if (!round.published) {
+        return false;
+    }
+    return std::any_of(round.games.begin(), round.games.end(), [&player](const Game& game) {
+        const bool isWhite = game.white == player.number;
+        // Black 0 is the empty side of a bye, never a player.
+        const bool isBlack = game.black != 0 && game.black == player.number;
+        if (!isWhite && !isBlack) {
+            return false;
+        }
+        return isPlayedGameResult(game.result) || game.result == GameResult::bye
+               || (game.result == GameResult::whiteForfeit && isWhite)
+               || (game.result == GameResult::blackForfeit && isBlack);
+    });
 }
 
 } // namespace bv::core

@@ -7,6 +7,10 @@
 
 namespace bv::core {
 
+struct Round;
+struct Tournament;
+struct TournamentPlayer;
+
 // How a stage result turns into series points. Stored by name.
 enum class SeriesScoring
 {
@@ -68,5 +72,14 @@ struct Series
 
 // A new series with a random id and the standard rules.
 Series createSeries(const QString& name);
+
+// The series' stage tournaments in stage order: for each stage id every listed tournament with that id
+// that is not a sample tournament. Ids without such a tournament are skipped.
+QList<Tournament> listSeriesStageTournaments(const Series& series, const QList<Tournament>& tournaments);
+
+// Whether the round shows the player taking part: published, with a game of the player that was played
+// over the board, a pairing-allocated bye or a forfeit the player won. Forfeit losses, double forfeits
+// and requested byes do not count.
+bool roundCountsForPlayer(const TournamentPlayer& player, const Round& round);
 
 } // namespace bv::core

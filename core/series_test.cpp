@@ -1,6 +1,7 @@
 #include "core/series.h"
 
 #include "core/errors.h"
+#include "core/tournament.h"
 #include "core/uuid.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,67 @@ TEST(Series, validatorNamesTheFirstFailingRule)
         c.change(series);
         EXPECT_EQ(validationFailure(series), c.message) << c.what;
     }
+}
+
+TEST(Series, stageTournamentsFollowStageOrderWithoutSamples)
+{
+    Tournament a(QStringLiteral("A"));
+    Tournament b(QStringLiteral("B"));
+    Tournament sample(QStringLiteral("Sample"));
+    sample.demo = true;
+    Series series = validSeries();
+    series.tournamentIds = {b.id, a.id, sample.id, newUuidV4()};
+    const QList<Tournament> stages = listSeriesStageTournaments(series, {a, b, sample});
+    ASSERT_EQ(stages.size(), 2);
+    EXPECT_EQ(stages[0].id, b.id);
+    EXPECT_EQ(stages[1].id, a.id);
+}
+
+TEST(Series, roundCountsOnlyForGamesThePlayerTookPartIn)
+{
+    const TournamentPlayer player(QStringLiteral("Ann"), 3);
+    struct Case
+    {
+        qint64 white;
+        qint64 black;
+        GameResult result;
+        bool published;
+        bool counts;
+    };
+    const Case cases[] = {
+        {3, 5, GameResult::whiteForfeit, true, true},
+        {5, 3, GameResult::blackForfeit, true, true},
+        {3, 5, GameResult::blackForfeit, true, false},
+        {5, 3, GameResult::whiteForfeit, true, false},
+        {3, 5, GameResult::doubleForfeit, true, false},
+        {3, 5, GameResult::pending, true, false},
+        {3, 0, GameResult::halfBye, true, false},
+        {3, 0, GameResult::fullBye, true, false},
+        {3, 0, GameResult::zeroBye, true, false},
+        {3, 0, GameResult::bye, true, true},
+        {5, 3, GameResult::doubleLoss, true, true},
+        {3, 5, GameResult::blackHalf, true, true},
+        {3, 5, GameResult::draw, false, false},
+        {5, 6, GameResult::draw, true, false},
+    };
+    for (const Case& c : cases) {
+        Round round;
+        round.number = 1;
+        round.published = c.published;
+        Game game;
+        game.white = c.white;
+        game.black = c.black;
+        game.result = c.result;
+        round.games = {game};
+        EXPECT_EQ(roundCountsForPlayer(player, round), c.counts)
+            << c.white << "-" << c.black << " " << gameResultName(c.result).toStdString();
+    }
+    // The empty side of a bye is no player.
+    Round byes;
+    byes.published = true;
+    Game bye;
+    bye.white = 4;
+    bye.result = GameResult::bye;
+    byes.games = {bye};
+    EXPECT_FALSE(roundCountsForPlayer(TournamentPlayer(QStringLiteral("Nobody"), 0), byes));
 }
