@@ -1,7 +1,6 @@
 #include "core/date_parsing.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <cstdint>
 
@@ -73,7 +72,7 @@ std::optional<QDateTime> tryParseDateTime(const QString& text)
         return std::nullopt;
     }
     if (hasZone) {
-        return QDateTime(date, time, QTimeZone::utc());
+        return QDateTime(date, time, Qt::UTC);
     }
     const QDateTime local(date, time, Qt::LocalTime);
     if (!local.isValid()) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace bv::core;
 
 TEST(Json, writesRealsWithFractionAndKeepsDeclaredOrder)
@@ -86,4 +88,27 @@ TEST(UtcTime, writesMillisecondsAndMicrosecondsOnlyWhenNotZero)
               QStringLiteral("2025-03-08T09:41:07.000Z"));
     EXPECT_FALSE(UtcTime::parse(QStringLiteral("2025-02-30T00:00:00Z")));
     EXPECT_FALSE(UtcTime::parse(QStringLiteral("yesterday")));
+}
+
+TEST(Json, canonicalKeysFollowUtf16CodeUnitOrder)
+{
+    // U+1F600 is a surrogate pair (D83D DE00) in UTF-16 and so sorts before U+FF21, though its code
+    // point is larger; plain ASCII and shorter prefixes sort first.
+    const Json value = parseJson("{\"\xEF\xBC\xA1\":1,\"\xF0\x9F\x98\x80\":2,\"b\":3,\"a\":4,\"ab\":5}");
+    EXPECT_EQ(canonicalText(value), "{\"a\":4,\"ab\":5,\"b\":3,\"\xF0\x9F\x98\x80\":2,\"\xEF\xBC\xA1\":1}");
+}
+
+TEST(Json, parsingRefusesHostileNestingButNotBracketsInTexts)
+{
+    EXPECT_THROW(parseJson(std::string(100000, '[') + std::string(100000, ']')), FormatError);
+    EXPECT_NO_THROW(parseJson(std::string(200, '[') + std::string(200, ']')));
+    EXPECT_EQ(parseJson("{\"a\":\"" + std::string(1000, '[') + "\\\"\"}")["a"].get<std::string>().size(), 1001u);
+}
+
+TEST(Json, integersBeyondTheSigned64BitRangeAreNoIntegers)
+{
+    const Json object = parseJson(R"({"big":18446744073709551615,"max":9223372036854775807,"min":-9223372036854775808})");
+    EXPECT_THROW(readInt(object, "big"), TypeError);
+    EXPECT_EQ(readInt(object, "max"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(readInt(object, "min"), std::numeric_limits<qint64>::min());
 }

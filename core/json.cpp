@@ -3,10 +3,66 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace bv::core {
 namespace {
+
+// Orders UTF-8 texts as their UTF-16 code units would be ordered. Byte order is code-point order,
+// which differs from code-unit order only where a character beyond U+FFFF (a surrogate pair in
+// UTF-16, lead byte F0..F4) meets one of U+E000..U+FFFF (lead byte EE or EF).
+bool precedesInUtf16(const std::string& a, const std::string& b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x == y) {
+            continue;
+        }
+        if (x >= 0xF0 && (y == 0xEE || y == 0xEF)) {
+            return true;
+        }
+        if (y >= 0xF0 && (x == 0xEE || x == 0xEF)) {
+            return false;
+        }
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// Deeper nesting than any document of ours has is refused before parsing, so that the recursive
+// writers (dump, canonical text) can never run out of stack on hostile input.
+constexpr int MaxNestingDepth = 256;
+
+bool nestsTooDeep(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxNestingDepth) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 void appendCanonical(const Json& value, std::string& out)
 {
@@ -16,7 +72,9 @@ void appendCanonical(const Json& value, std::string& out)
         for (auto it = value.begin(); it != value.end(); ++it) {
             keys.push_back(&it.key());
         }
-        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) {
+            return precedesInUtf16(*a, *b);
+        });
         out += '{';
         bool first = true;
         for (const std::string* key : keys) {
@@ -66,6 +124,9 @@ bool canonicallyEqual(const Json& a, const Json& b)
 
 Json parseJson(std::string_view text)
 {
+    if (nestsTooDeep(text)) {
+        throw FormatError(QStringLiteral("Invalid JSON."));
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception&) {
@@ -124,6 +185,13 @@ QString asString(const Json& value)
 
 qint64 asInt(const Json& value)
 {
+    // A whole number above the signed 64-bit range is read as unsigned; it is no integer of ours.
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            typeError();
+        }
+        return static_cast<qint64>(value.get<std::uint64_t>());
+    }
     if (value.is_number_integer()) {
         return value.get<qint64>();
     }

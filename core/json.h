@@ -14,12 +14,13 @@ namespace bv::core {
 // exact and reals always print with a fraction part ("1.0"), which stored files rely on.
 using Json = nlohmann::ordered_json;
 
-// The compact text of a value with object keys sorted recursively: equal documents give equal text
-// whatever order their keys were written in.
+// The compact text of a value with object keys sorted recursively (by UTF-16 code units): equal
+// documents give equal text whatever order their keys were written in.
 std::string canonicalText(const Json& value);
 bool canonicallyEqual(const Json& a, const Json& b);
 
-// Parses JSON text. Throws FormatError("Invalid JSON.") on malformed text.
+// Parses JSON text. Throws FormatError("Invalid JSON.") on malformed text and on text nested more
+// than 256 arrays or objects deep.
 Json parseJson(std::string_view text);
 
 QString toQString(const std::string& text);

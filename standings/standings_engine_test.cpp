@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace bv::standings::engine {
 namespace {
 
@@ -520,6 +523,43 @@ TEST(DirectEncounter, levelPairIsEvaluatedAgainAmongItself)
     EXPECT_EQ(values[0], 0.5);
     EXPECT_EQ(values[1], 0.5);
     EXPECT_EQ(values[2], 0.0);
+}
+
+// The engine keeps per-player intermediate scores for both fore and normal mode; a value must not depend on
+// what was asked before it. Every value of a shared engine is compared with the one a fresh engine gives.
+TEST(StandingsEngine, valuesDoNotDependOnEvaluationOrder)
+{
+    std::mt19937 random(7);
+    Builder b({1500, 1620, 1710, 1830, 1950, 2040, 2180});
+    const Outcome outcomes[] = {O::White, O::Draw,         O::Black,        O::WhiteForfeit, O::BlackForfeit,
+                                O::Draw,  O::DoubleForfeit, O::WhiteHalf,   O::Pending,      O::DoubleLoss};
+    for (int r = 0; r < 6; ++r) {
+        std::vector<int> players = {1, 2, 3, 4, 5, 6, 7};
+        std::shuffle(players.begin(), players.end(), random);
+        std::vector<GameInput> games;
+        for (std::size_t i = 0; i + 1 < players.size(); i += 2) {
+            games.push_back(game(players[i], players[i + 1], outcomes[random() % std::size(outcomes)]));
+        }
+        games.push_back(game(players.back(), 0, r % 2 == 0 ? O::Bye : O::ZeroBye));
+        b.round(games);
+    }
+    std::vector<Option> options;
+    for (Code code : {Code::FB, Code::AOB, Code::BH, Code::SB, Code::APRO, Code::APPO, Code::TPR, Code::KS}) {
+        for (bool p : {false, true}) {
+            Option o = opt(code, code == Code::BH || code == Code::FB ? 1 : 0);
+            o.forfeitsAsPlayed = p && (code == Code::BH || code == Code::SB || code == Code::FB);
+            o.useForeBuchholz = p && code == Code::AOB;
+            options.push_back(o);
+        }
+    }
+    Engine shared(b.input);
+    for (int player = 0; player < 7; ++player) {
+        for (const Option& option : options) {
+            Engine fresh(b.input);
+            EXPECT_EQ(shared.value(player, option), fresh.value(player, option))
+                << "player " << player + 1 << " code " << static_cast<int>(option.code);
+        }
+    }
 }
 
 } // namespace
