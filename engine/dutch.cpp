@@ -1,0 +1,717 @@
+// FIDE Dutch system. Each bracket is paired by one maximum-weight matching over all players still
+// unpaired: the weight of a pair packs the quality criteria in priority order, and the players of
+// lower brackets stay in the graph so that every choice keeps the rest of the round pairable.
+// A second matching on the bracket's remainder settles the ties exactly as the order of
+// transpositions and exchanges would.
+
+#include "engine/cardinality_matching.h"
+#include "engine/errors.h"
+#include "engine/player_state.h"
+#include "engine/system.h"
+#include "engine/weighted_pairing.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace bv::engine {
+
+namespace {
+
+class DutchRound
+{
+public:
+    explicit DutchRound(const Tournament& t)
+        : m_t(t)
+        , m_states(buildPlayerStates(t))
+    {
+        for (std::size_t i = 0; i < m_states.size(); ++i) {
+            if (m_states[i].present) {
+                m_order.push_back(static_cast<int>(i));
+            }
+        }
+        std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return rankedAbove(m_states[a], m_states[b]); });
+        m_n = static_cast<int>(m_order.size());
+        m_lastRound = t.plannedRounds > 0 && t.round >= t.plannedRounds;
+        const int n = m_n;
+        m_allowed.assign(static_cast<std::size_t>(n) * n, 0);
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                const bool ok = compatible(st(a), st(b));
+                m_allowed[a * n + b] = m_allowed[b * n + a] = ok ? 1 : 0;
+            }
+        }
+    }
+
+    std::vector<Board> pair();
+
+private:
+    const Tournament& m_t;
+    std::vector<PlayerState> m_states;
+    std::vector<int> m_order; // local index -> player index, in rank order
+    int m_n = 0;
+    bool m_lastRound = false;
+    std::vector<char> m_allowed;
+    std::vector<char> m_candidate; // may receive the pairing-allocated bye
+    std::vector<char> m_done;
+    std::vector<int> m_partner;
+
+    const PlayerState& st(int local) const { return m_states[m_order[local]]; }
+    bool topscorer(const PlayerState& p) const
+    {
+        return m_lastRound && 2L * p.score > static_cast<long>(m_t.round - 1) * m_t.scoring.win;
+    }
+
+    bool compatible(const PlayerState& a, const PlayerState& b) const
+    {
+        if (std::find(a.opponents.begin(), a.opponents.end(), b.id) != a.opponents.end()) {
+            return false;
+        }
+        if (a.preference.strength == Strength::Absolute && b.preference.strength == Strength::Absolute
+            && a.preference.colour == b.preference.colour && !topscorer(a) && !topscorer(b)) {
+            return false;
+        }
+        return true;
+    }
+
+    bool allowed(int a, int b) const { return m_allowed[a * m_n + b] != 0; }
+
+    bool completable(const std::vector<char>& candidates) const;
+    void choosePabCandidates();
+
+    struct Bracket
+    {
+        std::vector<char> inC;     // players being paired in this bracket
+        std::vector<char> inN;     // the next scoregroup
+        std::vector<char> mdp;     // moved-down players of the bracket (first pass)
+        std::vector<char> limbo;   // moved-down players left out (second pass)
+        std::vector<Points> scores; // scores of the bracket and the next scoregroup, descending
+        std::vector<Points> cScores;
+        bool tieBreaks = false;
+        int pairs = 0; // pairs of the remainder (second pass)
+        std::vector<int> bsn; // 1-based sequence number in the remainder, 0 outside it
+        int size = 0;         // players of the remainder
+        std::vector<int> mdpIndex; // 1-based among the moved-down players
+        std::vector<int> residentIndex; // 1-based among the residents
+        int residents = 0;
+        int mdps = 0;
+        std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
+        bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
+    };
+
+    struct Problem
+    {
+        LexicographicMatching matching{0};
+        std::vector<int> local;   // compact index -> local index
+        std::vector<int> compact; // local index -> compact index, -1 when left out
+        std::vector<int> toCompact(const std::vector<int>& mate) const;
+        std::vector<int> fromCompact(const std::vector<int>& mate) const;
+        std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
+    };
+    Problem build(const Bracket& b, const std::vector<char>* excluded) const;
+    std::vector<int> solve(const Bracket& b) const { return build(b, nullptr).solveLocal(); }
+    bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
+    void addPairValues(LexicographicMatching& m,
+                       const Bracket& b,
+                       int h,
+                       int l,
+                       const std::vector<int>& slotBase,
+                       int maxPairs) const;
+};
+
+bool DutchRound::completable(const std::vector<char>& candidates) const
+{
+    std::vector<int> local;
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i]) {
+            local.push_back(i);
+        }
+    }
+    const int v = static_cast<int>(local.size());
+    // A dummy vertex next to every bye candidate takes the place of the bye.
+    std::vector<std::vector<int>> adj(v + 1);
+    for (int a = 0; a < v; ++a) {
+        for (int b = a + 1; b < v; ++b) {
+            if (allowed(local[a], local[b])) {
+                adj[a].push_back(b);
+                adj[b].push_back(a);
+            }
+        }
+        if (v % 2 == 1 && candidates[local[a]]) {
+            adj[a].push_back(v);
+            adj[v].push_back(a);
+        }
+    }
+    const auto mate = maximumCardinalityMatching(adj);
+    for (int a = 0; a < v; ++a) {
+        if (mate[a] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DutchRound::choosePabCandidates()
+{
+    m_candidate.assign(m_n, 0);
+    if (m_n % 2 == 0) {
+        return;
+    }
+    // The bye goes to the lowest score at which some eligible player can be left out while all
+    // the others are paired.
+    std::vector<Points> scores;
+    for (int i = 0; i < m_n; ++i) {
+        scores.push_back(st(i).score);
+    }
+    std::sort(scores.begin(), scores.end());
+    scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
+    for (Points s : scores) {
+        std::vector<char> cand(m_n, 0);
+        bool any = false;
+        for (int i = 0; i < m_n; ++i) {
+            if (st(i).score == s && st(i).pabEligible) {
+                cand[i] = 1;
+                any = true;
+            }
+        }
+        if (any && completable(cand)) {
+            m_candidate = cand;
+            return;
+        }
+    }
+    throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
+}
+
+void DutchRound::addPairValues(LexicographicMatching& m,
+                               const Bracket& b,
+                               int h,
+                               int l,
+                               const std::vector<int>& slot,
+                               int maxPairs) const
+{
+    (void)maxPairs;
+    const PlayerState& ph = st(h);
+    const PlayerState& pl = st(l);
+    int k = 0;
+    // Completion, and the bye only for a candidate.
+    m.addValue(slot[k++], 1 + (m_candidate[h] ? 0 : 1) + (m_candidate[l] ? 0 : 1));
+    const bool inside = b.inC[l] != 0;
+    const bool next = b.inN[l] != 0;
+    const auto scoreSlot = [&](const std::vector<Points>& list, Points s) {
+        return static_cast<int>(std::find(list.begin(), list.end(), s) - list.begin());
+    };
+    // Pairs made in the bracket, then by the score of their higher player.
+    m.addValue(slot[k++], inside ? 1 : 0);
+    if (inside) {
+        m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), 1);
+    }
+    k++;
+    // The next bracket as well as possible: its pairs, then their scores.
+    m.addValue(slot[k++], next ? 1 : 0);
+    if (next) {
+        m.addValue(slot[k] + scoreSlot(b.scores, ph.score), 1);
+    }
+    k++;
+    // The bye to the candidate who has played the most games.
+    {
+        int maxPlayed = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (m_candidate[i]) {
+                maxPlayed = std::max(maxPlayed, st(i).playedGames);
+            }
+        }
+        int v = 0;
+        if (!b.byeByGames) {
+            // counted only where the bracket leaves nobody but the bye receiver
+        } else if (m_candidate[h]) {
+            v += maxPlayed + 1 - ph.playedGames;
+        }
+        if (b.byeByGames && m_candidate[l]) {
+            v += maxPlayed + 1 - pl.playedGames;
+        }
+        m.addValue(slot[k++], v);
+    }
+    if (inside) {
+        const ColourPreference& ch = ph.preference;
+        const ColourPreference& cl = pl.preference;
+        const bool sameColour = ch.colour != Colour::None && ch.colour == cl.colour;
+        if (m_lastRound) {
+            const bool tops = topscorer(ph) || topscorer(pl);
+            // Colour difference beyond two, and the same colour three times in a row.
+            int beyond = 0;
+            int thrice = 0;
+            if (tops && sameColour) {
+                const Board board = allocateColours(ph, pl, m_t.whiteFirst, 1, false);
+                for (const PlayerState* p : {&ph, &pl}) {
+                    const Colour got = board.white == p->id ? Colour::White : Colour::Black;
+                    const int diff = p->colourDifference + (got == Colour::White ? 1 : -1);
+                    if (diff > 2 || diff < -2) {
+                        ++beyond;
+                    }
+                    const auto& cs = p->colours;
+                    if (cs.size() >= 2 && cs[cs.size() - 1] == got && cs[cs.size() - 2] == got) {
+                        ++thrice;
+                    }
+                }
+            }
+            m.addValue(slot[k++], 2 - beyond);
+            m.addValue(slot[k++], 2 - thrice);
+        }
+        m.addValue(slot[k++], sameColour ? 0 : 1);
+        const bool strongH = ch.strength == Strength::Strong || ch.strength == Strength::Absolute;
+        const bool strongL = cl.strength == Strength::Strong || cl.strength == Strength::Absolute;
+        const bool bothAbsolute = ch.strength == Strength::Absolute && cl.strength == Strength::Absolute;
+        m.addValue(slot[k++], sameColour && strongH && strongL && !bothAbsolute ? 0 : 1);
+        const bool down = ph.score > pl.score;
+        if (m_t.round >= 2) {
+            m.addValue(slot[k++], (ph.downfloatPrev && !down ? 1 : 0) + (pl.downfloatPrev ? 1 : 0));
+            m.addValue(slot[k++], pl.upfloatPrev && down ? 0 : 1);
+        }
+        if (m_t.round >= 3) {
+            m.addValue(slot[k++], (ph.downfloatPrev2 && !down ? 1 : 0) + (pl.downfloatPrev2 ? 1 : 0));
+            m.addValue(slot[k++], pl.upfloatPrev2 && down ? 0 : 1);
+        }
+        // A repeated downfloat as short as possible (the opponent's score as high as possible),
+        // and a repeated upfloat to as low a score as possible.
+        const auto floatScores = [&](bool downBefore, bool upBefore) {
+            if (downBefore && down) {
+                m.addValue(slot[k] + scoreSlot(b.cScores, pl.score), 1);
+            }
+            ++k;
+            if (upBefore && down) {
+                m.addValue(slot[k] + scoreSlot(b.cScores, ph.score), -1);
+            }
+            ++k;
+        };
+        if (m_t.round >= 2) {
+            floatScores(ph.downfloatPrev, pl.upfloatPrev);
+        }
+        if (m_t.round >= 3) {
+            floatScores(ph.downfloatPrev2, pl.upfloatPrev2);
+        }
+        if (!b.tieBreaks && b.mdps > 0) {
+            // Which moved-down players are paired (highest first), then each one's opponent
+            // (highest resident first).
+            if (b.mdp[h]) {
+                m.addValue(slot[k] + b.mdpIndex[h] - 1, 1);
+            }
+            if (b.mdp[l]) {
+                m.addValue(slot[k] + b.mdpIndex[l] - 1, 1);
+            }
+            ++k;
+            if (b.mdp[h] && !b.mdp[l]) {
+                m.addValue(slot[k] + b.mdpIndex[h] - 1, b.residents + 1 - b.residentIndex[l]);
+            }
+            ++k;
+        }
+        if (b.tieBreaks) {
+            const int s = b.bsn[h];
+            const int j = b.bsn[l];
+            const int p = b.pairs;
+            // Fewest exchanges, smallest sum difference, the lowest S1 players given away,
+            // the highest S2 players brought up, then each S1 player's opponent as high as possible.
+            m.addValue(slot[k++], s > p ? 0 : 1);
+            m.addValue(slot[k++], b.size - s);
+            if (s <= p) {
+                m.addValue(slot[k] + (p - s), -1);
+            }
+            ++k;
+            if (s > p) {
+                m.addValue(slot[k] + (s - p - 1), 1);
+            }
+            ++k;
+            m.addValue(slot[k] + (s - 1), b.size + 1 - j);
+            ++k;
+        }
+    }
+}
+
+std::vector<int> DutchRound::Problem::toCompact(const std::vector<int>& mate) const
+{
+    std::vector<int> out(local.size(), -1);
+    for (std::size_t a = 0; a < local.size(); ++a) {
+        const int o = mate[local[a]];
+        if (o >= 0 && compact[o] >= 0) {
+            out[a] = compact[o];
+        }
+    }
+    return out;
+}
+
+std::vector<int> DutchRound::Problem::fromCompact(const std::vector<int>& mate) const
+{
+    std::vector<int> out(compact.size(), -1);
+    for (std::size_t a = 0; a < local.size(); ++a) {
+        if (mate[a] >= 0) {
+            out[local[a]] = local[mate[a]];
+        }
+    }
+    return out;
+}
+
+// The first candidate in generation order pairs S1[i] with S2[i]; when it reaches the best
+// quality the expensive tie-break matching is not needed.
+bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const
+{
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            rem.push_back(i);
+        }
+    }
+    std::vector<int> ident(m_n, -1);
+    std::vector<char> excluded(m_n, 0);
+    for (int k = 0; k < r.pairs; ++k) {
+        const int a = rem[k];
+        const int c = rem[r.pairs + k];
+        if (!allowed(a, c)) {
+            return false;
+        }
+        ident[a] = c;
+        ident[c] = a;
+        excluded[a] = excluded[c] = 1;
+    }
+    Bracket plain = r;
+    plain.tieBreaks = false;
+    plain.mdps = 0;
+    const Problem full = build(plain, nullptr);
+    std::vector<int> firstRestricted(m_n, -1);
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && firstMate[i] >= 0 && !m_done[firstMate[i]]) {
+            firstRestricted[i] = firstMate[i];
+        }
+    }
+    const auto best = full.matching.slotSums(full.toCompact(firstRestricted));
+    auto sums = full.matching.slotSums(full.toCompact(ident));
+    const Problem rest = build(plain, &excluded);
+    const auto restMate = rest.matching.solve();
+    const auto restSums = rest.matching.slotSums(restMate);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        sums[k] += restSums[k];
+    }
+    if (sums != best) {
+        return false;
+    }
+    pairsOut = ident;
+    return true;
+}
+
+DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded) const
+{
+    Problem prob;
+    std::vector<int>& local = prob.local;
+    std::vector<int>& compact = prob.compact;
+    compact.assign(m_n, -1);
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && !(excluded != nullptr && (*excluded)[i]) && (b.inGraph.empty() || b.inGraph[i])) {
+            compact[i] = static_cast<int>(local.size());
+            local.push_back(i);
+        }
+    }
+    const int v = static_cast<int>(local.size());
+    const int mp = v / 2;
+    prob.matching = LexicographicMatching(v);
+    LexicographicMatching& m = prob.matching;
+    std::vector<int> slot;
+    auto add = [&](std::int64_t span, int count = 1) {
+        slot.push_back(m.addSlot(span));
+        for (int i = 1; i < count; ++i) {
+            m.addSlot(span);
+        }
+    };
+    add(3L * mp);
+    add(mp);
+    add(mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
+    add(mp);
+    add(mp, std::max<int>(1, static_cast<int>(b.scores.size())));
+    {
+        int maxPlayed = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (m_candidate[i]) {
+                maxPlayed = std::max(maxPlayed, st(i).playedGames);
+            }
+        }
+        add(2L * (maxPlayed + 1) * mp);
+    }
+    const int cs = std::max<int>(1, static_cast<int>(b.cScores.size()));
+    if (m_lastRound) {
+        add(2L * mp);
+        add(2L * mp);
+    }
+    add(mp);
+    add(mp);
+    if (m_t.round >= 2) {
+        add(2L * mp);
+        add(mp);
+    }
+    if (m_t.round >= 3) {
+        add(2L * mp);
+        add(mp);
+    }
+    if (m_t.round >= 2) {
+        add(2L * mp, cs);
+        add(mp, cs);
+    }
+    if (m_t.round >= 3) {
+        add(2L * mp, cs);
+        add(mp, cs);
+    }
+    if (!b.tieBreaks && b.mdps > 0) {
+        add(2, b.mdps);
+        add(b.residents + 1, b.mdps);
+    }
+    if (b.tieBreaks) {
+        add(b.pairs);
+        add(static_cast<std::int64_t>(b.pairs) * b.size);
+        add(1, std::max(1, b.pairs));
+        add(1, std::max(1, b.size - b.pairs));
+        add(b.size + 1, std::max(1, b.size));
+    }
+    for (int a = 0; a < v; ++a) {
+        for (int c = a + 1; c < v; ++c) {
+            const int h = local[a];
+            const int l = local[c];
+            if (!allowed(h, l)) {
+                continue;
+            }
+            if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
+                continue;
+            }
+            m.addEdge(a, c);
+            addPairValues(m, b, h, l, slot, mp);
+        }
+    }
+    return prob;
+}
+
+std::vector<Board> DutchRound::pair()
+{
+    m_done.assign(m_n, 0);
+    m_partner.assign(m_n, -1);
+    if (m_n == 0) {
+        throw NoPairingError("Nobody is available to be paired in round " + std::to_string(m_t.round) + ".");
+    }
+    choosePabCandidates();
+    if (m_n % 2 == 0 && !completable(m_candidate)) {
+        throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
+    }
+    // Scoregroups in rank order.
+    std::vector<std::vector<int>> groups;
+    for (int i = 0; i < m_n; ++i) {
+        if (groups.empty() || st(groups.back().front()).score != st(i).score) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(i);
+    }
+    std::vector<int> mdps;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const bool last = g + 1 == groups.size();
+        Bracket b;
+        b.inC.assign(m_n, 0);
+        b.inN.assign(m_n, 0);
+        b.mdp.assign(m_n, 0);
+        b.mdpIndex.assign(m_n, 0);
+        b.residentIndex.assign(m_n, 0);
+        b.bsn.assign(m_n, 0);
+        std::vector<int> members = mdps;
+        for (int i : mdps) {
+            b.mdp[i] = 1;
+            b.mdpIndex[i] = ++b.mdps;
+        }
+        for (int i : groups[g]) {
+            members.push_back(i);
+            b.residentIndex[i] = ++b.residents;
+        }
+        if (last) {
+            // The last bracket holds everybody left; all of it is paired now.
+            for (std::size_t h = g + 1; h < groups.size(); ++h) {
+                members.insert(members.end(), groups[h].begin(), groups[h].end());
+            }
+        } else {
+            for (int i : groups[g + 1]) {
+                b.inN[i] = 1;
+            }
+        }
+        for (int i : members) {
+            b.inC[i] = 1;
+            b.cScores.push_back(st(i).score);
+        }
+        std::sort(b.cScores.begin(), b.cScores.end(), std::greater<>());
+        b.cScores.erase(std::unique(b.cScores.begin(), b.cScores.end()), b.cScores.end());
+        b.scores = b.cScores;
+        if (!last) {
+            b.scores.push_back(st(groups[g + 1].front()).score);
+        }
+        // Players far below the bracket only matter for completing the round: a graph of the
+        // bracket, the next scoregroup and as many players again is tried first, and kept when
+        // the rest of the round can still be completed after its pairs.
+        const auto savedDone = m_done;
+        const auto savedPartner = m_partner;
+        {
+            std::size_t cut = last ? groups.size() : g + 2;
+            int extra = 0;
+            const int need = std::max<int>(12, static_cast<int>(members.size() + (last ? 0 : groups[g + 1].size())));
+            while (cut < groups.size() && extra < need) {
+                extra += static_cast<int>(groups[cut].size());
+                ++cut;
+            }
+            if (cut < groups.size()) {
+                b.inGraph.assign(m_n, 0);
+                int count = 0;
+                bool hasCandidate = false;
+                for (int i = 0; i < m_n; ++i) {
+                    const bool above = i < (cut < groups.size() ? groups[cut].front() : m_n);
+                    if (!m_done[i] && (above || m_candidate[i])) {
+                        b.inGraph[i] = 1;
+                        ++count;
+                        hasCandidate = hasCandidate || m_candidate[i];
+                    }
+                }
+                if (count % 2 == 1 && !hasCandidate) {
+                    for (int i = groups[cut].front(); i < m_n; ++i) {
+                        if (!m_done[i] && !b.inGraph[i]) {
+                            b.inGraph[i] = 1;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt == 1) {
+                if (b.inGraph.empty()) {
+                    break;
+                }
+                m_done = savedDone;
+                m_partner = savedPartner;
+                b.inGraph.clear();
+            }
+            b.byeByGames = false;
+            auto mate = solve(b);
+            if (m_n % 2 == 1) {
+                // When the only player the bracket leaves unpaired is the bye receiver, the bye
+                // goes to the candidate who has played the most games.
+                int unpaired = 0;
+                bool bye = false;
+                for (int i : members) {
+                    if (mate[i] < 0 || !b.inC[mate[i]]) {
+                        ++unpaired;
+                        bye = mate[i] < 0;
+                    }
+                }
+                if (unpaired == 1 && bye) {
+                    b.byeByGames = true;
+                    mate = solve(b);
+                }
+            }
+            // The matching must pair everybody left except at most one bye candidate.
+            {
+                int unmatched = 0;
+                bool badBye = false;
+                for (int i = 0; i < m_n; ++i) {
+                    if (!m_done[i] && mate[i] < 0) {
+                        ++unmatched;
+                        badBye = badBye || !m_candidate[i];
+                    }
+                }
+                if (b.inGraph.empty() && (unmatched > (m_n % 2) || badBye)) {
+                    throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
+                }
+            }
+            // Fix the pairs of the moved-down players, then settle the remainder.
+            std::vector<int> remainder;
+            std::vector<int> limbo;
+            for (int i : members) {
+                if (b.mdp[i]) {
+                    const int o = mate[i];
+                    if (o >= 0 && b.inC[o]) {
+                        m_partner[i] = o;
+                        m_partner[o] = i;
+                        m_done[i] = m_done[o] = 1;
+                    } else {
+                        limbo.push_back(i);
+                    }
+                }
+            }
+            int pairs = 0;
+            for (int i : members) {
+                if (!b.mdp[i] && !m_done[i]) {
+                    remainder.push_back(i);
+                    const int o = mate[i];
+                    if (o >= 0 && b.inC[o] && !b.mdp[o] && o > i) {
+                        ++pairs;
+                    }
+                }
+            }
+            if (pairs > 0) {
+                Bracket r = b;
+                r.tieBreaks = true;
+                r.inC.assign(m_n, 0);
+                r.limbo.assign(m_n, 0);
+                for (int i : limbo) {
+                    r.limbo[i] = 1;
+                }
+                int k = 0;
+                for (int i : remainder) {
+                    r.inC[i] = 1;
+                    r.bsn[i] = ++k;
+                }
+                r.size = k;
+                r.pairs = pairs;
+                std::vector<int> fast;
+                if (identityIsBest(r, mate, fast)) {
+                    mate = fast;
+                } else {
+                    mate = solve(r);
+                }
+                for (int i : remainder) {
+                    const int o = mate[i];
+                    if (o >= 0 && r.inC[o]) {
+                        m_partner[i] = o;
+                        m_done[i] = 1;
+                    }
+                }
+            }
+            if (b.inGraph.empty() || completable(m_candidate)) {
+                break;
+            }
+        }
+        mdps.clear();
+        for (int i : members) {
+            if (!m_done[i]) {
+                mdps.push_back(i);
+            }
+        }
+        std::sort(mdps.begin(), mdps.end());
+        if (last) {
+            break;
+        }
+    }
+    if (static_cast<int>(mdps.size()) > m_n % 2 || (mdps.size() == 1 && !m_candidate[mdps[0]])) {
+        throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
+    }
+    if (m_t.round == 1 && !m_t.initialColourKnown) {
+        throw InputError("The initial colour (XXC or 152 record) is missing.");
+    }
+    const auto parity = parityNumbers(m_states);
+    std::vector<Board> boards;
+    for (int i = 0; i < m_n; ++i) {
+        const int o = m_partner[i];
+        if (o > i) {
+            boards.push_back(allocateColours(st(i), st(o), m_t.whiteFirst, parity[m_order[i]], false));
+        }
+    }
+    if (mdps.size() == 1) {
+        boards.push_back(Board{st(mdps[0]).id, 0});
+    }
+    return orderBoards(m_states, std::move(boards));
+}
+
+} // namespace
+
+std::vector<Board> pairDutch(const Tournament& t)
+{
+    return DutchRound(t).pair();
+}
+
+} // namespace bv::engine

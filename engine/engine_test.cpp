@@ -1,0 +1,254 @@
+#include "engine/engine_api.h"
+#include "engine/errors.h"
+#include "engine/tools/round_checker.h"
+#include "engine/tools/tournament_generator.h"
+#include "engine/cardinality_matching.h"
+#include "engine/matching.h"
+#include "engine/trf_reader.h"
+#include "engine/wide_int.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+namespace bv::engine {
+namespace {
+
+// Brute force over all matchings of a small graph.
+long bestWeight(int n, const std::vector<WeightedEdge<WideInt<1>>>& edges, std::vector<int>& mate, int from)
+{
+    while (from < n && mate[from] != -1) {
+        ++from;
+    }
+    if (from >= n) {
+        return 0;
+    }
+    mate[from] = -2;
+    long best = bestWeight(n, edges, mate, from + 1);
+    for (const auto& e : edges) {
+        int other = e.u == from ? e.v : e.v == from ? e.u : -1;
+        if (other < 0 || mate[other] != -1) {
+            continue;
+        }
+        mate[from] = other;
+        mate[other] = from;
+        best = std::max(best, static_cast<long>(e.weight.limb(0)) + bestWeight(n, edges, mate, from + 1));
+        mate[other] = -1;
+    }
+    mate[from] = -1;
+    return best;
+}
+
+TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
+{
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 2 + static_cast<int>(rng() % 11);
+        std::vector<WeightedEdge<WideInt<1>>> edges;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 3 != 0) {
+                    edges.push_back({u, v, WideInt<1>(static_cast<std::int64_t>(1 + rng() % 20))});
+                }
+            }
+        }
+        const auto mate = MaxWeightMatching<WideInt<1>>(n, edges).solve();
+        long got = 0;
+        for (const auto& e : edges) {
+            if (mate[e.u] == e.v) {
+                ASSERT_EQ(mate[e.v], e.u);
+                got += static_cast<long>(e.weight.limb(0));
+            }
+        }
+        std::vector<int> scratch(n, -1);
+        ASSERT_EQ(got, bestWeight(n, edges, scratch, 0)) << "graph " << round;
+
+        // The cardinality matching finds as many pairs as the brute force with unit weights.
+        std::vector<std::vector<int>> adj(n);
+        for (auto& e : edges) {
+            adj[e.u].push_back(e.v);
+            adj[e.v].push_back(e.u);
+            e.weight = WideInt<1>(1);
+        }
+        const auto card = maximumCardinalityMatching(adj);
+        long pairs = 0;
+        for (int v = 0; v < n; ++v) {
+            if (card[v] >= 0) {
+                ASSERT_EQ(card[card[v]], v);
+                ++pairs;
+            }
+        }
+        ASSERT_EQ(pairs / 2, bestWeight(n, edges, scratch, 0)) << "graph " << round;
+    }
+}
+
+} // namespace
+} // namespace bv::engine
+
+namespace bv::engine {
+namespace {
+
+// A small engine input: header records, the scoring, then the player lines built from cells.
+std::string trf(const std::vector<std::string>& players, const std::string& extra = "", const std::string& system = "FIDE_DUTCH")
+{
+    std::string out = "012 Test\n142 5\n152 W\n192 " + system + "\nXXR 5\nXXC white1\n";
+    out += "BBW  1.0\nBBD  0.5\nBBL  0.0\nBBZ  0.0\nBBF  0.0\nBBU  1.0\n";
+    for (const auto& p : players) {
+        out += p + "\n";
+    }
+    return out + extra;
+}
+
+// A 001 line: pairing number, rating, points and the round cells ("0002 w 1" ...).
+std::string player(int id, int rating, const std::string& points, const std::vector<std::string>& cells = {})
+{
+    char head[128];
+    std::snprintf(head, sizeof head, "001 %4d      Player%04d                         %4d                            %4s %4d", id,
+                  id, rating, points.c_str(), id);
+    std::string line = head;
+    line.resize(91, ' ');
+    for (const auto& c : cells) {
+        line += c + "  ";
+    }
+    while (line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+TEST(TrfReader, readsRoundsByesAndAbsentees)
+{
+    const std::string text = trf({player(1, 2000, "1.0", {"0002 w 1"}), player(2, 1900, "0.0", {"0001 b 0"}),
+                                  player(3, 1800, "1.0", {"0000 - U"}), player(4, 1700, "0.5", {"0000 - H"})},
+                                 "240 Z 002 0004\n");
+    const Tournament t = readTrf(text);
+    ASSERT_EQ(t.players.size(), 4U);
+    EXPECT_EQ(t.round, 2);
+    EXPECT_EQ(t.players[0].rounds[0].kind, RoundKind::Played);
+    EXPECT_EQ(t.players[0].rounds[0].colour, Colour::White);
+    EXPECT_EQ(t.players[2].rounds[0].kind, RoundKind::PairingBye);
+    EXPECT_EQ(t.players[3].rounds[0].points, 5);
+    EXPECT_EQ(t.absent, (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(TrfReader, acceptsCrLfAndByeCellsOfTheRoundToPair)
+{
+    // Other programs mark a requested bye in the column of the round to pair.
+    std::string text = trf({player(1, 2000, "1.0", {"0002 w 1", "0000 - H"}), player(2, 1900, "0.0", {"0001 b 0"}),
+                            player(3, 1800, "1.0", {"0000 - U", "0000 - Z"}), player(4, 1700, "0.0", {"0000 - Z"})});
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    const Tournament t = readTrf(crlf);
+    EXPECT_EQ(t.round, 2);
+    EXPECT_EQ(t.absent, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(TrfReader, errorsNameTheLine)
+{
+    struct Case
+    {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {trf({player(1, 2000, "x.y")}), "Malformed player record at line 13."},
+        {trf({player(1, 2000, "1.0", {"0002 w 1"}), player(2, 1900, "0.0", {"0001 w 0"})}),
+         "Round 1 of the player record at line 13 does not match the record of player 2."},
+        {trf({player(1, 2000, "1.0", {"0009 w 1"})}), "Malformed round 1 entry in the player record at line 13."},
+        {trf({player(1, 2000, "0.0"), player(1, 1900, "0.0")}), "Pairing number 1 is used twice (line 14)."},
+        {trf({player(1, 2000, "0.0"), player(3, 1900, "0.0")}),
+         "Pairing number 2 is missing: pairing numbers must run from 1 to the number of players."},
+        {trf({player(1, 2000, "0.0")}, "240 H 001 0007\n"),
+         "The bye record at line 14 names player 7, who is not registered."},
+        {"012 Empty\n", "The tournament has no players."},
+        {trf({player(1, 2000, "0.0")}, "", "CUSTOM_ROUNDROBIN"),
+         "The pairing system \"CUSTOM_ROUNDROBIN\" is not supported; use the Dutch or Dubov system."},
+    };
+    for (const auto& c : cases) {
+        try {
+            readTrf(c.text);
+            ADD_FAILURE() << "no error for: " << c.message;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(PairText, repliesWithBoardsOrSentences)
+{
+    struct Case
+    {
+        std::string text;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        // Round 1, white1: the top half meets the bottom half, colours alternate, bye last.
+        {trf({player(1, 2000, "0.0"), player(2, 1900, "0.0"), player(3, 1800, "0.0"), player(4, 1700, "0.0"),
+              player(5, 1600, "0.0")}),
+         "1 3\n4 2\n5 0\n"},
+        // The top player is absent: the next one counts as number 1 for the colour.
+        {trf({player(1, 2000, "0.0"), player(2, 1900, "0.0"), player(3, 1800, "0.0")}, "240 H 001 0001\n"),
+         "2 3\n"},
+        // Two players who have met cannot be paired again.
+        {trf({player(1, 2000, "1.0", {"0002 w 1"}), player(2, 1900, "0.0", {"0001 b 0"})}),
+         "ERROR: No legal pairing exists for round 2."},
+        // Forfeited games are no meeting: the two may play again, with the colours of round 1 ignored.
+        {trf({player(1, 2000, "1.0", {"0002 w +"}), player(2, 1900, "0.0", {"0001 b -"})}), "1 2\n"},
+        {"", "ERROR: The tournament has no players."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pairText(c.text), c.reply);
+    }
+}
+
+TEST(PairText, exportedInterfaceCopesWithNullAndGarbage)
+{
+    char* reply = bv_pair(nullptr);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply), "ERROR: The tournament has no players.");
+    bv_free(reply);
+    reply = bv_pair("001 garbage\n\x01\x02\xff");
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply).rfind("ERROR: ", 0), 0U);
+    bv_free(reply);
+    bv_free(nullptr);
+}
+
+} // namespace
+} // namespace bv::engine
+
+namespace bv::engine {
+namespace {
+
+TEST(GeneratedTournaments, everyRoundKeepsTheAbsoluteRules)
+{
+    for (const auto system : {PairingSystem::Dutch, PairingSystem::Dubov}) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            tools::GeneratorOptions options;
+            options.players = 15 + static_cast<int>(seed) * 3;
+            options.rounds = 7;
+            options.seed = seed;
+            options.system = system;
+            options.absenceRate = 0.05;
+            options.forfeitRate = 0.05;
+            tools::TournamentGenerator gen(options);
+            for (int r = 1; r <= options.rounds; ++r) {
+                const std::string input = gen.engineInput();
+                const std::string reply = gen.playRound();
+                EXPECT_EQ(pairText(input), reply) << "the same input must give the same reply";
+                for (const auto& issue : tools::checkRound(input, reply)) {
+                    ADD_FAILURE() << "seed " << seed << " round " << r << ": " << issue;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace bv::engine

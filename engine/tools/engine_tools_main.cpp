@@ -1,0 +1,56 @@
+// Developer tool: plays random tournaments through the engine and checks every round against the
+// absolute rules.  bv_engine_play [--players N] [--rounds R] [--seed S] [--count C] [--dubov] [--print]
+#include "engine/tools/round_checker.h"
+#include "engine/tools/tournament_generator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    bv::engine::tools::GeneratorOptions options;
+    int count = 1;
+    bool print = false;
+    for (int i = 1; i < argc; ++i) {
+        const auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+        if (std::strcmp(argv[i], "--players") == 0) {
+            options.players = next();
+        } else if (std::strcmp(argv[i], "--rounds") == 0) {
+            options.rounds = next();
+        } else if (std::strcmp(argv[i], "--seed") == 0) {
+            options.seed = static_cast<std::uint32_t>(next());
+        } else if (std::strcmp(argv[i], "--count") == 0) {
+            count = next();
+        } else if (std::strcmp(argv[i], "--dubov") == 0) {
+            options.system = bv::engine::PairingSystem::Dubov;
+        } else if (std::strcmp(argv[i], "--print") == 0) {
+            print = true;
+        } else {
+            std::cerr << "unknown option " << argv[i] << "\n";
+            return 2;
+        }
+    }
+    int failures = 0;
+    for (int k = 0; k < count; ++k) {
+        bv::engine::tools::TournamentGenerator gen(options);
+        for (int r = 1; r <= options.rounds; ++r) {
+            const std::string input = gen.engineInput();
+            const std::string reply = gen.playRound();
+            const auto issues = bv::engine::tools::checkRound(input, reply);
+            if (print) {
+                std::cout << input << "---\n" << reply << "===\n";
+            }
+            for (const auto& issue : issues) {
+                std::cerr << "seed " << options.seed << " round " << r << ": " << issue << "\n";
+                ++failures;
+            }
+            if (reply.rfind("ERROR:", 0) == 0) {
+                break;
+            }
+        }
+        ++options.seed;
+    }
+    std::cout << (failures == 0 ? "all rounds sound\n" : "violations found\n");
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,144 @@
+#include "engine/tools/tournament_generator.h"
+
+#include "engine/engine_api.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace bv::engine::tools {
+
+TournamentGenerator::TournamentGenerator(GeneratorOptions options)
+    : m_options(options)
+    , m_state(0x9E3779B97F4A7C15ULL ^ options.seed)
+{
+    const int n = m_options.players;
+    m_cells.resize(n);
+    m_absentNext.assign(n, 0);
+    int rating = 2700;
+    for (int i = 0; i < n; ++i) {
+        rating -= static_cast<int>(uniform() * 12);
+        m_ratings.push_back(std::max(1000, rating));
+    }
+    chooseAbsentees();
+}
+
+double TournamentGenerator::uniform()
+{
+    // splitmix64: deterministic across platforms, unlike the standard distributions.
+    m_state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = m_state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+void TournamentGenerator::chooseAbsentees()
+{
+    for (auto& a : m_absentNext) {
+        a = uniform() < m_options.absenceRate ? 1 : 0;
+    }
+}
+
+std::string TournamentGenerator::engineInput() const
+{
+    const int n = m_options.players;
+    std::ostringstream out;
+    out << "012 Generated tournament\n";
+    out << "062 " << n << "\n";
+    out << "142 " << m_options.rounds << "\n";
+    out << "152 W\n";
+    out << "192 " << (m_options.system == PairingSystem::Dubov ? "FIDE_DUBOV" : "FIDE_DUTCH") << "\n";
+    out << "XXR " << m_options.rounds << "\nXXC white1\n";
+    out << "BBW  1.0\nBBD  0.5\nBBL  0.0\nBBZ  0.0\nBBF  0.0\nBBU  1.0\n";
+    for (int i = 0; i < n; ++i) {
+        int halves = 0;
+        for (const Cell& c : m_cells[i]) {
+            switch (c.result) {
+            case '1':
+            case '+':
+            case 'U':
+                halves += 2;
+                break;
+            case '=':
+            case 'H':
+                halves += 1;
+                break;
+            default:
+                break;
+            }
+        }
+        char line[256];
+        std::snprintf(line, sizeof line, "001 %4d      Player%04d, Generated              %4d                             %2d.%d %4d",
+                      i + 1, i + 1, m_ratings[i], halves / 2, (halves % 2) * 5, i + 1);
+        std::string text = line;
+        text.resize(91, ' ');
+        for (const Cell& c : m_cells[i]) {
+            char cell[48];
+            std::snprintf(cell, sizeof cell, "%04d %c %c  ", c.opponent, c.colour, c.result);
+            text += cell;
+        }
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        out << text << "\n";
+    }
+    std::string absent;
+    for (int i = 0; i < n; ++i) {
+        if (m_absentNext[i]) {
+            char id[24];
+            std::snprintf(id, sizeof id, " %04d", i + 1);
+            absent += id;
+        }
+    }
+    if (!absent.empty()) {
+        char head[32];
+        std::snprintf(head, sizeof head, "240 H %03d", m_roundsPlayed + 1);
+        out << head << absent << "\n";
+    }
+    return out.str();
+}
+
+std::string TournamentGenerator::playRound()
+{
+    const std::string reply = pairText(engineInput());
+    if (reply.rfind("ERROR:", 0) == 0) {
+        return reply;
+    }
+    const int n = m_options.players;
+    for (int i = 0; i < n; ++i) {
+        m_cells[i].push_back(m_absentNext[i] ? Cell{0, '-', 'H'} : Cell{0, '-', 'Z'});
+    }
+    std::istringstream in(reply);
+    int white = 0;
+    int black = 0;
+    while (in >> white >> black) {
+        if (black == 0) {
+            m_cells[white - 1].back() = Cell{0, '-', 'U'};
+            continue;
+        }
+        const double expected = 1.0 / (1.0 + std::pow(10.0, (m_ratings[black - 1] - m_ratings[white - 1]) / 400.0));
+        const double r = uniform();
+        char w = '=';
+        char b = '=';
+        if (uniform() < m_options.forfeitRate) {
+            const bool whiteWins = uniform() < 0.5;
+            w = whiteWins ? '+' : '-';
+            b = whiteWins ? '-' : '+';
+        } else if (r < expected - 0.15) {
+            w = '1';
+            b = '0';
+        } else if (r > expected + 0.15) {
+            w = '0';
+            b = '1';
+        }
+        m_cells[white - 1].back() = Cell{black, 'w', w};
+        m_cells[black - 1].back() = Cell{white, 'b', b};
+    }
+    ++m_roundsPlayed;
+    chooseAbsentees();
+    return reply;
+}
+
+} // namespace bv::engine::tools
