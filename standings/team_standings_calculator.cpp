@@ -554,6 +554,25 @@ double TeamStandingsCalculator::teamAdjustmentPoints(qint64 team, const QString&
     return core::tenthsToPoints(adjustmentTenths(team, kindOf(kind), lastRound.value_or(m_settings.rounds.size())));
 }
 
+double TeamStandingsCalculator::teamScoreThroughRound(qint64 team,
+                                                     std::optional<qint64> throughRound,
+                                                     std::optional<QString> kind) const
+{
+    const QString scoreKind = kind.value_or(m_settings.primaryScore);
+    const qint64 last = throughRound.value_or(m_settings.rounds.size());
+    const bool matchPoints = scoreKind == QLatin1String("MP");
+    std::vector<double> addends{teamAdjustmentPoints(team, scoreKind, last)};
+    const qint64 roundCount = std::clamp<qint64>(last, 0, m_settings.rounds.size());
+    for (qint64 i = 0; i < roundCount; ++i) {
+        for (const core::TeamMatch& match : m_settings.rounds.at(i).matches) {
+            if (match.home == team || match.away == team) {
+                addends.push_back(matchPoints ? teamMatchPointsInMatch(match, team) : teamGamePointsInMatch(match, team));
+            }
+        }
+    }
+    return core::sumInTenths(addends);
+}
+
 std::vector<TeamStandingsCalculator::Group>
 TeamStandingsCalculator::groupByKeys(const Group& group, const std::map<qint64, KeyList>& keys) const
 {

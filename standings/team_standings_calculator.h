@@ -70,6 +70,12 @@ public:
     double teamGamePointsInMatch(const core::TeamMatch& match, qint64 team) const;
     // Plain (untyped) team assignments of a kind through a round (default: every team round).
     double teamAdjustmentPoints(qint64 team, const QString& kind, std::optional<qint64> lastRound = std::nullopt) const;
+    // A team's total of one kind ("MP" or "GP", default the primary score) after the first throughRound team
+    // rounds (default all), its plain assignments through that round included. Fore mode plays no part: the
+    // team pairing and the team file reader need the score as it stands.
+    double teamScoreThroughRound(qint64 team,
+                                 std::optional<qint64> throughRound = std::nullopt,
+                                 std::optional<QString> kind = std::nullopt) const;
 
 private:
     enum class Kind

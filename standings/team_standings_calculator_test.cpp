@@ -112,6 +112,40 @@ TEST(TeamScores, standingsAdjustmentsCountFromTheirRound)
     EXPECT_DOUBLE_EQ(c.teamAdjustmentPoints(2, QStringLiteral("MP"), 3), 5.0);
 }
 
+TEST(TeamScores, scoreThroughARoundCountsOnlyTheFirstRoundsAndTheirAssignments)
+{
+    Event e(2, 2);
+    e.round({match(1, 2, {R::white, R::white})}); // 1-1
+    e.round({match(2, 1, {R::black, R::white})}); // team 1 wins 2-0 away
+    core::TeamPointAdjustment fromRoundTwo;
+    fromRoundTwo.matchPoints = 1;
+    fromRoundTwo.gamePoints = 0.5;
+    fromRoundTwo.round = 2;
+    fromRoundTwo.teams = {1};
+    e.settings.adjustments = {fromRoundTwo};
+    auto c = e.calculator(true);
+
+    struct Case
+    {
+        std::optional<qint64> through;
+        std::optional<QString> kind;
+        double expected;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("MP"), 1.0},
+        {1, QStringLiteral("GP"), 1.0},
+        {2, QStringLiteral("MP"), 1.0 + 2.0 + 1.0},
+        {2, QStringLiteral("GP"), 1.0 + 2.0 + 0.5},
+        {std::nullopt, std::nullopt, 4.0}, // all rounds, primary score MP; fore mode does not apply
+        {0, QStringLiteral("MP"), 0.0},
+    };
+    for (const Case& test : cases) {
+        EXPECT_DOUBLE_EQ(c.teamScoreThroughRound(1, test.through, test.kind), test.expected)
+            << test.through.value_or(-1) << " " << test.kind.value_or(QStringLiteral("-")).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(c.teamScoreThroughRound(2, 2, QStringLiteral("GP")), 1.0);
+}
+
 TEST(TeamTieBreaks, boardListsAndCounts)
 {
     Event e(3, 4);
