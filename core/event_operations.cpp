@@ -43,28 +43,6 @@ constexpr std::array<PaymentMethod, 4> AllPaymentMethods = {
     PaymentMethod::other,
 };
 
-template <typename Record>
-QList<Record> readRecords(const Json& object, std::string_view key)
-{
-    const Json& array = arrayOrEmpty(object, key);
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(array.size()));
-    for (const Json& element : array) {
-        records.append(Record::fromJson(requireObject(element)));
-    }
-    return records;
-}
-
-template <typename Record>
-Json writeRecords(const QList<Record>& records)
-{
-    Json array = Json::array();
-    for (const Record& record : records) {
-        array.push_back(record.toJson());
-    }
-    return array;
-}
-
 // A document read from outside holds amounts that no check has bounded yet; sums saturate instead of
 // overflowing, and the validator refuses such amounts before any save.
 qint64 saturatingAdd(qint64 a, qint64 b)

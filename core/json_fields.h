@@ -34,4 +34,29 @@ Json reservedObject(std::size_t keys);
 Json intListToJson(const QList<qint64>& values);
 Json stringListToJson(const QList<QString>& values);
 
+// The records of an array under key, each read by Record::fromJson; a missing or null key is an empty
+// list. Throws TypeError for an element that is not an object, and the record reader's errors.
+template <typename Record>
+QList<Record> readRecords(const Json& object, std::string_view key)
+{
+    const Json& array = arrayOrEmpty(object, key);
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(array.size()));
+    for (const Json& element : array) {
+        records.append(Record::fromJson(requireObject(element)));
+    }
+    return records;
+}
+
+// The JSON array of the records' own forms, in list order.
+template <typename Record>
+Json writeRecords(const QList<Record>& records)
+{
+    Json array = Json::array();
+    for (const Record& record : records) {
+        array.push_back(record.toJson());
+    }
+    return array;
+}
+
 } // namespace bv::core

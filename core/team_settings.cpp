@@ -8,28 +8,6 @@
 namespace bv::core {
 namespace {
 
-template <typename Record>
-QList<Record> readRecords(const Json& object, std::string_view key)
-{
-    const Json& array = arrayOrEmpty(object, key);
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(array.size()));
-    for (const Json& element : array) {
-        records.append(Record::fromJson(requireObject(element)));
-    }
-    return records;
-}
-
-template <typename Record>
-Json writeRecords(const QList<Record>& records)
-{
-    Json array = Json::array();
-    for (const Record& record : records) {
-        array.push_back(record.toJson());
-    }
-    return array;
-}
-
 // A bye round is stored as the decimal text of the round number. An optional sign is accepted, as
 // integer parsing of older writers did; anything else is refused rather than guessed.
 qint64 parseByeRound(const QString& text)
