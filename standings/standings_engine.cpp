@@ -599,6 +599,18 @@ std::int64_t Engine::averageRatingOfOpponents(int player, int cutCount, bool med
     return kept.count == 0 ? 0 : roundHalfUp(kept.sum, kept.count);
 }
 
+std::int64_t Engine::playedHalfPoints(int player, bool fore)
+{
+    const Entry* own = entries(player, fore);
+    std::int64_t halves = 0;
+    for (int r = 0; r < m_roundCount; ++r) {
+        if (isPlayedOutcome(own[r].result) && own[r].opponent != NoOpponent) {
+            halves += standardHalfPoints(own[r].result, own[r].white);
+        }
+    }
+    return halves;
+}
+
 std::int64_t Engine::performanceRating(int player, bool fore)
 {
     std::optional<std::int64_t>& cached = mode(fore).performance[static_cast<std::size_t>(player)];
@@ -608,13 +620,7 @@ std::int64_t Engine::performanceRating(int player, bool fore)
     const std::vector<int> ratings = playedOpponentRatings(player, fore, false);
     std::int64_t result = 0;
     if (!ratings.empty()) {
-        const Entry* own = entries(player, fore);
-        std::int64_t halves = 0;
-        for (int r = 0; r < m_roundCount; ++r) {
-            if (isPlayedOutcome(own[r].result) && own[r].opponent != NoOpponent) {
-                halves += standardHalfPoints(own[r].result, own[r].white);
-            }
-        }
+        const std::int64_t halves = playedHalfPoints(player, fore);
         result = averageRatingOfOpponents(player, 0, false, fore)
                  + ratingDifferenceForHalfPoints(halves, static_cast<std::int64_t>(ratings.size()));
     }
@@ -631,13 +637,7 @@ std::int64_t Engine::perfectPerformance(int player, bool fore)
     const std::vector<int> ratings = playedOpponentRatings(player, fore, false);
     std::int64_t result = 0;
     if (!ratings.empty()) {
-        const Entry* own = entries(player, fore);
-        std::int64_t halves = 0;
-        for (int r = 0; r < m_roundCount; ++r) {
-            if (isPlayedOutcome(own[r].result) && own[r].opponent != NoOpponent) {
-                halves += standardHalfPoints(own[r].result, own[r].white);
-            }
-        }
+        const std::int64_t halves = playedHalfPoints(player, fore);
         const auto [lowest, highest] = std::minmax_element(ratings.begin(), ratings.end());
         if (halves == 0) {
             result = *lowest - 800;

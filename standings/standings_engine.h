@@ -169,6 +169,8 @@ public:
     int roundCount() const { return m_roundCount; }
 
 private:
+    // Standard half points of the rounds played over the board against a real opponent.
+    std::int64_t playedHalfPoints(int player, bool fore);
     struct Mode;
     Mode& mode(bool fore);
     std::int64_t opponentValueTenths(int player, const Entry& entry, bool forfeitsAsPlayed, bool fore);
