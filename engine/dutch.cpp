@@ -454,11 +454,24 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         add(b.residents + 1, b.mdps);
     }
     if (b.tieBreaks) {
-        add(b.pairs);
-        add(static_cast<std::int64_t>(b.pairs) * b.size);
-        add(1, std::max(1, b.pairs));
-        add(1, std::max(1, b.size - b.pairs));
-        add(b.size + 1, std::max(1, b.size));
+        // The tie-breaks decide every pair of the remainder, so their slots are packed by their
+        // exact ranges (all values of a slot share one sign; slot s of the last group is the
+        // opponent of the remainder's player s, size - s at best).
+        const auto range = [&](std::int64_t low, std::int64_t high, int count = 1) {
+            slot.push_back(m.addSlot(low, high));
+            for (int i = 1; i < count; ++i) {
+                m.addSlot(low, high);
+            }
+        };
+        const std::int64_t half = b.size / 2;
+        range(0, b.pairs);
+        range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+        range(-1, 0, std::max(1, b.pairs));
+        range(0, 1, std::max(1, b.size - b.pairs));
+        slot.push_back(m.slotCount());
+        for (int s = 1; s <= std::max(1, b.size); ++s) {
+            m.addSlot(0, std::max(1, b.size - s));
+        }
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {

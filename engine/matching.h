@@ -136,6 +136,19 @@ private:
         m_allowedge.assign(ne, false);
     }
 
+    // The scan walks the edges of a vertex in index order, but their weights lie far apart:
+    // fetching a few edges ahead hides most of the memory latency.
+    static constexpr int PrefetchDistance = 8;
+    void prefetchEdge(int p) const
+    {
+        const auto* e = &m_edges[static_cast<std::size_t>(p / 2)];
+        const char* bytes = reinterpret_cast<const char*>(e);
+        for (std::size_t offset = 0; offset < sizeof(*e); offset += 64) {
+            __builtin_prefetch(bytes + offset);
+        }
+        __builtin_prefetch(&m_dualvar[static_cast<std::size_t>(m_endpoint[p])]);
+    }
+
     Weight slack(int k) const
     {
         const auto& e = m_edges[k];
@@ -510,7 +523,11 @@ private:
                 while (!m_queue.empty() && !augmented) {
                     const int v = m_queue.back();
                     m_queue.pop_back();
-                    for (int q = m_neighbStart[v]; q < m_neighbStart[v + 1]; ++q) {
+                    const int qEnd = m_neighbStart[v + 1];
+                    for (int q = m_neighbStart[v]; q < qEnd; ++q) {
+                        if (q + PrefetchDistance < qEnd) {
+                            prefetchEdge(m_neighbend[q + PrefetchDistance]);
+                        }
                         const int p = m_neighbend[q];
                         const int k = p / 2;
                         const int w = m_endpoint[p];
