@@ -155,6 +155,23 @@ private:
         return Weight::sumMinus(m_dualvar[e.u], m_dualvar[e.v], e.weight);
     }
 
+    // Wide weights: most edges of a scan are far from tight and far from beating a best edge, and
+    // the top limbs of the slacks show it. The window of a slack is known within one from the
+    // windows of its duals and weight; the full slack is computed only when that leaves the
+    // outcome open. Every decision stays exact.
+    static constexpr bool Windowed = Weight::LimbCount >= 6;
+    using WideWindow = typename Weight::Window;
+    WideWindow slackWindowEstimate(int k) const
+    {
+        const auto& e = m_edges[k];
+        return m_dualvar[e.u].window() + m_dualvar[e.v].window() - e.weight.window();
+    }
+    // No less than the window of bestSlack(x, kind).
+    WideWindow bestWindowBound(int x, int kind) const
+    {
+        return m_bestkey[x].window() - (kind == 2 ? 2 : 1) * m_stageDelta.window();
+    }
+
     // The slack of the best edge of x: a free vertex (kind 1) or a top-level S-blossom (kind 2).
     Weight bestSlack(int x, int kind) const
     {
@@ -535,12 +552,31 @@ private:
                             continue;
                         }
                         Weight kslack{0};
+                        bool known = true; // kslack holds the slack
+                        WideWindow estimate = 0;
                         if (!m_allowedge[k]) {
-                            kslack = slack(k);
-                            if (!kslack.isPositive()) {
-                                m_allowedge[k] = true;
+                            if constexpr (Windowed) {
+                                estimate = slackWindowEstimate(k);
+                            }
+                            if (Windowed && estimate >= 2) {
+                                known = false; // certainly not tight
+                            } else {
+                                kslack = slack(k);
+                                if (!kslack.isPositive()) {
+                                    m_allowedge[k] = true;
+                                }
                             }
                         }
+                        const auto need = [&]() {
+                            if (!known) {
+                                kslack = slack(k);
+                                known = true;
+                            }
+                        };
+                        // Whether the edge may have less slack than the best edge of x.
+                        const auto mayBeat = [&](int x, int kind) {
+                            return known || estimate - 1 <= bestWindowBound(x, kind);
+                        };
                         if (m_allowedge[k]) {
                             if (m_label[m_inblossom[w]] == 0) {
                                 assignLabel(w, 2, p ^ 1);
@@ -559,15 +595,31 @@ private:
                             }
                         } else if (m_label[m_inblossom[w]] == 1) {
                             const int b = m_inblossom[v];
-                            if (m_bestedge[b] == -1 || kslack < bestSlack(b, 2)) {
+                            if (m_bestedge[b] == -1) {
+                                need();
                                 setBest(b, k, kslack, 2);
+                            } else if (mayBeat(b, 2)) {
+                                need();
+                                if (kslack < bestSlack(b, 2)) {
+                                    setBest(b, k, kslack, 2);
+                                }
                             }
                         } else if (m_label[w] == 0) {
                             // w is free, or a leaf of a T-blossom whose slacks do not move.
                             const bool free = m_label[m_inblossom[w]] == 0;
-                            if (m_bestedge[w] == -1
-                                || kslack < (free ? bestSlack(w, 1) : slack(m_bestedge[w]))) {
+                            if (m_bestedge[w] == -1) {
+                                need();
                                 setBest(w, k, kslack, 1);
+                            } else if (!free) {
+                                need();
+                                if (kslack < slack(m_bestedge[w])) {
+                                    setBest(w, k, kslack, 1);
+                                }
+                            } else if (mayBeat(w, 1)) {
+                                need();
+                                if (kslack < bestSlack(w, 1)) {
+                                    setBest(w, k, kslack, 1);
+                                }
                             }
                         }
                     }

@@ -42,6 +42,8 @@ inline unsigned char subBorrow(unsigned char borrow, Limb a, Limb b, Limb& out)
 
 } // namespace wide_detail
 
+__extension__ typedef __int128 WideWindow;
+
 // Fixed-width two's-complement integer of Limbs x 64 bits. Matching weights pack one field per pairing
 // criterion, so they outgrow 64 bits quickly; all operations are exact and wrap only past the width,
 // which the weight builder sizes so that it never happens.
@@ -50,6 +52,8 @@ class WideInt
 {
 public:
     static constexpr int Bits = Limbs * 64;
+    static constexpr int LimbCount = Limbs;
+    using Window = WideWindow;
 
     constexpr WideInt() = default;
     constexpr WideInt(std::int64_t value) // NOLINT: implicit by design, like a built-in integer
@@ -155,6 +159,19 @@ public:
     }
 
     std::uint64_t limb(int i) const { return m_limb[i]; }
+
+    // The value divided by 2^(Bits - 128), rounded down: the top two limbs with the sign. A sum or
+    // difference of two numbers has a window within one of the sum or difference of their
+    // windows (the carry or borrow from below), as long as no value comes near the full width.
+    WideWindow window() const
+    {
+        if constexpr (Limbs == 1) {
+            return static_cast<std::int64_t>(m_limb[0]);
+        } else {
+            const auto high = static_cast<WideWindow>(static_cast<std::int64_t>(m_limb[Limbs - 1]));
+            return high * (static_cast<WideWindow>(1) << 64) + static_cast<WideWindow>(m_limb[Limbs - 2]);
+        }
+    }
 
 private:
     std::array<wide_detail::Limb, Limbs> m_limb{};
