@@ -13,6 +13,7 @@ target_sources(bv_store PRIVATE
     service_storage.cpp
     sync_records.cpp
     sync_run.cpp
+    workspace_controller.cpp
 )
 target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network)
 target_compile_definitions(bv_store PRIVATE
@@ -39,6 +40,7 @@ if(TARGET bv_store_tests)
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp
+        workspace_controller_test.cpp
     )
     target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
 endif()
