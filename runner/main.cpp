@@ -1,5 +1,6 @@
 #include "runner/app_library.h"
 #include "runner/colour_scheme.h"
+#include "runner/first_paint_probe.h"
 #include "runner/main_window.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     }
 
     bv::runner::MainWindow window(root, dark);
+    bv::runner::FirstPaintProbe::install(window);
     window.show();
     return QApplication::exec();
 }

@@ -89,7 +89,7 @@ PointAssignmentEditorRequest::PointAssignmentEditorRequest(Tournament tournament
 }
 
 PointAssignmentEditorRequest PointAssignmentEditorRequest::forPosition(const Tournament& tournament,
-                                                                       std::optional<qsizetype> position,
+                                                                       std::optional<int> position,
                                                                        PointAssignmentSave onSave)
 {
     std::optional<PointAdjustment> assignment;
@@ -117,7 +117,7 @@ QFuture<void> PointAssignmentEditorRequest::save(std::optional<PointAdjustment> 
     return m_onSave(std::move(assignment), reason);
 }
 
-QString pointAssignmentRoutePath(std::optional<qsizetype> position)
+QString pointAssignmentRoutePath(std::optional<int> position)
 {
     return QStringLiteral("/points/") + (position ? QString::number(*position) : QStringLiteral("new"));
 }

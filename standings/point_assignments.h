@@ -71,7 +71,7 @@ public:
     // The request for list position i of the tournament's assignments, or for a new assignment.
     // Throws StateError("The point assignment no longer exists.") for a position outside the list.
     static PointAssignmentEditorRequest
-    forPosition(const bv::core::Tournament& tournament, std::optional<qsizetype> position, PointAssignmentSave onSave);
+    forPosition(const bv::core::Tournament& tournament, std::optional<int> position, PointAssignmentSave onSave);
 
     const bv::core::Tournament& tournament() const { return m_tournament; }
     const std::optional<bv::core::PointAdjustment>& assignment() const { return m_assignment; }
@@ -86,7 +86,7 @@ private:
 };
 
 // The route of the editor page: "/points/" followed by the list position, or by "new".
-QString pointAssignmentRoutePath(std::optional<qsizetype> position);
+QString pointAssignmentRoutePath(std::optional<int> position);
 
 // The change on the controller's copy of a tournament: appends the assignment (no position),
 // replaces the one at the position, or removes it (no assignment); logs "Updated point assignment" or

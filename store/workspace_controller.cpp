@@ -187,6 +187,22 @@ std::optional<QString> textSetting(const WorkspaceRepository& repository, const 
     return core::toQString(value->get_ref<const std::string&>());
 }
 
+// The live "My players" records in id order, read straight from the stored values: the library can
+// hold thousands of records and is read at every load.
+QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repository)
+{
+    QList<core::DirectoryPlayer> players;
+    repository.database().read(stores::Players, [&](const DocumentDb::RecordRefs& records) {
+        players.reserve(static_cast<qsizetype>(records.size()));
+        for (const auto& [key, value] : records) {
+            if (!isDeletedRecord(*value)) {
+                players.append(core::DirectoryPlayer::fromJson(*value));
+            }
+        }
+    });
+    return players;
+}
+
 } // namespace
 
 QString themeModeName(ThemeMode mode)
@@ -367,17 +383,12 @@ QFuture<void> WorkspaceController::loadState()
 
         QList<core::Series> series = m_repository.listSeries();
         QList<Tournament> tournaments = m_repository.listTournaments();
-        std::vector<Json> playerDocuments = m_repository.listDirectoryPlayers();
+        QList<core::DirectoryPlayer> players = listLibraryPlayers(m_repository);
 
         LibraryIdPassResult pass = assignMissingLibraryIds(m_repository, tournaments);
         if (pass.wrote) {
             tournaments = m_repository.listTournaments();
-            playerDocuments = m_repository.listDirectoryPlayers();
-        }
-        QList<core::DirectoryPlayer> players;
-        players.reserve(static_cast<qsizetype>(playerDocuments.size()));
-        for (const auto& document : playerDocuments) {
-            players.append(core::DirectoryPlayer::fromJson(document));
+            players = listLibraryPlayers(m_repository);
         }
 
         // The service address is a build setting now; a stored one from older versions must not linger.
