@@ -3,6 +3,7 @@
 #include "core/directory_player.h"
 #include "core/series.h"
 #include "core/tournament.h"
+#include "core/uuid.h"
 #include "platform/memory_secure_store.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
@@ -88,6 +89,28 @@ void BM_ListLibraryDocuments(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ListLibraryDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reading of library records alone, without the database.
+void BM_ReadLibraryRecords(benchmark::State& state)
+{
+    std::vector<bv::store::Json> documents;
+    for (int i = 0; i < 3000; ++i) {
+        bv::core::TournamentPlayer player(QStringLiteral("Player %1, Name").arg(i), 1);
+        player.fideId = QString::number(700000 + i);
+        player.rating = 1500;
+        player.club = QStringLiteral("Club");
+        documents.push_back(bv::core::DirectoryPlayer(bv::core::newUuidV4(), player).toJson());
+    }
+    for (auto _ : state) {
+        QList<bv::core::DirectoryPlayer> players;
+        players.reserve(3000);
+        for (const auto& document : documents) {
+            players.append(bv::core::DirectoryPlayer::fromJson(document));
+        }
+        benchmark::DoNotOptimize(players);
+    }
+}
+BENCHMARK(BM_ReadLibraryRecords)->Unit(benchmark::kMillisecond);
 
 // Everything the start-up does before the window is shown: open, build the controller, first load.
 void BM_OpenAndFirstLoad(benchmark::State& state)

@@ -19,6 +19,16 @@ void FirstPaintProbe::install(QWidget& window)
     }
 }
 
+void FirstPaintProbe::traceStep(const char* step)
+{
+    if (qEnvironmentVariableIntValue("BREVANTO_STARTUP_TRACE") == 1) {
+        std::fprintf(stderr,
+                     "brevanto: %s %lld ms after process start\n",
+                     step,
+                     static_cast<long long>(millisecondsSinceProcessStart()));
+    }
+}
+
 FirstPaintProbe::FirstPaintProbe(QWidget& window, bool trace, bool quit)
     : QObject(&window)
     , m_window(window)
@@ -34,9 +44,7 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event)
         // Reported once the paint has been flushed to the screen, after this event is handled.
         QTimer::singleShot(0, this, [this] {
             if (m_trace) {
-                std::fprintf(stderr,
-                             "brevanto: first paint %lld ms after process start\n",
-                             static_cast<long long>(millisecondsSinceProcessStart()));
+                traceStep("first paint");
                 std::fflush(stderr);
             }
             if (m_quit) {

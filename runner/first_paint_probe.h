@@ -16,6 +16,8 @@ class FirstPaintProbe final : public QObject
 public:
     // Installs itself on the window when either variable is set; does nothing otherwise.
     static void install(QWidget& window);
+    // With the trace on, prints how long after the process started the named step was reached.
+    static void traceStep(const char* step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -559,6 +559,35 @@ WorkspaceController::saveTournamentSteps(Tournament tournament, bool select, std
     co_await load;
 }
 
+QFuture<void> WorkspaceController::updateTournamentAndSelect(const QString& id,
+                                                             std::function<bool(Tournament&)> change,
+                                                             const QString& conflictMessage)
+{
+    return runAction([this, id, change = std::move(change), conflictMessage] {
+        return QFuture<void>(storedUpdateSteps(id, change, conflictMessage));
+    });
+}
+
+Task<void>
+WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament&)> change, QString conflictMessage)
+{
+    std::exception_ptr refusal;
+    try {
+        m_repository.database().transaction(
+            [&](Transaction& t) { m_repository.updateStoredTournament(t, id, change, conflictMessage); });
+    } catch (const core::StateError&) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // A conflict or a deletion the screen does not know of yet: show the stored state with it.
+        QFuture<void> reload = absorbed(this, loadState());
+        co_await reload;
+        std::rethrow_exception(refusal);
+    }
+    m_selected = id;
+    m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
+}
+
 QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant)
 {
     return runAction([this, entrant = std::move(entrant)] {
