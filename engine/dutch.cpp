@@ -53,6 +53,7 @@ private:
     bool m_lastRound = false;
     std::vector<char> m_allowed;
     std::vector<char> m_candidate; // may receive the pairing-allocated bye
+    int m_maxPlayed = 0;           // the most games played by a bye candidate
     std::vector<char> m_done;
     std::vector<int> m_partner;
 
@@ -176,6 +177,11 @@ void DutchRound::choosePabCandidates()
         }
         if (any && completable(cand)) {
             m_candidate = cand;
+            for (int i = 0; i < m_n; ++i) {
+                if (m_candidate[i]) {
+                    m_maxPlayed = std::max(m_maxPlayed, st(i).playedGames);
+                }
+            }
             return;
         }
     }
@@ -214,12 +220,7 @@ void DutchRound::addPairValues(LexicographicMatching& m,
     k++;
     // The bye to the candidate who has played the most games.
     {
-        int maxPlayed = 0;
-        for (int i = 0; i < m_n; ++i) {
-            if (m_candidate[i]) {
-                maxPlayed = std::max(maxPlayed, st(i).playedGames);
-            }
-        }
+        const int maxPlayed = m_maxPlayed;
         int v = 0;
         if (!b.byeByGames) {
             // counted only where the bracket leaves nobody but the bye receiver
@@ -424,15 +425,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
     add(mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.scores.size())));
-    {
-        int maxPlayed = 0;
-        for (int i = 0; i < m_n; ++i) {
-            if (m_candidate[i]) {
-                maxPlayed = std::max(maxPlayed, st(i).playedGames);
-            }
-        }
-        add(2L * (maxPlayed + 1) * mp);
-    }
+    add(2L * (m_maxPlayed + 1) * mp);
     const int cs = std::max<int>(1, static_cast<int>(b.cScores.size()));
     if (m_lastRound) {
         add(2L * mp);
@@ -461,11 +454,24 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         add(b.residents + 1, b.mdps);
     }
     if (b.tieBreaks) {
-        add(b.pairs);
-        add(static_cast<std::int64_t>(b.pairs) * b.size);
-        add(1, std::max(1, b.pairs));
-        add(1, std::max(1, b.size - b.pairs));
-        add(b.size + 1, std::max(1, b.size));
+        // The tie-breaks decide every pair of the remainder, so their slots are packed by their
+        // exact ranges (all values of a slot share one sign; slot s of the last group is the
+        // opponent of the remainder's player s, size - s at best).
+        const auto range = [&](std::int64_t low, std::int64_t high, int count = 1) {
+            slot.push_back(m.addSlot(low, high));
+            for (int i = 1; i < count; ++i) {
+                m.addSlot(low, high);
+            }
+        };
+        const std::int64_t half = b.size / 2;
+        range(0, b.pairs);
+        range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+        range(-1, 0, std::max(1, b.pairs));
+        range(0, 1, std::max(1, b.size - b.pairs));
+        slot.push_back(m.slotCount());
+        for (int s = 1; s <= std::max(1, b.size); ++s) {
+            m.addSlot(0, std::max(1, b.size - s));
+        }
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {
