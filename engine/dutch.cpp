@@ -103,6 +103,7 @@ private:
     struct Problem
     {
         LexicographicMatching matching{0};
+        std::vector<char> insideOnly; // slots that only pairs inside the bracket add to
         std::vector<int> local;   // compact index -> local index
         std::vector<int> compact; // local index -> compact index, -1 when left out
         std::vector<int> toCompact(const std::vector<int>& mate) const;
@@ -384,6 +385,15 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     }
     const auto best = full.matching.slotSums(full.toCompact(firstRestricted));
     auto sums = full.matching.slotSums(full.toCompact(ident));
+    if (2 * r.pairs == r.size) {
+        // The identity pairs the whole remainder, so the rest of the round adds nothing to the
+        // criteria of pairs inside the bracket: these must already agree.
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            if (full.insideOnly[k] && sums[k] != best[k]) {
+                return false;
+            }
+        }
+    }
     const Problem rest = build(plain, &excluded);
     const auto restMate = rest.matching.solve();
     const auto restSums = rest.matching.slotSums(restMate);
@@ -421,11 +431,14 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         }
     };
     add(3L * mp);
+    const int insideFirst = m.slotCount();
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
+    const int insideEnd = m.slotCount();
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.scores.size())));
     add(2L * (m_maxPlayed + 1) * mp);
+    const int afterBye = m.slotCount();
     const int cs = std::max<int>(1, static_cast<int>(b.cScores.size()));
     if (m_lastRound) {
         add(2L * mp);
@@ -472,6 +485,10 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         for (int s = 1; s <= std::max(1, b.size); ++s) {
             m.addSlot(0, std::max(1, b.size - s));
         }
+    }
+    prob.insideOnly.assign(static_cast<std::size_t>(m.slotCount()), 0);
+    for (int k = 0; k < m.slotCount(); ++k) {
+        prob.insideOnly[k] = (k >= insideFirst && k < insideEnd) || k >= afterBye ? 1 : 0;
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {
