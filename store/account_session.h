@@ -111,6 +111,8 @@ public:
     void setSyncStatus(const QString& status);
     std::exception_ptr lastSyncError() const { return m_lastSyncError; }
     std::optional<core::UtcTime> lastSyncTime() const { return m_lastSyncTime; }
+    // The workspace load fills it from the stored "lastSync" until a run of this session sets it.
+    void setLastSyncTime(std::optional<core::UtcTime> time) { m_lastSyncTime = time; }
 
 signals:
     void changed();

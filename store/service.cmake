@@ -8,13 +8,17 @@ target_sources(bv_store PRIVATE
     account_services.cpp
     account_session.cpp
     conflict_resolution.cpp
+    entrant_actions.cpp
     repository_service_storage.cpp
     service_client.cpp
     service_storage.cpp
     sync_records.cpp
     sync_run.cpp
+    workspace_controller.cpp
 )
 target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network)
+# The queued entrant and point-assignment changes run the standings library's point-assignment change.
+target_link_libraries(bv_store PUBLIC bv_standings)
 target_compile_definitions(bv_store PRIVATE
     BREVANTO_SERVICE_URL="${BREVANTO_SERVICE_URL}"
     BREVANTO_SERVICE_LEGACY_URL="${BREVANTO_SERVICE_LEGACY_URL}"
@@ -36,9 +40,11 @@ if(TARGET bv_store_tests)
         account_services_test.cpp
         account_session_test.cpp
         conflict_resolution_test.cpp
+        entrant_actions_test.cpp
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp
+        workspace_controller_test.cpp
     )
     target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
 endif()

@@ -1,0 +1,164 @@
+#include "store/entrant_actions.h"
+
+#include "core/errors.h"
+#include "platform/memory_secure_store.h"
+#include "store/document_db.h"
+#include "store/workspace_controller.h"
+#include "store/workspace_repository.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bv::store {
+namespace {
+
+using core::Json;
+using core::PointAdjustment;
+using core::Tournament;
+using core::TournamentPlayer;
+
+const QString TournamentId = QStringLiteral("40000000-0000-4000-8000-000000000004");
+const QString AnnaId = QStringLiteral("a1000000-0000-4000-8000-0000000000a1");
+const QString BeaId = QStringLiteral("b2000000-0000-4000-8000-0000000000b2");
+
+// The outcome of a queued action: its failure's sentence, or "<ok>". Runs the event loop meanwhile,
+// since every step of the queue continues on the UI thread.
+QString outcome(QFuture<void> future)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    tick.start(1);
+    while (!future.isFinished() && elapsed.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (!future.isFinished()) {
+        return QStringLiteral("<unfinished>");
+    }
+    try {
+        future.waitForFinished();
+    } catch (const core::Error& error) {
+        return error.message();
+    }
+    return QStringLiteral("<ok>");
+}
+
+TournamentPlayer player(const QString& name, qint64 number, qint64 rating)
+{
+    TournamentPlayer p(name, number);
+    p.rating = rating;
+    return p;
+}
+
+class EntrantActionsTest : public ::testing::Test
+{
+protected:
+    EntrantActionsTest()
+        : m_db(DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
+        , m_repository(*m_db)
+    {
+        Tournament t(QStringLiteral("Club Championship"));
+        t.id = TournamentId;
+        for (qint64 number = 1; number <= 4; ++number) {
+            t.players.append(player(QStringLiteral("Player %1").arg(number), number, 2000 - 10 * number));
+        }
+        QList<Tournament> batch{t};
+        m_repository.saveTournaments(batch);
+        m_repository.saveDirectoryPlayer(AnnaId, player(QStringLiteral("Anna"), 1, 2100));
+        m_repository.saveDirectoryPlayer(BeaId, player(QStringLiteral("Bea"), 1, 1500));
+        m_controller = std::make_unique<WorkspaceController>(
+            m_repository, m_secureStore, QStringLiteral("https://service.example"));
+        EXPECT_EQ(outcome(m_controller->loadState()), QStringLiteral("<ok>"));
+    }
+
+    const Tournament& listed() const { return *m_controller->listedTournament(TournamentId); }
+    QByteArray fileBytes() const
+    {
+        QFile file(m_db->path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DocumentDb> m_db;
+    WorkspaceRepository m_repository;
+    platform::MemorySecureStore m_secureStore;
+    std::unique_ptr<WorkspaceController> m_controller;
+};
+
+TEST_F(EntrantActionsTest, directoryPlayersAreRegisteredAndStored)
+{
+    EXPECT_EQ(outcome(registerDirectoryPlayers(*m_controller, TournamentId, {AnnaId, BeaId})), QStringLiteral("<ok>"));
+    ASSERT_EQ(listed().players.size(), 6);
+    EXPECT_EQ(listed().players[4].name, QStringLiteral("Anna"));
+    EXPECT_EQ(listed().players[4].directoryId, AnnaId);
+    EXPECT_EQ(listed().players[5].number, 6);
+    EXPECT_EQ(listed().audit.back()["action"], "Registered directory players");
+    EXPECT_EQ(listed().audit.back()["detail"], "2 players");
+
+    // Both are registered now: a second selection adds nobody but still logs.
+    EXPECT_EQ(outcome(registerDirectoryPlayers(*m_controller, TournamentId, {BeaId})), QStringLiteral("<ok>"));
+    EXPECT_EQ(listed().players.size(), 6);
+    EXPECT_EQ(listed().audit.back()["detail"], "0 players");
+}
+
+TEST_F(EntrantActionsTest, aRecordDeletedBeforeTheActionRunsFailsItAndNothingIsSaved)
+{
+    // The selection was made while Bea was listed; an action queued earlier deletes her record.
+    const QFuture<void> deletion = m_controller->runAction([this] {
+        m_db->transaction([&](Transaction& t) {
+            m_repository.writeRecord(
+                t, kinds::Player, BeaId, m_controller->libraryPlayers().at(1).toJson(), false, true);
+        });
+        return QtFuture::makeReadyFuture();
+    });
+    const QFuture<void> registration = registerDirectoryPlayers(*m_controller, TournamentId, {AnnaId, BeaId});
+    EXPECT_EQ(outcome(deletion), QStringLiteral("<ok>"));
+    const QByteArray before = fileBytes();
+    EXPECT_EQ(outcome(registration), QStringLiteral("A selected player is no longer available."));
+    EXPECT_EQ(listed().players.size(), 4);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(EntrantActionsTest, pointAssignmentsAreSavedReplacedAndRemovedThroughTheQueue)
+{
+    PointAdjustment penalty;
+    penalty.points = -1;
+    penalty.players = {3};
+    const auto saveNew = boundPointAssignmentSave(*m_controller, TournamentId, std::nullopt);
+    EXPECT_EQ(outcome(saveNew(penalty, QStringLiteral("Mobile phone rang"))), QStringLiteral("<ok>"));
+    ASSERT_EQ(listed().pointAdjustments.size(), 1);
+    EXPECT_EQ(listed().pointAdjustments[0], penalty);
+    EXPECT_EQ(listed().audit.back()["action"], "Updated point assignment");
+    EXPECT_EQ(listed().audit.back()["newAssignment"].dump(), R"({"points":-1.0,"round":0,"players":[3]})");
+
+    // A value the document rules refuse reaches the editor and is not stored.
+    PointAdjustment tooFine = penalty;
+    tooFine.points = 0.15;
+    const QByteArray before = fileBytes();
+    EXPECT_EQ(outcome(savePointAssignment(*m_controller, TournamentId, 0, tooFine, QStringLiteral("Typo"))),
+              QStringLiteral("Individual point assignments need one-decimal points from -9.9 to 99.9, valid rounds "
+                             "and unique registered players."));
+    EXPECT_EQ(fileBytes(), before);
+
+    // The editor opened on position 1, which does not exist (any more).
+    EXPECT_EQ(outcome(savePointAssignment(*m_controller, TournamentId, 1, std::nullopt, QStringLiteral("Undo"))),
+              QStringLiteral("The point assignment no longer exists."));
+    EXPECT_EQ(fileBytes(), before);
+
+    const auto saveFirst = boundPointAssignmentSave(*m_controller, TournamentId, 0);
+    EXPECT_EQ(outcome(saveFirst(std::nullopt, QStringLiteral("Withdrawn"))), QStringLiteral("<ok>"));
+    EXPECT_TRUE(listed().pointAdjustments.isEmpty());
+    EXPECT_EQ(listed().audit.back()["action"], "Removed point assignment");
+    EXPECT_EQ(listed().audit.back()["previousAssignment"], penalty.toJson());
+    EXPECT_TRUE(listed().audit.back()["newAssignment"].is_null());
+}
+
+} // namespace
+} // namespace bv::store

@@ -1,0 +1,651 @@
+#include "store/workspace_controller.h"
+
+#include "core/errors.h"
+#include "core/player_identity.h"
+#include "core/uuid.h"
+#include "store/account_client.h"
+#include "store/account_session.h"
+#include "store/repository_service_storage.h"
+#include "store/workspace_repository.h"
+
+#include <QFutureWatcher>
+#include <QLoggingCategory>
+#include <QPromise>
+
+#include <exception>
+#include <utility>
+
+// GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
+#pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
+
+namespace bv::store {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcController, "bv.store")
+
+using core::Json;
+using core::Tournament;
+
+const QString SelectedKey = QStringLiteral("selected");
+const QString SidebarCollapsedKey = QStringLiteral("sidebarCollapsed");
+const QString AppearanceKey = QStringLiteral("workspaceAppearance");
+const QString ThemeKey = QStringLiteral("theme");
+const QString UsernameKey = QStringLiteral("username");
+const QString LastSyncKey = QStringLiteral("lastSync");
+const QString EndpointKey = QStringLiteral("endpoint");
+
+const QString DeletedTournamentMessage = QStringLiteral("This tournament has been deleted.");
+const QString DuplicateFideIdMessage =
+    QStringLiteral("This FIDE ID already exists in the player library. Choose that player.");
+
+QFuture<void> readyFuture()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> failedWith(const std::exception_ptr& error)
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+// How deep finished steps may call into each other before the next one is left to the event loop;
+// a long run of actions that finish at once must not grow the stack without bound.
+constexpr int MaxImmediateDepth = 16;
+int immediateDepth = 0;
+
+enum class Deferral
+{
+    immediateWhenFinished,
+    always,
+};
+
+// Calls back on the context's thread once the future has finished in any way: with a value, with an
+// error, or cancelled. QFuture::then skips a cancelled parent (which would leave a waiter hanging) and
+// keeps only one continuation per future; a watcher reports every ending to any number of waiters.
+template <typename T, typename Callback>
+void whenSettled(QObject* context,
+                 const QFuture<T>& future,
+                 Callback callback,
+                 Deferral deferral = Deferral::immediateWhenFinished)
+{
+    if (deferral == Deferral::immediateWhenFinished && future.isFinished() && immediateDepth < MaxImmediateDepth) {
+        ++immediateDepth;
+        struct Leave
+        {
+            ~Leave() { --immediateDepth; }
+        } leave;
+        callback();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context, [watcher, callback = std::move(callback)]() mutable {
+            watcher->deleteLater();
+            callback();
+        });
+    watcher->setFuture(future);
+}
+
+// Hands the outcome of a finished future to a promise; a cancelled future becomes an error, so that
+// whoever waits on the promise always learns the end.
+void settle(QPromise<void>& promise, QFuture<void> future)
+{
+    try {
+        future.waitForFinished();
+        if (future.isCanceled()) {
+            throw core::Error(QStringLiteral("The operation was cancelled."));
+        }
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+// The same outcome as future's, reported on the context's thread.
+QFuture<void> relay(QObject* context, QFuture<void> future)
+{
+    if (future.isFinished() && !future.isCanceled()) {
+        return future;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    whenSettled(context, future, [promise, future] { settle(*promise, future); });
+    return result;
+}
+
+// Completes without error once future has finished in any way.
+QFuture<void> absorbed(QObject* context, QFuture<void> future)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    whenSettled(context, future, [promise] { promise->finish(); });
+    return result;
+}
+
+// Runs next after first has succeeded; a failure of first passes on without running next.
+QFuture<void> andThen(QObject* context, QFuture<void> first, std::function<QFuture<void>()> next)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    whenSettled(context, first, [context, promise, first, next = std::move(next)]() mutable {
+        try {
+            first.waitForFinished();
+            if (first.isCanceled()) {
+                throw core::Error(QStringLiteral("The operation was cancelled."));
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+            return;
+        }
+        QFuture<void> following;
+        try {
+            following = next();
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+            return;
+        }
+        whenSettled(context, following, [promise, following] { settle(*promise, following); });
+    });
+    return result;
+}
+
+template <typename F>
+QFuture<void> runNow(F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
+    return readyFuture();
+}
+
+core::TypeError settingTypeError(const QString& name)
+{
+    return core::TypeError(QStringLiteral("The setting \"%1\" holds a value of another type.").arg(name));
+}
+
+std::optional<QString> textSetting(const WorkspaceRepository& repository, const QString& name)
+{
+    const auto value = repository.setting(name);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        throw settingTypeError(name);
+    }
+    return core::toQString(value->get_ref<const std::string&>());
+}
+
+} // namespace
+
+QString themeModeName(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::system:
+        return QStringLiteral("system");
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    }
+    return QStringLiteral("system");
+}
+
+ThemeMode themeModeFromName(const QString& name)
+{
+    for (const ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+        if (themeModeName(mode) == name) {
+            return mode;
+        }
+    }
+    throw core::InvalidArgumentError(QStringLiteral("Unknown theme mode: ") + name);
+}
+
+QString workspaceEntryText(WorkspaceEntry entry)
+{
+    switch (entry) {
+    case WorkspaceEntry::tournamentSettings:
+        return QStringLiteral("WorkspaceEntry.tournamentSettings");
+    case WorkspaceEntry::admin:
+        return QStringLiteral("WorkspaceEntry.admin");
+    case WorkspaceEntry::help:
+        return QStringLiteral("WorkspaceEntry.help");
+    case WorkspaceEntry::feedback:
+        return QStringLiteral("WorkspaceEntry.feedback");
+    }
+    return {};
+}
+
+bool isLinkableFideId(const QString& text)
+{
+    return core::fideProfileUrl(text).has_value();
+}
+
+QFuture<void> PublicationHooks::loadPublicationState(const QList<core::Tournament>& tournaments)
+{
+    Q_UNUSED(tournaments);
+    return readyFuture();
+}
+
+QFuture<void> PublicationHooks::refreshPublications()
+{
+    return readyFuture();
+}
+
+WorkspaceController::WorkspaceController(WorkspaceRepository& repository,
+                                         platform::SecureStore& secureStore,
+                                         const QString& serviceAddress,
+                                         QObject* parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_serviceStorage(std::make_unique<RepositoryServiceStorage>(repository))
+    , m_session(std::make_unique<AccountSession>(*m_serviceStorage, secureStore, serviceAddress))
+    , m_publicationFactory([] { return std::make_unique<PublicationHooks>(); })
+    , m_tail(readyFuture())
+    // The pairing subsystem installs the real engines; until then pairing fails with a sentence.
+    , m_individualPairing([](Tournament&) {
+        return failedFuture<core::Round>(core::StateError(QStringLiteral("Pairing is not available in this build.")));
+    })
+    , m_teamPairing([](Tournament&) {
+        return failedFuture<core::TeamRound>(
+            core::StateError(QStringLiteral("Team pairing is not available in this build.")));
+    })
+{
+    connect(m_session.get(), &AccountSession::changed, this, &WorkspaceController::changed);
+}
+
+WorkspaceController::~WorkspaceController() = default;
+
+AccountClient& WorkspaceController::accountClient()
+{
+    if (!m_accountClient) {
+        m_accountClient = std::make_unique<AccountClient>(*m_session);
+    }
+    return *m_accountClient;
+}
+
+PublicationHooks& WorkspaceController::publications()
+{
+    if (!m_publications) {
+        m_publications = m_publicationFactory();
+    }
+    return *m_publications;
+}
+
+const core::Tournament* WorkspaceController::selectedTournament() const
+{
+    return m_selected ? listedTournament(*m_selected) : nullptr;
+}
+
+const core::Tournament* WorkspaceController::listedTournament(const QString& id) const
+{
+    for (const auto& tournament : m_tournaments) {
+        if (tournament.id == id) {
+            return &tournament;
+        }
+    }
+    return nullptr;
+}
+
+void WorkspaceController::setBusy(bool busy)
+{
+    m_busy = busy;
+    emit changed();
+}
+
+void WorkspaceController::setClock(const core::Clock& clock)
+{
+    m_clock = &clock;
+    m_session->setClock(clock);
+}
+
+// ---- queue
+
+QFuture<void> WorkspaceController::enqueue(Action step)
+{
+    auto result = std::make_shared<QPromise<void>>();
+    result->start();
+    auto tail = std::make_shared<QPromise<void>>();
+    tail->start();
+    QFuture<void> previous = std::exchange(m_tail, tail->future());
+    // Even on an idle queue the step starts from the event loop, never inside the call that queues it.
+    whenSettled(
+        this,
+        previous,
+        [this, result, tail, step = std::move(step)] {
+            QFuture<void> running;
+            try {
+                running = step();
+            } catch (...) {
+                result->setException(std::current_exception());
+                result->finish();
+                tail->finish();
+                return;
+            }
+            whenSettled(this, running, [result, tail, running] {
+                settle(*result, running);
+                tail->finish();
+            });
+        },
+        Deferral::always);
+    return result->future();
+}
+
+QFuture<void> WorkspaceController::runAction(Action action)
+{
+    return enqueue(
+        [this, action = std::move(action)] { return andThen(this, action(), [this] { return loadState(); }); });
+}
+
+// ---- loading
+
+QFuture<void> WorkspaceController::loadState()
+{
+    try {
+        // Everything that can refuse the stored state is read before anything is written, so a load
+        // that fails leaves the database file as it found it.
+        std::optional<QString> storedSelection = textSetting(m_repository, SelectedKey);
+        const auto sidebarValue = m_repository.setting(SidebarCollapsedKey);
+        const bool sidebarCollapsed = sidebarValue && sidebarValue->is_boolean() && sidebarValue->get<bool>();
+        const auto appearanceValue = m_repository.setting(AppearanceKey);
+        Json appearance = appearanceValue && appearanceValue->is_object() ? *appearanceValue : Json::object();
+        const auto themeName = textSetting(m_repository, ThemeKey);
+        const ThemeMode themeMode = themeName ? themeModeFromName(*themeName) : ThemeMode::system;
+        const auto userName = textSetting(m_repository, UsernameKey);
+        const auto lastSync = textSetting(m_repository, LastSyncKey);
+
+        QList<core::Series> series = m_repository.listSeries();
+        QList<Tournament> tournaments = m_repository.listTournaments();
+        std::vector<Json> playerDocuments = m_repository.listDirectoryPlayers();
+
+        LibraryIdPassResult pass = assignMissingLibraryIds(m_repository, tournaments);
+        if (pass.wrote) {
+            tournaments = m_repository.listTournaments();
+            playerDocuments = m_repository.listDirectoryPlayers();
+        }
+        QList<core::DirectoryPlayer> players;
+        players.reserve(static_cast<qsizetype>(playerDocuments.size()));
+        for (const auto& document : playerDocuments) {
+            players.append(core::DirectoryPlayer::fromJson(document));
+        }
+
+        // The service address is a build setting now; a stored one from older versions must not linger.
+        if (m_repository.setting(EndpointKey)) {
+            m_repository.removeSetting(EndpointKey);
+        }
+        const int outboxCount = static_cast<int>(m_repository.outboxCount());
+        QStringList conflicts;
+        for (const auto& record : m_repository.conflicts()) {
+            conflicts.append(record.key.toText());
+        }
+
+        m_tournaments = std::move(tournaments);
+        m_libraryPlayers = std::move(players);
+        m_series = std::move(series);
+        m_unsaved = std::move(pass.unsaved);
+        if (!m_selected) {
+            m_selected = storedSelection;
+        }
+        if (!m_selected || !listedTournament(*m_selected)) {
+            // The corrected selection is not written back: the stored one may come back with a sync.
+            m_selected = m_tournaments.isEmpty() ? std::nullopt : std::optional<QString>(m_tournaments.first().id);
+        }
+        m_sidebarCollapsed = sidebarCollapsed;
+        m_appearance = std::move(appearance);
+        m_themeMode = themeMode;
+        m_session->setUserName(userName.value_or(QString()));
+        if (!m_session->lastSyncTime()) {
+            m_session->setLastSyncTime(core::UtcTime::parse(lastSync.value_or(QString())));
+        }
+        m_outboxCount = outboxCount;
+        m_conflicts = std::move(conflicts);
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
+
+    QFuture<void> publication;
+    try {
+        publication = publications().loadPublicationState(m_tournaments);
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
+    if (publication.isFinished() && !publication.isCanceled()) {
+        emit changed();
+        return readyFuture();
+    }
+    return andThen(this, publication, [this] {
+        emit changed();
+        return readyFuture();
+    });
+}
+
+// ---- selection and settings
+
+void WorkspaceController::writeSelectionInBackground(const QString& id)
+{
+    try {
+        m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
+    } catch (const std::exception& error) {
+        qCWarning(lcController) << "Could not store the selected tournament:" << error.what();
+    }
+}
+
+QFuture<void> WorkspaceController::writeSettingNow(const QString& name, const Json& value)
+{
+    return runNow([&] { m_repository.writeSetting(name, value); });
+}
+
+void WorkspaceController::selectTournament(const QString& id)
+{
+    m_selected = id;
+    m_section = 0;
+    writeSelectionInBackground(id);
+    emit changed();
+}
+
+void WorkspaceController::selectExistingTournament(const QString& id)
+{
+    if (!listedTournament(id)) {
+        return;
+    }
+    m_selected = id;
+    writeSelectionInBackground(id);
+    emit changed();
+}
+
+void WorkspaceController::setSection(int index)
+{
+    m_section = index;
+    emit changed();
+}
+
+QFuture<void> WorkspaceController::setThemeMode(ThemeMode mode)
+{
+    m_themeMode = mode;
+    emit changed();
+    return writeSettingNow(ThemeKey, Json(core::toStdString(themeModeName(mode))));
+}
+
+QFuture<void> WorkspaceController::setSidebarCollapsed(bool collapsed)
+{
+    m_sidebarCollapsed = collapsed;
+    emit changed();
+    return writeSettingNow(SidebarCollapsedKey, Json(collapsed));
+}
+
+QFuture<void> WorkspaceController::setAppearance(const Json& appearance)
+{
+    m_appearance = appearance.is_object() ? appearance : Json::object();
+    emit changed();
+    return writeSettingNow(AppearanceKey, m_appearance);
+}
+
+// ---- tournament changes
+
+QFuture<void>
+WorkspaceController::updateTournament(std::function<void(Tournament&)> change, const QString& id, bool select)
+{
+    return enqueue([this, change = std::move(change), id, select]() -> QFuture<void> {
+        const Tournament* listed = listedTournament(id);
+        if (!listed) {
+            return failedFuture<void>(core::StateError(DeletedTournamentMessage));
+        }
+        Tournament copy = listed->deepCopy();
+        change(copy);
+        return saveTournament(std::move(copy), select);
+    });
+}
+
+QFuture<void>
+WorkspaceController::saveTournament(Tournament tournament, bool select, std::optional<Tournament> previous)
+{
+    return saveTournamentSteps(std::move(tournament), select, std::move(previous));
+}
+
+Task<void>
+WorkspaceController::saveTournamentSteps(Tournament tournament, bool select, std::optional<Tournament> previous)
+{
+    if (!previous && !tournament.eventId.isEmpty()) {
+        // Groups share the event's name: saving against the listed version renames the others too.
+        const Tournament* listed = listedTournament(tournament.id);
+        if (listed && listed->name != tournament.name) {
+            previous = *listed;
+        }
+    }
+    std::exception_ptr refusal;
+    try {
+        QList<Tournament> batch{tournament};
+        m_repository.saveTournaments(batch, previous ? &*previous : nullptr);
+        tournament = batch.first();
+    } catch (const core::StateError&) {
+        if (!previous) {
+            throw;
+        }
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // The page's version is stale: show the stored state beside the refusal.
+        QFuture<void> reload = absorbed(this, loadState());
+        co_await reload;
+        std::rethrow_exception(refusal);
+    }
+    if (select) {
+        m_selected = tournament.id;
+        m_repository.writeSetting(SelectedKey, Json(core::toStdString(tournament.id)));
+    }
+    QFuture<void> load = loadState();
+    co_await load;
+}
+
+QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant)
+{
+    return runAction([this, entrant = std::move(entrant)] {
+        return runNow([&] {
+            if (!entrant.fideId.isEmpty()) {
+                for (const auto& record : m_libraryPlayers) {
+                    if (record.id() != entrant.directoryId && record.player().fideId == entrant.fideId) {
+                        throw core::FormatError(DuplicateFideIdMessage);
+                    }
+                }
+            }
+            QString id = entrant.directoryId;
+            if (id.isEmpty()) {
+                id = entrant.fideId.isEmpty() ? core::newUuidV4()
+                                              : nameBasedUuid(QString::fromLatin1(core::UrlNamespace),
+                                                              QStringLiteral("brevanto:fide:") + entrant.fideId);
+            }
+            m_repository.saveDirectoryPlayer(id, entrant);
+        });
+    });
+}
+
+QFuture<void> WorkspaceController::queueTournamentDeletion(const QString& id)
+{
+    return runAction([this, id] {
+        return runNow([&] {
+            m_repository.runTournamentDeletion(id);
+            if (m_selected == id) {
+                m_selected.reset();
+                m_section = TournamentsSection;
+            }
+        });
+    });
+}
+
+QFuture<void> WorkspaceController::queueSeriesDeletion(const QString& id)
+{
+    return runAction([this, id] { return runNow([&] { m_repository.runSeriesDeletion(id); }); });
+}
+
+QFuture<void> WorkspaceController::queueGroupConfiguration(Tournament tournament,
+                                                           QStringList groupNames,
+                                                           std::optional<Tournament> previous)
+{
+    return runAction([this, tournament = std::move(tournament), groupNames = std::move(groupNames), previous] {
+        return QFuture<void>(groupConfigurationSteps(tournament, groupNames, previous));
+    });
+}
+
+Task<void> WorkspaceController::groupConfigurationSteps(Tournament tournament,
+                                                        QStringList groupNames,
+                                                        std::optional<Tournament> previous)
+{
+    std::exception_ptr refusal;
+    try {
+        const QList<Tournament> groups = configureTournamentGroups(
+            m_repository, tournament, groupNames, listedTournament(tournament.id), previous ? &*previous : nullptr);
+        m_selected = groups.first().id;
+    } catch (const core::StateError&) {
+        if (!previous) {
+            throw;
+        }
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        QFuture<void> reload = absorbed(this, loadState());
+        co_await reload;
+        std::rethrow_exception(refusal);
+    }
+}
+
+// ---- synchronization
+
+QFuture<QString> WorkspaceController::synchronize()
+{
+    return synchronizationSteps();
+}
+
+Task<QString> WorkspaceController::synchronizationSteps()
+{
+    std::exception_ptr failure;
+    QString summary;
+    try {
+        QFuture<QString> run = m_session->synchronize();
+        summary = co_await run;
+        QFuture<void> refresh = relay(this, publications().refreshPublications());
+        co_await refresh;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        QFuture<void> reload = absorbed(this, loadState());
+        co_await reload;
+        std::rethrow_exception(failure);
+    }
+    QFuture<void> load = loadState();
+    co_await load;
+    co_return summary;
+}
+
+} // namespace bv::store

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "core/directory_player.h"
+#include "core/json.h"
+#include "core/round.h"
+#include "core/series.h"
+#include "core/team_settings.h"
+#include "core/tournament.h"
+#include "core/utc_time.h"
+#include "store/library_id_pass.h"
+#include "store/service_client.h"
+#include "store/task.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace bv::platform {
+class SecureStore;
+}
+
+namespace bv::store {
+
+class AccountClient;
+class AccountSession;
+class RepositoryServiceStorage;
+class WorkspaceRepository;
+
+// The user's theme choice, stored by name under "theme".
+enum class ThemeMode
+{
+    system,
+    light,
+    dark,
+};
+
+// "system", "light", "dark".
+QString themeModeName(ThemeMode mode);
+// Throws InvalidArgumentError, ending with the name, for any other text.
+ThemeMode themeModeFromName(const QString& name);
+
+// The workspace entries that are pages rather than sections; compared only for identity.
+enum class WorkspaceEntry
+{
+    tournamentSettings,
+    admin,
+    help,
+    feedback,
+};
+
+// "WorkspaceEntry." followed by the value's name.
+QString workspaceEntryText(WorkspaceEntry entry);
+
+// True for a FIDE id that has a ratings profile page: 1 to 11 digits, not starting with 0. The
+// linked-FIDE check fetches only such ids.
+bool isLinkableFideId(const QString& text);
+
+// What the controller needs of the public pages: it hands over every loaded tournament list and
+// refreshes the pages after a synchronization. The default does nothing.
+class PublicationHooks
+{
+public:
+    virtual ~PublicationHooks() = default;
+
+    virtual QFuture<void> loadPublicationState(const QList<core::Tournament>& tournaments);
+    virtual QFuture<void> refreshPublications();
+};
+
+// The single state holder of the workspace: the lists of tournaments, "My players" records and
+// series, the selection, section, theme and sidebar settings, the outbox count and the conflicts.
+// Screens read it and rebuild on changed(); they never edit a listed document. Changes to stored
+// documents run as actions on one serialized queue, and the state is reloaded after each action that
+// succeeded.
+class WorkspaceController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<QFuture<void>()>;
+    using IndividualPairing = std::function<QFuture<core::Round>(core::Tournament&)>;
+    using TeamPairing = std::function<QFuture<core::TeamRound>(core::Tournament&)>;
+    using PublicationFactory = std::function<std::unique_ptr<PublicationHooks>()>;
+
+    // Creates the account session over the same repository; its constructor checks the service
+    // address, so this throws its FormatError for an unacceptable address.
+    WorkspaceController(WorkspaceRepository& repository,
+                        platform::SecureStore& secureStore,
+                        const QString& serviceAddress = builtInServiceUrl(),
+                        QObject* parent = nullptr);
+    ~WorkspaceController() override;
+
+    WorkspaceRepository& repository() const { return m_repository; }
+    AccountSession& session() const { return *m_session; }
+    // Created on first use.
+    AccountClient& accountClient();
+    PublicationHooks& publications();
+    // Test seam: what publications() creates on first use.
+    void setPublicationFactory(PublicationFactory factory) { m_publicationFactory = std::move(factory); }
+
+    const QList<core::Tournament>& tournaments() const { return m_tournaments; }
+    const QList<core::DirectoryPlayer>& libraryPlayers() const { return m_libraryPlayers; }
+    const QList<core::Series>& series() const { return m_series; }
+    const std::optional<QString>& selectedTournamentId() const { return m_selected; }
+    // The listed tournament with the selected id, or null; valid until the next load.
+    const core::Tournament* selectedTournament() const;
+    // The listed tournament with that id, or null; valid until the next load.
+    const core::Tournament* listedTournament(const QString& id) const;
+    int section() const { return m_section; }
+    int outboxCount() const { return m_outboxCount; }
+    const QStringList& conflicts() const { return m_conflicts; }
+    ThemeMode themeMode() const { return m_themeMode; }
+    // The stored appearance object; an empty object when none is stored.
+    const core::Json& appearance() const { return m_appearance; }
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+    // Tournaments that the last load could not give library ids because their save was refused;
+    // they are listed as stored.
+    const QList<UnsavedTournament>& unsavedTournaments() const { return m_unsaved; }
+
+    const IndividualPairing& individualPairing() const { return m_individualPairing; }
+    const TeamPairing& teamPairing() const { return m_teamPairing; }
+    void setIndividualPairing(IndividualPairing pairing) { m_individualPairing = std::move(pairing); }
+    void setTeamPairing(TeamPairing pairing) { m_teamPairing = std::move(pairing); }
+    const core::Clock& clock() const { return *m_clock; }
+    // Also the session's clock.
+    void setClock(const core::Clock& clock);
+
+    // The linked-FIDE check bookkeeping.
+    const std::optional<QFuture<void>>& runningFideCheck() const { return m_runningFideCheck; }
+    void setRunningFideCheck(QFuture<void> check) { m_runningFideCheck = std::move(check); }
+    void clearLinkedFideCheck() { m_runningFideCheck.reset(); }
+    const std::optional<QString>& lastFideCheckSignature() const { return m_lastFideCheckSignature; }
+    void setLastFideCheckSignature(std::optional<QString> signature)
+    {
+        m_lastFideCheckSignature = std::move(signature);
+    }
+    const std::optional<core::UtcTime>& nextFideCheckTime() const { return m_nextFideCheckTime; }
+    void setNextFideCheckTime(std::optional<core::UtcTime> time) { m_nextFideCheckTime = time; }
+
+    // Queues the action behind every earlier one; it starts once the previous has finished, whatever
+    // its outcome. The result completes after the action and the reload that follows it, or fails
+    // with the action's own error, and then nothing is reloaded.
+    QFuture<void> runAction(Action action);
+    // Completes (never fails) once every action queued so far has finished.
+    QFuture<void> queueTail() const { return m_tail; }
+    // Reloads everything from the repository and notifies. Fails with a type error for a setting of
+    // the wrong type, an invalid-argument error for an unknown theme, and the readers' errors for a
+    // stored document that cannot be read; nothing is written before those checks have passed.
+    QFuture<void> loadState();
+
+    // Not queued; each notifies at once. The "selected" writes are not awaited and their failure is
+    // only logged.
+    void selectTournament(const QString& id);
+    void selectExistingTournament(const QString& id);
+    void setSection(int index);
+    // Notify, then store the setting; the result fails when the write fails.
+    QFuture<void> setThemeMode(ThemeMode mode);
+    QFuture<void> setSidebarCollapsed(bool collapsed);
+    QFuture<void> setAppearance(const core::Json& appearance);
+
+    // Queued: applies change to a deep copy of the listed tournament and saves the copy (which
+    // reloads). Fails with StateError("This tournament has been deleted.") when no tournament with
+    // that id is listed once the step runs.
+    QFuture<void>
+    updateTournament(std::function<void(core::Tournament&)> change, const QString& id, bool select = true);
+    // Not queued by itself: stores a changed tournament, selects it when asked, then reloads. A
+    // renamed group of an event without a previous version is saved against the listed version so
+    // that the other groups of the event take the new name. A state error from a save with a previous
+    // version reloads before it reaches the caller.
+    QFuture<void> saveTournament(core::Tournament tournament,
+                                 bool select = true,
+                                 std::optional<core::Tournament> previous = std::nullopt);
+    // Queued: adds the entrant to "My players". Fails with FormatError("This FIDE ID already exists in
+    // the player library. Choose that player.") when another listed record has its FIDE id.
+    QFuture<void> addToMyPlayers(core::TournamentPlayer entrant);
+    // Queued deletions; deleting the selected tournament clears the selection and shows the
+    // tournaments list.
+    QFuture<void> queueTournamentDeletion(const QString& id);
+    QFuture<void> queueSeriesDeletion(const QString& id);
+    // Queued: splits the tournament into the groups of a new event and selects the first group.
+    QFuture<void> queueGroupConfiguration(core::Tournament tournament,
+                                          QStringList groupNames,
+                                          std::optional<core::Tournament> previous = std::nullopt);
+
+    // Not queued: the full synchronization run, then the refresh of the public pages. Always
+    // reloads, also after a failure, which then passes on. Gives the run's summary sentence.
+    QFuture<QString> synchronize();
+
+    // The section of the tournaments list, shown after the selected tournament has been deleted.
+    static constexpr int TournamentsSection = 6;
+
+signals:
+    // The state changed, or the session notified.
+    void changed();
+
+private:
+    QFuture<void> enqueue(Action step);
+    Task<void> actionThenReload(Action action);
+    Task<void> loadStateSteps();
+    Task<void> saveTournamentSteps(core::Tournament tournament, bool select, std::optional<core::Tournament> previous);
+    Task<void> groupConfigurationSteps(core::Tournament tournament,
+                                       QStringList groupNames,
+                                       std::optional<core::Tournament> previous);
+    Task<QString> synchronizationSteps();
+    void writeSelectionInBackground(const QString& id);
+    QFuture<void> writeSettingNow(const QString& name, const core::Json& value);
+
+    WorkspaceRepository& m_repository;
+    std::unique_ptr<RepositoryServiceStorage> m_serviceStorage;
+    std::unique_ptr<AccountSession> m_session;
+    std::unique_ptr<AccountClient> m_accountClient;
+    std::unique_ptr<PublicationHooks> m_publications;
+    PublicationFactory m_publicationFactory;
+
+    QList<core::Tournament> m_tournaments;
+    QList<core::DirectoryPlayer> m_libraryPlayers;
+    QList<core::Series> m_series;
+    std::optional<QString> m_selected;
+    int m_section = 0;
+    int m_outboxCount = 0;
+    QStringList m_conflicts;
+    ThemeMode m_themeMode = ThemeMode::system;
+    core::Json m_appearance = core::Json::object();
+    bool m_sidebarCollapsed = false;
+    bool m_busy = false;
+    QList<UnsavedTournament> m_unsaved;
+    QFuture<void> m_tail;
+    std::optional<QFuture<void>> m_runningFideCheck;
+    std::optional<QString> m_lastFideCheckSignature;
+    std::optional<core::UtcTime> m_nextFideCheckTime;
+    IndividualPairing m_individualPairing;
+    TeamPairing m_teamPairing;
+    const core::Clock* m_clock = &core::Clock::system();
+};
+
+} // namespace bv::store
