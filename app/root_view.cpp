@@ -1,64 +1,143 @@
 #include "app/root_view.h"
 
+#include "app/licence_notices.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
-#include "core/series.h"
-#include "core/tournament.h"
+#include "platform/keychain_secure_store.h"
 #include "store/document_db.h"
+#include "store/service_client.h"
+#include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
 namespace bv::app {
 namespace {
 
-// The workspace database stays open for the whole run: the root view owns it.
-class WorkspaceRoot final : public QObject
+// Everything the workspace needs for the whole run. The root view owns it, so it lives until the
+// window goes away at the end of the process; nothing closes the database before.
+class Workspace final : public QObject
 {
 public:
     std::unique_ptr<store::DocumentDb> database;
+    std::unique_ptr<store::WorkspaceRepository> repository;
+    std::unique_ptr<platform::SecureStore> secureStore;
+    std::unique_ptr<store::WorkspaceController> controller;
+
+    ~Workspace() override
+    {
+        // The controller holds the session, which refers to the repository and the secure store.
+        controller.reset();
+    }
 };
 
-std::unique_ptr<store::DocumentDb> openWorkspaceDatabase()
+// Waits for the future on the running thread, keeping the event loop turning; rethrows its failure.
+void await(QFuture<void> future)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty()) {
-        throw core::LoadError(QStringLiteral("The application-support folder is unknown."));
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<void> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        loop.exec();
     }
-    if (!QDir().mkpath(folder)) {
-        throw core::LoadError(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+    future.waitForFinished();
+    if (future.isCanceled()) {
+        throw core::Error(QStringLiteral("The operation was cancelled."));
     }
-    return store::DocumentDb::open(QDir(folder).filePath(QStringLiteral("brevanto.db")));
 }
 
-QWidget* openWorkspace()
+// BREVANTO_STARTUP_TRACE=1 reports the time of each start-up step on stderr; silent otherwise.
+class StepTrace
 {
-    auto root = std::make_unique<WorkspaceRoot>();
-    root->database = openWorkspaceDatabase();
-    const store::WorkspaceRepository repository(*root->database);
-    const auto tournaments = repository.listTournaments();
-    const auto players = repository.listDirectoryPlayers();
-    const auto series = repository.listSeries();
+public:
+    StepTrace()
+        : m_enabled(qEnvironmentVariableIntValue("BREVANTO_STARTUP_TRACE") == 1)
+    {
+        m_clock.start();
+    }
+    void step(const char* name)
+    {
+        if (m_enabled) {
+            std::fprintf(stderr, "brevanto: %s after %lld ms\n", name, static_cast<long long>(m_clock.restart()));
+        }
+    }
 
-    auto* view = new WorkspaceSummaryView();
-    view->setCounts(static_cast<int>(tournaments.size()), static_cast<int>(players.size()),
-                    static_cast<int>(series.size()));
-    root.release()->setParent(view);
+private:
+    bool m_enabled;
+    QElapsedTimer m_clock;
+};
+
+QWidget* openWorkspace(const StartupOptions& options)
+{
+    StepTrace trace;
+    auto workspace = std::make_unique<Workspace>();
+    // The address check is pure; done first, a failing build setting never creates the file.
+    store::normalizeServiceBaseUrl(options.serviceAddress);
+    workspace->database = openWorkspaceDatabase(options.applicationSupportFolder());
+    trace.step("database opened");
+    workspace->repository = std::make_unique<store::WorkspaceRepository>(*workspace->database);
+    workspace->secureStore = options.secureStore();
+    workspace->controller = std::make_unique<store::WorkspaceController>(
+        *workspace->repository, *workspace->secureStore, options.serviceAddress);
+    await(workspace->controller->loadState());
+    trace.step("workspace loaded");
+
+    auto* view = new WorkspaceSummaryView(*workspace->controller);
+    workspace.release()->setParent(view);
+    trace.step("root view built");
     return view;
 }
 
 } // namespace
 
+StartupOptions StartupOptions::defaults()
+{
+    StartupOptions options;
+    options.applicationSupportFolder = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    };
+    options.serviceAddress = store::builtInServiceUrl();
+    options.secureStore = [] {
+        return std::make_unique<platform::KeychainSecureStore>();
+    };
+    options.assetsFolder = applicationAssetsFolder();
+    return options;
+}
+
+std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicationSupportFolder)
+{
+    if (applicationSupportFolder.isEmpty()) {
+        throw core::LoadError(QStringLiteral("The application-support folder is unknown."));
+    }
+    if (!QDir().mkpath(applicationSupportFolder)) {
+        throw core::LoadError(
+            QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(applicationSupportFolder)));
+    }
+    return store::DocumentDb::open(QDir(applicationSupportFolder).filePath(QStringLiteral("brevanto.db")));
+}
+
 QWidget* createRootView(Host& host)
 {
     Q_UNUSED(host);
+    return createRootView(StartupOptions::defaults());
+}
+
+QWidget* createRootView(const StartupOptions& options)
+{
+    // Nothing is read here: the licences page asks the registry when it is shown.
+    registerLicenceNotices(options.assetsFolder);
     try {
-        return openWorkspace();
+        return openWorkspace(options);
     } catch (const core::Error& error) {
         return new StorageErrorPage(error.message());
     } catch (const std::exception& error) {

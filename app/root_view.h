@@ -1,13 +1,46 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+#include <memory>
+
 class QWidget;
+
+namespace bv::platform {
+class SecureStore;
+}
+
+namespace bv::store {
+class DocumentDb;
+}
 
 namespace bv::app {
 
 class Host;
 
-// Opens the workspace and builds the view the main window shows: the workspace, or the
-// storage-error page when the workspace cannot be opened.
+// What the start-up takes from its surroundings; the defaults are the real ones, tests replace them.
+struct StartupOptions
+{
+    // The per-user application-support folder; empty when the platform reports none.
+    std::function<QString()> applicationSupportFolder;
+    // The service base address (the build setting by default).
+    QString serviceAddress;
+    std::function<std::unique_ptr<platform::SecureStore>()> secureStore;
+    QString assetsFolder;
+
+    static StartupOptions defaults();
+};
+
+// Opens, creating it when missing, "brevanto.db" in the application-support folder. Throws
+// LoadError when the platform reports no such folder or the file cannot be opened or read.
+std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicationSupportFolder);
+
+// The start-up: registers the licence notices, opens the workspace database, builds the repository
+// and the controller, waits for the first load, and gives the view the main window shows. When any
+// step from the opening on fails, the view is the storage-error page with the failure's own text,
+// and the database file is left as it was.
 QWidget* createRootView(Host& host);
+QWidget* createRootView(const StartupOptions& options);
 
 } // namespace bv::app

@@ -1,71 +1,214 @@
-#include "app/app_interface.h"
 #include "app/root_view.h"
+
+#include "app/app_interface.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
+#include "core/tournament.h"
+#include "platform/memory_secure_store.h"
+#include "store/document_db.h"
+#include "store/workspace_controller.h"
+#include "store/workspace_repository.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+namespace bv::app {
 namespace {
 
-class TestHost final : public bv::app::Host
+using core::Json;
+
+const QString FirstId = QStringLiteral("10000000-0000-4000-8000-000000000001");
+const QString SecondId = QStringLiteral("20000000-0000-4000-8000-000000000002");
+
+core::Tournament tournament(const QString& id, const QString& name)
 {
-public:
-    bool prefersDarkAppearance() const override { return false; }
-    bool openUrl(const QUrl&) override { return false; }
-};
+    core::Tournament t(name);
+    t.id = id;
+    for (int n = 1; n <= 3; ++n) {
+        core::TournamentPlayer player(QStringLiteral("Player %1").arg(n), n);
+        player.rating = 1500 + n;
+        t.players.append(player);
+    }
+    return t;
+}
 
 class RootViewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    RootViewTest()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        m_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir(m_folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(m_folder));
+        m_folder = m_dir.filePath(QStringLiteral("support/Brevanto"));
+        m_options.applicationSupportFolder = [this] {
+            return m_folder;
+        };
+        m_options.serviceAddress = QStringLiteral("https://service.example");
+        m_options.secureStore = [] {
+            return std::make_unique<platform::MemorySecureStore>();
+        };
+        m_options.assetsFolder = QStringLiteral(BV_ASSETS_DIR);
     }
-    void TearDown() override { QDir(m_folder).removeRecursively(); }
 
     QString databasePath() const { return QDir(m_folder).filePath(QStringLiteral("brevanto.db")); }
+    QByteArray fileBytes() const
+    {
+        QFile file(databasePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Runs the start-up and gives the text the user sees.
+    QString start(std::unique_ptr<QWidget>& view) const
+    {
+        view.reset(createRootView(m_options));
+        if (auto* page = qobject_cast<StorageErrorPage*>(view.get())) {
+            return page->findChild<QLabel*>(QStringLiteral("storageErrorLabel"))->text();
+        }
+        auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
+        return counts ? counts->text() : QString();
+    }
+    template <typename F>
+    void withDatabase(F&& body)
+    {
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        auto db = store::DocumentDb::open(databasePath());
+        store::WorkspaceRepository repository(*db);
+        body(*db, repository);
+    }
 
+    QTemporaryDir m_dir;
     QString m_folder;
-    TestHost m_host;
+    StartupOptions m_options;
 };
 
 TEST_F(RootViewTest, firstStartCreatesTheDatabaseAndShowsAnEmptyWorkspace)
 {
-    std::unique_ptr<QWidget> view(bv::app::createRootView(m_host));
-    ASSERT_NE(qobject_cast<bv::app::WorkspaceSummaryView*>(view.get()), nullptr);
+    std::unique_ptr<QWidget> view;
+    EXPECT_EQ(start(view), QStringLiteral("0 tournaments · 0 players · 0 series"));
+    ASSERT_NE(qobject_cast<WorkspaceSummaryView*>(view.get()), nullptr);
     EXPECT_TRUE(QFile::exists(databasePath()));
-    auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
-    ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->text(), QStringLiteral("0 tournaments · 0 players · 0 series"));
+    auto* unsaved = view->findChild<QLabel*>(QStringLiteral("unsavedTournamentsLabel"));
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_TRUE(unsaved->text().isEmpty());
+}
+
+TEST_F(RootViewTest, startFailuresShowTheStoragePageAndLeaveTheFileAlone)
+{
+    struct Case
+    {
+        const char* name;
+        QString address;
+        bool noFolder;
+        Json theme;
+        QString error;
+    };
+    const Case cases[] = {
+        {"plain http",
+         QStringLiteral("http://service.example"),
+         false,
+         Json(),
+         QStringLiteral("Use HTTPS to protect your sign-in details.")},
+        {"query",
+         QStringLiteral("https://service.example/?a=1"),
+         false,
+         Json(),
+         QStringLiteral("Use a server address without credentials or query parameters.")},
+        {"no folder",
+         QStringLiteral("https://service.example"),
+         true,
+         Json(),
+         QStringLiteral("The application-support folder is unknown.")},
+        {"unknown theme",
+         QStringLiteral("https://service.example"),
+         false,
+         Json("sepia"),
+         QStringLiteral("Unknown theme mode: sepia")},
+    };
+    for (const Case& item : cases) {
+        QDir(m_folder).removeRecursively();
+        if (!item.theme.is_null()) {
+            withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+                repository.writeSetting(QStringLiteral("theme"), item.theme);
+            });
+        }
+        const QByteArray before = fileBytes();
+        const bool existed = QFile::exists(databasePath());
+        m_options.serviceAddress = item.address;
+        m_options.applicationSupportFolder = [this, noFolder = item.noFolder] {
+            return noFolder ? QString() : m_folder;
+        };
+        std::unique_ptr<QWidget> view;
+        EXPECT_EQ(start(view), StorageErrorPage::text(item.error)) << item.name;
+        EXPECT_EQ(QFile::exists(databasePath()), existed) << item.name;
+        EXPECT_EQ(fileBytes(), before) << item.name;
+    }
+}
+
+TEST_F(RootViewTest, anAddressOnTheLoopbackMayUsePlainHttp)
+{
+    m_options.serviceAddress = QStringLiteral("http://localhost:8080/");
+    std::unique_ptr<QWidget> view;
+    EXPECT_EQ(start(view), QStringLiteral("0 tournaments · 0 players · 0 series"));
 }
 
 TEST_F(RootViewTest, damagedDatabaseShowsTheStorageErrorPageAndIsLeftUnchanged)
 {
+    ASSERT_TRUE(QDir().mkpath(m_folder));
     const QByteArray damaged = "{\"version\":1,\"brevanto-db\":1,\"codec\":\"x\"}\n";
     {
         QFile file(databasePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    std::unique_ptr<QWidget> view(bv::app::createRootView(m_host));
-    ASSERT_NE(qobject_cast<bv::app::StorageErrorPage*>(view.get()), nullptr);
-    auto* label = view->findChild<QLabel*>(QStringLiteral("storageErrorLabel"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), bv::app::StorageErrorPage::text(QStringLiteral("Invalid codec signature")));
+    std::unique_ptr<QWidget> view;
+    EXPECT_EQ(start(view), StorageErrorPage::text(QStringLiteral("Invalid codec signature")));
+    EXPECT_EQ(fileBytes(), damaged);
+}
 
-    QFile file(databasePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), damaged);
+// One tournament that an older version let through no longer validates. The workspace still opens,
+// lists it as stored, and says which one could not be updated and why.
+TEST_F(RootViewTest, aTournamentThatNoLongerValidatesDoesNotLockTheWorkspace)
+{
+    withDatabase([&](store::DocumentDb& db, store::WorkspaceRepository& repository) {
+        Json broken = tournament(FirstId, QStringLiteral("Autumn Open")).toJson();
+        broken["players"][2]["number"] = 1;
+        db.transaction(
+            [&](store::Transaction& t) { t.put(store::stores::Tournaments, store::RecordKey(FirstId), broken); });
+        QList<core::Tournament> fine{tournament(SecondId, QStringLiteral("Winter Open"))};
+        repository.saveTournaments(fine);
+        repository.writeSetting(QStringLiteral("endpoint"), Json("https://old.example"));
+    });
+    std::unique_ptr<QWidget> view;
+    EXPECT_EQ(start(view), QStringLiteral("2 tournaments · 3 players · 0 series"));
+    auto* unsaved = view->findChild<QLabel*>(QStringLiteral("unsavedTournamentsLabel"));
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_EQ(
+        unsaved->text(),
+        QStringLiteral("Autumn Open could not be updated: Player names and unique pairing numbers are required."));
+    view.reset();
+    withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        EXPECT_FALSE(repository.setting(QStringLiteral("endpoint")).has_value());
+    });
+}
+
+TEST_F(RootViewTest, theSummaryFollowsTheController)
+{
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* summary = qobject_cast<WorkspaceSummaryView*>(view.get());
+    ASSERT_NE(summary, nullptr);
+    store::WorkspaceController* controller = &summary->controller();
+    auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
+    store::WorkspaceRepository repository(controller->repository().database());
+    QList<core::Tournament> batch{tournament(FirstId, QStringLiteral("Spring Open"))};
+    repository.saveTournaments(batch);
+    auto load = controller->loadState();
+    ASSERT_TRUE(load.isFinished());
+    EXPECT_EQ(counts->text(), QStringLiteral("1 tournament · 3 players · 0 series"));
 }
 
 } // namespace
+} // namespace bv::app

@@ -1,5 +1,7 @@
 #include "app/workspace_summary_view.h"
 
+#include "store/workspace_controller.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -7,15 +9,16 @@
 namespace bv::app {
 namespace {
 
-QString counted(int count, const QString& one, const QString& many)
+QString counted(qsizetype count, const QString& one, const QString& many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
 } // namespace
 
-WorkspaceSummaryView::WorkspaceSummaryView(QWidget* parent)
+WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controller, QWidget* parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("workspaceSummaryView"));
     auto* title = new QLabel(QStringLiteral("Brevanto"), this);
@@ -27,20 +30,37 @@ WorkspaceSummaryView::WorkspaceSummaryView(QWidget* parent)
 
     m_countsLabel = new QLabel(this);
     m_countsLabel->setObjectName(QStringLiteral("workspaceCountsLabel"));
+    m_unsavedLabel = new QLabel(this);
+    m_unsavedLabel->setObjectName(QStringLiteral("unsavedTournamentsLabel"));
+    m_unsavedLabel->setTextFormat(Qt::PlainText);
+    m_unsavedLabel->setWordWrap(true);
+    m_unsavedLabel->setAlignment(Qt::AlignHCenter);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addWidget(m_countsLabel, 0, Qt::AlignHCenter);
+    layout->addWidget(m_unsavedLabel, 0, Qt::AlignHCenter);
     layout->addStretch();
+
+    connect(&m_controller, &store::WorkspaceController::changed, this, &WorkspaceSummaryView::refresh);
+    refresh();
 }
 
-void WorkspaceSummaryView::setCounts(int tournaments, int players, int series)
+void WorkspaceSummaryView::refresh()
 {
-    m_countsLabel->setText(QStringLiteral("%1 · %2 · %3")
-                               .arg(counted(tournaments, QStringLiteral("tournament"), QStringLiteral("tournaments")),
-                                    counted(players, QStringLiteral("player"), QStringLiteral("players")),
-                                    counted(series, QStringLiteral("series"), QStringLiteral("series"))));
+    m_countsLabel->setText(
+        QStringLiteral("%1 · %2 · %3")
+            .arg(
+                counted(m_controller.tournaments().size(), QStringLiteral("tournament"), QStringLiteral("tournaments")),
+                counted(m_controller.libraryPlayers().size(), QStringLiteral("player"), QStringLiteral("players")),
+                counted(m_controller.series().size(), QStringLiteral("series"), QStringLiteral("series"))));
+    QStringList lines;
+    for (const auto& unsaved : m_controller.unsavedTournaments()) {
+        lines.append(QStringLiteral("%1 could not be updated: %2").arg(unsaved.name, unsaved.message));
+    }
+    m_unsavedLabel->setText(lines.join(u'\n'));
+    m_unsavedLabel->setVisible(!lines.isEmpty());
 }
 
 } // namespace bv::app

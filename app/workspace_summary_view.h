@@ -4,21 +4,28 @@
 
 class QLabel;
 
+namespace bv::store {
+class WorkspaceController;
+}
+
 namespace bv::app {
 
-// The workspace's root view until the workspace screens exist: the product name and what the
-// workspace holds.
+// The workspace's root view until the workspace screens exist: the product name, what the
+// workspace holds, and the tournaments the last load had to leave as stored.
 class WorkspaceSummaryView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit WorkspaceSummaryView(QWidget* parent = nullptr);
+    explicit WorkspaceSummaryView(store::WorkspaceController& controller, QWidget* parent = nullptr);
 
-    void setCounts(int tournaments, int players, int series);
+    store::WorkspaceController& controller() const { return m_controller; }
+    void refresh();
 
 private:
+    store::WorkspaceController& m_controller;
     QLabel* m_countsLabel = nullptr;
+    QLabel* m_unsavedLabel = nullptr;
 };
 
 } // namespace bv::app

@@ -104,8 +104,16 @@ std::string trf(const std::vector<std::string>& players, const std::string& extr
 std::string player(int id, int rating, const std::string& points, const std::vector<std::string>& cells = {})
 {
     char head[128];
-    std::snprintf(head, sizeof head, "001 %4d      Player%04d                         %4d                            %4s %4d", id,
-                  id, rating, points.c_str(), id);
+    char name[24];
+    std::snprintf(name, sizeof name, "Player%04d", id);
+    std::snprintf(head,
+                  sizeof head,
+                  "001 %4d      %-33s %4d                            %4s %4d",
+                  id,
+                  name,
+                  rating,
+                  points.c_str(),
+                  id);
     std::string line = head;
     line.resize(91, ' ');
     for (const auto& c : cells) {
@@ -204,6 +212,46 @@ TEST(PairText, repliesWithBoardsOrSentences)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pairText(c.text), c.reply);
+    }
+}
+
+TEST(Dubov, upfloaterScoreOutranksColoursAndColoursOutrankOrder)
+{
+    struct Case
+    {
+        const char* why;
+        std::string text;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        // Player 4 (2.0) has met 1 and 2 and needs an upfloater. Taking 5 (1.0) costs 5 his colour,
+        // taking 6 (0.5) would keep both colours: the higher score wins (C6 before C7), even though 5
+        // floated up last round (C10 comes later still).
+        {"higher score before colours",
+         trf({player(1, 2028, "1.0", {"0004 b 0", "0003 b 1"}),
+              player(2, 1867, "1.0", {"0005 w 1", "0004 b 0"}),
+              player(3, 1852, "0.5", {"0006 b =", "0001 w 0"}),
+              player(4, 1820, "2.0", {"0001 w 1", "0002 w 1"}),
+              player(5, 1811, "1.0", {"0002 b 0", "0006 w 1"}),
+              player(6, 1586, "0.5", {"0003 w =", "0005 b 0"})},
+             "",
+             "FIDE_DUBOV"),
+         "5 4\n1 6\n2 3\n"},
+        // Player 1 (1.0) seeks Black; of the four 0.5 players the first, 2, seeks Black too, so 3 (a white
+        // seeker) floats up (C7 before the order of the candidates).
+        {"colours before the candidate order",
+         trf({player(1, 2400, "1.0", {"0004 w 1"}),
+              player(2, 2300, "0.5", {"0005 w ="}),
+              player(3, 2200, "0.5", {"0006 b ="}),
+              player(4, 2100, "0.0", {"0001 b 0"}),
+              player(5, 2000, "0.5", {"0002 b ="}),
+              player(6, 1900, "0.5", {"0003 w ="})},
+             "",
+             "FIDE_DUBOV"),
+         "3 1\n5 6\n4 2\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pairText(c.text), c.reply) << c.why;
     }
 }
 

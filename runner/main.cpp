@@ -1,5 +1,6 @@
 #include "runner/app_library.h"
 #include "runner/colour_scheme.h"
+#include "runner/first_paint_probe.h"
 #include "runner/main_window.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     // Fractional scale factors follow the monitor's DPI exactly (1.5 at 144 DPI).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
+    bv::runner::FirstPaintProbe::traceStep("application created");
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
     QApplication::setApplicationVersion(QStringLiteral("1.2.2"));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
         QApplication::setPalette(darkPalette());
     }
 
+    bv::runner::FirstPaintProbe::traceStep("appearance chosen");
     bv::runner::AppLibrary library(QApplication::applicationDirPath());
     if (!library.load()) {
         std::fprintf(stderr, "brevanto: cannot load the application library: %s\n", qPrintable(library.errorString()));
@@ -74,12 +77,14 @@ int main(int argc, char** argv)
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     RunnerHost host(dark);
+    bv::runner::FirstPaintProbe::traceStep("application library loaded");
     QWidget* root = library.start()(arguments, host);
     if (root == nullptr) {
         return 1;
     }
 
     bv::runner::MainWindow window(root, dark);
+    bv::runner::FirstPaintProbe::install(window);
     window.show();
     return QApplication::exec();
 }

@@ -187,6 +187,22 @@ std::optional<QString> textSetting(const WorkspaceRepository& repository, const 
     return core::toQString(value->get_ref<const std::string&>());
 }
 
+// The live "My players" records in id order, read straight from the stored values: the library can
+// hold thousands of records and is read at every load.
+QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repository)
+{
+    QList<core::DirectoryPlayer> players;
+    repository.database().read(stores::Players, [&](const DocumentDb::RecordRefs& records) {
+        players.reserve(static_cast<qsizetype>(records.size()));
+        for (const auto& [key, value] : records) {
+            if (!isDeletedRecord(*value)) {
+                players.append(core::DirectoryPlayer::fromJson(*value));
+            }
+        }
+    });
+    return players;
+}
+
 } // namespace
 
 QString themeModeName(ThemeMode mode)
@@ -367,17 +383,12 @@ QFuture<void> WorkspaceController::loadState()
 
         QList<core::Series> series = m_repository.listSeries();
         QList<Tournament> tournaments = m_repository.listTournaments();
-        std::vector<Json> playerDocuments = m_repository.listDirectoryPlayers();
+        QList<core::DirectoryPlayer> players = listLibraryPlayers(m_repository);
 
         LibraryIdPassResult pass = assignMissingLibraryIds(m_repository, tournaments);
         if (pass.wrote) {
             tournaments = m_repository.listTournaments();
-            playerDocuments = m_repository.listDirectoryPlayers();
-        }
-        QList<core::DirectoryPlayer> players;
-        players.reserve(static_cast<qsizetype>(playerDocuments.size()));
-        for (const auto& document : playerDocuments) {
-            players.append(core::DirectoryPlayer::fromJson(document));
+            players = listLibraryPlayers(m_repository);
         }
 
         // The service address is a build setting now; a stored one from older versions must not linger.
@@ -546,6 +557,35 @@ WorkspaceController::saveTournamentSteps(Tournament tournament, bool select, std
     }
     QFuture<void> load = loadState();
     co_await load;
+}
+
+QFuture<void> WorkspaceController::updateTournamentAndSelect(const QString& id,
+                                                             std::function<bool(Tournament&)> change,
+                                                             const QString& conflictMessage)
+{
+    return runAction([this, id, change = std::move(change), conflictMessage] {
+        return QFuture<void>(storedUpdateSteps(id, change, conflictMessage));
+    });
+}
+
+Task<void>
+WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament&)> change, QString conflictMessage)
+{
+    std::exception_ptr refusal;
+    try {
+        m_repository.database().transaction(
+            [&](Transaction& t) { m_repository.updateStoredTournament(t, id, change, conflictMessage); });
+    } catch (const core::StateError&) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // A conflict or a deletion the screen does not know of yet: show the stored state with it.
+        QFuture<void> reload = absorbed(this, loadState());
+        co_await reload;
+        std::rethrow_exception(refusal);
+    }
+    m_selected = id;
+    m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
 }
 
 QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant)

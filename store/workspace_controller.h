@@ -177,6 +177,14 @@ public:
     QFuture<void> saveTournament(core::Tournament tournament,
                                  bool select = true,
                                  std::optional<core::Tournament> previous = std::nullopt);
+    // Queued: the result edits and round changes. Runs change on the stored tournament in one
+    // transaction and saves it when change reports a change, then selects the tournament. Refused with
+    // a StateError carrying conflictMessage while a synchronization conflict is recorded for it, or
+    // "This tournament has been deleted."; a state error reloads before it reaches the caller.
+    QFuture<void> updateTournamentAndSelect(const QString& id,
+                                            std::function<bool(core::Tournament&)> change,
+                                            const QString& conflictMessage = QStringLiteral(
+                                                "Resolve the synchronization conflict before editing results."));
     // Queued: adds the entrant to "My players". Fails with FormatError("This FIDE ID already exists in
     // the player library. Choose that player.") when another listed record has its FIDE id.
     QFuture<void> addToMyPlayers(core::TournamentPlayer entrant);
@@ -209,6 +217,7 @@ private:
                                        QStringList groupNames,
                                        std::optional<core::Tournament> previous);
     Task<QString> synchronizationSteps();
+    Task<void> storedUpdateSteps(QString id, std::function<bool(core::Tournament&)> change, QString conflictMessage);
     void writeSelectionInBackground(const QString& id);
     QFuture<void> writeSettingNow(const QString& name, const core::Json& value);
 

@@ -566,6 +566,40 @@ TEST_F(WorkspaceControllerTest, aStaleSettingsPageSaveReloadsAndIsRefused)
     EXPECT_EQ(c.listedTournament(FirstId)->city, QStringLiteral("Pécs"));
 }
 
+TEST_F(WorkspaceControllerTest, storedUpdatesSelectAndAreRefusedDuringAConflict)
+{
+    store(tournament(FirstId));
+    store(tournament(SecondId));
+    load();
+    auto& c = controller();
+    auto setCity = [](const QString& city) {
+        return [city](Tournament& t) {
+            t.city = city;
+            return true;
+        };
+    };
+    EXPECT_EQ(outcome(c.updateTournamentAndSelect(SecondId, setCity(QStringLiteral("Győr")))), QStringLiteral("<ok>"));
+    EXPECT_EQ(c.selectedTournamentId(), SecondId);
+    EXPECT_EQ(setting("selected"), Json(SecondId.toStdString()));
+    EXPECT_EQ(c.listedTournament(SecondId)->city, QStringLiteral("Győr"));
+
+    // A change that changes nothing still selects.
+    c.selectTournament(FirstId);
+    EXPECT_EQ(outcome(c.updateTournamentAndSelect(SecondId, [](Tournament&) { return false; })),
+              QStringLiteral("<ok>"));
+    EXPECT_EQ(c.selectedTournamentId(), SecondId);
+
+    m_db->transaction([](Transaction& t) { t.put(stores::Conflicts, RecordKey(FirstId), Json::object()); });
+    const int notifications = m_notifications;
+    EXPECT_EQ(outcome(c.updateTournamentAndSelect(FirstId, setCity(QStringLiteral("Pécs")))),
+              QStringLiteral("Resolve the synchronization conflict before editing results."));
+    EXPECT_EQ(m_notifications, notifications + 1); // reloaded: the conflict is now listed
+    EXPECT_EQ(c.conflicts(), QStringList{FirstId});
+    EXPECT_EQ(c.selectedTournamentId(), SecondId);
+    EXPECT_EQ(outcome(c.updateTournamentAndSelect(ThirdId, setCity(QStringLiteral("Pécs")))),
+              QStringLiteral("This tournament has been deleted."));
+}
+
 TEST_F(WorkspaceControllerTest, addToMyPlayersRefusesASecondRecordWithTheSameFideId)
 {
     load();
