@@ -13,7 +13,9 @@
 #include <QPromise>
 
 #include <exception>
+#include <optional>
 #include <utility>
+#include <vector>
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
@@ -193,10 +195,28 @@ QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repos
 {
     QList<core::DirectoryPlayer> players;
     repository.database().read(stores::Players, [&](const DocumentDb::RecordRefs& records) {
+        // Parsed from their stored text on several threads; the first unreadable record in id order
+        // fails the listing.
+        std::vector<std::optional<core::DirectoryPlayer>> read(records.size());
+        std::vector<std::exception_ptr> failures(records.size());
+        forEachIndex(records.size(), [&](std::size_t i) {
+            try {
+                core::Json scratch;
+                const core::Json& value = records[i].second->valueUsing(scratch);
+                if (!isDeletedRecord(value)) {
+                    read[i] = core::DirectoryPlayer::fromJson(value);
+                }
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
         players.reserve(static_cast<qsizetype>(records.size()));
-        for (const auto& [key, value] : records) {
-            if (!isDeletedRecord(*value)) {
-                players.append(core::DirectoryPlayer::fromJson(*value));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (failures[i]) {
+                std::rethrow_exception(failures[i]);
+            }
+            if (read[i]) {
+                players.append(std::move(*read[i]));
             }
         }
     });
