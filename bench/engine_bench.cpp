@@ -1,11 +1,19 @@
 // Pairing speed of the engine on generated tournaments: the last round of a 1000-player,
 // 11-round event and of a 300-player event. The tournaments are played through the engine once,
-// outside the timed loop.
+// outside the timed loop. The peak memory of pairing the round is measured in a child process
+// that does nothing else, so the playing of the earlier rounds does not count.
 #include "engine/engine_api.h"
 #include "engine/tools/tournament_generator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -30,6 +38,48 @@ const std::string& lastRoundInput(int players, int rounds)
     return it->second;
 }
 
+// The high-water mark of resident memory in kB (VmHWM), -1 when unknown.
+long peakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Pairs `input` once in a forked child and returns the child's peak resident memory in MB.
+double peakMemoryOfPairing(const std::string& input)
+{
+    malloc_trim(0);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        std::string reply = bv::engine::pairText(input);
+        benchmark::DoNotOptimize(reply);
+        const long kb = peakResidentKb();
+        const ssize_t written = write(pipeFds[1], &kb, sizeof kb);
+        _exit(written == sizeof kb ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    long kb = -1;
+    if (child < 0 || read(pipeFds[0], &kb, sizeof kb) != sizeof kb) {
+        kb = -1;
+    }
+    close(pipeFds[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    return kb < 0 ? -1.0 : static_cast<double>(kb) / 1024.0;
+}
+
 void pairLastRound(benchmark::State& state)
 {
     const std::string& input = lastRoundInput(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -37,6 +87,7 @@ void pairLastRound(benchmark::State& state)
         std::string reply = bv::engine::pairText(input);
         benchmark::DoNotOptimize(reply);
     }
+    state.counters["peak_MB"] = peakMemoryOfPairing(input);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 # Shared build rules: every library and test binary of the project goes through these.
 
 set(BV_WARNING_FLAGS
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
     -Wsuggest-override -Wold-style-cast -Wzero-as-null-pointer-constant)
+# Clang (the fuzzing builds) has no local-only shadow warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND BV_WARNING_FLAGS -Wshadow=local)
+endif()
 
 function(bv_apply_warnings target)
     target_compile_options(${target} PRIVATE ${BV_WARNING_FLAGS})

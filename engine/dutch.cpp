@@ -53,6 +53,7 @@ private:
     bool m_lastRound = false;
     std::vector<char> m_allowed;
     std::vector<char> m_candidate; // may receive the pairing-allocated bye
+    int m_maxPlayed = 0;           // the most games played by a bye candidate
     std::vector<char> m_done;
     std::vector<int> m_partner;
 
@@ -102,6 +103,7 @@ private:
     struct Problem
     {
         LexicographicMatching matching{0};
+        std::vector<char> insideOnly; // slots that only pairs inside the bracket add to
         std::vector<int> local;   // compact index -> local index
         std::vector<int> compact; // local index -> compact index, -1 when left out
         std::vector<int> toCompact(const std::vector<int>& mate) const;
@@ -176,6 +178,11 @@ void DutchRound::choosePabCandidates()
         }
         if (any && completable(cand)) {
             m_candidate = cand;
+            for (int i = 0; i < m_n; ++i) {
+                if (m_candidate[i]) {
+                    m_maxPlayed = std::max(m_maxPlayed, st(i).playedGames);
+                }
+            }
             return;
         }
     }
@@ -214,12 +221,7 @@ void DutchRound::addPairValues(LexicographicMatching& m,
     k++;
     // The bye to the candidate who has played the most games.
     {
-        int maxPlayed = 0;
-        for (int i = 0; i < m_n; ++i) {
-            if (m_candidate[i]) {
-                maxPlayed = std::max(maxPlayed, st(i).playedGames);
-            }
-        }
+        const int maxPlayed = m_maxPlayed;
         int v = 0;
         if (!b.byeByGames) {
             // counted only where the bracket leaves nobody but the bye receiver
@@ -383,6 +385,15 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     }
     const auto best = full.matching.slotSums(full.toCompact(firstRestricted));
     auto sums = full.matching.slotSums(full.toCompact(ident));
+    if (2 * r.pairs == r.size) {
+        // The identity pairs the whole remainder, so the rest of the round adds nothing to the
+        // criteria of pairs inside the bracket: these must already agree.
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            if (full.insideOnly[k] && sums[k] != best[k]) {
+                return false;
+            }
+        }
+    }
     const Problem rest = build(plain, &excluded);
     const auto restMate = rest.matching.solve();
     const auto restSums = rest.matching.slotSums(restMate);
@@ -420,19 +431,14 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         }
     };
     add(3L * mp);
+    const int insideFirst = m.slotCount();
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
+    const int insideEnd = m.slotCount();
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.scores.size())));
-    {
-        int maxPlayed = 0;
-        for (int i = 0; i < m_n; ++i) {
-            if (m_candidate[i]) {
-                maxPlayed = std::max(maxPlayed, st(i).playedGames);
-            }
-        }
-        add(2L * (maxPlayed + 1) * mp);
-    }
+    add(2L * (m_maxPlayed + 1) * mp);
+    const int afterBye = m.slotCount();
     const int cs = std::max<int>(1, static_cast<int>(b.cScores.size()));
     if (m_lastRound) {
         add(2L * mp);
@@ -461,11 +467,28 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         add(b.residents + 1, b.mdps);
     }
     if (b.tieBreaks) {
-        add(b.pairs);
-        add(static_cast<std::int64_t>(b.pairs) * b.size);
-        add(1, std::max(1, b.pairs));
-        add(1, std::max(1, b.size - b.pairs));
-        add(b.size + 1, std::max(1, b.size));
+        // The tie-breaks decide every pair of the remainder, so their slots are packed by their
+        // exact ranges (all values of a slot share one sign; slot s of the last group is the
+        // opponent of the remainder's player s, size - s at best).
+        const auto range = [&](std::int64_t low, std::int64_t high, int count = 1) {
+            slot.push_back(m.addSlot(low, high));
+            for (int i = 1; i < count; ++i) {
+                m.addSlot(low, high);
+            }
+        };
+        const std::int64_t half = b.size / 2;
+        range(0, b.pairs);
+        range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+        range(-1, 0, std::max(1, b.pairs));
+        range(0, 1, std::max(1, b.size - b.pairs));
+        slot.push_back(m.slotCount());
+        for (int s = 1; s <= std::max(1, b.size); ++s) {
+            m.addSlot(0, std::max(1, b.size - s));
+        }
+    }
+    prob.insideOnly.assign(static_cast<std::size_t>(m.slotCount()), 0);
+    for (int k = 0; k < m.slotCount(); ++k) {
+        prob.insideOnly[k] = (k >= insideFirst && k < insideEnd) || k >= afterBye ? 1 : 0;
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {

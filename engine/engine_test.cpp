@@ -5,6 +5,7 @@
 #include "engine/cardinality_matching.h"
 #include "engine/matching.h"
 #include "engine/trf_reader.h"
+#include "engine/weighted_pairing.h"
 #include "engine/wide_int.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,116 @@ TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
     }
 }
 
+
+// The lexicographically best slot sums over all matchings of a small graph, by brute force.
+void bestSums(const std::vector<std::pair<int, int>>& edges,
+              const std::vector<std::vector<std::int64_t>>& values,
+              std::vector<int>& mate,
+              int from,
+              std::vector<std::int64_t>& sums,
+              std::vector<std::int64_t>& best,
+              bool& any)
+{
+    const int n = static_cast<int>(mate.size());
+    while (from < n && mate[from] != -1) {
+        ++from;
+    }
+    if (from >= n) {
+        if (!any || sums > best) {
+            best = sums;
+            any = true;
+        }
+        return;
+    }
+    mate[from] = -2;
+    bestSums(edges, values, mate, from + 1, sums, best, any);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const auto [u, v] = edges[k];
+        const int other = u == from ? v : v == from ? u : -1;
+        if (other < 0 || mate[other] != -1) {
+            continue;
+        }
+        mate[from] = other;
+        mate[other] = from;
+        for (std::size_t s = 0; s < sums.size(); ++s) {
+            sums[s] += values[k][s];
+        }
+        bestSums(edges, values, mate, from + 1, sums, best, any);
+        for (std::size_t s = 0; s < sums.size(); ++s) {
+            sums[s] -= values[k][s];
+        }
+        mate[other] = -1;
+    }
+    mate[from] = -1;
+}
+
+// Slots packed by one-signed ranges (as the tie-breaks are) and by symmetric spans must both give
+// the lexicographic optimum; wide packings exercise the multi-limb arithmetic of the matching.
+TEST(LexicographicMatching, findsTheLexicographicOptimumWithSignedRanges)
+{
+    std::mt19937 rng(777);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 2 + static_cast<int>(rng() % 9);
+        const int slots = 1 + static_cast<int>(rng() % 12);
+        // Per slot: values in [lo, hi] per edge, one sign per slot or both.
+        std::vector<int> kind(static_cast<std::size_t>(slots));
+        for (auto& k : kind) {
+            k = static_cast<int>(rng() % 3); // 0: >= 0, 1: <= 0, 2: either sign
+        }
+        const int maxValue = round % 2 == 0 ? 3 : 1000000;
+        std::vector<std::pair<int, int>> edges;
+        std::vector<std::vector<std::int64_t>> values;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 4 == 0) {
+                    continue;
+                }
+                edges.emplace_back(u, v);
+                std::vector<std::int64_t> row;
+                for (int s = 0; s < slots; ++s) {
+                    std::int64_t x = static_cast<std::int64_t>(rng() % static_cast<unsigned>(maxValue + 1));
+                    if (s == 0) {
+                        x += 1; // a positive leading slot keeps every edge worth taking
+                    } else if (kind[s] == 1 || (kind[s] == 2 && rng() % 2 == 0)) {
+                        x = -x;
+                    }
+                    row.push_back(x);
+                }
+                values.push_back(row);
+            }
+        }
+        const std::int64_t pairs = n / 2;
+        LexicographicMatching m(n);
+        for (int s = 0; s < slots; ++s) {
+            const std::int64_t bound = (maxValue + 1) * pairs;
+            if (s == 0 || kind[s] == 0) {
+                m.addSlot(0, bound);
+            } else if (kind[s] == 1) {
+                m.addSlot(-bound, 0);
+            } else {
+                m.addSlot(bound);
+            }
+        }
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            m.addEdge(edges[k].first, edges[k].second);
+            for (int s = 0; s < slots; ++s) {
+                m.addValue(s, values[k][static_cast<std::size_t>(s)]);
+            }
+        }
+        const auto mate = m.solve();
+        for (int v = 0; v < n; ++v) {
+            if (mate[v] >= 0) {
+                ASSERT_EQ(mate[mate[v]], v);
+            }
+        }
+        std::vector<int> scratch(static_cast<std::size_t>(n), -1);
+        std::vector<std::int64_t> sums(static_cast<std::size_t>(slots), 0);
+        std::vector<std::int64_t> best;
+        bool any = false;
+        bestSums(edges, values, scratch, 0, sums, best, any);
+        ASSERT_EQ(m.slotSums(mate), best) << "graph " << round;
+    }
+}
 } // namespace
 } // namespace bv::engine
 

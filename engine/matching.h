@@ -17,6 +17,12 @@ struct WeightedEdge
 // Maximum-weight matching in a general graph (Edmonds' blossom algorithm with dual variables,
 // O(n^3)). Weights must be integers of an exact type; the result is mate[v] (the partner of v, or -1).
 // Exact integer duals stay integral because every S-S slack is even.
+//
+// The weights are stored doubled, so a slack is one pass over three numbers. Within a stage the
+// dual of every S-vertex falls by each delta, so the slack of a best edge is kept as a key that
+// does not change: slack + D for an edge from S to a free vertex, slack + 2D for an edge between
+// S-blossoms, where D is the sum of the deltas of the stage. The delta step then never
+// recomputes the slack of a best edge.
 template <class Weight>
 class MaxWeightMatching
 {
@@ -45,9 +51,16 @@ public:
 
 private:
     int m_n;
-    std::vector<WeightedEdge<Weight>> m_edges;
+    std::vector<WeightedEdge<Weight>> m_edges; // weights doubled by init()
     std::vector<int> m_endpoint;
-    std::vector<std::vector<int>> m_neighbend;
+    std::vector<int> m_neighbStart; // neighbend of v: m_neighbend[m_neighbStart[v] .. m_neighbStart[v + 1])
+    std::vector<int> m_neighbend;
+    std::vector<Weight> m_bestkey; // see above; meaningful while m_bestedge is set
+    Weight m_stageDelta{0};
+    std::vector<int> m_scratchEdge; // addBlossom: best edge to each blossom, -1 when none
+    std::vector<Weight> m_scratchSlack;
+    std::vector<int> m_scratchTouched;
+    std::vector<int> m_path;
     std::vector<int> m_mate;
     std::vector<int> m_label;
     std::vector<int> m_labelend;
@@ -69,18 +82,29 @@ private:
         const int n = m_n;
         const auto ne = m_edges.size();
         m_endpoint.resize(2 * ne);
-        m_neighbend.assign(n, {});
+        m_neighbStart.assign(n + 2, 0);
         Weight maxWeight{0};
         for (std::size_t k = 0; k < ne; ++k) {
-            const auto& e = m_edges[k];
+            auto& e = m_edges[k];
             m_endpoint[2 * k] = e.u;
             m_endpoint[2 * k + 1] = e.v;
-            m_neighbend[e.u].push_back(static_cast<int>(2 * k + 1));
-            m_neighbend[e.v].push_back(static_cast<int>(2 * k));
+            ++m_neighbStart[e.u + 2];
+            ++m_neighbStart[e.v + 2];
             if (e.weight > maxWeight) {
                 maxWeight = e.weight;
             }
+            e.weight = e.weight.twice();
         }
+        for (int v = 0; v < n; ++v) {
+            m_neighbStart[v + 2] += m_neighbStart[v + 1];
+        }
+        m_neighbend.resize(2 * ne);
+        for (std::size_t k = 0; k < ne; ++k) {
+            const auto& e = m_edges[k];
+            m_neighbend[m_neighbStart[e.u + 1]++] = static_cast<int>(2 * k + 1);
+            m_neighbend[m_neighbStart[e.v + 1]++] = static_cast<int>(2 * k);
+        }
+        m_neighbStart.pop_back();
         m_mate.assign(n, -1);
         m_label.assign(2 * n, 0);
         m_labelend.assign(2 * n, -1);
@@ -96,6 +120,9 @@ private:
         }
         m_blossomendps.assign(2 * n, {});
         m_bestedge.assign(2 * n, -1);
+        m_bestkey.assign(2 * n, Weight{0});
+        m_scratchEdge.assign(2 * n, -1);
+        m_scratchSlack.assign(2 * n, Weight{0});
         m_blossombestedges.assign(2 * n, {});
         m_hasBestEdges.assign(2 * n, false);
         m_unusedblossoms.clear();
@@ -109,10 +136,60 @@ private:
         m_allowedge.assign(ne, false);
     }
 
+    // The scan walks the edges of a vertex in index order, but their weights lie far apart:
+    // fetching a few edges ahead hides most of the memory latency.
+    static constexpr int PrefetchDistance = 8;
+    void prefetchEdge(int p) const
+    {
+        const auto* e = &m_edges[static_cast<std::size_t>(p / 2)];
+        const char* bytes = reinterpret_cast<const char*>(e);
+        for (std::size_t offset = 0; offset < sizeof(*e); offset += 64) {
+            __builtin_prefetch(bytes + offset);
+        }
+        __builtin_prefetch(&m_dualvar[static_cast<std::size_t>(m_endpoint[p])]);
+    }
+
     Weight slack(int k) const
     {
         const auto& e = m_edges[k];
-        return m_dualvar[e.u] + m_dualvar[e.v] - e.weight.twice();
+        return Weight::sumMinus(m_dualvar[e.u], m_dualvar[e.v], e.weight);
+    }
+
+    // Wide weights: most edges of a scan are far from tight and far from beating a best edge, and
+    // the top limbs of the slacks show it. The window of a slack is known within one from the
+    // windows of its duals and weight; the full slack is computed only when that leaves the
+    // outcome open. Every decision stays exact.
+    static constexpr bool Windowed = Weight::LimbCount >= 6;
+    using WideWindow = typename Weight::Window;
+    WideWindow slackWindowEstimate(int k) const
+    {
+        const auto& e = m_edges[k];
+        return m_dualvar[e.u].window() + m_dualvar[e.v].window() - e.weight.window();
+    }
+    // No less than the window of bestSlack(x, kind).
+    WideWindow bestWindowBound(int x, int kind) const
+    {
+        return m_bestkey[x].window() - (kind == 2 ? 2 : 1) * m_stageDelta.window();
+    }
+
+    // The slack of the best edge of x: a free vertex (kind 1) or a top-level S-blossom (kind 2).
+    Weight bestSlack(int x, int kind) const
+    {
+        Weight d = m_bestkey[x];
+        d -= m_stageDelta;
+        if (kind == 2) {
+            d -= m_stageDelta;
+        }
+        return d;
+    }
+    void setBest(int x, int k, const Weight& kslack, int kind)
+    {
+        m_bestedge[x] = k;
+        m_bestkey[x] = kslack;
+        m_bestkey[x] += m_stageDelta;
+        if (kind == 2) {
+            m_bestkey[x] += m_stageDelta;
+        }
     }
 
     template <class F>
@@ -143,7 +220,8 @@ private:
 
     int scanBlossom(int v, int w)
     {
-        std::vector<int> path;
+        std::vector<int>& path = m_path;
+        path.clear();
         int base = -1;
         while (v != -1 || w != -1) {
             int b = m_inblossom[v];
@@ -213,7 +291,8 @@ private:
             }
             m_inblossom[leaf] = b;
         });
-        std::vector<int> bestedgeto(2 * m_n, -1);
+        // The least-slack edge from the new blossom to every other S-blossom; slacks are current
+        // here, so they are compared directly.
         auto consider = [&](int edge) {
             int i = m_edges[edge].u;
             int j = m_edges[edge].v;
@@ -221,15 +300,26 @@ private:
                 std::swap(i, j);
             }
             const int bj = m_inblossom[j];
-            if (bj != b && m_label[bj] == 1 && (bestedgeto[bj] == -1 || slack(edge) < slack(bestedgeto[bj]))) {
-                bestedgeto[bj] = edge;
+            if (bj != b && m_label[bj] == 1) {
+                if (m_scratchEdge[bj] == -1) {
+                    m_scratchEdge[bj] = edge;
+                    m_scratchSlack[bj] = slack(edge);
+                    m_scratchTouched.push_back(bj);
+                } else {
+                    Weight d = slack(edge);
+                    if (d < m_scratchSlack[bj]) {
+                        m_scratchEdge[bj] = edge;
+                        m_scratchSlack[bj] = d;
+                    }
+                }
             }
         };
+        m_scratchTouched.clear();
         for (int sub : path) {
             if (!m_hasBestEdges[sub]) {
                 forLeaves(sub, [&](int leaf) {
-                    for (int p : m_neighbend[leaf]) {
-                        consider(p / 2);
+                    for (int q = m_neighbStart[leaf]; q < m_neighbStart[leaf + 1]; ++q) {
+                        consider(m_neighbend[q] / 2);
                     }
                 });
             } else {
@@ -241,19 +331,24 @@ private:
             m_hasBestEdges[sub] = false;
             m_bestedge[sub] = -1;
         }
+        // Ascending blossom order, as a scan of all blossoms would list them.
+        std::sort(m_scratchTouched.begin(), m_scratchTouched.end());
         auto& best = m_blossombestedges[b];
         best.clear();
-        for (int edge : bestedgeto) {
-            if (edge != -1) {
-                best.push_back(edge);
-            }
-        }
         m_hasBestEdges[b] = true;
         m_bestedge[b] = -1;
-        for (int edge : best) {
-            if (m_bestedge[b] == -1 || slack(edge) < slack(m_bestedge[b])) {
-                m_bestedge[b] = edge;
+        int bestIndex = -1;
+        for (int bj : m_scratchTouched) {
+            best.push_back(m_scratchEdge[bj]);
+            if (bestIndex == -1 || m_scratchSlack[bj] < m_scratchSlack[bestIndex]) {
+                bestIndex = bj;
             }
+        }
+        if (bestIndex != -1) {
+            setBest(b, m_scratchEdge[bestIndex], m_scratchSlack[bestIndex], 2);
+        }
+        for (int bj : m_scratchTouched) {
+            m_scratchEdge[bj] = -1;
         }
     }
 
@@ -320,6 +415,17 @@ private:
                     assignLabel(found, 2, m_labelend[found]);
                 }
                 j += jstep;
+            }
+        }
+        if (!endstage) {
+            // Leaves that were inside the T-blossom and are free again: their duals stood still
+            // while the S-side fell, so their keys are recomputed from the current slacks.
+            for (int s : childs) {
+                forLeaves(s, [&](int leaf) {
+                    if (m_bestedge[leaf] != -1 && m_label[m_inblossom[leaf]] == 0) {
+                        setBest(leaf, m_bestedge[leaf], slack(m_bestedge[leaf]), 1);
+                    }
+                });
             }
         }
         m_label[b] = m_labelend[b] = -1;
@@ -422,6 +528,7 @@ private:
                 m_hasBestEdges[b] = false;
             }
             std::fill(m_allowedge.begin(), m_allowedge.end(), false);
+            m_stageDelta = Weight{0};
             m_queue.clear();
             for (int v = 0; v < n; ++v) {
                 if (m_mate[v] == -1 && m_label[m_inblossom[v]] == 0) {
@@ -433,19 +540,43 @@ private:
                 while (!m_queue.empty() && !augmented) {
                     const int v = m_queue.back();
                     m_queue.pop_back();
-                    for (int p : m_neighbend[v]) {
+                    const int qEnd = m_neighbStart[v + 1];
+                    for (int q = m_neighbStart[v]; q < qEnd; ++q) {
+                        if (q + PrefetchDistance < qEnd) {
+                            prefetchEdge(m_neighbend[q + PrefetchDistance]);
+                        }
+                        const int p = m_neighbend[q];
                         const int k = p / 2;
                         const int w = m_endpoint[p];
                         if (m_inblossom[v] == m_inblossom[w]) {
                             continue;
                         }
                         Weight kslack{0};
+                        bool known = true; // kslack holds the slack
+                        WideWindow estimate = 0;
                         if (!m_allowedge[k]) {
-                            kslack = slack(k);
-                            if (!(kslack > Weight{0})) {
-                                m_allowedge[k] = true;
+                            if constexpr (Windowed) {
+                                estimate = slackWindowEstimate(k);
+                            }
+                            if (Windowed && estimate >= 2) {
+                                known = false; // certainly not tight
+                            } else {
+                                kslack = slack(k);
+                                if (!kslack.isPositive()) {
+                                    m_allowedge[k] = true;
+                                }
                             }
                         }
+                        const auto need = [&]() {
+                            if (!known) {
+                                kslack = slack(k);
+                                known = true;
+                            }
+                        };
+                        // Whether the edge may have less slack than the best edge of x.
+                        const auto mayBeat = [&](int x, int kind) {
+                            return known || estimate - 1 <= bestWindowBound(x, kind);
+                        };
                         if (m_allowedge[k]) {
                             if (m_label[m_inblossom[w]] == 0) {
                                 assignLabel(w, 2, p ^ 1);
@@ -464,12 +595,31 @@ private:
                             }
                         } else if (m_label[m_inblossom[w]] == 1) {
                             const int b = m_inblossom[v];
-                            if (m_bestedge[b] == -1 || kslack < slack(m_bestedge[b])) {
-                                m_bestedge[b] = k;
+                            if (m_bestedge[b] == -1) {
+                                need();
+                                setBest(b, k, kslack, 2);
+                            } else if (mayBeat(b, 2)) {
+                                need();
+                                if (kslack < bestSlack(b, 2)) {
+                                    setBest(b, k, kslack, 2);
+                                }
                             }
                         } else if (m_label[w] == 0) {
-                            if (m_bestedge[w] == -1 || kslack < slack(m_bestedge[w])) {
-                                m_bestedge[w] = k;
+                            // w is free, or a leaf of a T-blossom whose slacks do not move.
+                            const bool free = m_label[m_inblossom[w]] == 0;
+                            if (m_bestedge[w] == -1) {
+                                need();
+                                setBest(w, k, kslack, 1);
+                            } else if (!free) {
+                                need();
+                                if (kslack < slack(m_bestedge[w])) {
+                                    setBest(w, k, kslack, 1);
+                                }
+                            } else if (mayBeat(w, 1)) {
+                                need();
+                                if (kslack < bestSlack(w, 1)) {
+                                    setBest(w, k, kslack, 1);
+                                }
                             }
                         }
                     }
@@ -488,7 +638,7 @@ private:
                 }
                 for (int v = 0; v < n; ++v) {
                     if (m_label[m_inblossom[v]] == 0 && m_bestedge[v] != -1) {
-                        const Weight d = slack(m_bestedge[v]);
+                        const Weight d = bestSlack(v, 1);
                         if (d < delta) {
                             delta = d;
                             deltatype = 2;
@@ -498,7 +648,7 @@ private:
                 }
                 for (int b = 0; b < 2 * n; ++b) {
                     if (m_blossomparent[b] == -1 && m_label[b] == 1 && m_bestedge[b] != -1) {
-                        const Weight d = slack(m_bestedge[b]).half();
+                        const Weight d = bestSlack(b, 2).half();
                         if (d < delta) {
                             delta = d;
                             deltatype = 3;
@@ -514,6 +664,7 @@ private:
                         deltablossom = b;
                     }
                 }
+                m_stageDelta += delta;
                 for (int v = 0; v < n; ++v) {
                     const int lab = m_label[m_inblossom[v]];
                     if (lab == 1) {

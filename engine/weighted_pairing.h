@@ -16,6 +16,9 @@ public:
 
     // Adds a slot; `span` bounds |sum of the slot's values over any matching|. Returns its index.
     int addSlot(std::int64_t span);
+    // Adds a slot whose sum over any matching lies in [low, high]: a tighter packing for slots
+    // whose values all have one sign.
+    int addSlot(std::int64_t low, std::int64_t high);
 
     // Starts a new edge between u and v; slot values are then given by `addValue`.
     void addEdge(int u, int v);
@@ -25,6 +28,7 @@ public:
     std::vector<int> solve() const;
 
     int vertexCount() const { return m_vertexCount; }
+    int slotCount() const { return static_cast<int>(m_low.size()); }
 
     // The sum of every slot over the edges that `mate` uses: the exact quality of a matching,
     // to be compared lexicographically.
@@ -34,18 +38,19 @@ private:
     struct Term
     {
         int slot;
-        std::int64_t value;
+        std::int32_t value;
     };
     struct Edge
     {
         int u;
         int v;
-        std::size_t firstTerm;
-        std::size_t termCount;
+        std::uint32_t firstTerm;
+        std::uint32_t termCount;
     };
 
     int m_vertexCount;
-    std::vector<std::int64_t> m_spans;
+    std::vector<std::int64_t> m_low; // bounds of each slot's sum
+    std::vector<std::int64_t> m_high;
     std::vector<Edge> m_edges;
     std::vector<Term> m_terms;
 

@@ -4,7 +4,45 @@
 #include <compare>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 namespace bv::engine {
+
+namespace wide_detail {
+
+// One limb of a carry (borrow) chain; on x86-64 the intrinsics become one adc (sbb) each.
+using Limb = unsigned long long;
+static_assert(sizeof(Limb) == 8);
+
+inline unsigned char addCarry(unsigned char carry, Limb a, Limb b, Limb& out)
+{
+#if defined(__x86_64__)
+    return _addcarry_u64(carry, a, b, &out);
+#else
+    const Limb sum = a + b;
+    const Limb total = sum + carry;
+    out = total;
+    return static_cast<unsigned char>((sum < a ? 1 : 0) | (total < sum ? 1 : 0));
+#endif
+}
+
+inline unsigned char subBorrow(unsigned char borrow, Limb a, Limb b, Limb& out)
+{
+#if defined(__x86_64__)
+    return _subborrow_u64(borrow, a, b, &out);
+#else
+    const Limb diff = a - b;
+    const Limb total = diff - borrow;
+    out = total;
+    return static_cast<unsigned char>((a < b ? 1 : 0) | (diff < borrow ? 1 : 0));
+#endif
+}
+
+} // namespace wide_detail
+
+__extension__ typedef __int128 WideWindow;
 
 // Fixed-width two's-complement integer of Limbs x 64 bits. Matching weights pack one field per pairing
 // criterion, so they outgrow 64 bits quickly; all operations are exact and wrap only past the width,
@@ -14,6 +52,8 @@ class WideInt
 {
 public:
     static constexpr int Bits = Limbs * 64;
+    static constexpr int LimbCount = Limbs;
+    using Window = WideWindow;
 
     constexpr WideInt() = default;
     constexpr WideInt(std::int64_t value) // NOLINT: implicit by design, like a built-in integer
@@ -38,32 +78,34 @@ public:
 
     WideInt& operator+=(const WideInt& other)
     {
-        unsigned carry = 0;
+        unsigned char carry = 0;
         for (int i = 0; i < Limbs; ++i) {
-            const std::uint64_t a = m_limb[i];
-            const std::uint64_t sum = a + other.m_limb[i];
-            const unsigned c1 = sum < a ? 1U : 0U;
-            const std::uint64_t total = sum + carry;
-            const unsigned c2 = total < sum ? 1U : 0U;
-            m_limb[i] = total;
-            carry = c1 | c2;
+            carry = wide_detail::addCarry(carry, m_limb[i], other.m_limb[i], m_limb[i]);
         }
         return *this;
     }
     WideInt& operator-=(const WideInt& other)
     {
-        unsigned borrow = 0;
+        unsigned char borrow = 0;
         for (int i = 0; i < Limbs; ++i) {
-            const std::uint64_t a = m_limb[i];
-            const std::uint64_t diff = a - other.m_limb[i];
-            const unsigned b1 = a < other.m_limb[i] ? 1U : 0U;
-            const std::uint64_t total = diff - borrow;
-            const unsigned b2 = diff < borrow ? 1U : 0U;
-            m_limb[i] = total;
-            borrow = b1 | b2;
+            borrow = wide_detail::subBorrow(borrow, m_limb[i], other.m_limb[i], m_limb[i]);
         }
         return *this;
     }
+    // a + b - c in one pass over the limbs: the slack of an edge from two duals and its weight.
+    static WideInt sumMinus(const WideInt& a, const WideInt& b, const WideInt& c)
+    {
+        WideInt r;
+        unsigned char carry = 0;
+        unsigned char borrow = 0;
+        for (int i = 0; i < Limbs; ++i) {
+            wide_detail::Limb sum = 0;
+            carry = wide_detail::addCarry(carry, a.m_limb[i], b.m_limb[i], sum);
+            borrow = wide_detail::subBorrow(borrow, sum, c.m_limb[i], r.m_limb[i]);
+        }
+        return r;
+    }
+    bool isPositive() const { return !isNegative() && !isZero(); }
     friend WideInt operator+(WideInt a, const WideInt& b) { return a += b; }
     friend WideInt operator-(WideInt a, const WideInt& b) { return a -= b; }
     WideInt operator-() const { return WideInt{} - *this; }
@@ -118,8 +160,21 @@ public:
 
     std::uint64_t limb(int i) const { return m_limb[i]; }
 
+    // The value divided by 2^(Bits - 128), rounded down: the top two limbs with the sign. A sum or
+    // difference of two numbers has a window within one of the sum or difference of their
+    // windows (the carry or borrow from below), as long as no value comes near the full width.
+    WideWindow window() const
+    {
+        if constexpr (Limbs == 1) {
+            return static_cast<std::int64_t>(m_limb[0]);
+        } else {
+            const auto high = static_cast<WideWindow>(static_cast<std::int64_t>(m_limb[Limbs - 1]));
+            return high * (static_cast<WideWindow>(1) << 64) + static_cast<WideWindow>(m_limb[Limbs - 2]);
+        }
+    }
+
 private:
-    std::array<std::uint64_t, Limbs> m_limb{};
+    std::array<wide_detail::Limb, Limbs> m_limb{};
 };
 
 } // namespace bv::engine
