@@ -6,7 +6,9 @@
 #include "store/testing/memory_service_storage.h"
 
 #include <QCoreApplication>
-#include <QTest>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +18,20 @@ namespace {
 
 using bv::core::Json;
 
+// Runs the event loop until the future finishes, as the application's loop would: a polling wait
+// (QTest::qWaitFor naps 10 ms between rounds) would put its naps into every request's round trip.
 template <typename T>
 T settle(QFuture<T> future)
 {
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 120000)) {
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        loop.exec();
+    }
+    if (!future.isFinished()) {
         throw std::runtime_error("the synchronization did not finish");
     }
     if constexpr (std::is_void_v<T>) {

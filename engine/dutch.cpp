@@ -430,10 +430,24 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
             m.addSlot(span);
         }
     };
+    // Slots that only pairs inside the bracket add to. In the tie-break solve those pairs lie in
+    // the remainder, whose optimum is unique, so these slots are packed by their exact ranges
+    // there: at most half the remainder pairs, values of one sign.
+    const std::int64_t half = b.size / 2;
+    auto inner = [&](std::int64_t low, std::int64_t high, std::int64_t span, int count = 1) {
+        if (!b.tieBreaks) {
+            add(span, count);
+            return;
+        }
+        slot.push_back(m.addSlot(low * half, high * half));
+        for (int i = 1; i < count; ++i) {
+            m.addSlot(low * half, high * half);
+        }
+    };
     add(3L * mp);
     const int insideFirst = m.slotCount();
-    add(mp);
-    add(mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
+    inner(0, 1, mp);
+    inner(0, 1, mp, std::max<int>(1, static_cast<int>(b.cScores.size())));
     const int insideEnd = m.slotCount();
     add(mp);
     add(mp, std::max<int>(1, static_cast<int>(b.scores.size())));
@@ -441,26 +455,26 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
     const int afterBye = m.slotCount();
     const int cs = std::max<int>(1, static_cast<int>(b.cScores.size()));
     if (m_lastRound) {
-        add(2L * mp);
-        add(2L * mp);
+        inner(0, 2, 2L * mp);
+        inner(0, 2, 2L * mp);
     }
-    add(mp);
-    add(mp);
+    inner(0, 1, mp);
+    inner(0, 1, mp);
     if (m_t.round >= 2) {
-        add(2L * mp);
-        add(mp);
+        inner(0, 2, 2L * mp);
+        inner(0, 1, mp);
     }
     if (m_t.round >= 3) {
-        add(2L * mp);
-        add(mp);
+        inner(0, 2, 2L * mp);
+        inner(0, 1, mp);
     }
     if (m_t.round >= 2) {
-        add(2L * mp, cs);
-        add(mp, cs);
+        inner(0, 1, 2L * mp, cs);
+        inner(-1, 0, mp, cs);
     }
     if (m_t.round >= 3) {
-        add(2L * mp, cs);
-        add(mp, cs);
+        inner(0, 1, 2L * mp, cs);
+        inner(-1, 0, mp, cs);
     }
     if (!b.tieBreaks && b.mdps > 0) {
         add(2, b.mdps);
@@ -476,7 +490,6 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
                 m.addSlot(low, high);
             }
         };
-        const std::int64_t half = b.size / 2;
         range(0, b.pairs);
         range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
         range(-1, 0, std::max(1, b.pairs));

@@ -540,6 +540,8 @@ private:
                 while (!m_queue.empty() && !augmented) {
                     const int v = m_queue.back();
                     m_queue.pop_back();
+                    // Set before it is read: by slack() whenever known turns true.
+                    Weight kslack{typename Weight::Uninitialized{}};
                     const int qEnd = m_neighbStart[v + 1];
                     for (int q = m_neighbStart[v]; q < qEnd; ++q) {
                         if (q + PrefetchDistance < qEnd) {
@@ -551,7 +553,6 @@ private:
                         if (m_inblossom[v] == m_inblossom[w]) {
                             continue;
                         }
-                        Weight kslack{0};
                         bool known = true; // kslack holds the slack
                         WideWindow estimate = 0;
                         if (!m_allowedge[k]) {

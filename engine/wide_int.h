@@ -55,7 +55,15 @@ public:
     static constexpr int LimbCount = Limbs;
     using Window = WideWindow;
 
-    constexpr WideInt() = default;
+    constexpr WideInt()
+        : m_limb{}
+    {
+    }
+    // Leaves the limbs unset, for results that are written in full at once.
+    struct Uninitialized
+    {
+    };
+    explicit WideInt(Uninitialized) {}
     constexpr WideInt(std::int64_t value) // NOLINT: implicit by design, like a built-in integer
     {
         m_limb[0] = static_cast<std::uint64_t>(value);
@@ -95,7 +103,7 @@ public:
     // a + b - c in one pass over the limbs: the slack of an edge from two duals and its weight.
     static WideInt sumMinus(const WideInt& a, const WideInt& b, const WideInt& c)
     {
-        WideInt r;
+        WideInt r{Uninitialized{}};
         unsigned char carry = 0;
         unsigned char borrow = 0;
         for (int i = 0; i < Limbs; ++i) {
@@ -174,7 +182,7 @@ public:
     }
 
 private:
-    std::array<wide_detail::Limb, Limbs> m_limb{};
+    std::array<wide_detail::Limb, Limbs> m_limb;
 };
 
 } // namespace bv::engine

@@ -11,6 +11,12 @@
 
 namespace bv::store {
 
+// A coroutine handed a client works on the client's session and stops with it (see Task).
+static const QObject* taskGuard(AccountClient* client)
+{
+    return &client->session();
+}
+
 namespace {
 
 using core::Json;

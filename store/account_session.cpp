@@ -82,7 +82,10 @@ Task<void> awaitQuietly(QFuture<void> future)
     }
 }
 
-Task<void> chainAfter(std::optional<QFuture<void>> previous, std::function<QFuture<void>()> step)
+// The step works on the session (owner): it is not started once the session is gone.
+Task<void> chainAfter([[maybe_unused]] const QObject* owner,
+                      std::optional<QFuture<void>> previous,
+                      std::function<QFuture<void>()> step)
 {
     if (previous) {
         co_await *previous; // a failed predecessor fails this step with the same error
@@ -189,7 +192,7 @@ Task<void> AccountSession::signOutStorageStep()
 
 QFuture<void> AccountSession::runSessionOperation(std::function<QFuture<void>()> step)
 {
-    QFuture<void> operation = chainAfter(m_pending, std::move(step)).future();
+    QFuture<void> operation = chainAfter(this, m_pending, std::move(step)).future();
     const quint64 serial = ++m_pendingSerial;
     m_pending = operation;
     if (operation.isFinished()) {

@@ -1,9 +1,14 @@
 #include "store/account_session.h"
 
+#include "core/uuid.h"
 #include "store/account_client.h"
 #include "store/testing/session_fixture.h"
 
+#include <QPromise>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace bv::store {
 namespace {
@@ -136,6 +141,61 @@ TEST_F(AccountSessionTest, aSignOutDuringASlowSignInKeepsTheLateAnswerFromBeingA
     EXPECT_FALSE(session->isSignedIn());
     EXPECT_TRUE(settingText("scope").isEmpty()); // never bound to a session that did not last
     EXPECT_FALSE(secureStore.contains(storedEntryKey()));
+}
+
+// A secure store whose reads wait until the test answers them.
+class HeldSecureStore final : public platform::SecureStore
+{
+public:
+    QFuture<std::optional<QString>> read(const QString&) override
+    {
+        m_read = std::make_shared<QPromise<std::optional<QString>>>();
+        m_read->start();
+        return m_read->future();
+    }
+    QFuture<void> write(const QString&, const QString&) override { return QtFuture::makeReadyFuture(); }
+    QFuture<void> remove(const QString&) override { return QtFuture::makeReadyFuture(); }
+    void answerRead(const std::optional<QString>& value)
+    {
+        m_read->addResult(value);
+        m_read->finish();
+    }
+
+private:
+    std::shared_ptr<QPromise<std::optional<QString>>> m_read;
+};
+
+// A session destroyed while its calls wait: the answers that still arrive resume nothing of the
+// session's work (which would run on a destroyed object), and the callers see cancelled calls.
+TEST_F(AccountSessionTest, aSessionDestroyedDuringItsCallsResumesNothing)
+{
+    {
+        HeldSecureStore heldStore;
+        auto doomed = std::make_unique<AccountSession>(storage, heldStore, service.baseUrl());
+        auto restore = doomed->ensureSessionRestored();
+        ASSERT_FALSE(restore.isFinished());
+        doomed.reset();
+        Json entry{{"token", std::string(43, 'a')}, {"email", Ada.toStdString()}};
+        heldStore.answerRead(QString::fromStdString(entry.dump()));
+        ASSERT_TRUE(waitFor(restore));
+        EXPECT_TRUE(restore.isCanceled());
+        EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("me")).isEmpty());
+    }
+    {
+        signIn();
+        storage.queueWrite(QStringLiteral("tournament"), core::newUuidV4(), Json{{"id", "x"}});
+        service.addFault({"PUT", QString(), FakeService::FaultKind::Delay, 0, 1, 100});
+        auto run = session->synchronize();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsTo("PUT", QString()).isEmpty(); }, 5000));
+        client.reset();
+        session.reset();
+        ASSERT_TRUE(waitFor(run));
+        EXPECT_TRUE(run.isCanceled());
+        QTest::qWait(200); // the delayed answer's time passes without a further request
+        EXPECT_EQ(service.requestsTo("PUT", QString()).size(), 1);
+        EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("players")).isEmpty());
+        EXPECT_EQ(storage.outbox().size(), 1u);
+    }
 }
 
 TEST_F(AccountSessionTest, malformedStoredEntriesAreNotRestoredAndSendNothing)

@@ -7,12 +7,20 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <thread>
+#include <exception>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 #ifdef _WIN32
 #include <io.h>
@@ -67,6 +75,81 @@ bool writeAll(int fd, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+#ifndef _WIN32
+// Memory for the whole text of a file, mapped and filled with pages in one step: faulting a large
+// buffer in page by page costs several times more than reading the file.
+struct MappedText
+{
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    MappedText() = default;
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText()
+    {
+        if (data) {
+            ::munmap(data, capacity);
+        }
+    }
+};
+#endif
+
+// Reads the file from its start to its end into memory that the result owns and text views. Throws
+// (with errno set) when a read fails.
+StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
+{
+    struct stat info
+    {
+    };
+    const std::size_t expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    // One byte more than expected shows whether the file grew meanwhile.
+    std::size_t capacity = expected + 1;
+    while (true) {
+#ifdef _WIN32
+        auto owner = std::make_shared<std::string>(capacity, '\0');
+        char* data = owner->data();
+#else
+#ifdef MAP_POPULATE
+        constexpr int Populate = MAP_POPULATE;
+#else
+        constexpr int Populate = 0;
+#endif
+        auto owner = std::make_shared<MappedText>();
+        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | Populate, -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        owner->data = static_cast<char*>(mapped);
+        owner->capacity = capacity;
+        char* data = owner->data;
+#endif
+        std::size_t size = 0;
+        while (size < capacity) {
+            const auto n =
+                ::read(fd, data + size, static_cast<unsigned>(std::min<std::size_t>(capacity - size, 1u << 30)));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                throw std::runtime_error("read");
+            }
+            if (n == 0) {
+                break;
+            }
+            size += static_cast<std::size_t>(n);
+        }
+        if (size < capacity) {
+            text = std::string_view(data, size);
+            return owner;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            throw std::runtime_error("seek");
+        }
+        capacity *= 2;
+    }
 }
 
 bool isValidUtf8(std::string_view text)
@@ -151,22 +234,396 @@ std::optional<RecordKey> keyFromJson(const Json& key)
     return std::nullopt;
 }
 
-std::string recordLine(const std::string& store, const RecordKey& key, const Json* value)
+// Appends the line of one record, without its line feed, to out.
+void appendRecordLine(std::string& out, const std::string& store, const RecordKey& key, const Json* value)
 {
-    std::string line = "{\"key\":";
-    line += key.toJson().dump();
+    out += "{\"key\":";
+    out += key.toJson().dump();
     if (value) {
-        line += ",\"store\":";
-        line += Json(store).dump();
-        line += ",\"value\":";
-        line += value->dump();
+        out += ",\"store\":";
+        out += Json(store).dump();
+        out += ",\"value\":";
+        out += value->dump();
     } else {
-        line += ",\"deleted\":true,\"store\":";
-        line += Json(store).dump();
+        out += ",\"deleted\":true,\"store\":";
+        out += Json(store).dump();
     }
-    line += "}\n";
-    return line;
+    out += '}';
 }
+
+// A member of a line's top-level object: its name as written between the quotes, and the text of its
+// value.
+struct Member
+{
+    std::string_view name;
+    bool escaped = false;
+    std::string_view value;
+};
+
+// A strict JSON checker that notes the members of a top-level object on the way, so that an opening
+// need not build the values. It accepts no text that the JSON parser refuses; where its answer could
+// differ (a number that may not fit a double, very deep nesting, a byte-order mark) it is Unsure and
+// the parser decides.
+class LineScanner
+{
+public:
+    enum class Verdict
+    {
+        Valid,
+        Invalid,
+        Unsure
+    };
+
+    Verdict scan(std::string_view text, std::vector<Member>& members)
+    {
+        members.clear();
+        m_members = &members;
+        m_p = text.data();
+        m_end = m_p + text.size();
+        m_unsure = false;
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            return Verdict::Unsure;
+        }
+        skipSpace();
+        m_rootIsObject = m_p != m_end && *m_p == '{';
+        bool ok = value(0);
+        if (ok) {
+            skipSpace();
+            ok = m_p == m_end;
+        }
+        if (m_unsure) {
+            return Verdict::Unsure;
+        }
+        return ok ? Verdict::Valid : Verdict::Invalid;
+    }
+    bool rootIsObject() const { return m_rootIsObject; }
+
+private:
+    static constexpr int MaxDepth = 400;
+
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) {
+            ++m_p;
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool value(int depth)
+    {
+        if (m_p == m_end) {
+            return false;
+        }
+        switch (*m_p) {
+        case '{':
+            return object(depth);
+        case '[':
+            return array(depth);
+        case '"':
+            return string(nullptr);
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    bool object(int depth)
+    {
+        if (depth >= MaxDepth) {
+            m_unsure = true;
+            return false;
+        }
+        ++m_p;
+        skipSpace();
+        if (m_p != m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        while (true) {
+            if (m_p == m_end || *m_p != '"') {
+                return false;
+            }
+            const char* nameStart = m_p + 1;
+            bool escaped = false;
+            if (!string(&escaped)) {
+                return false;
+            }
+            const std::string_view name(nameStart, static_cast<std::size_t>(m_p - 1 - nameStart));
+            skipSpace();
+            if (m_p == m_end || *m_p != ':') {
+                return false;
+            }
+            ++m_p;
+            skipSpace();
+            const char* valueStart = m_p;
+            if (!value(depth + 1)) {
+                return false;
+            }
+            if (depth == 0) {
+                m_members->push_back(
+                    {name, escaped, std::string_view(valueStart, static_cast<std::size_t>(m_p - valueStart))});
+            }
+            skipSpace();
+            if (m_p == m_end) {
+                return false;
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                skipSpace();
+                continue;
+            }
+            if (*m_p == '}') {
+                ++m_p;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool array(int depth)
+    {
+        if (depth >= MaxDepth) {
+            m_unsure = true;
+            return false;
+        }
+        ++m_p;
+        skipSpace();
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+            return true;
+        }
+        while (true) {
+            if (!value(depth + 1)) {
+                return false;
+            }
+            skipSpace();
+            if (m_p == m_end) {
+                return false;
+            }
+            if (*m_p == ',') {
+                ++m_p;
+                skipSpace();
+                continue;
+            }
+            if (*m_p == ']') {
+                ++m_p;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    int hex4()
+    {
+        if (m_end - m_p < 4) {
+            return -1;
+        }
+        int code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            int digit = 0;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else if (c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            } else {
+                return -1;
+            }
+            code = code * 16 + digit;
+        }
+        return code;
+    }
+
+    static bool inRange(const char* p, unsigned char low, unsigned char high)
+    {
+        const auto c = static_cast<unsigned char>(*p);
+        return c >= low && c <= high;
+    }
+
+    // The length of the UTF-8 sequence at m_p (its first byte is not ASCII), 0 when it is not one.
+    int sequenceLength() const
+    {
+        const auto c = static_cast<unsigned char>(*m_p);
+        const std::ptrdiff_t left = m_end - m_p;
+        auto follows = [&](int n, unsigned char low, unsigned char high) {
+            if (left < n + 1 || !inRange(m_p + 1, low, high)) {
+                return false;
+            }
+            for (int i = 2; i <= n; ++i) {
+                if (!inRange(m_p + i, 0x80, 0xBF)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (c >= 0xC2 && c <= 0xDF) {
+            return follows(1, 0x80, 0xBF) ? 2 : 0;
+        }
+        if (c == 0xE0) {
+            return follows(2, 0xA0, 0xBF) ? 3 : 0;
+        }
+        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            return follows(2, 0x80, 0xBF) ? 3 : 0;
+        }
+        if (c == 0xED) {
+            return follows(2, 0x80, 0x9F) ? 3 : 0;
+        }
+        if (c == 0xF0) {
+            return follows(3, 0x90, 0xBF) ? 4 : 0;
+        }
+        if (c >= 0xF1 && c <= 0xF3) {
+            return follows(3, 0x80, 0xBF) ? 4 : 0;
+        }
+        if (c == 0xF4) {
+            return follows(3, 0x80, 0x8F) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    bool string(bool* escaped)
+    {
+        ++m_p;
+        while (true) {
+            while (m_p != m_end) {
+                const auto c = static_cast<unsigned char>(*m_p);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
+                    break;
+                }
+                ++m_p;
+            }
+            if (m_p == m_end) {
+                return false;
+            }
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20) {
+                return false;
+            }
+            if (c >= 0x80) {
+                const int length = sequenceLength();
+                if (length == 0) {
+                    return false;
+                }
+                m_p += length;
+                continue;
+            }
+            if (escaped) {
+                *escaped = true;
+            }
+            ++m_p;
+            if (m_p == m_end) {
+                return false;
+            }
+            switch (*m_p++) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            case 'u': {
+                const int code = hex4();
+                if (code < 0 || (code >= 0xDC00 && code <= 0xDFFF)) {
+                    return false;
+                }
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') {
+                        return false;
+                    }
+                    m_p += 2;
+                    const int low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) {
+                        return false;
+                    }
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (static_cast<std::size_t>(m_end - m_p) < word.size() || std::string_view(m_p, word.size()) != word) {
+            return false;
+        }
+        m_p += word.size();
+        return true;
+    }
+
+    bool number()
+    {
+        const char* start = m_p;
+        if (*m_p == '-') {
+            ++m_p;
+        }
+        if (m_p == m_end) {
+            return false;
+        }
+        if (*m_p == '0') {
+            ++m_p;
+        } else if (*m_p >= '1' && *m_p <= '9') {
+            while (m_p != m_end && isDigit(*m_p)) {
+                ++m_p;
+            }
+        } else {
+            return false;
+        }
+        bool exponent = false;
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            if (m_p == m_end || !isDigit(*m_p)) {
+                return false;
+            }
+            while (m_p != m_end && isDigit(*m_p)) {
+                ++m_p;
+            }
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            exponent = true;
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) {
+                ++m_p;
+            }
+            if (m_p == m_end || !isDigit(*m_p)) {
+                return false;
+            }
+            while (m_p != m_end && isDigit(*m_p)) {
+                ++m_p;
+            }
+        }
+        // The parser refuses a number beyond the range of a double; only these can be one.
+        if (exponent || m_p - start > 300) {
+            double ignored = 0;
+            if (std::from_chars(start, m_p, ignored).ec != std::errc()) {
+                m_unsure = true;
+            }
+        }
+        return true;
+    }
+
+    const char* m_p = nullptr;
+    const char* m_end = nullptr;
+    bool m_unsure = false;
+    bool m_rootIsObject = false;
+    std::vector<Member>* m_members = nullptr;
+};
 
 // What one line of the file is.
 struct ParsedLine
@@ -179,14 +636,32 @@ struct ParsedLine
         Put,
         Delete
     } kind = Kind::Bad;
-    Json object;
+    bool undecodable = false; // not valid UTF-8
     std::string store;
     std::optional<RecordKey> key;
     qint64 markerCount = 0;
     std::string_view text;
+    std::string_view valueText; // a record line's value, or empty when value holds it
+    std::optional<Json> value;
+    Json header;
 };
 
-ParsedLine classify(std::string_view text)
+Json parseText(std::string_view text)
+{
+    return Json::parse(text.begin(), text.end());
+}
+
+std::string textOf(std::string_view quoted)
+{
+    const std::string_view inner = quoted.substr(1, quoted.size() - 2);
+    if (inner.find('\\') == std::string_view::npos) {
+        return std::string(inner);
+    }
+    return parseText(quoted).get<std::string>();
+}
+
+// The slower way, for the few lines that the scanner leaves to the parser.
+ParsedLine classifyParsed(std::string_view text)
 {
     ParsedLine line;
     Json object = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -197,11 +672,11 @@ ParsedLine classify(std::string_view text)
     if (keyIt == object.end()) {
         if (object.contains("version")) {
             line.kind = ParsedLine::Kind::Header;
+            line.header = std::move(object);
         } else if (const auto marker = object.find(MarkerKey); marker != object.end() && marker->is_number_integer()) {
             line.kind = ParsedLine::Kind::Marker;
             line.markerCount = marker->get<qint64>();
         }
-        line.object = std::move(object);
         return line;
     }
     const auto storeIt = object.find("store");
@@ -210,12 +685,79 @@ ParsedLine classify(std::string_view text)
         return line;
     }
     line.store = storeIt->get<std::string>();
-    if (object.contains("value")) {
+    if (const auto value = object.find("value"); value != object.end()) {
         line.kind = ParsedLine::Kind::Put;
+        line.value = std::move(*value);
     } else if (const auto deleted = object.find("deleted"); deleted != object.end() && *deleted == Json(true)) {
         line.kind = ParsedLine::Kind::Delete;
     }
-    line.object = std::move(object);
+    return line;
+}
+
+ParsedLine classify(std::string_view text, LineScanner& scanner, std::vector<Member>& members)
+{
+    const auto verdict = scanner.scan(text, members);
+    if (verdict != LineScanner::Verdict::Valid) {
+        ParsedLine line = classifyParsed(text);
+        line.undecodable = !isValidUtf8(text);
+        line.text = text;
+        return line;
+    }
+    ParsedLine line;
+    line.text = text;
+    if (!scanner.rootIsObject()) {
+        return line;
+    }
+    // A name given twice counts with its last value, as the parser reads it.
+    const Member* key = nullptr;
+    const Member* store = nullptr;
+    const Member* value = nullptr;
+    const Member* deleted = nullptr;
+    const Member* version = nullptr;
+    const Member* marker = nullptr;
+    for (const Member& member : members) {
+        const std::string name = member.escaped
+                                     ? textOf(std::string_view(member.name.data() - 1, member.name.size() + 2))
+                                     : std::string(member.name);
+        if (name == "key") {
+            key = &member;
+        } else if (name == "store") {
+            store = &member;
+        } else if (name == "value") {
+            value = &member;
+        } else if (name == "deleted") {
+            deleted = &member;
+        } else if (name == "version") {
+            version = &member;
+        } else if (name == MarkerKey) {
+            marker = &member;
+        }
+    }
+    if (!key) {
+        if (version) {
+            line.kind = ParsedLine::Kind::Header;
+            line.header = parseText(text);
+        } else if (marker) {
+            const Json count = parseText(marker->value);
+            if (count.is_number_integer()) {
+                line.kind = ParsedLine::Kind::Marker;
+                line.markerCount = count.get<qint64>();
+            }
+        }
+        return line;
+    }
+    line.key = key->value.front() == '"' ? std::optional<RecordKey>(RecordKey::fromUtf8(textOf(key->value)))
+                                         : keyFromJson(parseText(key->value));
+    if (!store || store->value.front() != '"' || !line.key) {
+        return line;
+    }
+    line.store = textOf(store->value);
+    if (value) {
+        line.kind = ParsedLine::Kind::Put;
+        line.valueText = value->value;
+    } else if (deleted && parseText(deleted->value) == Json(true)) {
+        line.kind = ParsedLine::Kind::Delete;
+    }
     return line;
 }
 
@@ -252,6 +794,76 @@ const std::string& RecordKey::utf8() const
 Json RecordKey::toJson() const
 {
     return isInt() ? Json(std::get<qint64>(m_value)) : Json(std::get<std::string>(m_value));
+}
+
+StoredRecord::StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText)
+    : m_buffer(std::move(buffer))
+    , m_line(line)
+    , m_valueText(valueText)
+{
+}
+
+StoredRecord::StoredRecord(Buffer buffer, std::string_view line, Json value)
+    : m_buffer(std::move(buffer))
+    , m_line(line)
+    , m_value(std::move(value))
+{
+}
+
+const Json& StoredRecord::value() const
+{
+    if (!m_value) {
+        m_value = parseText(m_valueText);
+    }
+    return *m_value;
+}
+
+const Json& StoredRecord::valueUsing(Json& scratch) const
+{
+    if (m_value) {
+        return *m_value;
+    }
+    scratch = parseText(m_valueText);
+    return scratch;
+}
+
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body)
+{
+    const std::size_t threads = std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            body(i);
+        }
+        return;
+    }
+    // Items differ much in size, so each thread takes the next one when it is free.
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                body(i);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 Filter Filter::equals(std::string path, Json value)
@@ -327,7 +939,7 @@ std::optional<Json> Transaction::get(const std::string& store, const RecordKey& 
     }
     if (const auto* map = m_db.storeMap(store)) {
         if (const auto it = map->find(key); it != map->end()) {
-            return it->second;
+            return it->second.value();
         }
     }
     return std::nullopt;
@@ -439,30 +1051,60 @@ void DocumentDb::load()
         ::unlink(temp.c_str());
     }
 
-    std::string content;
+    // The records keep views into this text, so it is read once, in one piece, and shared by them.
+    std::string_view content;
+    StoredRecord::Buffer buffer = std::make_shared<std::string>();
     const int readFd = ::open(file.c_str(), O_RDONLY | BinaryFlag);
     if (readFd >= 0) {
-        char buffer[1 << 16];
-        while (true) {
-            const auto n = ::read(readFd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                ::close(readFd);
-                failIo(QStringLiteral("Cannot read"), m_path);
-            }
-            if (n == 0) {
-                break;
-            }
-            content.append(buffer, static_cast<std::size_t>(n));
+        try {
+            buffer = readWholeFile(readFd, content);
+        } catch (...) {
+            const int saved = errno;
+            ::close(readFd);
+            errno = saved;
+            failIo(QStringLiteral("Cannot read"), m_path);
         }
         ::close(readFd);
     } else if (errno != ENOENT) {
         failIo(QStringLiteral("Cannot open"), m_path);
     }
 
-    const bool strict = !isValidUtf8(content);
+    std::vector<std::string_view> texts;
+    for (std::size_t pos = 0; pos < content.size();) {
+        const auto newline = content.find('\n', pos);
+        const std::size_t end = newline == std::string::npos ? content.size() : newline;
+        texts.emplace_back(content.data() + pos, end - pos);
+        pos = newline == std::string::npos ? content.size() : newline + 1;
+    }
+    const bool lastTorn = !content.empty() && content.back() != '\n';
+
+    // Lines are independent JSON texts: check and sort them on several threads, in runs of similar
+    // byte size since records differ much in length, then apply them in order.
+    std::vector<ParsedLine> parsed(texts.size());
+    constexpr std::size_t RunBytes = 1 << 18;
+    std::vector<std::size_t> bounds{0};
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bytes += texts[i].size() + 1;
+        if (bytes >= RunBytes) {
+            bounds.push_back(i + 1);
+            bytes = 0;
+        }
+    }
+    if (bounds.back() != texts.size()) {
+        bounds.push_back(texts.size());
+    }
+    forEachIndex(bounds.size() - 1, [&](std::size_t run) {
+        LineScanner scanner;
+        std::vector<Member> members;
+        for (std::size_t i = bounds[run]; i < bounds[run + 1]; ++i) {
+            parsed[i] = classify(texts[i], scanner, members);
+        }
+    });
+    // A file that is not valid UTF-8 is read strictly: only the lines that do not decode are dropped.
+    const bool strict =
+        std::any_of(parsed.begin(), parsed.end(), [](const ParsedLine& line) { return line.undecodable; });
+
     bool rewrite = false;
     bool sawHeader = false;
     std::size_t lines = 0;
@@ -471,15 +1113,16 @@ void DocumentDb::load()
     std::size_t groupSize = 0;
     std::size_t groupLines = 0;
 
-    auto apply = [this](ParsedLine& line) {
+    auto apply = [this, &buffer](ParsedLine& line) {
         auto& store = m_stores[line.store];
-        auto& texts = m_lines[line.store];
         if (line.kind == ParsedLine::Kind::Put) {
-            store.insert_or_assign(*line.key, std::move(line.object["value"]));
-            texts.insert_or_assign(*line.key, std::string(line.text) + '\n');
+            if (line.value) {
+                store.insert_or_assign(*line.key, StoredRecord(buffer, line.text, std::move(*line.value)));
+            } else {
+                store.insert_or_assign(*line.key, StoredRecord(buffer, line.text, line.valueText));
+            }
         } else {
             store.erase(*line.key);
-            texts.erase(*line.key);
         }
         if (line.key->isInt()) {
             auto& last = m_lastIntKey[line.store];
@@ -494,65 +1137,18 @@ void DocumentDb::load()
         }
     };
 
-    // Lines are independent JSON texts: parse them on several threads, then apply them in order.
-    std::vector<std::string_view> texts;
-    for (std::size_t pos = 0; pos < content.size();) {
-        const auto newline = content.find('\n', pos);
-        const std::size_t end = newline == std::string::npos ? content.size() : newline;
-        texts.emplace_back(content.data() + pos, end - pos);
-        pos = newline == std::string::npos ? content.size() : newline + 1;
-    }
-    const bool lastTorn = !content.empty() && content.back() != '\n';
-    std::vector<ParsedLine> parsed(texts.size());
-    std::vector<char> undecodable(texts.size(), 0);
-    auto parseRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            if (strict && !isValidUtf8(texts[i])) {
-                undecodable[i] = 1;
-            } else {
-                parsed[i] = classify(texts[i]);
-            }
-        }
-    };
-    const std::size_t threads =
-        content.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    if (threads == 1) {
-        parseRange(0, texts.size());
-    } else {
-        // Chunks of similar byte size, since records differ much in length.
-        std::vector<std::size_t> bounds{0};
-        const std::size_t share = content.size() / threads + 1;
-        std::size_t bytes = 0;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            bytes += texts[i].size() + 1;
-            if (bytes >= share * bounds.size() && bounds.size() < threads) {
-                bounds.push_back(i + 1);
-            }
-        }
-        bounds.push_back(texts.size());
-        std::vector<std::thread> workers;
-        for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
-            workers.emplace_back(parseRange, bounds[c], bounds[c + 1]);
-        }
-        for (auto& worker : workers) {
-            worker.join();
-        }
-    }
-
     for (std::size_t index = 0; index < texts.size(); ++index) {
-        const std::string_view text = texts[index];
         const bool torn = lastTorn && index + 1 == texts.size();
         if (torn) {
             // The file must end with a line feed before anything is appended to it.
             rewrite = true;
         }
-        if (undecodable[index]) {
+        ParsedLine line = std::move(parsed[index]);
+        if (strict && line.undecodable) {
             dropGroup();
             rewrite = true;
             continue;
         }
-        ParsedLine line = std::move(parsed[index]);
-        line.text = text;
         if (line.kind == ParsedLine::Kind::Bad) {
             dropGroup();
             rewrite = true;
@@ -593,14 +1189,14 @@ void DocumentDb::load()
             continue;
         }
         // A header: the first one opens the file, a later one replaces it.
-        if (const auto codec = line.object.find("codec"); codec != line.object.end() && !codec->is_null()) {
+        if (const auto codec = line.header.find("codec"); codec != line.header.end() && !codec->is_null()) {
             throw LoadError(QStringLiteral("Invalid codec signature"));
         }
         if (!sawHeader && lines > 0) {
             rewrite = true;
         }
         sawHeader = true;
-        m_header = std::move(line.object);
+        m_header = std::move(line.header);
         ++lines;
     }
     dropGroup();
@@ -609,7 +1205,6 @@ void DocumentDb::load()
     m_liveCount = 0;
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.empty()) {
-            m_lines.erase(it->first);
             it = m_stores.erase(it);
         } else {
             m_liveCount += it->second.size();
@@ -662,7 +1257,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
         auto pending = overlay->begin();
         while (committed != committedEnd || pending != overlay->end()) {
             if (pending == overlay->end() || (committed != committedEnd && committed->first < pending->first)) {
-                consider(committed->first, committed->second);
+                consider(committed->first, committed->second.value());
                 ++committed;
                 continue;
             }
@@ -676,7 +1271,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
         }
     } else {
         for (; committed != committedEnd; ++committed) {
-            consider(committed->first, committed->second);
+            consider(committed->first, committed->second.value());
         }
     }
     if (finder.descending) {
@@ -698,7 +1293,7 @@ std::optional<Json> DocumentDb::get(const std::string& store, const RecordKey& k
     std::lock_guard lock(m_mutex);
     if (const auto* map = storeMap(store)) {
         if (const auto it = map->find(key); it != map->end()) {
-            return it->second;
+            return it->second.value();
         }
     }
     return std::nullopt;
@@ -762,9 +1357,12 @@ void DocumentDb::appendRaw(const std::string& bytes)
 
 void DocumentDb::commit(Transaction& t)
 {
-    std::string bytes;
-    std::size_t count = 0;
-    std::map<std::pair<std::string, RecordKey>, std::string> written;
+    struct Line
+    {
+        const Transaction::Change* change;
+        const Json* value; // none: a deletion line
+    };
+    std::vector<Line> changed;
     for (const auto& change : t.m_order) {
         const auto& final = t.m_pending[change.store][change.key];
         if (!final) {
@@ -773,41 +1371,50 @@ void DocumentDb::commit(Transaction& t)
                 continue; // deleting what was never committed changes nothing
             }
         }
-        std::string line = recordLine(change.store, change.key, final ? &*final : nullptr);
-        bytes += line;
-        if (final) {
-            written.emplace(std::make_pair(change.store, change.key), std::move(line));
-        }
-        ++count;
+        changed.push_back({&change, final ? &*final : nullptr});
     }
-    if (count == 0) {
+    if (changed.empty()) {
         return;
     }
-    if (count > 1) {
-        bytes.insert(0, "{\"" + std::string(MarkerKey) + "\":" + std::to_string(count) + "}\n");
+    // The committed records keep views into the appended text, so it is built once and shared.
+    auto buffer = std::make_shared<std::string>();
+    std::string& bytes = *buffer;
+    if (changed.size() > 1) {
+        bytes = "{\"" + std::string(MarkerKey) + "\":" + std::to_string(changed.size()) + "}\n";
+    }
+    struct Place
+    {
+        std::size_t start;
+        std::size_t end;
+    };
+    std::map<std::pair<std::string, RecordKey>, Place> written;
+    for (const Line& line : changed) {
+        const std::size_t start = bytes.size();
+        appendRecordLine(bytes, line.change->store, line.change->key, line.value);
+        if (line.value) {
+            written.emplace(std::make_pair(line.change->store, line.change->key), Place{start, bytes.size()});
+        }
+        bytes += '\n';
     }
     appendRaw(bytes);
 
-    m_lineCount += count + (count > 1 ? 1 : 0);
+    m_lineCount += changed.size() + (changed.size() > 1 ? 1 : 0);
+    const std::string_view text(bytes);
     for (auto& [storeName, changes] : t.m_pending) {
         auto& store = m_stores[storeName];
-        auto& texts = m_lines[storeName];
         for (auto& [key, value] : changes) {
             if (value) {
-                if (store.insert_or_assign(key, std::move(*value)).second) {
+                const Place place = written.at({storeName, key});
+                StoredRecord record(buffer, text.substr(place.start, place.end - place.start), std::move(*value));
+                if (store.insert_or_assign(key, std::move(record)).second) {
                     ++m_liveCount;
                 }
-                texts.insert_or_assign(key, std::move(written.at({storeName, key})));
-            } else {
-                if (store.erase(key) > 0) {
-                    --m_liveCount;
-                }
-                texts.erase(key);
+            } else if (store.erase(key) > 0) {
+                --m_liveCount;
             }
         }
         if (store.empty()) {
             m_stores.erase(storeName);
-            m_lines.erase(storeName);
         }
     }
     try {
@@ -832,16 +1439,17 @@ void DocumentDb::compact()
     std::string content = m_header.dump() + '\n';
     std::size_t lines = 1;
     std::size_t size = content.size();
-    for (const auto& [storeName, texts] : m_lines) {
-        for (const auto& [key, text] : texts) {
-            size += text.size();
+    for (const auto& [storeName, records] : m_stores) {
+        for (const auto& [key, record] : records) {
+            size += record.line().size() + 1;
         }
     }
     content.reserve(size);
     // Each live record's line as it was read or last written: a rewrite needs no serialising.
-    for (const auto& [storeName, texts] : m_lines) {
-        for (const auto& [key, text] : texts) {
-            content += text;
+    for (const auto& [storeName, records] : m_stores) {
+        for (const auto& [key, record] : records) {
+            content += record.line();
+            content += '\n';
             ++lines;
         }
     }

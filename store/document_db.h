@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -90,6 +91,39 @@ struct Record
     Json value;
 };
 
+// A committed record as the database holds it: its line of the file, kept for rewrites, and its
+// value, parsed from that line only when first used (an opening reads far more records than a
+// session ever looks at).
+class StoredRecord
+{
+public:
+    // Owns the text that the views point into.
+    using Buffer = std::shared_ptr<const void>;
+    // A record whose value is still text inside its line.
+    StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText);
+    // A record whose value is at hand already.
+    StoredRecord(Buffer buffer, std::string_view line, Json value);
+
+    // The value, parsed on the first call and kept. Callers hold the database's lock.
+    const Json& value() const;
+    // The kept value, or else a parse of the text into scratch that is not kept: several threads may
+    // call this at once, as long as none calls value() meanwhile.
+    const Json& valueUsing(Json& scratch) const;
+    // The record's line without its line feed.
+    std::string_view line() const { return m_line; }
+
+private:
+    Buffer m_buffer;
+    std::string_view m_line;
+    std::string_view m_valueText;
+    mutable std::optional<Json> m_value;
+};
+
+// Runs body for every index below count, spread over a few threads when there is more than one
+// item; returns when all have run. The first exception thrown by body is passed on after the others
+// finished.
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& body);
+
 class DocumentDb;
 
 // The changes of one transaction, visible to the transaction's own reads, committed together by the
@@ -168,9 +202,9 @@ public:
     std::optional<Json> get(const std::string& store, const RecordKey& key) const;
     std::vector<Record> find(const std::string& store, const Finder& finder = {}) const;
     std::size_t count(const std::string& store, const std::optional<Filter>& filter = {}) const;
-    // Hands the committed records of a store, in key order, to reader without copying them; the
-    // references are valid only during the call.
-    using RecordRefs = std::vector<std::pair<const RecordKey*, const Json*>>;
+    // Hands the committed records of a store, in key order, to reader without copying or parsing
+    // them; the references are valid only during the call.
+    using RecordRefs = std::vector<std::pair<const RecordKey*, const StoredRecord*>>;
     void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
 
     // Rewrites the file with only its live records, through the temporary file "~" + name.
@@ -183,7 +217,7 @@ public:
 
 private:
     friend class Transaction;
-    using StoreMap = std::map<RecordKey, Json>;
+    using StoreMap = std::map<RecordKey, StoredRecord>;
 
     explicit DocumentDb(QString path);
     void load();
@@ -202,8 +236,6 @@ private:
     bool m_inTransaction = false;
     Json m_header;
     std::map<std::string, StoreMap> m_stores;
-    // The file line of every live record, kept for rewrites.
-    std::map<std::string, std::map<RecordKey, std::string>> m_lines;
     std::map<std::string, qint64> m_lastIntKey;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <random>
 #include <set>
 #include <sys/wait.h>
@@ -261,6 +262,165 @@ TEST_F(DocumentDbTest, skipsBadLinesAndRewritesTheFile)
         EXPECT_EQ(db->get("s", "a"), Json(1));
         EXPECT_EQ(readFile(path()), header + good);
     }
+}
+
+// The records that a file of record lines holds by the reading of the JSON parser: lines that parse as
+// objects with a key, a text store and a value (or a true "deleted") count, every other line is
+// skipped. The files below hold no headers after the first line and no transaction markers.
+bool isRecordLine(const Json& object)
+{
+    if (object.is_discarded() || !object.is_object() || !object.contains("key") || !object.contains("store")
+        || !object["store"].is_string() || !(object["key"].is_string() || object["key"].is_number_integer())) {
+        return false;
+    }
+    return object.contains("value") || object.value("deleted", Json()) == Json(true);
+}
+
+std::map<std::string, std::map<RecordKey, Json>> parserReading(const std::vector<std::string>& lines)
+{
+    std::map<std::string, std::map<RecordKey, Json>> stores;
+    for (const auto& line : lines) {
+        const Json object = Json::parse(line, nullptr, false);
+        if (!isRecordLine(object)) {
+            continue;
+        }
+        const Json& key = object["key"];
+        const RecordKey recordKey =
+            key.is_string() ? RecordKey::fromUtf8(key.get<std::string>()) : RecordKey(key.get<qint64>());
+        auto& store = stores[object["store"].get<std::string>()];
+        if (object.contains("value")) {
+            store.insert_or_assign(recordKey, object["value"]);
+        } else {
+            store.erase(recordKey);
+        }
+    }
+    return stores;
+}
+
+void expectSameRecords(DocumentDb& db, const std::map<std::string, std::map<RecordKey, Json>>& expected)
+{
+    for (const auto& [store, records] : expected) {
+        SCOPED_TRACE(store);
+        const auto found = db.find(store);
+        ASSERT_EQ(found.size(), records.size());
+        auto it = records.begin();
+        for (const auto& record : found) {
+            EXPECT_EQ(record.key, it->first);
+            EXPECT_EQ(record.value.dump(), it->second.dump());
+            ++it;
+        }
+    }
+}
+
+// The opening checks lines without building their values; it must take and refuse exactly the lines
+// that the JSON parser takes and refuses, and find the same values in them.
+TEST_F(DocumentDbTest, readsEachLineAsTheJsonParserDoes)
+{
+    const std::string header = "{\"version\":1,\"brevanto-db\":1}";
+    const std::string good = "{\"key\":\"a\",\"store\":\"s\",\"value\":1}";
+    const std::string deep = std::string(500, '[') + std::string(500, ']');
+    const std::vector<std::string> lines = {
+        R"({"store":"s","value":{"x":[1,2.5e3,-0,true,null,"\/\\\"\b\f\n\r\t"]},"key":"b"})",
+        " { \"key\" : \"b\" , \"store\" : \"s\" , \"value\" : 2 } \r",
+        R"({"k\u0065y":"b","st\u006Fre":"s","value":3})",
+        R"({"key":"b\u00e9\ud83d\ude00","store":"s","value":4})",
+        R"({"key":"b","store":"s","value":1,"value":5})",
+        R"({"key":"b","store":"s","value":"\ud800"})",
+        R"({"key":"b","store":"s","value":"\udc00x"})",
+        R"({"key":"b","store":"s","value":"\u12"})",
+        R"({"key":"b","store":"s","value":"\x"})",
+        R"({"key":"b","store":"s","value":1e400})",
+        R"({"key":"b","store":"s","value":-1E-400})",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":" + std::string(400, '9') + "}",
+        R"({"key":"b","store":"s","value":[1,]})",
+        R"({"key":"b","store":"s","value":01})",
+        R"({"key":"b","store":"s","value":1.})",
+        R"({"key":"b","store":"s","value":-})",
+        R"({"key":"b","store":"s","value":tru})",
+        R"({"key":"b","store":"s","value":nul})",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":\"tab\there\"}",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":\"\x7F\"}",
+        "\xEF\xBB\xBF{\"key\":\"b\",\"store\":\"s\",\"value\":6}",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":" + deep + "}",
+        R"({"key":2,"store":"s","value":7})",
+        R"({"key":-2,"store":"s","value":7})",
+        R"({"key":2.0,"store":"s","value":7})",
+        R"({"key":"b","deleted":true,"store":"s","value":8})",
+        R"({"key":"a","deleted":true,"store":"s"})",
+        R"({"key":"a","store":"s","deleted":true,"deleted":false})",
+        R"({"key":"b","store":"s","value":{"a":{"b":"c"}}}x)",
+        R"({"key":"b","store":"s","value":{"a":1}}})",
+        R"({"key":"b","store":"s","value":{"a" 1}})",
+        R"({"key":"b","store":"s","value":{"a":1,}})",
+        R"({"key":"b","store":7,"value":1})",
+        R"({"key":"b","value":1})",
+        R"(["key","b"])",
+        R"("key")",
+        "",
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.substr(0, 80));
+        const std::vector<std::string> fileLines = {header, good, line};
+        writeFile(path(), header + '\n' + good + '\n' + line + '\n');
+        auto db = DocumentDb::open(path());
+        expectSameRecords(*db, parserReading(fileLines));
+        const bool taken = isRecordLine(Json::parse(line, nullptr, false));
+        // A line taken stays as it was; a skipped one is gone after the rewrite.
+        EXPECT_EQ(readFile(path()), taken ? header + '\n' + good + '\n' + line + '\n' : header + '\n' + good + '\n');
+    }
+}
+
+// Random damage to record lines: whatever the parser makes of each line, the opening makes too.
+TEST_F(DocumentDbTest, randomDamageIsReadAsTheJsonParserReadsIt)
+{
+    const std::vector<std::string> bases = {
+        R"({"key":"p1","store":"players","value":{"name":"Erdős, Pál","rating":2105,"fideId":"700123","tags":[1,2.5,-3e2,true,false,null]}})",
+        R"({"key":17,"store":"outbox","value":{"kind":"tournament","baseVersion":3,"document":{"id":"t\u00e9","rounds":[[{"w":1,"b":2,"r":"1-0"}]]},"deleted":false}})",
+        R"({"key":"t1","deleted":true,"store":"tournaments"})",
+        R"({"key":"t1","store":"tournaments","value":{"name":"Open \"Spring\"","dates":["2025-03-01"],"empty":{},"list":[]}})",
+    };
+    const std::string alphabet = "{}[]\":,\\/0123456789.eE+-tfnlrsu \t";
+    std::mt19937 random(20261216);
+    std::vector<std::string> lines = {"{\"version\":1,\"brevanto-db\":1}"};
+    while (lines.size() < 1500) {
+        std::string line = bases[random() % bases.size()];
+        const int damages = 1 + static_cast<int>(random() % 3);
+        for (int d = 0; d < damages; ++d) {
+            std::size_t at = random() % (line.size() + 1);
+            // Only ASCII bytes change, so the file stays UTF-8 and the opening stays lenient.
+            while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) {
+                ++at;
+            }
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                line.insert(at, 1, c);
+                break;
+            case 1:
+                if (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+                    line[at] = c;
+                }
+                break;
+            default:
+                if (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) {
+                    line.erase(at, 1);
+                }
+                break;
+            }
+        }
+        const Json parsed = Json::parse(line, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_object() && !parsed.contains("key")) {
+            continue; // no headers or markers: the reading above does not model them
+        }
+        lines.push_back(line);
+    }
+    std::string content;
+    for (const auto& line : lines) {
+        content += line + '\n';
+    }
+    writeFile(path(), content);
+    auto db = DocumentDb::open(path());
+    expectSameRecords(*db, parserReading(std::vector<std::string>(lines.begin() + 1, lines.end())));
 }
 
 TEST_F(DocumentDbTest, fileThatIsNotUtf8SkipsOnlyUndecodableLines)

@@ -4,11 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 
 #include <coroutine>
 #include <exception>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace bv::store {
 
@@ -17,16 +20,51 @@ class Task;
 
 namespace detail {
 
+// The objects a coroutine works on; once one of them is gone the coroutine must not go on.
+using TaskGuards = std::vector<QPointer<const QObject>>;
+
+template <typename T>
+const QObject* guardObject(T& argument)
+{
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<QObject, Plain>) {
+        return &argument;
+    } else if constexpr (std::is_pointer_v<
+                             Plain> && std::is_base_of_v<QObject, std::remove_cv_t<std::remove_pointer_t<Plain>>>) {
+        return argument;
+    } else if constexpr (requires { taskGuard(argument); }) {
+        return taskGuard(argument); // a type that names the object it depends on
+    } else {
+        return nullptr;
+    }
+}
+
 template <typename T>
 struct FutureAwaiter
 {
     QFuture<T> future;
+    TaskGuards guards;
 
     bool await_ready() const { return future.isFinished(); }
     void await_suspend(std::coroutine_handle<> handle)
     {
         // Resumes on the application's thread, so every step of a coroutine runs on the UI thread.
-        future.then(QCoreApplication::instance(), [handle](QFuture<T>) { handle.resume(); });
+        // When an object that the coroutine works on was destroyed meanwhile, the coroutine ends
+        // where it stands instead: that only releases what it holds, and its own future reports a
+        // cancelled operation.
+        auto proceed = [handle, guards = guards] {
+            for (const auto& guard : guards) {
+                if (!guard) {
+                    handle.destroy();
+                    return;
+                }
+            }
+            handle.resume();
+        };
+        // A continuation is skipped when the future is cancelled (its promise was dropped unfinished),
+        // so the cancellation resumes the coroutine separately; exactly one of the two runs.
+        QObject* application = QCoreApplication::instance();
+        future.then(application, [proceed](QFuture<T>) { proceed(); }).onCanceled(application, proceed);
     }
     T await_resume()
     {
@@ -48,8 +86,23 @@ template <typename T>
 struct TaskPromiseBase
 {
     QPromise<T> promise;
+    TaskGuards guards;
 
     TaskPromiseBase() { promise.start(); }
+    // The coroutine's arguments: QObjects among them (the object of a member coroutine, objects
+    // passed by reference or pointer) guard it.
+    template <typename... Args>
+    explicit TaskPromiseBase(Args&... arguments)
+    {
+        promise.start();
+        (addGuard(guardObject(arguments)), ...);
+    }
+    void addGuard(const QObject* object)
+    {
+        if (object) {
+            guards.emplace_back(object);
+        }
+    }
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void unhandled_exception()
@@ -61,25 +114,28 @@ struct TaskPromiseBase
     template <typename U>
     FutureAwaiter<U> await_transform(QFuture<U> future)
     {
-        return FutureAwaiter<U>{std::move(future)};
+        return FutureAwaiter<U>{std::move(future), guards};
     }
     template <typename U>
     FutureAwaiter<U> await_transform(Task<U> task)
     {
-        return FutureAwaiter<U>{task.future()};
+        return FutureAwaiter<U>{task.future(), guards};
     }
 };
 
 } // namespace detail
 
 // The result type of a coroutine that runs on the UI thread: it starts at once, may co_await any
-// QFuture or Task, and hands its caller a QFuture that completes with the value or the failure.
+// QFuture or Task, and hands its caller a QFuture that completes with the value or the failure. A
+// coroutine never resumes after the QObject it runs on, or a QObject handed to it by reference or
+// pointer, has been destroyed: it ends there and its future is cancelled.
 template <typename T>
 class Task
 {
 public:
     struct promise_type : detail::TaskPromiseBase<T>
     {
+        using detail::TaskPromiseBase<T>::TaskPromiseBase;
         Task get_return_object() { return Task(this->promise.future()); }
         template <typename U>
         void return_value(U&& value)
@@ -106,6 +162,7 @@ class Task<void>
 public:
     struct promise_type : detail::TaskPromiseBase<void>
     {
+        using detail::TaskPromiseBase<void>::TaskPromiseBase;
         Task get_return_object() { return Task(this->promise.future()); }
         void return_void() { this->promise.finish(); }
     };

@@ -12,10 +12,8 @@
 #include <QLoggingCategory>
 #include <QPromise>
 
-#include <algorithm>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,49 +189,35 @@ std::optional<QString> textSetting(const WorkspaceRepository& repository, const 
     return core::toQString(value->get_ref<const std::string&>());
 }
 
-// The live "My players" records in id order, read straight from the stored values. The library can
-// hold many thousands of records (an entrant without a FIDE id gets a record per tournament) and is
-// read at every load; the records are independent, so several threads share the reading. The failure
-// of the first unreadable record in id order is the one reported.
+// The live "My players" records in id order, read straight from the stored values: the library can
+// hold thousands of records and is read at every load.
 QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repository)
 {
     QList<core::DirectoryPlayer> players;
     repository.database().read(stores::Players, [&](const DocumentDb::RecordRefs& records) {
-        std::vector<const Json*> documents;
-        documents.reserve(records.size());
-        for (const auto& record : records) {
-            if (!isDeletedRecord(*record.second)) {
-                documents.push_back(record.second);
-            }
-        }
-        std::vector<std::optional<core::DirectoryPlayer>> read(documents.size());
-        std::vector<std::exception_ptr> failures(documents.size());
-        auto readRange = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                try {
-                    read[i] = core::DirectoryPlayer::fromJson(*documents[i]);
-                } catch (...) {
-                    failures[i] = std::current_exception();
+        // Parsed from their stored text on several threads; the first unreadable record in id order
+        // fails the listing.
+        std::vector<std::optional<core::DirectoryPlayer>> read(records.size());
+        std::vector<std::exception_ptr> failures(records.size());
+        forEachIndex(records.size(), [&](std::size_t i) {
+            try {
+                core::Json scratch;
+                const core::Json& value = records[i].second->valueUsing(scratch);
+                if (!isDeletedRecord(value)) {
+                    read[i] = core::DirectoryPlayer::fromJson(value);
                 }
+            } catch (...) {
+                failures[i] = std::current_exception();
             }
-        };
-        const std::size_t threads =
-            documents.size() < 512 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        const std::size_t share = (documents.size() + threads - 1) / threads;
-        std::vector<std::thread> workers;
-        for (std::size_t from = share; from < documents.size(); from += share) {
-            workers.emplace_back(readRange, from, std::min(documents.size(), from + share));
-        }
-        readRange(0, std::min(documents.size(), share));
-        for (auto& worker : workers) {
-            worker.join();
-        }
-        players.reserve(static_cast<qsizetype>(documents.size()));
-        for (std::size_t i = 0; i < documents.size(); ++i) {
+        });
+        players.reserve(static_cast<qsizetype>(records.size()));
+        for (std::size_t i = 0; i < records.size(); ++i) {
             if (failures[i]) {
                 std::rethrow_exception(failures[i]);
             }
-            players.append(std::move(*read[i]));
+            if (read[i]) {
+                players.append(std::move(*read[i]));
+            }
         }
     });
     return players;

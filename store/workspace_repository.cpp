@@ -94,11 +94,23 @@ std::vector<Json> WorkspaceRepository::listDocuments(const QString& kind) const
 {
     const char* store = storeOfKind(kind);
     std::vector<Json> documents;
-    for (auto& record : m_db.find(store)) {
-        if (!isDeletedRecord(record.value)) {
-            documents.push_back(std::move(record.value));
+    m_db.read(store, [&](const DocumentDb::RecordRefs& records) {
+        // Parsed from the stored text on several threads, and not kept by the database.
+        std::vector<std::optional<Json>> values(records.size());
+        forEachIndex(records.size(), [&](std::size_t i) {
+            Json scratch;
+            const Json& value = records[i].second->valueUsing(scratch);
+            if (!isDeletedRecord(value)) {
+                values[i] = &value == &scratch ? std::move(scratch) : value;
+            }
+        });
+        documents.reserve(records.size());
+        for (auto& value : values) {
+            if (value) {
+                documents.push_back(std::move(*value));
+            }
         }
-    }
+    });
     return documents;
 }
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace bv::store {
 
@@ -145,40 +144,30 @@ QList<Tournament> WorkspaceRepository::listTournaments() const
 {
     QList<Tournament> tournaments;
     m_db.read(stores::Tournaments, [&](const DocumentDb::RecordRefs& records) {
-        std::vector<const Json*> documents;
-        for (const auto& record : records) {
-            if (!isDeletedRecord(*record.second)) {
-                documents.push_back(record.second);
-            }
-        }
         // Reading is the bulk of a workspace load; the documents are independent, so several threads
-        // share it. The failure of the first unreadable document in key order is the one reported.
-        std::vector<std::optional<Tournament>> read(documents.size());
-        std::vector<std::exception_ptr> failures(documents.size());
-        auto readRange = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                try {
-                    read[i] = Tournament::fromJson(*documents[i]);
-                } catch (...) {
-                    failures[i] = std::current_exception();
+        // share it, each parsing its documents from their stored text. The failure of the first
+        // unreadable document in key order is the one reported.
+        std::vector<std::optional<Tournament>> read(records.size());
+        std::vector<std::exception_ptr> failures(records.size());
+        forEachIndex(records.size(), [&](std::size_t i) {
+            try {
+                Json scratch;
+                const Json& document = records[i].second->valueUsing(scratch);
+                if (!isDeletedRecord(document)) {
+                    read[i] = Tournament::fromJson(document);
                 }
+            } catch (...) {
+                failures[i] = std::current_exception();
             }
-        };
-        const std::size_t threads =
-            documents.size() < 16 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        std::vector<std::thread> workers;
-        const std::size_t share = (documents.size() + threads - 1) / threads;
-        for (std::size_t from = 0; from < documents.size(); from += share) {
-            workers.emplace_back(readRange, from, std::min(documents.size(), from + share));
-        }
-        for (auto& worker : workers) {
-            worker.join();
-        }
-        for (std::size_t i = 0; i < documents.size(); ++i) {
+        });
+        tournaments.reserve(static_cast<qsizetype>(records.size()));
+        for (std::size_t i = 0; i < records.size(); ++i) {
             if (failures[i]) {
                 std::rethrow_exception(failures[i]);
             }
-            tournaments.append(std::move(*read[i]));
+            if (read[i]) {
+                tournaments.append(std::move(*read[i]));
+            }
         }
     });
     return tournaments;

@@ -7,8 +7,11 @@
 #include "store/testing/fake_service.h"
 #include "store/testing/memory_service_storage.h"
 
+#include <QEventLoop>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,11 +27,21 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace bv::store::testing {
 
-// Waits (running the event loop) until the future has finished; false on a stuck future.
+// Waits (running the event loop) until the future has finished; false on a stuck future. The loop
+// wakes on the future itself: polling with sleeps would add its naps to every network round trip.
 template <typename T>
 bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
 {
-    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+    if (future.isFinished()) {
+        return true;
+    }
+    QEventLoop loop;
+    QFutureWatcher<T> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    loop.exec();
+    return future.isFinished();
 }
 
 // The result of a future that must succeed.
