@@ -5,9 +5,9 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "store/testing/event_loop_waits.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,27 +28,7 @@ const QString TournamentId = QStringLiteral("40000000-0000-4000-8000-00000000000
 const QString AnnaId = QStringLiteral("a1000000-0000-4000-8000-0000000000a1");
 const QString BeaId = QStringLiteral("b2000000-0000-4000-8000-0000000000b2");
 
-// The outcome of a queued action: its failure's sentence, or "<ok>". Runs the event loop meanwhile,
-// since every step of the queue continues on the UI thread.
-QString outcome(QFuture<void> future)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer tick;
-    tick.start(1);
-    while (!future.isFinished() && elapsed.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    if (!future.isFinished()) {
-        return QStringLiteral("<unfinished>");
-    }
-    try {
-        future.waitForFinished();
-    } catch (const core::Error& error) {
-        return error.message();
-    }
-    return QStringLiteral("<ok>");
-}
+using testing::outcome;
 
 TournamentPlayer player(const QString& name, qint64 number, qint64 rating)
 {

@@ -9,6 +9,7 @@ target_sources(bv_store PRIVATE
     account_session.cpp
     conflict_resolution.cpp
     entrant_actions.cpp
+    linked_player_update.cpp
     repository_service_storage.cpp
     service_client.cpp
     service_storage.cpp
@@ -41,6 +42,7 @@ if(TARGET bv_store_tests)
         account_session_test.cpp
         conflict_resolution_test.cpp
         entrant_actions_test.cpp
+        linked_player_update_test.cpp
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp

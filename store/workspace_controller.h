@@ -148,6 +148,9 @@ public:
     // its outcome. The result completes after the action and the reload that follows it, or fails
     // with the action's own error, and then nothing is reloaded.
     QFuture<void> runAction(Action action);
+    // Queues a step behind every earlier action like runAction, but without the reload after it:
+    // for steps that reload by themselves, and only when they changed something.
+    QFuture<void> queueStep(Action step) { return enqueue(std::move(step)); }
     // Completes (never fails) once every action queued so far has finished.
     QFuture<void> queueTail() const { return m_tail; }
     // Reloads everything from the repository and notifies. Fails with a type error for a setting of

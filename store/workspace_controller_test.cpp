@@ -6,6 +6,7 @@
 #include "store/account_session.h"
 #include "store/document_db.h"
 #include "store/workspace_repository.h"
+#include "store/testing/event_loop_waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,42 +32,9 @@ const QString SecondId = QStringLiteral("20000000-0000-4000-8000-000000000002");
 const QString ThirdId = QStringLiteral("30000000-0000-4000-8000-000000000003");
 const QString EventId = QStringLiteral("e0000000-0000-4000-8000-00000000000e");
 
-// Runs the event loop until the condition holds. Unlike QTest::qWaitFor it does not sleep between
-// passes, so a chain of queued steps advances at the speed of the event loop.
-template <typename Condition>
-bool spinUntil(Condition condition, int timeoutMs = 10000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer tick; // keeps the wait for more events from blocking past the deadline
-    tick.start(1);
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-template <typename T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
-{
-    return spinUntil([&] { return future.isFinished(); }, timeoutMs);
-}
-
-// The message of the failure of a future, or "<ok>" when it succeeded.
-template <typename T>
-QString outcome(QFuture<T> future)
-{
-    EXPECT_TRUE(waitFor(future)) << "the operation did not finish";
-    try {
-        future.waitForFinished();
-    } catch (const core::Error& error) {
-        return error.message();
-    }
-    return QStringLiteral("<ok>");
-}
+using testing::outcome;
+using testing::spinUntil;
+using testing::waitFor;
 
 // The type of the failure of a future: exactly one of these catches it.
 template <typename E, typename T>

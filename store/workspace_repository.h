@@ -126,8 +126,6 @@ public:
                                     QList<bv::core::Tournament>& tournaments,
                                     const bv::core::Tournament* previous) const;
     void saveTournaments(QList<bv::core::Tournament>& tournaments, const bv::core::Tournament* previous = nullptr) const;
-    // Gives every entrant of a listed real tournament a library id, one transaction per tournament.
-    void assignMissingPlayerIds() const;
     void deleteTournamentTransaction(Transaction& t, const QString& id) const;
     void runTournamentDeletion(const QString& id) const;
     void deleteSeriesRecord(Transaction& t, const QString& id) const;

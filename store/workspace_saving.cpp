@@ -446,21 +446,6 @@ void WorkspaceRepository::saveTournaments(QList<Tournament>& tournaments, const 
     m_db.transaction([&](Transaction& t) { saveTournamentsTransaction(t, tournaments, previous); });
 }
 
-void WorkspaceRepository::assignMissingPlayerIds() const
-{
-    for (auto& tournament : listTournaments()) {
-        if (tournament.demo) {
-            continue;
-        }
-        const bool missing = std::any_of(tournament.players.cbegin(), tournament.players.cend(), [](const auto& p) {
-            return p.directoryId.isEmpty();
-        });
-        if (missing) {
-            m_db.transaction([&](Transaction& t) { saveTournament(t, tournament); });
-        }
-    }
-}
-
 void WorkspaceRepository::deleteTournamentTransaction(Transaction& t, const QString& id) const
 {
     const auto stored = t.get(stores::Tournaments, RecordKey(id));

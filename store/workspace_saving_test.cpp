@@ -5,6 +5,7 @@
 #include "core/series.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
+#include "store/library_id_pass.h"
 
 #include <QTemporaryDir>
 
@@ -468,7 +469,7 @@ TEST_F(WorkspaceSavingTest, assignMissingIdsSavesOnlyTournamentsThatNeedIt)
     raw.players = {entrant(QStringLiteral("Bela"), 7)};
     m_db->transaction([&](Transaction& tx) { tx.put(stores::Tournaments, RecordKey(TournamentId), raw.toJson()); });
     const std::size_t operations = m_repo.outboxCount();
-    m_repo.assignMissingPlayerIds();
+    assignMissingLibraryIds(m_repo, m_repo.listTournaments());
     // The stored entrant without an id gets the name-based one: it already stood in the stored version.
     const auto listed = m_repo.listTournaments();
     for (const auto& t : listed) {
@@ -477,7 +478,7 @@ TEST_F(WorkspaceSavingTest, assignMissingIdsSavesOnlyTournamentsThatNeedIt)
     const auto stored = Tournament::fromJson(m_db->get(stores::Tournaments, RecordKey(TournamentId)).value());
     EXPECT_EQ(stored.players[0].directoryId, urlUuid(QStringLiteral("brevanto:entry:") + TournamentId + QStringLiteral(":7")));
     EXPECT_EQ(m_repo.outboxCount() - operations, 2u); // the tournament and its new library record
-    m_repo.assignMissingPlayerIds();
+    assignMissingLibraryIds(m_repo, m_repo.listTournaments());
     EXPECT_EQ(m_repo.outboxCount() - operations, 2u);
 }
 

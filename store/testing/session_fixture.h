@@ -4,12 +4,11 @@
 #include "store/account_client.h"
 #include "store/account_session.h"
 #include "store/service_client.h"
+#include "store/testing/event_loop_waits.h"
 #include "store/testing/fake_service.h"
 #include "store/testing/memory_service_storage.h"
 
-#include <QEventLoop>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QTest>
 #include <QTimer>
 
@@ -26,23 +25,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace bv::store::testing {
-
-// Waits (running the event loop) until the future has finished; false on a stuck future. The loop
-// wakes on the future itself: polling with sleeps would add its naps to every network round trip.
-template <typename T>
-bool waitFor(const QFuture<T>& future, int timeoutMs = 10000)
-{
-    if (future.isFinished()) {
-        return true;
-    }
-    QEventLoop loop;
-    QFutureWatcher<T> watcher;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    loop.exec();
-    return future.isFinished();
-}
 
 // The result of a future that must succeed.
 template <typename T>
