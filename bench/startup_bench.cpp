@@ -138,4 +138,26 @@ void BM_OpenAndFirstLoad(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The controller's load alone, over an open database.
+void BM_Load(benchmark::State& state)
+{
+    if (!haveWorkspace(state)) {
+        return;
+    }
+    int argc = 1;
+    char name[] = "bench_startup";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    auto db = DocumentDb::open(workspacePath());
+    WorkspaceRepository repository(*db);
+    bv::platform::MemorySecureStore secureStore;
+    bv::store::WorkspaceController controller(repository, secureStore, QStringLiteral("https://service.example"));
+    for (auto _ : state) {
+        auto load = controller.loadState();
+        load.waitForFinished();
+        benchmark::DoNotOptimize(controller.tournaments());
+    }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace

@@ -475,6 +475,40 @@ TEST_F(WorkspaceControllerTest, aStoredTournamentThatNoLongerValidatesIsListedAn
     EXPECT_TRUE(controller().unsavedTournaments().isEmpty());
 }
 
+// Large libraries are read on several threads; the order and the reported failure must not depend on it.
+TEST_F(WorkspaceControllerTest, aLargeLibraryIsListedInIdOrderAndOneUnreadableRecordFailsTheLoad)
+{
+    constexpr int Count = 700;
+    m_db->transaction([&](Transaction& t) {
+        for (int i = 0; i < Count; ++i) {
+            const QString id = QStringLiteral("00000000-0000-4000-8000-%1").arg(Count - i, 12, 10, QChar(u'0'));
+            core::DirectoryPlayer record(id, entrant(QStringLiteral("Player %1").arg(i), 1));
+            t.put(stores::Players, RecordKey(id), record.toJson());
+        }
+        Json later = core::DirectoryPlayer(QStringLiteral("00000000-0000-4000-8000-000000000600"),
+                                           entrant(QStringLiteral("Newer"), 1))
+                         .toJson();
+        later["schemaVersion"] = 2;
+        t.put(stores::Players, RecordKey("00000000-0000-4000-8000-000000000600"), later);
+        Json earlier = later;
+        earlier["schemaVersion"] = 1;
+        earlier.erase("player");
+        t.put(stores::Players, RecordKey("00000000-0000-4000-8000-000000000050"), earlier);
+    });
+    // Both records are unreadable; the one with the smaller id is the one reported.
+    EXPECT_TRUE(failsWith<core::TypeError>(controller().loadState()));
+
+    m_db->transaction([](Transaction& t) {
+        t.remove(stores::Players, RecordKey("00000000-0000-4000-8000-000000000050"));
+        t.remove(stores::Players, RecordKey("00000000-0000-4000-8000-000000000600"));
+    });
+    load();
+    ASSERT_EQ(controller().libraryPlayers().size(), Count - 2);
+    for (qsizetype i = 1; i < controller().libraryPlayers().size(); ++i) {
+        EXPECT_LT(controller().libraryPlayers()[i - 1].id(), controller().libraryPlayers()[i].id());
+    }
+}
+
 TEST_F(WorkspaceControllerTest, loadCountsTheOutboxAndListsTheConflicts)
 {
     store(tournament(FirstId));
