@@ -1,17 +1,22 @@
+#include "core/series.h"
+#include "core/tournament.h"
 #include "core/uuid.h"
 #include "platform/memory_secure_store.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
+#include "store/document_db.h"
+#include "store/repository_service_storage.h"
 #include "store/testing/fake_service.h"
 #include "store/testing/memory_service_storage.h"
+#include "store/workspace_repository.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
 #include <stdexcept>
 
 namespace {
@@ -80,5 +85,51 @@ void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SynchronizeFiveHundredRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same run against the workspace database file, as the application runs it: every upload
+// confirmation and every downloaded record is a durable commit of its own.
+void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
+{
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = bv::store::DocumentDb::open(dir.filePath(QStringLiteral("brevanto.db")));
+        bv::store::WorkspaceRepository repository(*db);
+        bv::store::RepositoryServiceStorage storage(repository);
+        bv::store::testing::FakeService service;
+        bv::platform::MemorySecureStore secureStore;
+        bv::store::AccountSession session(storage, secureStore, service.baseUrl());
+        bv::store::AccountClient client(session);
+        service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery"));
+        settle(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+        db->transaction([&](bv::store::Transaction& t) {
+            for (int i = 0; i < 500; ++i) {
+                const QString name = QStringLiteral("Record %1 Erdős").arg(i);
+                if (i % 3 == 0) {
+                    const QString id = bv::core::newUuidV4();
+                    repository.writeRecord(t,
+                                           QStringLiteral("player"),
+                                           id,
+                                           bv::store::libraryRecordJson(id, bv::core::TournamentPlayer(name, 1)));
+                } else if (i % 3 == 1) {
+                    const bv::core::Series series = bv::core::createSeries(name);
+                    repository.writeRecord(t, QStringLiteral("series"), series.id, series.toJson());
+                } else {
+                    const bv::core::Tournament tournament(name);
+                    repository.writeRecord(t, QStringLiteral("tournament"), tournament.id, tournament.toJson());
+                }
+            }
+        });
+        state.ResumeTiming();
+
+        const QString result = settle(session.synchronize());
+        benchmark::DoNotOptimize(result);
+        if (result != QStringLiteral("500 changes synchronized.")) {
+            state.SkipWithError("the run did not synchronize every record");
+        }
+    }
+}
+BENCHMARK(BM_SynchronizeFiveHundredRecordsIntoTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
