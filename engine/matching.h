@@ -154,6 +154,11 @@ private:
         const auto& e = m_edges[k];
         return Weight::sumMinus(m_dualvar[e.u], m_dualvar[e.v], e.weight);
     }
+    void slackInto(int k, Weight& out) const
+    {
+        const auto& e = m_edges[k];
+        out.assignSumMinus(m_dualvar[e.u], m_dualvar[e.v], e.weight);
+    }
 
     // Wide weights: most edges of a scan are far from tight and far from beating a best edge, and
     // the top limbs of the slacks show it. The window of a slack is known within one from the
@@ -562,7 +567,7 @@ private:
                             if (Windowed && estimate >= 2) {
                                 known = false; // certainly not tight
                             } else {
-                                kslack = slack(k);
+                                slackInto(k, kslack);
                                 if (!kslack.isPositive()) {
                                     m_allowedge[k] = true;
                                 }
@@ -570,7 +575,7 @@ private:
                         }
                         const auto need = [&]() {
                             if (!known) {
-                                kslack = slack(k);
+                                slackInto(k, kslack);
                                 known = true;
                             }
                         };

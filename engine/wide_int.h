@@ -104,14 +104,21 @@ public:
     static WideInt sumMinus(const WideInt& a, const WideInt& b, const WideInt& c)
     {
         WideInt r{Uninitialized{}};
+        r.assignSumMinus(a, b, c);
+        return r;
+    }
+    // The same, written in place. A hot loop keeps its slack in one variable this way: a returned
+    // value is copied with wide moves, which stall on the narrow stores that just wrote it.
+    // Limb i of the operands is read before limb i is written, so an operand may be *this.
+    void assignSumMinus(const WideInt& a, const WideInt& b, const WideInt& c)
+    {
         unsigned char carry = 0;
         unsigned char borrow = 0;
         for (int i = 0; i < Limbs; ++i) {
-            wide_detail::Limb sum = 0;
+            wide_detail::Limb sum;
             carry = wide_detail::addCarry(carry, a.m_limb[i], b.m_limb[i], sum);
-            borrow = wide_detail::subBorrow(borrow, sum, c.m_limb[i], r.m_limb[i]);
+            borrow = wide_detail::subBorrow(borrow, sum, c.m_limb[i], m_limb[i]);
         }
-        return r;
     }
     bool isPositive() const { return !isNegative() && !isZero(); }
     friend WideInt operator+(WideInt a, const WideInt& b) { return a += b; }
