@@ -1,15 +1,13 @@
 #include "store/entrant_actions.h"
 
 #include "core/errors.h"
-#include "platform/memory_secure_store.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 #include "store/testing/event_loop_waits.h"
+#include "store/testing/workspace_fixture.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -37,39 +35,23 @@ TournamentPlayer player(const QString& name, qint64 number, qint64 rating)
     return p;
 }
 
-class EntrantActionsTest : public ::testing::Test
+class EntrantActionsTest : public testing::WorkspaceFixture
 {
 protected:
     EntrantActionsTest()
-        : m_db(DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
-        , m_repository(*m_db)
     {
         Tournament t(QStringLiteral("Club Championship"));
         t.id = TournamentId;
         for (qint64 number = 1; number <= 4; ++number) {
             t.players.append(player(QStringLiteral("Player %1").arg(number), number, 2000 - 10 * number));
         }
-        QList<Tournament> batch{t};
-        m_repository.saveTournaments(batch);
+        store(t);
         m_repository.saveDirectoryPlayer(AnnaId, player(QStringLiteral("Anna"), 1, 2100));
         m_repository.saveDirectoryPlayer(BeaId, player(QStringLiteral("Bea"), 1, 1500));
-        m_controller = std::make_unique<WorkspaceController>(
-            m_repository, m_secureStore, QStringLiteral("https://service.example"));
-        EXPECT_EQ(outcome(m_controller->loadState()), QStringLiteral("<ok>"));
+        EXPECT_EQ(outcome(controller().loadState()), QStringLiteral("<ok>"));
     }
 
     const Tournament& listed() const { return *m_controller->listedTournament(TournamentId); }
-    QByteArray fileBytes() const
-    {
-        QFile file(m_db->path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<DocumentDb> m_db;
-    WorkspaceRepository m_repository;
-    platform::MemorySecureStore m_secureStore;
-    std::unique_ptr<WorkspaceController> m_controller;
 };
 
 TEST_F(EntrantActionsTest, directoryPlayersAreRegisteredAndStored)

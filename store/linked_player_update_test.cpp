@@ -2,14 +2,13 @@
 
 #include "core/round.h"
 #include "core/tournament.h"
-#include "platform/memory_secure_store.h"
 #include "store/account_session.h"
 #include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
+#include "store/testing/workspace_fixture.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -80,12 +79,10 @@ LinkedFideCheck checkRating2105(qint64 generation)
     return check;
 }
 
-class LinkedPlayerUpdateTest : public ::testing::Test
+class LinkedPlayerUpdateTest : public testing::WorkspaceFixture
 {
 protected:
     LinkedPlayerUpdateTest()
-        : m_db(DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
-        , m_repository(*m_db)
     {
         QList<Tournament> batch{tournamentWithLinkedPlayer(OpenId, false),
                                 tournamentWithLinkedPlayer(StartedId, true),
@@ -95,10 +92,8 @@ protected:
         m_db->transaction([&](Transaction& t) {
             t.put(stores::Conflicts, RecordKey(ConflictId), Json::object({{"kind", "tournament"}}));
         });
-        m_controller = std::make_unique<WorkspaceController>(
-            m_repository, m_secureStore, QStringLiteral("https://service.example"));
-        EXPECT_EQ(outcome(m_controller->loadState()), QStringLiteral("<ok>"));
-        QObject::connect(m_controller.get(), &WorkspaceController::changed, [this] { ++m_notifications; });
+        EXPECT_EQ(outcome(controller().loadState()), QStringLiteral("<ok>"));
+        m_notifications = 0;
     }
 
     qint64 listedRating(const QString& id) const { return m_controller->listedTournament(id)->players[0].rating; }
@@ -114,13 +109,6 @@ protected:
         return 0;
     }
     qint64 generation() const { return m_controller->session().sessionGeneration(); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<DocumentDb> m_db;
-    WorkspaceRepository m_repository;
-    platform::MemorySecureStore m_secureStore;
-    std::unique_ptr<WorkspaceController> m_controller;
-    int m_notifications = 0;
 };
 
 TEST_F(LinkedPlayerUpdateTest, updatesTournamentsBeforeTheirFirstRoundAndTheLibraryThenReloadsOnce)

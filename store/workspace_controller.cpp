@@ -567,9 +567,7 @@ WorkspaceController::saveTournamentSteps(Tournament tournament, bool select, std
     }
     if (refusal) {
         // The page's version is stale: show the stored state beside the refusal.
-        QFuture<void> reload = absorbed(this, loadState());
-        co_await reload;
-        std::rethrow_exception(refusal);
+        co_await reloadThenFail(refusal);
     }
     if (select) {
         m_selected = tournament.id;
@@ -588,6 +586,14 @@ QFuture<void> WorkspaceController::updateTournamentAndSelect(const QString& id,
     });
 }
 
+Task<void> WorkspaceController::reloadThenFail(std::exception_ptr refusal)
+{
+    // The reload's own failure is not the caller's concern: the refusal is.
+    QFuture<void> reload = absorbed(this, loadState());
+    co_await reload;
+    std::rethrow_exception(refusal);
+}
+
 Task<void>
 WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament&)> change, QString conflictMessage)
 {
@@ -600,9 +606,7 @@ WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament
     }
     if (refusal) {
         // A conflict or a deletion the screen does not know of yet: show the stored state with it.
-        QFuture<void> reload = absorbed(this, loadState());
-        co_await reload;
-        std::rethrow_exception(refusal);
+        co_await reloadThenFail(refusal);
     }
     m_selected = id;
     m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
@@ -673,9 +677,7 @@ Task<void> WorkspaceController::groupConfigurationSteps(Tournament tournament,
         refusal = std::current_exception();
     }
     if (refusal) {
-        QFuture<void> reload = absorbed(this, loadState());
-        co_await reload;
-        std::rethrow_exception(refusal);
+        co_await reloadThenFail(refusal);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -220,6 +221,8 @@ private:
                                        QStringList groupNames,
                                        std::optional<core::Tournament> previous);
     Task<QString> synchronizationSteps();
+    // Reloads the stored state, then fails with the refusal that a screen shows beside it.
+    Task<void> reloadThenFail(std::exception_ptr refusal);
     Task<void> storedUpdateSteps(QString id, std::function<bool(core::Tournament&)> change, QString conflictMessage);
     void writeSelectionInBackground(const QString& id);
     QFuture<void> writeSettingNow(const QString& name, const core::Json& value);

@@ -2,17 +2,15 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
-#include "platform/memory_secure_store.h"
 #include "store/account_session.h"
 #include "store/document_db.h"
 #include "store/workspace_repository.h"
 #include "store/testing/event_loop_waits.h"
+#include "store/testing/workspace_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPromise>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,50 +66,15 @@ Tournament tournament(const QString& id, const QString& name = QStringLiteral("S
     return t;
 }
 
-class WorkspaceControllerTest : public ::testing::Test
+class WorkspaceControllerTest : public testing::WorkspaceFixture
 {
 protected:
-    WorkspaceControllerTest()
-        : m_db(DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
-        , m_repository(*m_db)
-    {
-    }
-
-    WorkspaceController& controller()
-    {
-        if (!m_controller) {
-            m_controller = std::make_unique<WorkspaceController>(
-                m_repository, m_secureStore, QStringLiteral("https://service.example"));
-            QObject::connect(m_controller.get(), &WorkspaceController::changed, [this] { ++m_notifications; });
-        }
-        return *m_controller;
-    }
-
-    void load() { ASSERT_EQ(outcome(controller().loadState()), QStringLiteral("<ok>")); }
-
-    void store(Tournament t)
-    {
-        QList<Tournament> batch{std::move(t)};
-        m_repository.saveTournaments(batch);
-    }
     // Bypasses every check: what an older version or a damaged sync could have left behind.
     void storeRaw(const QString& id, const Json& document)
     {
         m_db->transaction([&](Transaction& t) { t.put(stores::Tournaments, RecordKey(id), document); });
     }
     std::optional<Json> setting(const char* name) const { return m_repository.setting(QString::fromLatin1(name)); }
-    QByteArray fileBytes() const
-    {
-        QFile file(m_db->path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<DocumentDb> m_db;
-    WorkspaceRepository m_repository;
-    platform::MemorySecureStore m_secureStore;
-    std::unique_ptr<WorkspaceController> m_controller;
-    int m_notifications = 0;
 };
 
 TEST_F(WorkspaceControllerTest, startsEmptyWithTheDocumentedDefaults)
