@@ -53,8 +53,19 @@ private:
     int m_n;
     std::vector<WeightedEdge<Weight>> m_edges; // weights doubled by init()
     std::vector<int> m_endpoint;
-    std::vector<int> m_neighbStart; // neighbend of v: m_neighbend[m_neighbStart[v] .. m_neighbStart[v + 1])
-    std::vector<int> m_neighbend;
+    // The endpoints facing v: m_neighbend[m_neighbStart[v] .. m_neighbStart[v + 1]), each with the
+    // vertex at that end, so the scan reads its neighbours in one sequential pass.
+    struct NeighbourEnd
+    {
+        int end;
+        int vertex;
+    };
+    std::vector<int> m_neighbStart;
+    std::vector<NeighbourEnd> m_neighbend;
+    // The doubled weight of the edge of each neighbour end (narrow weights), or its window (wide
+    // ones), in the same order: the scan reads them in sequence instead of one edge at a time.
+    std::vector<Weight> m_neighbWeight;
+    std::vector<typename Weight::Window> m_neighbWindow;
     std::vector<Weight> m_bestkey; // see above; meaningful while m_bestedge is set
     Weight m_stageDelta{0};
     std::vector<int> m_scratchEdge; // addBlossom: best edge to each blossom, -1 when none
@@ -101,8 +112,19 @@ private:
         m_neighbend.resize(2 * ne);
         for (std::size_t k = 0; k < ne; ++k) {
             const auto& e = m_edges[k];
-            m_neighbend[m_neighbStart[e.u + 1]++] = static_cast<int>(2 * k + 1);
-            m_neighbend[m_neighbStart[e.v + 1]++] = static_cast<int>(2 * k);
+            m_neighbend[m_neighbStart[e.u + 1]++] = NeighbourEnd{static_cast<int>(2 * k + 1), e.v};
+            m_neighbend[m_neighbStart[e.v + 1]++] = NeighbourEnd{static_cast<int>(2 * k), e.u};
+        }
+        if constexpr (Windowed) {
+            m_neighbWindow.resize(2 * ne);
+            for (std::size_t q = 0; q < 2 * ne; ++q) {
+                m_neighbWindow[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight.window();
+            }
+        } else {
+            m_neighbWeight.resize(2 * ne);
+            for (std::size_t q = 0; q < 2 * ne; ++q) {
+                m_neighbWeight[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight;
+            }
         }
         m_neighbStart.pop_back();
         m_mate.assign(n, -1);
@@ -139,14 +161,14 @@ private:
     // The scan walks the edges of a vertex in index order, but their weights lie far apart:
     // fetching a few edges ahead hides most of the memory latency.
     static constexpr int PrefetchDistance = 8;
-    void prefetchEdge(int p) const
+    void prefetchEdge(const NeighbourEnd& n) const
     {
-        const auto* e = &m_edges[static_cast<std::size_t>(p / 2)];
+        const auto* e = &m_edges[static_cast<std::size_t>(n.end / 2)];
         const char* bytes = reinterpret_cast<const char*>(e);
         for (std::size_t offset = 0; offset < sizeof(*e); offset += 64) {
             __builtin_prefetch(bytes + offset);
         }
-        __builtin_prefetch(&m_dualvar[static_cast<std::size_t>(m_endpoint[p])]);
+        __builtin_prefetch(&m_dualvar[static_cast<std::size_t>(n.vertex)]);
     }
 
     Weight slack(int k) const
@@ -166,11 +188,6 @@ private:
     // outcome open. Every decision stays exact.
     static constexpr bool Windowed = Weight::LimbCount >= 6;
     using WideWindow = typename Weight::Window;
-    WideWindow slackWindowEstimate(int k) const
-    {
-        const auto& e = m_edges[k];
-        return m_dualvar[e.u].window() + m_dualvar[e.v].window() - e.weight.window();
-    }
     // No less than the window of bestSlack(x, kind).
     WideWindow bestWindowBound(int x, int kind) const
     {
@@ -324,7 +341,7 @@ private:
             if (!m_hasBestEdges[sub]) {
                 forLeaves(sub, [&](int leaf) {
                     for (int q = m_neighbStart[leaf]; q < m_neighbStart[leaf + 1]; ++q) {
-                        consider(m_neighbend[q] / 2);
+                        consider(m_neighbend[q].end / 2);
                     }
                 });
             } else {
@@ -552,9 +569,9 @@ private:
                         if (q + PrefetchDistance < qEnd) {
                             prefetchEdge(m_neighbend[q + PrefetchDistance]);
                         }
-                        const int p = m_neighbend[q];
+                        const int p = m_neighbend[q].end;
                         const int k = p / 2;
-                        const int w = m_endpoint[p];
+                        const int w = m_neighbend[q].vertex;
                         if (m_inblossom[v] == m_inblossom[w]) {
                             continue;
                         }
@@ -562,12 +579,16 @@ private:
                         WideWindow estimate = 0;
                         if (!m_allowedge[k]) {
                             if constexpr (Windowed) {
-                                estimate = slackWindowEstimate(k);
+                                estimate = m_dualvar[v].window() + m_dualvar[w].window() - m_neighbWindow[q];
                             }
                             if (Windowed && estimate >= 2) {
                                 known = false; // certainly not tight
                             } else {
-                                slackInto(k, kslack);
+                                if constexpr (Windowed) {
+                                    slackInto(k, kslack);
+                                } else {
+                                    kslack.assignSumMinus(m_dualvar[v], m_dualvar[w], m_neighbWeight[q]);
+                                }
                                 if (!kslack.isPositive()) {
                                     m_allowedge[k] = true;
                                 }
