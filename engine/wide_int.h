@@ -109,15 +109,17 @@ public:
     }
     // The same, written in place. A hot loop keeps its slack in one variable this way: a returned
     // value is copied with wide moves, which stall on the narrow stores that just wrote it.
-    // Limb i of the operands is read before limb i is written, so an operand may be *this.
+    // The sum and the difference are two separate chains, so each stays in the carry flag instead
+    // of saving and restoring it at every limb. c must not be *this.
     void assignSumMinus(const WideInt& a, const WideInt& b, const WideInt& c)
     {
         unsigned char carry = 0;
+        for (int i = 0; i < Limbs; ++i) {
+            carry = wide_detail::addCarry(carry, a.m_limb[i], b.m_limb[i], m_limb[i]);
+        }
         unsigned char borrow = 0;
         for (int i = 0; i < Limbs; ++i) {
-            wide_detail::Limb sum;
-            carry = wide_detail::addCarry(carry, a.m_limb[i], b.m_limb[i], sum);
-            borrow = wide_detail::subBorrow(borrow, sum, c.m_limb[i], m_limb[i]);
+            borrow = wide_detail::subBorrow(borrow, m_limb[i], c.m_limb[i], m_limb[i]);
         }
     }
     bool isPositive() const { return !isNegative() && !isZero(); }
