@@ -158,15 +158,18 @@ private:
         m_allowedge.assign(ne, false);
     }
 
-    // The scan walks the edges of a vertex in index order, but their weights lie far apart:
-    // fetching a few edges ahead hides most of the memory latency.
+    // The scan reads narrow weights from the scan-order copy; wide ones are read from the edge
+    // when the window leaves the outcome open, and lie far apart: fetching a few edges ahead
+    // hides most of the memory latency.
     static constexpr int PrefetchDistance = 8;
     void prefetchEdge(const NeighbourEnd& n) const
     {
-        const auto* e = &m_edges[static_cast<std::size_t>(n.end / 2)];
-        const char* bytes = reinterpret_cast<const char*>(e);
-        for (std::size_t offset = 0; offset < sizeof(*e); offset += 64) {
-            __builtin_prefetch(bytes + offset);
+        if constexpr (Windowed) {
+            const auto* e = &m_edges[static_cast<std::size_t>(n.end / 2)];
+            const char* bytes = reinterpret_cast<const char*>(e);
+            for (std::size_t offset = 0; offset < sizeof(*e); offset += 64) {
+                __builtin_prefetch(bytes + offset);
+            }
         }
         __builtin_prefetch(&m_dualvar[static_cast<std::size_t>(n.vertex)]);
     }
