@@ -200,8 +200,8 @@ private:
     // The slack of the best edge of x: a free vertex (kind 1) or a top-level S-blossom (kind 2).
     Weight bestSlack(int x, int kind) const
     {
-        Weight d = m_bestkey[x];
-        d -= m_stageDelta;
+        Weight d{typename Weight::Uninitialized{}};
+        d.assignDifference(m_bestkey[x], m_stageDelta);
         if (kind == 2) {
             d -= m_stageDelta;
         }
@@ -210,8 +210,7 @@ private:
     void setBest(int x, int k, const Weight& kslack, int kind)
     {
         m_bestedge[x] = k;
-        m_bestkey[x] = kslack;
-        m_bestkey[x] += m_stageDelta;
+        m_bestkey[x].assignSum(kslack, m_stageDelta);
         if (kind == 2) {
             m_bestkey[x] += m_stageDelta;
         }

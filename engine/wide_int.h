@@ -122,6 +122,22 @@ public:
             borrow = wide_detail::subBorrow(borrow, m_limb[i], c.m_limb[i], m_limb[i]);
         }
     }
+    // a + b, written in place; the same reason as assignSumMinus.
+    void assignSum(const WideInt& a, const WideInt& b)
+    {
+        unsigned char carry = 0;
+        for (int i = 0; i < Limbs; ++i) {
+            carry = wide_detail::addCarry(carry, a.m_limb[i], b.m_limb[i], m_limb[i]);
+        }
+    }
+    // a - b, written in place; the same reason as assignSumMinus. b must not be *this.
+    void assignDifference(const WideInt& a, const WideInt& b)
+    {
+        unsigned char borrow = 0;
+        for (int i = 0; i < Limbs; ++i) {
+            borrow = wide_detail::subBorrow(borrow, a.m_limb[i], b.m_limb[i], m_limb[i]);
+        }
+    }
     bool isPositive() const { return !isNegative() && !isZero(); }
     friend WideInt operator+(WideInt a, const WideInt& b) { return a += b; }
     friend WideInt operator-(WideInt a, const WideInt& b) { return a -= b; }
