@@ -1,5 +1,6 @@
 #include "store/workspace_controller.h"
 
+#include "core/entrant_registration.h"
 #include "core/errors.h"
 #include "core/player_identity.h"
 #include "core/uuid.h"
@@ -38,8 +39,6 @@ const QString LastSyncKey = QStringLiteral("lastSync");
 const QString EndpointKey = QStringLiteral("endpoint");
 
 const QString DeletedTournamentMessage = QStringLiteral("This tournament has been deleted.");
-const QString DuplicateFideIdMessage =
-    QStringLiteral("This FIDE ID already exists in the player library. Choose that player.");
 
 QFuture<void> readyFuture()
 {
@@ -616,13 +615,7 @@ QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant
 {
     return runAction([this, entrant = std::move(entrant)] {
         return runNow([&] {
-            if (!entrant.fideId.isEmpty()) {
-                for (const auto& record : m_libraryPlayers) {
-                    if (record.id() != entrant.directoryId && record.player().fideId == entrant.fideId) {
-                        throw core::FormatError(DuplicateFideIdMessage);
-                    }
-                }
-            }
+            core::requireUniqueLibraryFideId(entrant, m_libraryPlayers);
             QString id = entrant.directoryId;
             if (id.isEmpty()) {
                 id = entrant.fideId.isEmpty() ? core::newUuidV4()
