@@ -492,6 +492,9 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         };
         range(0, b.pairs);
         range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+        // Everything above the order of the candidates is narrow: solved first, it leaves only the
+        // edges that can still be part of the best pairing for the wide tie-breaks.
+        m.setLeadingSlots(m.slotCount());
         range(-1, 0, std::max(1, b.pairs));
         range(0, 1, std::max(1, b.size - b.pairs));
         slot.push_back(m.slotCount());
@@ -502,6 +505,33 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
     prob.insideOnly.assign(static_cast<std::size_t>(m.slotCount()), 0);
     for (int k = 0; k < m.slotCount(); ++k) {
         prob.insideOnly[k] = (k >= insideFirst && k < insideEnd) || k >= afterBye ? 1 : 0;
+    }
+    {
+        // The core: the players whose pairs the criteria weigh, the bye candidates and the
+        // highest of the others, enough to take the players who go down.
+        std::vector<char> core(static_cast<std::size_t>(v), 0);
+        int weighed = 0;
+        for (int a = 0; a < v; ++a) {
+            const int i = local[a];
+            if (b.inC[i] || b.inN[i] || (!b.limbo.empty() && b.limbo[i]) || m_candidate[i]) {
+                core[a] = 1;
+                ++weighed;
+            }
+        }
+        int extra = std::max(12, weighed / 2);
+        int inCore = weighed;
+        for (int a = 0; a < v && (extra > 0 || (v - inCore) % 2 != 0); ++a) {
+            if (!core[a]) {
+                core[a] = 1;
+                --extra;
+                ++inCore;
+            }
+        }
+        std::vector<char> spare(static_cast<std::size_t>(v), 0);
+        for (int a = 0; a < v; ++a) {
+            spare[a] = m_candidate[local[a]];
+        }
+        m.setCore(std::move(core), std::move(spare));
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {

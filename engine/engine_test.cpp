@@ -194,6 +194,84 @@ TEST(LexicographicMatching, findsTheLexicographicOptimumWithSignedRanges)
         ASSERT_EQ(m.slotSums(mate), best) << "graph " << round;
     }
 }
+
+// A core with the rest pairing among themselves at one weight, an odd graph whose spare vertices
+// may take the bye, and narrow leading slots solved first: the optimum must still be the
+// lexicographic best over the whole graph, whether the shortcut proves itself or falls back.
+TEST(LexicographicMatching, coreAndLeadingSlotsKeepTheOptimum)
+{
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 1500; ++round) {
+        const int n = 3 + static_cast<int>(rng() % 8);
+        const int slots = 2 + static_cast<int>(rng() % 5);
+        std::vector<char> core(static_cast<std::size_t>(n), 0);
+        std::vector<char> spare(static_cast<std::size_t>(n), 0);
+        int restCount = 0;
+        for (int v = 0; v < n; ++v) {
+            core[v] = v < 2 || rng() % 2 == 0 ? 1 : 0;
+            restCount += core[v] ? 0 : 1;
+        }
+        // An even rest in most graphs, so that the shortcut has a chance to prove itself.
+        if (restCount % 2 != 0 && round % 4 != 0) {
+            core[n - 1] = 1;
+        }
+        for (int v = 0; v < n; ++v) {
+            spare[v] = core[v] && rng() % 3 == 0 ? 1 : 0;
+        }
+        const int restValue = 1 + static_cast<int>(rng() % 3);
+        std::vector<std::pair<int, int>> edges;
+        std::vector<std::vector<std::int64_t>> values;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 5 == 0 && (core[u] || core[v])) {
+                    continue;
+                }
+                edges.emplace_back(u, v);
+                // Completion first: every pair counts, and more for each vertex that is no spare.
+                std::vector<std::int64_t> row{1 + (spare[u] ? 0 : 1) + (spare[v] ? 0 : 1)};
+                // Pairs inside the rest at one value, pairs leaving it mostly no better.
+                const int inRest = (core[u] ? 0 : 1) + (core[v] ? 0 : 1);
+                for (int s = 1; s < slots; ++s) {
+                    std::int64_t x = static_cast<std::int64_t>(rng() % 4);
+                    if (inRest == 2) {
+                        x = s == 1 ? restValue : 0;
+                    } else if (inRest == 1 && round % 3 != 0) {
+                        x = s == 1 ? static_cast<std::int64_t>(rng() % static_cast<unsigned>(restValue + 1)) : 0;
+                    }
+                    row.push_back(x);
+                }
+                values.push_back(row);
+            }
+        }
+        const std::int64_t pairs = n / 2;
+        LexicographicMatching m(n);
+        m.addSlot(0, 3 * pairs);
+        for (int s = 1; s < slots; ++s) {
+            m.addSlot(0, 3 * pairs);
+        }
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            m.addEdge(edges[k].first, edges[k].second);
+            for (int s = 0; s < slots; ++s) {
+                m.addValue(s, values[k][static_cast<std::size_t>(s)]);
+            }
+        }
+        m.setCore(core, spare);
+        m.setLeadingSlots(static_cast<int>(rng() % static_cast<unsigned>(slots + 1)));
+        const auto mate = m.solve();
+        for (int v = 0; v < n; ++v) {
+            if (mate[v] >= 0) {
+                ASSERT_EQ(mate[mate[v]], v);
+            }
+        }
+        std::vector<int> scratch(static_cast<std::size_t>(n), -1);
+        std::vector<std::int64_t> sums(static_cast<std::size_t>(slots), 0);
+        std::vector<std::int64_t> best;
+        bool any = false;
+        bestSums(edges, values, scratch, 0, sums, best, any);
+        ASSERT_EQ(m.slotSums(mate), best) << "graph " << round;
+    }
+}
+
 } // namespace
 } // namespace bv::engine
 

@@ -49,6 +49,65 @@ public:
         return result;
     }
 
+    // After solve(): the dual of vertex v, in the units of the slacks (weights counted twice).
+    const Weight& vertexDual(int v) const { return m_dualvar[v]; }
+
+    // After solve(): whether each edge, in the order given, has no slack under the final duals.
+    // The duals are optimal, so every maximum-weight matching uses tight edges only.
+    std::vector<char> tightEdges() const
+    {
+        std::vector<char> tight(m_edges.size(), 0);
+        if (m_mate.empty()) {
+            return tight;
+        }
+        // The blossom duals count twice in a slack, summed over every blossom holding both ends:
+        // from the innermost common blossom up.
+        std::vector<Weight> above(static_cast<std::size_t>(2 * m_n), Weight{0});
+        std::vector<int> depth(static_cast<std::size_t>(2 * m_n), -1);
+        const auto settle = [&](auto& self, int b) -> void {
+            if (depth[b] >= 0) {
+                return;
+            }
+            const int parent = m_blossomparent[b];
+            if (parent < 0) {
+                depth[b] = 0;
+                above[b] = b < m_n ? Weight{0} : m_dualvar[b].twice();
+                return;
+            }
+            self(self, parent);
+            depth[b] = depth[parent] + 1;
+            above[b] = above[parent];
+            if (b >= m_n) {
+                above[b] += m_dualvar[b].twice();
+            }
+        };
+        for (int b = 0; b < 2 * m_n; ++b) {
+            if (b < m_n || m_blossombase[b] >= 0) {
+                settle(settle, b);
+            }
+        }
+        for (std::size_t k = 0; k < m_edges.size(); ++k) {
+            int a = m_edges[k].u;
+            int c = m_edges[k].v;
+            Weight s = slack(static_cast<int>(k));
+            while (depth[a] > depth[c]) {
+                a = m_blossomparent[a];
+            }
+            while (depth[c] > depth[a]) {
+                c = m_blossomparent[c];
+            }
+            while (a != c && a >= 0) {
+                a = m_blossomparent[a];
+                c = m_blossomparent[c];
+            }
+            if (a >= 0) {
+                s += above[a];
+            }
+            tight[k] = s.isZero() ? 1 : 0;
+        }
+        return tight;
+    }
+
 private:
     int m_n;
     std::vector<WeightedEdge<Weight>> m_edges; // weights doubled by init()

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace bv::engine {
+
+template <class Weight>
+struct WeightedEdge;
 
 // A pairing problem whose quality is a list of criteria compared lexicographically. Each criterion
 // (a "slot") sums one small integer per chosen pair; slot 0 is the most significant. The solver
@@ -23,6 +28,25 @@ public:
     // Starts a new edge between u and v; slot values are then given by `addValue`.
     void addEdge(int u, int v);
     void addValue(int slot, std::int64_t value);
+
+    // Declares that the slots before `count` are decided first: they are solved alone with narrow
+    // weights, and the full solve then keeps only the edges that are tight under that solve's
+    // optimal duals, the edges any matching optimal for those slots must use. The optimum is the
+    // same; only where several matchings reach it may the one returned differ.
+    void setLeadingSlots(int count) { m_leading = count; }
+
+    // Marks the vertices that the answer hinges on. The others must pair among themselves at one
+    // weight; the solve then matches the marked vertices alone and keeps that answer only when the
+    // duals prove it optimal for the whole graph, with the rest paired among themselves. Otherwise
+    // the whole graph is solved. Either way the optimum is exact.
+    // With an odd number of vertices, `spare` marks the core vertices that may be left unmatched:
+    // the caller's weights must make a matching that leaves just one spare vertex unmatched, where
+    // one exists, better than any other.
+    void setCore(std::vector<char> core, std::vector<char> spare)
+    {
+        m_core = std::move(core);
+        m_spare = std::move(spare);
+    }
 
     // The partner of every vertex, -1 when unmatched.
     std::vector<int> solve() const;
@@ -49,13 +73,23 @@ private:
     };
 
     int m_vertexCount;
+    int m_leading = 0;
+    std::vector<char> m_core;
+    std::vector<char> m_spare;
     std::vector<std::int64_t> m_low; // bounds of each slot's sum
     std::vector<std::int64_t> m_high;
     std::vector<Edge> m_edges;
     std::vector<Term> m_terms;
 
+    // Solves with the slots before `slotEnd` packed into Limbs-wide weights, over the edges that
+    // `keep` marks (all when null); `tight`, when given, receives the tight edges of the optimum.
     template <int Limbs>
-    std::vector<int> solveWith() const;
+    std::vector<int> solveWith(int slotEnd, const std::vector<char>* keep, std::vector<char>* tight) const;
+    template <class W>
+    std::optional<std::vector<int>> solveCore(const std::vector<WeightedEdge<W>>& edges,
+                                              const std::vector<std::size_t>& kept,
+                                              std::vector<char>* tight) const;
+    std::vector<int> solvePacked(int slotEnd, const std::vector<char>* keep, std::vector<char>* tight) const;
 };
 
 } // namespace bv::engine
