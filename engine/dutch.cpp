@@ -492,9 +492,6 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         };
         range(0, b.pairs);
         range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
-        // Everything above the order of the candidates is narrow: solved first, it leaves only the
-        // edges that can still be part of the best pairing for the wide tie-breaks.
-        m.setLeadingSlots(m.slotCount());
         range(-1, 0, std::max(1, b.pairs));
         range(0, 1, std::max(1, b.size - b.pairs));
         slot.push_back(m.slotCount());

@@ -180,25 +180,29 @@ TEST(LexicographicMatching, findsTheLexicographicOptimumWithSignedRanges)
                 m.addValue(s, values[k][static_cast<std::size_t>(s)]);
             }
         }
-        const auto mate = m.solve();
-        for (int v = 0; v < n; ++v) {
-            if (mate[v] >= 0) {
-                ASSERT_EQ(mate[mate[v]], v);
-            }
-        }
         std::vector<int> scratch(static_cast<std::size_t>(n), -1);
         std::vector<std::int64_t> sums(static_cast<std::size_t>(slots), 0);
         std::vector<std::int64_t> best;
         bool any = false;
         bestSums(edges, values, scratch, 0, sums, best, any);
-        ASSERT_EQ(m.slotSums(mate), best) << "graph " << round;
+        // One wide solve, then a chain of one-limb solves that carry each optimum to the next.
+        for (int limbs : {256, 1}) {
+            m.setStageLimbs(limbs);
+            const auto mate = m.solve();
+            for (int v = 0; v < n; ++v) {
+                if (mate[v] >= 0) {
+                    ASSERT_EQ(mate[mate[v]], v);
+                }
+            }
+            ASSERT_EQ(m.slotSums(mate), best) << "graph " << round << ", " << limbs << " limbs";
+        }
     }
 }
 
 // A core with the rest pairing among themselves at one weight, an odd graph whose spare vertices
-// may take the bye, and narrow leading slots solved first: the optimum must still be the
-// lexicographic best over the whole graph, whether the shortcut proves itself or falls back.
-TEST(LexicographicMatching, coreAndLeadingSlotsKeepTheOptimum)
+// may take the bye, and chains of narrow solves: the optimum must still be the lexicographic best
+// over the whole graph, whether the core's answer proves itself or the whole graph is solved.
+TEST(LexicographicMatching, coreAndChainedSolvesKeepTheOptimum)
 {
     std::mt19937 rng(4242);
     for (int round = 0; round < 1500; ++round) {
@@ -256,7 +260,7 @@ TEST(LexicographicMatching, coreAndLeadingSlotsKeepTheOptimum)
             }
         }
         m.setCore(core, spare);
-        m.setLeadingSlots(static_cast<int>(rng() % static_cast<unsigned>(slots + 1)));
+        m.setStageLimbs(1 + static_cast<int>(rng() % 2));
         const auto mate = m.solve();
         for (int v = 0; v < n; ++v) {
             if (mate[v] >= 0) {

@@ -52,33 +52,51 @@ public:
     // After solve(): the dual of vertex v, in the units of the slacks (weights counted twice).
     const Weight& vertexDual(int v) const { return m_dualvar[v]; }
 
-    // After solve(): whether each edge, in the order given, has no slack under the final duals.
-    // The duals are optimal, so every maximum-weight matching uses tight edges only.
-    std::vector<char> tightEdges() const
+    // What the final duals say about every maximum-weight matching, not just the one found.
+    // The duals are optimal, so by complementary slackness a matching is of maximum weight exactly
+    // when it uses tight edges only, covers every vertex of positive dual and fills every blossom
+    // of positive dual. `tight` marks the tight edges in the order given; `cover` counts, for each
+    // tight edge, its ends of positive dual and the blossoms of positive dual holding both ends.
+    // The maximum-weight matchings are then exactly the matchings of tight edges whose covers sum
+    // to `coverTotal`, the most any matching can reach.
+    struct Tightness
     {
-        std::vector<char> tight(m_edges.size(), 0);
+        std::vector<char> tight;
+        std::vector<std::int32_t> cover;
+        std::int64_t coverTotal = 0;
+    };
+    Tightness tightness() const
+    {
+        Tightness out;
+        out.tight.assign(m_edges.size(), 0);
+        out.cover.assign(m_edges.size(), 0);
         if (m_mate.empty()) {
-            return tight;
+            return out;
         }
-        // The blossom duals count twice in a slack, summed over every blossom holding both ends:
-        // from the innermost common blossom up.
-        std::vector<Weight> above(static_cast<std::size_t>(2 * m_n), Weight{0});
-        std::vector<int> depth(static_cast<std::size_t>(2 * m_n), -1);
+        // From every blossom up to the top: the sum of the blossom duals, which count twice in a
+        // slack, and the number of blossoms of positive dual.
+        const auto size = static_cast<std::size_t>(2 * m_n);
+        std::vector<Weight> above(size, Weight{0});
+        std::vector<int> positiveAbove(size, 0);
+        std::vector<int> depth(size, -1);
+        std::vector<int> leaves(size, 0);
         const auto settle = [&](auto& self, int b) -> void {
             if (depth[b] >= 0) {
                 return;
             }
             const int parent = m_blossomparent[b];
+            const bool positive = b >= m_n && m_dualvar[b].isPositive();
             if (parent < 0) {
                 depth[b] = 0;
-                above[b] = b < m_n ? Weight{0} : m_dualvar[b].twice();
-                return;
+            } else {
+                self(self, parent);
+                depth[b] = depth[parent] + 1;
+                above[b] = above[parent];
+                positiveAbove[b] = positiveAbove[parent];
             }
-            self(self, parent);
-            depth[b] = depth[parent] + 1;
-            above[b] = above[parent];
             if (b >= m_n) {
                 above[b] += m_dualvar[b].twice();
+                positiveAbove[b] += positive ? 1 : 0;
             }
         };
         for (int b = 0; b < 2 * m_n; ++b) {
@@ -86,10 +104,23 @@ public:
                 settle(settle, b);
             }
         }
+        for (int v = 0; v < m_n; ++v) {
+            if (m_dualvar[v].isPositive()) {
+                ++out.coverTotal;
+            }
+            for (int b = m_blossomparent[v]; b >= 0; b = m_blossomparent[b]) {
+                ++leaves[b];
+            }
+        }
+        for (int b = m_n; b < 2 * m_n; ++b) {
+            if (m_blossombase[b] >= 0 && m_dualvar[b].isPositive()) {
+                out.coverTotal += (leaves[b] - 1) / 2;
+            }
+        }
         for (std::size_t k = 0; k < m_edges.size(); ++k) {
             int a = m_edges[k].u;
             int c = m_edges[k].v;
-            Weight s = slack(static_cast<int>(k));
+            Weight slackK = slack(static_cast<int>(k));
             while (depth[a] > depth[c]) {
                 a = m_blossomparent[a];
             }
@@ -101,11 +132,15 @@ public:
                 c = m_blossomparent[c];
             }
             if (a >= 0) {
-                s += above[a];
+                slackK += above[a];
             }
-            tight[k] = s.isZero() ? 1 : 0;
+            if (slackK.isZero()) {
+                out.tight[k] = 1;
+                out.cover[k] = (m_dualvar[m_edges[k].u].isPositive() ? 1 : 0)
+                               + (m_dualvar[m_edges[k].v].isPositive() ? 1 : 0) + (a >= 0 ? positiveAbove[a] : 0);
+            }
         }
-        return tight;
+        return out;
     }
 
 private:

@@ -60,25 +60,87 @@ std::vector<std::int64_t> LexicographicMatching::slotSums(const std::vector<int>
     return sums;
 }
 
-template <class W>
-std::optional<std::vector<int>> LexicographicMatching::solveCore(const std::vector<WeightedEdge<W>>& edges,
-                                                                 const std::vector<std::size_t>& kept,
-                                                                 std::vector<char>* tight) const
+namespace {
+
+// Bits of the product of the range sizes, exactly: the width their packed weights need.
+long productBits(const std::vector<std::int64_t>& low, const std::vector<std::int64_t>& high)
 {
-    const int n = m_vertexCount;
-    std::vector<int> compact(static_cast<std::size_t>(n), -1);
+    __extension__ typedef unsigned __int128 Wide;
+    std::vector<std::uint64_t> limbs{1};
+    for (std::size_t k = 0; k < low.size(); ++k) {
+        const auto factor = static_cast<std::uint64_t>(high[k] - low[k] + 1);
+        std::uint64_t carry = 0;
+        for (auto& limb : limbs) {
+            const Wide product = static_cast<Wide>(limb) * factor + carry;
+            limb = static_cast<std::uint64_t>(product);
+            carry = static_cast<std::uint64_t>(product >> 64);
+        }
+        if (carry != 0) {
+            limbs.push_back(carry);
+        }
+    }
+    return static_cast<long>(64 * (limbs.size() - 1)) + std::bit_width(limbs.back());
+}
+
+constexpr long Widths[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 64, 80, 96, 128, 192, 256};
+
+// The limbs of the narrowest weight type that holds the packed ranges, 0 when none does. The
+// matching needs six bits more than the packing for doubled weights, dual sums and the sign.
+long limbsFor(const std::vector<std::int64_t>& low, const std::vector<std::int64_t>& high)
+{
+    const long bits = 6 + productBits(low, high);
+    for (long w : Widths) {
+        if (bits <= 64 * w) {
+            return w;
+        }
+    }
+    return 0;
+}
+
+// The ranges a stage packs: the carried slot first when there is one, then slots [from, to).
+void stageRanges(const std::vector<std::int64_t>& low,
+                        const std::vector<std::int64_t>& high,
+                        int from,
+                        int to,
+                        std::int64_t priorHigh,
+                        std::vector<std::int64_t>& lowOut,
+                        std::vector<std::int64_t>& highOut)
+{
+    lowOut.clear();
+    highOut.clear();
+    if (priorHigh >= 0) {
+        lowOut.push_back(0);
+        highOut.push_back(priorHigh);
+    }
+    lowOut.insert(lowOut.end(), low.begin() + from, low.begin() + to);
+    highOut.insert(highOut.end(), high.begin() + from, high.begin() + to);
+}
+
+} // namespace
+
+template <class W>
+std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCore(int vertices,
+                                                                                  const std::vector<WeightedEdge<W>>& edges,
+                                                                                  bool pendants,
+                                                                                  bool next) const
+{
+    // The stand-in vertex, when there is one, belongs to the core.
+    const auto inCore = [&](int v) { return v >= m_vertexCount || m_core[v] != 0; };
+    std::vector<int> compact(static_cast<std::size_t>(vertices), -1);
     std::vector<int> coreVertex;
-    std::vector<int> restIndex(static_cast<std::size_t>(n), -1);
-    int restCount = 0;
-    for (int v = 0; v < n; ++v) {
-        if (m_core[v]) {
+    std::vector<int> restIndex(static_cast<std::size_t>(vertices), -1);
+    std::vector<int> restVertex;
+    for (int v = 0; v < vertices; ++v) {
+        if (inCore(v)) {
             compact[v] = static_cast<int>(coreVertex.size());
             coreVertex.push_back(v);
         } else {
-            restIndex[v] = restCount++;
+            restIndex[v] = static_cast<int>(restVertex.size());
+            restVertex.push_back(v);
         }
     }
-    if (restCount == 0 || restCount % 2 != 0) {
+    const int restCount = static_cast<int>(restVertex.size());
+    if (restCount == 0 || restCount % 2 != 0 || vertices % 2 != 0) {
         return std::nullopt;
     }
     // The rest must pair among themselves at one weight, and completely.
@@ -88,8 +150,8 @@ std::optional<std::vector<int>> LexicographicMatching::solveCore(const std::vect
     const W* restWeight = nullptr;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const auto& e = edges[i];
-        const bool coreU = m_core[e.u] != 0;
-        const bool coreV = m_core[e.v] != 0;
+        const bool coreU = inCore(e.u);
+        const bool coreV = inCore(e.v);
         if (coreU && coreV) {
             coreEdges.push_back(WeightedEdge<W>{compact[e.u], compact[e.v], e.weight});
             coreEdgeIndex.push_back(i);
@@ -107,43 +169,54 @@ std::optional<std::vector<int>> LexicographicMatching::solveCore(const std::vect
         return std::nullopt;
     }
     const W restDual = *restWeight;
-    // An odd graph leaves a vertex unmatched, and the duals that prove it would need odd sets
-    // reaching into the rest. A stand-in vertex takes the unmatched spare vertex instead, at the
-    // rest's weight: once it is matched, every matching that leaves one spare vertex unmatched
-    // gains the same, so the optimum is unchanged.
+    const bool restPositive = restDual.isPositive();
+    // Two core vertices that both pair into the rest gain their two edges and cost the rest one
+    // of its pairs: half the rest's weight each, beyond the edge. A pendant vertex on every core
+    // vertex with an edge into the rest offers just that. When the core's optimum takes none of
+    // them, its duals are high enough that no edge into the rest can improve on it.
     const int coreCount = static_cast<int>(coreVertex.size());
-    const bool standIn = n % 2 != 0;
-    if (standIn) {
-        for (int c = 0; c < coreCount; ++c) {
-            if (m_spare[coreVertex[c]]) {
-                coreEdges.push_back(WeightedEdge<W>{c, coreCount, restDual});
-            }
+    const W halfRest = restDual.half();
+    std::vector<W> pendant(static_cast<std::size_t>(coreCount), W{0});
+    std::vector<char> hasPendant(static_cast<std::size_t>(coreCount), 0);
+    for (const auto& e : edges) {
+        const bool coreU = inCore(e.u);
+        if (coreU == inCore(e.v)) {
+            continue;
+        }
+        const int c = compact[coreU ? e.u : e.v];
+        W want = e.weight;
+        want -= halfRest;
+        if (pendants && want.isPositive() && (!hasPendant[c] || want > pendant[c])) {
+            pendant[c] = want;
+            hasPendant[c] = 1;
         }
     }
-    MaxWeightMatching<W> matching(coreCount + (standIn ? 1 : 0), std::move(coreEdges));
+    int pendantCount = 0;
+    for (int c = 0; c < coreCount; ++c) {
+        if (hasPendant[c]) {
+            coreEdges.push_back(WeightedEdge<W>{c, coreCount + pendantCount++, pendant[c]});
+        }
+    }
+    MaxWeightMatching<W> matching(coreCount + pendantCount, std::move(coreEdges));
     auto coreMate = matching.solve();
-    if (standIn) {
-        const int taken = coreMate[coreCount];
-        if (taken < 0) {
+    // The certificate below is kept simple by asking for a perfect matching of the core alone.
+    for (int c = 0; c < coreCount; ++c) {
+        if (coreMate[c] < 0 || coreMate[c] >= coreCount) {
             return std::nullopt;
         }
-        coreMate[taken] = -1;
-        coreMate.pop_back();
     }
-    // Every vertex but the spare one must be matched, or the stand-in may have changed the optimum.
-    if (std::count(coreMate.begin(), coreMate.end(), -1) != (standIn ? 1 : 0)) {
-        return std::nullopt;
-    }
+    coreMate.resize(static_cast<std::size_t>(coreCount));
     // With the dual `restDual` on every vertex of the rest, each edge of the rest is tight; the
     // combined duals are optimal when no edge from the core to the rest has negative slack.
-    std::vector<char> crossTight;
-    if (tight != nullptr) {
-        crossTight.assign(edges.size(), 0);
+    StageResult out;
+    if (next) {
+        out.tight.assign(edges.size(), 0);
+        out.cover.assign(edges.size(), 0);
     }
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const auto& e = edges[i];
-        const bool coreU = m_core[e.u] != 0;
-        if (coreU == (m_core[e.v] != 0)) {
+        const bool coreU = inCore(e.u);
+        if (coreU == inCore(e.v)) {
             continue;
         }
         const int c = compact[coreU ? e.u : e.v];
@@ -152,59 +225,60 @@ std::optional<std::vector<int>> LexicographicMatching::solveCore(const std::vect
         if (slack.isNegative()) {
             return std::nullopt;
         }
-        if (tight != nullptr) {
-            crossTight[i] = slack.isZero() ? 1 : 0;
+        if (next && slack.isZero()) {
+            out.tight[i] = 1;
+            out.cover[i] = (matching.vertexDual(c).isPositive() ? 1 : 0) + (restPositive ? 1 : 0);
         }
     }
     const auto restMate = maximumCardinalityMatching(restAdjacency);
-    std::vector<int> restVertex(static_cast<std::size_t>(restCount));
-    for (int v = 0; v < n; ++v) {
-        if (restIndex[v] >= 0) {
-            restVertex[restIndex[v]] = v;
-        }
-    }
-    std::vector<int> mate(static_cast<std::size_t>(n), -1);
+    out.mate.assign(static_cast<std::size_t>(vertices), -1);
     for (int r = 0; r < restCount; ++r) {
         if (restMate[r] < 0) {
             return std::nullopt;
         }
-        mate[restVertex[r]] = restVertex[restMate[r]];
+        out.mate[restVertex[r]] = restVertex[restMate[r]];
     }
     for (std::size_t c = 0; c < coreVertex.size(); ++c) {
-        if (coreMate[c] >= 0) {
-            mate[coreVertex[c]] = coreVertex[coreMate[c]];
-        }
+        out.mate[coreVertex[c]] = coreVertex[coreMate[c]];
     }
-    if (tight != nullptr) {
-        const auto coreTight = matching.tightEdges();
-        tight->assign(m_edges.size(), 0);
+    if (next) {
+        const auto core = matching.tightness();
         for (std::size_t i = 0; i < edges.size(); ++i) {
-            const auto& e = edges[i];
-            const bool coreU = m_core[e.u] != 0;
-            const bool coreV = m_core[e.v] != 0;
-            (*tight)[kept[i]] = coreU != coreV ? crossTight[i] : (!coreU ? 1 : 0);
+            if (!inCore(edges[i].u) && !inCore(edges[i].v)) {
+                out.tight[i] = 1;
+                out.cover[i] = restPositive ? 2 : 0;
+            }
         }
         for (std::size_t j = 0; j < coreEdgeIndex.size(); ++j) {
-            (*tight)[kept[coreEdgeIndex[j]]] = coreTight[j];
+            out.tight[coreEdgeIndex[j]] = core.tight[j];
+            out.cover[coreEdgeIndex[j]] = core.cover[j];
         }
+        out.coverTotal = core.coverTotal + (restPositive ? restCount : 0);
     }
-    return mate;
+    return out;
 }
 
 template <int Limbs>
-std::vector<int> LexicographicMatching::solveWith(int slotEnd,
-                                                  const std::vector<char>* keep,
-                                                  std::vector<char>* tight) const
+LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int vertices,
+                                                                         const std::vector<ChainEdge>& edges,
+                                                                         int from,
+                                                                         int to,
+                                                                         std::int64_t priorHigh,
+                                                                         bool next) const
 {
     using W = WideInt<Limbs>;
-    const auto slots = static_cast<std::size_t>(slotEnd);
-    // Multiplier of slot i = product over the lower slots of the sizes of their ranges: no sum
-    // of lower slots can outweigh one unit of a higher one.
-    std::vector<W> mult(slots);
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    stageRanges(m_low, m_high, from, to, priorHigh, low, high);
+    const std::size_t ranges = low.size();
+    const int offset = priorHigh >= 0 ? 1 : 0;
+    // Multiplier of range i = product over the lower ranges of their sizes: no sum of lower
+    // slots can outweigh one unit of a higher one.
+    std::vector<W> mult(ranges);
     W m{1};
-    for (std::size_t k = slots; k-- > 0;) {
+    for (std::size_t k = ranges; k-- > 0;) {
         mult[k] = m;
-        const auto factor = static_cast<std::uint64_t>(m_high[k] - m_low[k] + 1);
+        const auto factor = static_cast<std::uint64_t>(high[k] - low[k] + 1);
         // Factors may exceed 32 bits; split them.
         if (factor >> 32) {
             m *= static_cast<std::uint32_t>(factor >> 32);
@@ -212,139 +286,190 @@ std::vector<int> LexicographicMatching::solveWith(int slotEnd,
             for (int b = 0; b < 32; ++b) {
                 shifted = shifted.twice();
             }
-            W low = mult[k];
-            low *= static_cast<std::uint32_t>(factor & 0xffffffffU);
-            m = shifted + low;
+            W lowPart = mult[k];
+            lowPart *= static_cast<std::uint32_t>(factor & 0xffffffffU);
+            m = shifted + lowPart;
         } else {
             m *= static_cast<std::uint32_t>(factor);
         }
     }
-    std::vector<WeightedEdge<W>> edges;
-    std::vector<std::size_t> kept;
-    edges.reserve(m_edges.size());
-    for (std::size_t i = 0; i < m_edges.size(); ++i) {
-        if (keep != nullptr && !(*keep)[i]) {
-            continue;
+    const auto addTerm = [&](W& w, std::size_t range, std::int64_t value) {
+        W part = mult[range];
+        part *= static_cast<std::uint32_t>(value < 0 ? -value : value);
+        if (value < 0) {
+            w -= part;
+        } else {
+            w += part;
         }
-        const Edge& e = m_edges[i];
+    };
+    std::vector<WeightedEdge<W>> packed;
+    packed.reserve(edges.size());
+    W heaviest{1};
+    std::vector<std::size_t> standIns;
+    for (const ChainEdge& ce : edges) {
         W w{0};
-        for (std::size_t t = 0; t < e.termCount; ++t) {
-            const Term& term = m_terms[e.firstTerm + t];
-            if (term.slot >= slotEnd) {
-                continue;
-            }
-            W part = mult[term.slot];
-            const std::int64_t value = term.value;
-            part *= static_cast<std::uint32_t>(value < 0 ? -value : value);
-            if (value < 0) {
-                w -= part;
-            } else {
-                w += part;
-            }
+        if (offset == 1 && ce.prior != 0) {
+            addTerm(w, 0, ce.prior);
         }
-        edges.push_back(WeightedEdge<W>{e.u, e.v, w});
-        kept.push_back(i);
+        if (ce.source != StandInEdge) {
+            const Edge& e = m_edges[ce.source];
+            for (std::size_t t = 0; t < e.termCount; ++t) {
+                const Term& term = m_terms[e.firstTerm + t];
+                if (term.slot >= from && term.slot < to) {
+                    addTerm(w, static_cast<std::size_t>(term.slot - from + offset), term.value);
+                }
+            }
+            if (w > heaviest) {
+                heaviest = w;
+            }
+        } else {
+            standIns.push_back(packed.size());
+        }
+        packed.push_back(WeightedEdge<W>{ce.u, ce.v, w});
+    }
+    // The first solve gives the stand-in's edges the heaviest weight: any positive weight keeps
+    // the optimum once the stand-in is matched, and a heavy one keeps the duals of the core high
+    // enough to prove it. Later solves carry its edges by the leading slot alone.
+    if (offset == 0) {
+        for (std::size_t i : standIns) {
+            packed[i].weight = heaviest;
+        }
     }
     if (!m_core.empty()) {
-        if (auto mate = solveCore<W>(edges, kept, tight)) {
-            return *mate;
+        if (auto result = solveCore<W>(vertices, packed, from > 0, next)) {
+            return std::move(*result);
         }
     }
-    MaxWeightMatching<W> matching(m_vertexCount, std::move(edges));
-    auto mate = matching.solve();
-    if (tight != nullptr) {
-        const auto tightKept = matching.tightEdges();
-        tight->assign(m_edges.size(), 0);
-        for (std::size_t j = 0; j < kept.size(); ++j) {
-            (*tight)[kept[j]] = tightKept[j];
-        }
+    MaxWeightMatching<W> matching(vertices, std::move(packed));
+    StageResult out;
+    out.mate = matching.solve();
+    if (next) {
+        auto t = matching.tightness();
+        out.tight = std::move(t.tight);
+        out.cover = std::move(t.cover);
+        out.coverTotal = t.coverTotal;
     }
-    return mate;
+    return out;
 }
 
-namespace {
-
-// Bits of the product of the range sizes of the first `count` slots, exactly: the width their
-// packed weights need.
-long productBits(const std::vector<std::int64_t>& low, const std::vector<std::int64_t>& high, std::size_t count)
+LexicographicMatching::StageResult LexicographicMatching::solveStage(int vertices,
+                                                                     const std::vector<ChainEdge>& edges,
+                                                                     int from,
+                                                                     int to,
+                                                                     std::int64_t priorHigh,
+                                                                     bool next) const
 {
-    __extension__ typedef unsigned __int128 Wide;
-    std::vector<std::uint64_t> limbs{1};
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto factor = static_cast<std::uint64_t>(high[k] - low[k] + 1);
-        std::uint64_t carry = 0;
-        for (auto& limb : limbs) {
-            const Wide product = static_cast<Wide>(limb) * factor + carry;
-            limb = static_cast<std::uint64_t>(product);
-            carry = static_cast<std::uint64_t>(product >> 64);
-        }
-        if (carry != 0) {
-            limbs.push_back(carry);
-        }
-    }
-    return static_cast<long>(64 * (limbs.size() - 1)) + std::bit_width(limbs.back());
-}
-
-// The limbs of the narrowest weight type that holds `count` packed slots, 0 when none does. The
-// matching needs six bits more than the packing for doubled weights, dual sums and the sign.
-long limbsFor(const std::vector<std::int64_t>& low, const std::vector<std::int64_t>& high, std::size_t count)
-{
-    const long bits = 6 + productBits(low, high, count);
-    static constexpr long Widths[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 64, 80, 96, 128, 192, 256};
-    for (long w : Widths) {
-        if (bits <= 64 * w) {
-            return w;
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
-std::vector<int> LexicographicMatching::solvePacked(int slotEnd,
-                                                    const std::vector<char>* keep,
-                                                    std::vector<char>* tight) const
-{
-    switch (limbsFor(m_low, m_high, static_cast<std::size_t>(slotEnd))) {
-    case 1: return solveWith<1>(slotEnd, keep, tight);
-    case 2: return solveWith<2>(slotEnd, keep, tight);
-    case 3: return solveWith<3>(slotEnd, keep, tight);
-    case 4: return solveWith<4>(slotEnd, keep, tight);
-    case 5: return solveWith<5>(slotEnd, keep, tight);
-    case 6: return solveWith<6>(slotEnd, keep, tight);
-    case 8: return solveWith<8>(slotEnd, keep, tight);
-    case 10: return solveWith<10>(slotEnd, keep, tight);
-    case 12: return solveWith<12>(slotEnd, keep, tight);
-    case 14: return solveWith<14>(slotEnd, keep, tight);
-    case 16: return solveWith<16>(slotEnd, keep, tight);
-    case 20: return solveWith<20>(slotEnd, keep, tight);
-    case 24: return solveWith<24>(slotEnd, keep, tight);
-    case 28: return solveWith<28>(slotEnd, keep, tight);
-    case 32: return solveWith<32>(slotEnd, keep, tight);
-    case 40: return solveWith<40>(slotEnd, keep, tight);
-    case 48: return solveWith<48>(slotEnd, keep, tight);
-    case 64: return solveWith<64>(slotEnd, keep, tight);
-    case 80: return solveWith<80>(slotEnd, keep, tight);
-    case 96: return solveWith<96>(slotEnd, keep, tight);
-    case 128: return solveWith<128>(slotEnd, keep, tight);
-    case 192: return solveWith<192>(slotEnd, keep, tight);
-    case 256: return solveWith<256>(slotEnd, keep, tight);
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    stageRanges(m_low, m_high, from, to, priorHigh, low, high);
+    switch (limbsFor(low, high)) {
+    case 1: return solveStageWith<1>(vertices, edges, from, to, priorHigh, next);
+    case 2: return solveStageWith<2>(vertices, edges, from, to, priorHigh, next);
+    case 3: return solveStageWith<3>(vertices, edges, from, to, priorHigh, next);
+    case 4: return solveStageWith<4>(vertices, edges, from, to, priorHigh, next);
+    case 5: return solveStageWith<5>(vertices, edges, from, to, priorHigh, next);
+    case 6: return solveStageWith<6>(vertices, edges, from, to, priorHigh, next);
+    case 8: return solveStageWith<8>(vertices, edges, from, to, priorHigh, next);
+    case 10: return solveStageWith<10>(vertices, edges, from, to, priorHigh, next);
+    case 12: return solveStageWith<12>(vertices, edges, from, to, priorHigh, next);
+    case 14: return solveStageWith<14>(vertices, edges, from, to, priorHigh, next);
+    case 16: return solveStageWith<16>(vertices, edges, from, to, priorHigh, next);
+    case 20: return solveStageWith<20>(vertices, edges, from, to, priorHigh, next);
+    case 24: return solveStageWith<24>(vertices, edges, from, to, priorHigh, next);
+    case 28: return solveStageWith<28>(vertices, edges, from, to, priorHigh, next);
+    case 32: return solveStageWith<32>(vertices, edges, from, to, priorHigh, next);
+    case 40: return solveStageWith<40>(vertices, edges, from, to, priorHigh, next);
+    case 48: return solveStageWith<48>(vertices, edges, from, to, priorHigh, next);
+    case 64: return solveStageWith<64>(vertices, edges, from, to, priorHigh, next);
+    case 80: return solveStageWith<80>(vertices, edges, from, to, priorHigh, next);
+    case 96: return solveStageWith<96>(vertices, edges, from, to, priorHigh, next);
+    case 128: return solveStageWith<128>(vertices, edges, from, to, priorHigh, next);
+    case 192: return solveStageWith<192>(vertices, edges, from, to, priorHigh, next);
+    case 256: return solveStageWith<256>(vertices, edges, from, to, priorHigh, next);
     default: break;
     }
     throw std::length_error("The field is too large to be paired.");
 }
 
+std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) const
+{
+    const int n = m_vertexCount;
+    const int vertices = n + (standIn ? 1 : 0);
+    std::vector<ChainEdge> edges;
+    edges.reserve(m_edges.size() + (standIn ? static_cast<std::size_t>(n) : 0));
+    for (std::size_t i = 0; i < m_edges.size(); ++i) {
+        edges.push_back(ChainEdge{m_edges[i].u, m_edges[i].v, static_cast<std::uint32_t>(i), 0});
+    }
+    if (standIn) {
+        for (int v = 0; v < n; ++v) {
+            if (m_spare[v]) {
+                edges.push_back(ChainEdge{v, n, StandInEdge, 0});
+            }
+        }
+    }
+    const int slots = slotCount();
+    std::int64_t priorHigh = -1;
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    int from = 0;
+    while (true) {
+        // As many slots as fit the width of one solve, and at least one. The first solve runs on
+        // the whole graph, so it stays narrow: its tight edges leave the wider solves after it a
+        // much smaller graph.
+        const int budget = from == 0 ? std::min(FirstStageLimbs, m_stageLimbs) : m_stageLimbs;
+        int to = std::min(from + 1, slots);
+        while (to < slots) {
+            stageRanges(m_low, m_high, from, to + 1, priorHigh, low, high);
+            const long limbs = limbsFor(low, high);
+            if (limbs == 0 || limbs > budget) {
+                break;
+            }
+            ++to;
+        }
+        const bool last = to >= slots;
+        StageResult stage = solveStage(vertices, edges, from, to, priorHigh, !last);
+        if (standIn && from == 0) {
+            // The stand-in keeps the optimum only when it takes a spare vertex and leaves no one
+            // else unmatched: then, as the caller's weights promise, every optimum leaves just one
+            // spare vertex unmatched.
+            if (stage.mate[n] < 0 || std::find(stage.mate.begin(), stage.mate.end(), -1) != stage.mate.end()) {
+                return std::nullopt;
+            }
+        }
+        if (last) {
+            std::vector<int> mate(stage.mate.begin(), stage.mate.begin() + n);
+            for (int& partner : mate) {
+                if (partner >= n) {
+                    partner = -1;
+                }
+            }
+            return mate;
+        }
+        std::vector<ChainEdge> kept;
+        kept.reserve(edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            if (stage.tight[i]) {
+                kept.push_back(ChainEdge{edges[i].u, edges[i].v, edges[i].source, stage.cover[i]});
+            }
+        }
+        edges = std::move(kept);
+        priorHigh = stage.coverTotal;
+        from = to;
+    }
+}
+
 std::vector<int> LexicographicMatching::solve() const
 {
-    const int slots = slotCount();
-    const int leading = std::clamp(m_leading, 0, slots);
-    if (leading == 0 || leading == slots
-        || limbsFor(m_low, m_high, static_cast<std::size_t>(leading)) == limbsFor(m_low, m_high, static_cast<std::size_t>(slots))) {
-        return solvePacked(slots, nullptr, nullptr);
+    // An odd graph leaves a vertex unmatched, and the duals that prove a core's answer would need
+    // odd sets reaching into the rest. A stand-in vertex joined to the spare vertices takes the
+    // unmatched one's place, so that the graph is even.
+    if (!m_core.empty() && m_vertexCount % 2 != 0 && std::find(m_core.begin(), m_core.end(), 0) != m_core.end()
+        && std::find(m_spare.begin(), m_spare.end(), 1) != m_spare.end()) {
+        if (auto mate = solveChain(true)) {
+            return *mate;
+        }
     }
-    std::vector<char> tight;
-    solvePacked(leading, nullptr, &tight);
-    return solvePacked(slots, &tight, nullptr);
+    return *solveChain(false);
 }
 
 } // namespace bv::engine

@@ -29,11 +29,13 @@ public:
     void addEdge(int u, int v);
     void addValue(int slot, std::int64_t value);
 
-    // Declares that the slots before `count` are decided first: they are solved alone with narrow
-    // weights, and the full solve then keeps only the edges that are tight under that solve's
-    // optimal duals, the edges any matching optimal for those slots must use. The optimum is the
-    // same; only where several matchings reach it may the one returned differ.
-    void setLeadingSlots(int count) { m_leading = count; }
+    // The widest weight, in 64-bit limbs, that one solve may use. Criteria that need more are
+    // decided in a chain of solves: each packs as many slots as fit, and what its optimal duals say
+    // of every optimal matching (which edges they may use, which vertices and blossoms they must
+    // fill) is carried to the next as one narrow leading slot over the edges still allowed. The
+    // optimum is the same as one wide solve would find; only where several matchings reach it may
+    // the one returned differ.
+    void setStageLimbs(int limbs) { m_stageLimbs = limbs; }
 
     // Marks the vertices that the answer hinges on. The others must pair among themselves at one
     // weight; the solve then matches the marked vertices alone and keeps that answer only when the
@@ -73,7 +75,8 @@ private:
     };
 
     int m_vertexCount;
-    int m_leading = 0;
+    static constexpr int FirstStageLimbs = 4;
+    int m_stageLimbs = 12;
     std::vector<char> m_core;
     std::vector<char> m_spare;
     std::vector<std::int64_t> m_low; // bounds of each slot's sum
@@ -81,15 +84,32 @@ private:
     std::vector<Edge> m_edges;
     std::vector<Term> m_terms;
 
-    // Solves with the slots before `slotEnd` packed into Limbs-wide weights, over the edges that
-    // `keep` marks (all when null); `tight`, when given, receives the tight edges of the optimum.
+    // One edge of a solve in the chain: an edge of the problem, or one to the stand-in vertex
+    // that takes the place of the unmatched vertex of an odd graph.
+    static constexpr std::uint32_t StandInEdge = 0xffffffffU;
+    struct ChainEdge
+    {
+        int u;
+        int v;
+        std::uint32_t source; // index in m_edges, or StandInEdge
+        std::int32_t prior;   // the leading slot carried from the solve before
+    };
+    struct StageResult
+    {
+        std::vector<int> mate;
+        std::vector<char> tight;
+        std::vector<std::int32_t> cover;
+        std::int64_t coverTotal = 0;
+    };
+    std::optional<std::vector<int>> solveChain(bool standIn) const;
+    StageResult solveStage(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
     template <int Limbs>
-    std::vector<int> solveWith(int slotEnd, const std::vector<char>* keep, std::vector<char>* tight) const;
+    StageResult solveStageWith(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
     template <class W>
-    std::optional<std::vector<int>> solveCore(const std::vector<WeightedEdge<W>>& edges,
-                                              const std::vector<std::size_t>& kept,
-                                              std::vector<char>* tight) const;
-    std::vector<int> solvePacked(int slotEnd, const std::vector<char>* keep, std::vector<char>* tight) const;
+    std::optional<StageResult> solveCore(int vertices,
+                                         const std::vector<WeightedEdge<W>>& edges,
+                                         bool pendants,
+                                         bool next) const;
 };
 
 } // namespace bv::engine
