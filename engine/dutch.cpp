@@ -515,6 +515,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
                 ++weighed;
             }
         }
+        // Half the others at most: a core of the whole graph saves nothing.
         int extra = std::max(12, weighed / 2);
         int inCore = weighed;
         for (int a = 0; a < v && (extra > 0 || (v - inCore) % 2 != 0); ++a) {

@@ -413,10 +413,17 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) 
     std::vector<std::int64_t> high;
     int from = 0;
     while (true) {
-        // As many slots as fit the width of one solve, and at least one. The first solve runs on
-        // the whole graph, so it stays narrow: its tight edges leave the wider solves after it a
-        // much smaller graph.
-        const int budget = from == 0 ? std::min(FirstStageLimbs, m_stageLimbs) : m_stageLimbs;
+        // As many slots as fit the width of one solve, and at least one. When the criteria need a
+        // chain, its first solve runs on the whole graph, so it stays narrow: its tight edges leave
+        // the wider solves after it a much smaller graph.
+        int budget = m_stageLimbs;
+        if (from == 0) {
+            stageRanges(m_low, m_high, 0, slots, priorHigh, low, high);
+            const long all = limbsFor(low, high);
+            if (all == 0 || all > m_stageLimbs) {
+                budget = std::min(FirstStageLimbs, m_stageLimbs);
+            }
+        }
         int to = std::min(from + 1, slots);
         while (to < slots) {
             stageRanges(m_low, m_high, from, to + 1, priorHigh, low, high);
