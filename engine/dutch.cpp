@@ -109,9 +109,22 @@ private:
         std::vector<int> toCompact(const std::vector<int>& mate) const;
         std::vector<int> fromCompact(const std::vector<int>& mate) const;
         std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
+        int commonSlots = 0; // the criteria a bracket and its remainder share
     };
     Problem build(const Bracket& b, const std::vector<char>* excluded) const;
     std::vector<int> solve(const Bracket& b) const { return build(b, nullptr).solveLocal(); }
+
+    // What the solve of a bracket proves about all its optimal pairings, by local index: the
+    // remainder's solve starts from it instead of deciding the same criteria again.
+    struct BracketProof
+    {
+        LexicographicMatching::Proof proof;
+        int slots = 0;
+    };
+    std::vector<int> solveProving(const Bracket& b, BracketProof& out) const;
+    std::vector<int> solveRemainder(const Bracket& r,
+                                    const BracketProof& bracket,
+                                    const std::vector<std::pair<int, int>>& fixedPairs) const;
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
@@ -351,6 +364,51 @@ std::vector<int> DutchRound::Problem::fromCompact(const std::vector<int>& mate) 
     return out;
 }
 
+std::vector<int> DutchRound::solveProving(const Bracket& b, BracketProof& out) const
+{
+    const Problem prob = build(b, nullptr);
+    LexicographicMatching::Proof proof;
+    const auto mate = prob.matching.solve(&proof);
+    for (auto& [u, v] : proof.edges) {
+        u = prob.local[u];
+        v = v < 0 ? -1 : prob.local[v];
+    }
+    out.proof = std::move(proof);
+    out.slots = prob.commonSlots;
+    return prob.fromCompact(mate);
+}
+
+// The remainder's criteria begin with the bracket's, over the players the bracket's pairs of
+// moved-down players leave: its optimal pairings are those that complete an optimal pairing of
+// the bracket with those pairs.
+std::vector<int> DutchRound::solveRemainder(const Bracket& r,
+                                            const BracketProof& bracket,
+                                            const std::vector<std::pair<int, int>>& fixedPairs) const
+{
+    Problem prob = build(r, nullptr);
+    if (prob.commonSlots != bracket.slots || bracket.slots == 0) {
+        return prob.solveLocal();
+    }
+    LexicographicMatching::Proof proof;
+    proof.coverTotal = bracket.proof.coverTotal;
+    for (std::size_t i = 0; i < bracket.proof.edges.size(); ++i) {
+        const auto [u, v] = bracket.proof.edges[i];
+        const int cu = prob.compact[u];
+        const int cv = v < 0 ? -1 : prob.compact[v];
+        if (cu >= 0 && (v < 0 || cv >= 0)) {
+            proof.edges.emplace_back(cu, cv);
+            proof.cover.push_back(bracket.proof.cover[i]);
+        } else if (v >= 0
+                   && std::find_if(fixedPairs.begin(), fixedPairs.end(), [&](const auto& p) {
+                          return (p.first == u && p.second == v) || (p.first == v && p.second == u);
+                      }) != fixedPairs.end()) {
+            proof.coverTotal -= bracket.proof.cover[i];
+        }
+    }
+    prob.matching.setProof(prob.commonSlots, std::move(proof));
+    return prob.solveLocal();
+}
+
 // The first candidate in generation order pairs S1[i] with S2[i]; when it reaches the best
 // quality the expensive tie-break matching is not needed.
 bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const
@@ -476,6 +534,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         inner(0, 1, 2L * mp, cs);
         inner(-1, 0, mp, cs);
     }
+    prob.commonSlots = m.slotCount();
     if (!b.tieBreaks && b.mdps > 0) {
         add(2, b.mdps);
         add(b.residents + 1, b.mdps);
@@ -651,7 +710,8 @@ std::vector<Board> DutchRound::pair()
                 b.inGraph.clear();
             }
             b.byeByGames = false;
-            auto mate = solve(b);
+            BracketProof proof;
+            auto mate = solveProving(b, proof);
             if (m_n % 2 == 1) {
                 // When the only player the bracket leaves unpaired is the bye receiver, the bye
                 // goes to the candidate who has played the most games.
@@ -665,7 +725,7 @@ std::vector<Board> DutchRound::pair()
                 }
                 if (unpaired == 1 && bye) {
                     b.byeByGames = true;
-                    mate = solve(b);
+                    mate = solveProving(b, proof);
                 }
             }
             // The matching must pair everybody left except at most one bye candidate.
@@ -685,10 +745,14 @@ std::vector<Board> DutchRound::pair()
             // Fix the pairs of the moved-down players, then settle the remainder.
             std::vector<int> remainder;
             std::vector<int> limbo;
+            std::vector<std::pair<int, int>> fixedPairs;
             for (int i : members) {
                 if (b.mdp[i]) {
                     const int o = mate[i];
                     if (o >= 0 && b.inC[o]) {
+                        if (!(b.mdp[o] && o < i)) {
+                            fixedPairs.emplace_back(i, o);
+                        }
                         m_partner[i] = o;
                         m_partner[o] = i;
                         m_done[i] = m_done[o] = 1;
@@ -726,7 +790,7 @@ std::vector<Board> DutchRound::pair()
                 if (identityIsBest(r, mate, fast)) {
                     mate = fast;
                 } else {
-                    mate = solve(r);
+                    mate = solveRemainder(r, proof, fixedPairs);
                 }
                 for (int i : remainder) {
                     const int o = mate[i];

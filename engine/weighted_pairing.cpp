@@ -391,27 +391,52 @@ LexicographicMatching::StageResult LexicographicMatching::solveStage(int vertice
     throw std::length_error("The field is too large to be paired.");
 }
 
-std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) const
+std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, Proof* proof) const
 {
     const int n = m_vertexCount;
     const int vertices = n + (standIn ? 1 : 0);
+    const int slots = slotCount();
     std::vector<ChainEdge> edges;
-    edges.reserve(m_edges.size() + (standIn ? static_cast<std::size_t>(n) : 0));
-    for (std::size_t i = 0; i < m_edges.size(); ++i) {
-        edges.push_back(ChainEdge{m_edges[i].u, m_edges[i].v, static_cast<std::uint32_t>(i), 0});
-    }
-    if (standIn) {
-        for (int v = 0; v < n; ++v) {
-            if (m_spare[v]) {
-                edges.push_back(ChainEdge{v, n, StandInEdge, 0});
+    std::int64_t priorHigh = -1;
+    int from = 0;
+    if (m_provenSlots > 0) {
+        // Start from the proof: its edges that this problem has, by their cover.
+        std::vector<std::uint32_t> index(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), StandInEdge);
+        for (std::size_t i = 0; i < m_edges.size(); ++i) {
+            const auto u = static_cast<std::size_t>(m_edges[i].u);
+            const auto v = static_cast<std::size_t>(m_edges[i].v);
+            index[u * static_cast<std::size_t>(n) + v] = index[v * static_cast<std::size_t>(n) + u] = static_cast<std::uint32_t>(i);
+        }
+        for (std::size_t i = 0; i < m_proof.edges.size(); ++i) {
+            const auto [u, v] = m_proof.edges[i];
+            if (v < 0) {
+                if (standIn) {
+                    edges.push_back(ChainEdge{u, n, StandInEdge, m_proof.cover[i]});
+                }
+                continue;
+            }
+            const std::uint32_t k = index[static_cast<std::size_t>(u) * static_cast<std::size_t>(n) + static_cast<std::size_t>(v)];
+            if (k != StandInEdge) {
+                edges.push_back(ChainEdge{m_edges[k].u, m_edges[k].v, k, m_proof.cover[i]});
+            }
+        }
+        priorHigh = m_proof.coverTotal;
+        from = std::min(m_provenSlots, slots);
+    } else {
+        edges.reserve(m_edges.size() + (standIn ? static_cast<std::size_t>(n) : 0));
+        for (std::size_t i = 0; i < m_edges.size(); ++i) {
+            edges.push_back(ChainEdge{m_edges[i].u, m_edges[i].v, static_cast<std::uint32_t>(i), 0});
+        }
+        if (standIn) {
+            for (int v = 0; v < n; ++v) {
+                if (m_spare[v]) {
+                    edges.push_back(ChainEdge{v, n, StandInEdge, 0});
+                }
             }
         }
     }
-    const int slots = slotCount();
-    std::int64_t priorHigh = -1;
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
-    int from = 0;
     while (true) {
         // As many slots as fit the width of one solve, and at least one. When the criteria need a
         // chain, its first solve runs on the whole graph, so it stays narrow: its tight edges leave
@@ -434,7 +459,7 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) 
             ++to;
         }
         const bool last = to >= slots;
-        StageResult stage = solveStage(vertices, edges, from, to, priorHigh, !last);
+        StageResult stage = solveStage(vertices, edges, from, to, priorHigh, !last || proof != nullptr);
         if (standIn && from == 0) {
             // The stand-in keeps the optimum only when it takes a spare vertex and leaves no one
             // else unmatched: then, as the caller's weights promise, every optimum leaves just one
@@ -444,6 +469,17 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) 
             }
         }
         if (last) {
+            if (proof != nullptr) {
+                proof->edges.clear();
+                proof->cover.clear();
+                for (std::size_t i = 0; i < edges.size(); ++i) {
+                    if (stage.tight[i]) {
+                        proof->edges.emplace_back(edges[i].u, edges[i].v >= n ? -1 : edges[i].v);
+                        proof->cover.push_back(stage.cover[i]);
+                    }
+                }
+                proof->coverTotal = stage.coverTotal;
+            }
             std::vector<int> mate(stage.mate.begin(), stage.mate.begin() + n);
             for (int& partner : mate) {
                 if (partner >= n) {
@@ -465,18 +501,23 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn) 
     }
 }
 
-std::vector<int> LexicographicMatching::solve() const
+std::vector<int> LexicographicMatching::solve(Proof* proof) const
 {
+    if (m_provenSlots > 0) {
+        // A proof made with the stand-in carries it on.
+        const bool standIn = std::any_of(m_proof.edges.begin(), m_proof.edges.end(), [](const auto& e) { return e.second < 0; });
+        return *solveChain(standIn, proof);
+    }
     // An odd graph leaves a vertex unmatched, and the duals that prove a core's answer would need
     // odd sets reaching into the rest. A stand-in vertex joined to the spare vertices takes the
     // unmatched one's place, so that the graph is even.
     if (!m_core.empty() && m_vertexCount % 2 != 0 && std::find(m_core.begin(), m_core.end(), 0) != m_core.end()
         && std::find(m_spare.begin(), m_spare.end(), 1) != m_spare.end()) {
-        if (auto mate = solveChain(true)) {
+        if (auto mate = solveChain(true, proof)) {
             return *mate;
         }
     }
-    return *solveChain(false);
+    return *solveChain(false, proof);
 }
 
 } // namespace bv::engine

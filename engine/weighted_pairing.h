@@ -50,8 +50,28 @@ public:
         m_spare = std::move(spare);
     }
 
-    // The partner of every vertex, -1 when unmatched.
-    std::vector<int> solve() const;
+    // What a solve proves about every one of its optimal matchings: the edges they may use, each
+    // with its cover, and the cover total they all reach (see the chain of solves above). A later
+    // problem whose leading slots are these criteria over fewer vertices can start from it.
+    // An edge to -1 joins a vertex to the stand-in of an odd graph.
+    struct Proof
+    {
+        std::vector<std::pair<int, int>> edges;
+        std::vector<std::int32_t> cover;
+        std::int64_t coverTotal = 0;
+    };
+
+    // The partner of every vertex, -1 when unmatched; `proof`, when given, receives what the
+    // solve proves about every optimum.
+    std::vector<int> solve(Proof* proof = nullptr) const;
+
+    // Declares the slots before `slots` decided: the optimal matchings for them are exactly the
+    // matchings of the proof's edges that reach its cover total. The solve then starts there.
+    void setProof(int slots, Proof proof)
+    {
+        m_provenSlots = slots;
+        m_proof = std::move(proof);
+    }
 
     int vertexCount() const { return m_vertexCount; }
     int slotCount() const { return static_cast<int>(m_low.size()); }
@@ -77,6 +97,8 @@ private:
     int m_vertexCount;
     static constexpr int FirstStageLimbs = 4;
     int m_stageLimbs = 12;
+    int m_provenSlots = 0;
+    Proof m_proof;
     std::vector<char> m_core;
     std::vector<char> m_spare;
     std::vector<std::int64_t> m_low; // bounds of each slot's sum
@@ -101,7 +123,7 @@ private:
         std::vector<std::int32_t> cover;
         std::int64_t coverTotal = 0;
     };
-    std::optional<std::vector<int>> solveChain(bool standIn) const;
+    std::optional<std::vector<int>> solveChain(bool standIn, Proof* proof) const;
     StageResult solveStage(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
     template <int Limbs>
     StageResult solveStageWith(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
