@@ -276,6 +276,131 @@ TEST(LexicographicMatching, coreAndChainedSolvesKeepTheOptimum)
     }
 }
 
+// A later problem over fewer vertices, whose leading slots an earlier solve decided, starts from
+// that solve's proof: it must find the best of its own slots among the matchings that complete an
+// optimum of the earlier problem with the pair that was fixed.
+TEST(LexicographicMatching, startsFromTheProofOfAnEarlierSolve)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 600; ++round) {
+        const int n = 4 + static_cast<int>(rng() % 6);
+        const int common = 1 + static_cast<int>(rng() % 3);
+        std::vector<char> spare(static_cast<std::size_t>(n), 0);
+        std::vector<char> core(static_cast<std::size_t>(n), 1);
+        for (int v = 0; v < n; ++v) {
+            spare[v] = rng() % 3 == 0 ? 1 : 0;
+            core[v] = v < n / 2 || rng() % 2 == 0 ? 1 : 0;
+        }
+        // Per edge: the completion slot, the shared slots, one slot of the earlier problem only,
+        // one of the later problem only.
+        std::vector<std::pair<int, int>> edges;
+        std::vector<std::vector<std::int64_t>> earlier;
+        std::vector<std::int64_t> later;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 4 == 0) {
+                    continue;
+                }
+                edges.emplace_back(u, v);
+                std::vector<std::int64_t> row{1 + (spare[u] ? 0 : 1) + (spare[v] ? 0 : 1)};
+                for (int s = 0; s <= common; ++s) {
+                    row.push_back(static_cast<std::int64_t>(rng() % 3));
+                }
+                earlier.push_back(row);
+                later.push_back(static_cast<std::int64_t>(rng() % 5));
+            }
+        }
+        const std::int64_t pairs = n / 2;
+        LexicographicMatching first(n);
+        for (int s = 0; s < common + 2; ++s) {
+            first.addSlot(0, 3 * pairs);
+        }
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            first.addEdge(edges[k].first, edges[k].second);
+            for (int s = 0; s < common + 2; ++s) {
+                first.addValue(s, earlier[k][static_cast<std::size_t>(s)]);
+            }
+        }
+        first.setCore(core, spare);
+        first.setStageLimbs(1 + static_cast<int>(rng() % 2));
+        LexicographicMatching::Proof proof;
+        const auto firstMate = first.solve(&proof);
+        int fu = -1;
+        for (int v = 0; v < n && fu < 0; ++v) {
+            if (firstMate[v] > v) {
+                fu = v;
+            }
+        }
+        if (fu < 0) {
+            continue;
+        }
+        const int fv = firstMate[fu];
+        // The later problem: every vertex but the fixed pair, the shared slots and its own.
+        std::vector<int> compact(static_cast<std::size_t>(n), -1);
+        std::vector<int> original;
+        for (int v = 0; v < n; ++v) {
+            if (v != fu && v != fv) {
+                compact[v] = static_cast<int>(original.size());
+                original.push_back(v);
+            }
+        }
+        const int m = static_cast<int>(original.size());
+        LexicographicMatching second(m);
+        for (int s = 0; s < common + 1; ++s) {
+            second.addSlot(0, 3 * pairs);
+        }
+        second.addSlot(0, 5 * pairs);
+        std::vector<std::pair<int, int>> laterEdges;
+        std::vector<std::vector<std::int64_t>> laterValues;
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            const int a = compact[edges[k].first];
+            const int c = compact[edges[k].second];
+            if (a < 0 || c < 0) {
+                continue;
+            }
+            second.addEdge(a, c);
+            for (int s = 0; s < common + 1; ++s) {
+                second.addValue(s, earlier[k][static_cast<std::size_t>(s)]);
+            }
+            second.addValue(common + 1, later[k]);
+            laterEdges.emplace_back(a, c);
+            auto row = earlier[k];
+            row.push_back(later[k]);
+            laterValues.push_back(row);
+        }
+        LexicographicMatching::Proof carried;
+        carried.coverTotal = proof.coverTotal;
+        for (std::size_t i = 0; i < proof.edges.size(); ++i) {
+            const auto [u, v] = proof.edges[i];
+            if ((u == fu && v == fv) || (u == fv && v == fu)) {
+                carried.coverTotal -= proof.cover[i];
+            } else if (compact[u] >= 0 && (v < 0 || compact[v] >= 0)) {
+                carried.edges.emplace_back(compact[u], v < 0 ? -1 : compact[v]);
+                carried.cover.push_back(proof.cover[i]);
+            }
+        }
+        second.setProof(common + 1, std::move(carried));
+        const auto mate = second.solve();
+        // By brute force: the earlier problem's slots over the completed matching first, then the
+        // later problem's own slot.
+        std::vector<int> scratch(static_cast<std::size_t>(m), -1);
+        std::vector<std::int64_t> sums(static_cast<std::size_t>(common + 3), 0);
+        std::vector<std::int64_t> best;
+        bool any = false;
+        bestSums(laterEdges, laterValues, scratch, 0, sums, best, any);
+        std::vector<std::int64_t> got(static_cast<std::size_t>(common + 3), 0);
+        for (std::size_t k = 0; k < laterEdges.size(); ++k) {
+            const auto [a, c] = laterEdges[k];
+            if (mate[a] == c) {
+                for (std::size_t s = 0; s < got.size(); ++s) {
+                    got[s] += laterValues[k][s];
+                }
+            }
+        }
+        ASSERT_EQ(got, best) << "graph " << round;
+    }
+}
+
 } // namespace
 } // namespace bv::engine
 
