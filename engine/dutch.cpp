@@ -392,7 +392,8 @@ std::vector<int> DutchRound::solveRemainder(const Bracket& r,
     LexicographicMatching::Proof proof;
     proof.coverTotal = bracket.proof.coverTotal;
     for (std::size_t i = 0; i < bracket.proof.edges.size(); ++i) {
-        const auto [u, v] = bracket.proof.edges[i];
+        const int u = bracket.proof.edges[i].first;
+        const int v = bracket.proof.edges[i].second;
         const int cu = prob.compact[u];
         const int cv = v < 0 ? -1 : prob.compact[v];
         if (cu >= 0 && (v < 0 || cv >= 0)) {
