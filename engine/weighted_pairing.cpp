@@ -335,6 +335,8 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
             packed[i].weight = heaviest;
         }
     }
+    // In the first solve the pendants tie with the pairs of the core's lowest vertices among
+    // themselves, and a tie taken the pendants' way would only throw the core's answer away.
     if (!m_core.empty()) {
         if (auto result = solveCore<W>(vertices, packed, from > 0, next)) {
             return std::move(*result);
