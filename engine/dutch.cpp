@@ -112,7 +112,6 @@ private:
         int commonSlots = 0; // the criteria a bracket and its remainder share
     };
     Problem build(const Bracket& b, const std::vector<char>* excluded) const;
-    std::vector<int> solve(const Bracket& b) const { return build(b, nullptr).solveLocal(); }
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -575,7 +574,6 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
                 ++weighed;
             }
         }
-        // Half the others at most: a core of the whole graph saves nothing.
         int extra = std::max(12, weighed / 2);
         int inCore = weighed;
         for (int a = 0; a < v && (extra > 0 || (v - inCore) % 2 != 0); ++a) {
