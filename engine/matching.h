@@ -635,10 +635,41 @@ private:
         }
     }
 
+    // Pairs free single vertices joined by a tight edge directly. Each such pair is an augmenting
+    // path of one edge, which a stage would find only after scanning every free vertex again;
+    // the duals do not move, so every invariant of the stages holds.
+    void matchTightFreePairs()
+    {
+        Weight kslack{typename Weight::Uninitialized{}};
+        for (int u = 0; u < m_n; ++u) {
+            if (m_mate[u] != -1 || m_inblossom[u] != u) {
+                continue;
+            }
+            const int qEnd = m_neighbStart[u + 1];
+            for (int q = m_neighbStart[u]; q < qEnd; ++q) {
+                const int w = m_neighbend[q].vertex;
+                if (m_mate[w] != -1 || m_inblossom[w] != w) {
+                    continue;
+                }
+                const int p = m_neighbend[q].end;
+                slackInto(p / 2, kslack);
+                if (kslack.isZero()) {
+                    m_mate[u] = p;
+                    m_mate[w] = p ^ 1;
+                    break;
+                }
+            }
+        }
+    }
+
     void run()
     {
         const int n = m_n;
+        bool directPair = false; // the last augmenting path was one edge between free vertices
         for (int stage = 0; stage < n; ++stage) {
+            if (directPair) {
+                matchTightFreePairs();
+            }
             std::fill(m_label.begin(), m_label.end(), 0);
             std::fill(m_bestedge.begin(), m_bestedge.end(), -1);
             for (int b = n; b < 2 * n; ++b) {
@@ -708,6 +739,8 @@ private:
                                 if (base >= 0) {
                                     addBlossom(base, k);
                                 } else {
+                                    directPair = m_labelend[m_inblossom[v]] == -1 && m_labelend[m_inblossom[w]] == -1
+                                                 && m_inblossom[v] == v && m_inblossom[w] == w;
                                     augmentMatching(k);
                                     augmented = true;
                                     break;
