@@ -99,12 +99,12 @@ long limbsFor(const std::vector<std::int64_t>& low, const std::vector<std::int64
 
 // The ranges a stage packs: the carried slot first when there is one, then slots [from, to).
 void stageRanges(const std::vector<std::int64_t>& low,
-                        const std::vector<std::int64_t>& high,
-                        int from,
-                        int to,
-                        std::int64_t priorHigh,
-                        std::vector<std::int64_t>& lowOut,
-                        std::vector<std::int64_t>& highOut)
+                 const std::vector<std::int64_t>& high,
+                 int from,
+                 int to,
+                 std::int64_t priorHigh,
+                 std::vector<std::int64_t>& lowOut,
+                 std::vector<std::int64_t>& highOut)
 {
     lowOut.clear();
     highOut.clear();
@@ -178,7 +178,8 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
     const W halfRest = restDual.half();
     std::vector<W> pendant(static_cast<std::size_t>(coreCount), W{0});
     std::vector<char> hasPendant(static_cast<std::size_t>(coreCount), 0);
-    for (const auto& e : edges) {
+    for (std::size_t i = 0; pendants && i < edges.size(); ++i) {
+        const auto& e = edges[i];
         const bool coreU = inCore(e.u);
         if (coreU == inCore(e.v)) {
             continue;
@@ -186,7 +187,7 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
         const int c = compact[coreU ? e.u : e.v];
         W want = e.weight;
         want -= halfRest;
-        if (pendants && want.isPositive() && (!hasPendant[c] || want > pendant[c])) {
+        if (want.isPositive() && (!hasPendant[c] || want > pendant[c])) {
             pendant[c] = want;
             hasPendant[c] = 1;
         }
