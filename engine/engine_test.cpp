@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <random>
 
@@ -44,13 +45,15 @@ long bestWeight(int n, const std::vector<WeightedEdge<WideInt<1>>>& edges, std::
 TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
 {
     std::mt19937 rng(12345);
-    for (int round = 0; round < 400; ++round) {
+    // Few distinct weights make many ties, and so many blossoms that stay matched between stages.
+    for (int round = 0; round < 800; ++round) {
         const int n = 2 + static_cast<int>(rng() % 11);
+        const unsigned spread = round % 2 == 0 ? 20 : 3;
         std::vector<WeightedEdge<WideInt<1>>> edges;
         for (int u = 0; u < n; ++u) {
             for (int v = u + 1; v < n; ++v) {
                 if (rng() % 3 != 0) {
-                    edges.push_back({u, v, WideInt<1>(static_cast<std::int64_t>(1 + rng() % 20))});
+                    edges.push_back({u, v, WideInt<1>(static_cast<std::int64_t>(1 + rng() % spread))});
                 }
             }
         }
@@ -82,6 +85,31 @@ TEST(MaxWeightMatching, agreesWithBruteForceOnRandomGraphs)
         }
         ASSERT_EQ(pairs / 2, bestWeight(n, edges, scratch, 0)) << "graph " << round;
     }
+}
+
+// A stage can start with a tight edge from a free vertex to a leaf of a blossom that is already
+// labelled T through another leaf. That edge must be remembered on the leaf: when the blossom is
+// expanded, it is what labels the sub-blossom holding the leaf. Forgotten, the optimum here is
+// missed by one.
+TEST(MaxWeightMatching, keepsTightEdgesIntoTheLeavesOfTBlossoms)
+{
+    const std::vector<std::array<int, 3>> list{{0, 4, 15}, {0, 7, 16}, {0, 8, 14}, {1, 5, 16}, {1, 11, 18},
+                                               {2, 4, 2},  {2, 6, 16}, {3, 6, 20}, {3, 11, 20}, {4, 11, 17},
+                                               {5, 7, 18}, {5, 9, 17}, {7, 9, 18}, {9, 10, 14}};
+    const int n = 12;
+    std::vector<WeightedEdge<WideInt<1>>> edges;
+    for (const auto& [u, v, w] : list) {
+        edges.push_back({u, v, WideInt<1>(w)});
+    }
+    const auto mate = MaxWeightMatching<WideInt<1>>(n, edges).solve();
+    long got = 0;
+    for (const auto& e : edges) {
+        if (mate[e.u] == e.v) {
+            got += static_cast<long>(e.weight.limb(0));
+        }
+    }
+    std::vector<int> scratch(n, -1);
+    EXPECT_EQ(got, bestWeight(n, edges, scratch, 0));
 }
 
 

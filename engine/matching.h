@@ -181,6 +181,10 @@ private:
     std::vector<Weight> m_dualvar;
     std::vector<bool> m_allowedge;
     std::vector<int> m_queue;
+    // Each vertex's neighbour ends by falling weight, in the ranges of m_neighbStart, and how far
+    // along each list the neighbours are matched; built by the first stage that reads them.
+    std::vector<int> m_byWeight;
+    std::vector<int> m_freeCursor;
 
     void init()
     {
@@ -662,12 +666,122 @@ private:
         }
     }
 
+    // The end facing v's heaviest neighbour that is still free, -1 when none. A vertex once
+    // matched stays matched, so each list is read once over the whole solve.
+    int heaviestFreeNeighbour(int v)
+    {
+        if (m_byWeight.empty()) {
+            m_byWeight.resize(m_neighbend.size());
+            for (std::size_t q = 0; q < m_neighbend.size(); ++q) {
+                m_byWeight[q] = m_neighbend[q].end;
+            }
+            for (int u = 0; u < m_n; ++u) {
+                std::sort(m_byWeight.begin() + m_neighbStart[u], m_byWeight.begin() + m_neighbStart[u + 1], [this](int a, int b) {
+                    const auto& wa = m_edges[a / 2].weight;
+                    const auto& wb = m_edges[b / 2].weight;
+                    return wa > wb || (wa == wb && a < b);
+                });
+            }
+            m_freeCursor.assign(m_neighbStart.begin(), m_neighbStart.end() - 1);
+        }
+        int& at = m_freeCursor[v];
+        const int end = m_neighbStart[v + 1];
+        while (at < end && m_mate[m_endpoint[m_byWeight[at]]] != -1) {
+            ++at;
+        }
+        return at < end ? m_byWeight[at] : -1;
+    }
+
+    // Whether every free vertex stands alone, outside any blossom. Every free vertex has the same
+    // dual, so the least slack from the free vertices to any vertex outside them is that of its
+    // heaviest edge to a free vertex.
+    bool freeVerticesSingle() const
+    {
+        for (int v = 0; v < m_n; ++v) {
+            if (m_mate[v] == -1 && m_inblossom[v] != v) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Pairs free vertices joined by a tight edge, when every free vertex stands alone; returns
+    // whether it paired any. Such an edge is the heaviest from either end to a free vertex.
+    bool pairTightFreeVertices()
+    {
+        bool paired = false;
+        for (int v = 0; v < m_n; ++v) {
+            if (m_mate[v] != -1) {
+                continue;
+            }
+            const int p = heaviestFreeNeighbour(v);
+            if (p >= 0 && slack(p / 2).isZero()) {
+                m_mate[v] = p;
+                m_mate[m_endpoint[p]] = p ^ 1;
+                paired = true;
+            }
+        }
+        return paired;
+    }
+
+    // The start of a stage when every free vertex stands alone: what scanning the edges of every
+    // free vertex would find, read from the sorted lists instead. Each free vertex becomes an
+    // S-vertex with its least-slack edge to another free vertex (none is tight, as they were just
+    // paired). Each other vertex that a scan would reach gets its least-slack edge from the free
+    // vertices, and when that edge is tight, it is labelled from it. The S-vertices this labels
+    // go on the queue and are scanned as usual; they also meet every edge to a free vertex that
+    // is left out here because it ends in an S-blossom.
+    void labelFreeVerticesFromLists()
+    {
+        Weight kslack{typename Weight::Uninitialized{}};
+        for (int v = 0; v < m_n; ++v) {
+            if (m_mate[v] == -1) {
+                m_label[v] = 1;
+                m_labelend[v] = -1;
+                const int p = heaviestFreeNeighbour(v);
+                if (p >= 0) {
+                    slackInto(p / 2, kslack);
+                    setBest(v, p / 2, kslack, 2);
+                }
+            }
+        }
+        for (int w = 0; w < m_n; ++w) {
+            const int top = m_inblossom[w];
+            if (m_mate[w] == -1 || m_label[top] == 1 || m_label[w] != 0) {
+                continue;
+            }
+            const int p = heaviestFreeNeighbour(w);
+            if (p < 0) {
+                continue;
+            }
+            const int k = p / 2;
+            slackInto(k, kslack);
+            if (kslack.isPositive()) {
+                setBest(w, k, kslack, 1);
+            } else {
+                m_allowedge[k] = true;
+                if (m_label[top] == 0) {
+                    assignLabel(w, 2, p);
+                } else {
+                    m_label[w] = 2;
+                    m_labelend[w] = p;
+                }
+            }
+        }
+    }
+
     void run()
     {
         const int n = m_n;
         bool directPair = false; // the last augmenting path was one edge between free vertices
         for (int stage = 0; stage < n; ++stage) {
-            if (directPair) {
+            const bool fromLists = freeVerticesSingle();
+            if (fromLists) {
+                directPair = false;
+                if (pairTightFreeVertices()) {
+                    continue;
+                }
+            } else if (directPair) {
                 matchTightFreePairs();
             }
             std::fill(m_label.begin(), m_label.end(), 0);
@@ -679,9 +793,13 @@ private:
             std::fill(m_allowedge.begin(), m_allowedge.end(), false);
             m_stageDelta = Weight{0};
             m_queue.clear();
-            for (int v = 0; v < n; ++v) {
-                if (m_mate[v] == -1 && m_label[m_inblossom[v]] == 0) {
-                    assignLabel(v, 1, -1);
+            if (fromLists) {
+                labelFreeVerticesFromLists();
+            } else {
+                for (int v = 0; v < n; ++v) {
+                    if (m_mate[v] == -1 && m_label[m_inblossom[v]] == 0) {
+                        assignLabel(v, 1, -1);
+                    }
                 }
             }
             bool augmented = false;
