@@ -639,33 +639,6 @@ private:
         }
     }
 
-    // Pairs free single vertices joined by a tight edge directly. Each such pair is an augmenting
-    // path of one edge, which a stage would find only after scanning every free vertex again;
-    // the duals do not move, so every invariant of the stages holds.
-    void matchTightFreePairs()
-    {
-        Weight kslack{typename Weight::Uninitialized{}};
-        for (int u = 0; u < m_n; ++u) {
-            if (m_mate[u] != -1 || m_inblossom[u] != u) {
-                continue;
-            }
-            const int qEnd = m_neighbStart[u + 1];
-            for (int q = m_neighbStart[u]; q < qEnd; ++q) {
-                const int w = m_neighbend[q].vertex;
-                if (m_mate[w] != -1 || m_inblossom[w] != w) {
-                    continue;
-                }
-                const int p = m_neighbend[q].end;
-                slackInto(p / 2, kslack);
-                if (kslack.isZero()) {
-                    m_mate[u] = p;
-                    m_mate[w] = p ^ 1;
-                    break;
-                }
-            }
-        }
-    }
-
     // The end facing v's heaviest neighbour that is still free, -1 when none. A vertex once
     // matched stays matched, so each list is read once over the whole solve.
     int heaviestFreeNeighbour(int v)
@@ -692,30 +665,20 @@ private:
         return at < end ? m_byWeight[at] : -1;
     }
 
-    // Whether every free vertex stands alone, outside any blossom. Every free vertex has the same
-    // dual, so the least slack from the free vertices to any vertex outside them is that of its
-    // heaviest edge to a free vertex.
-    bool freeVerticesSingle() const
-    {
-        for (int v = 0; v < m_n; ++v) {
-            if (m_mate[v] == -1 && m_inblossom[v] != v) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Pairs free vertices joined by a tight edge, when every free vertex stands alone; returns
-    // whether it paired any. Such an edge is the heaviest from either end to a free vertex.
+    // Pairs free vertices outside any blossom that are joined by a tight edge, and returns
+    // whether it paired any. Each such pair is an augmenting path of one edge, which a stage
+    // would find only after labelling every free vertex again; the duals do not move, so every
+    // invariant of the stages holds. Every free vertex has the same dual, so a tight edge between
+    // free vertices is the heaviest from either end to a free vertex.
     bool pairTightFreeVertices()
     {
         bool paired = false;
         for (int v = 0; v < m_n; ++v) {
-            if (m_mate[v] != -1) {
+            if (m_mate[v] != -1 || m_inblossom[v] != v) {
                 continue;
             }
             const int p = heaviestFreeNeighbour(v);
-            if (p >= 0 && slack(p / 2).isZero()) {
+            if (p >= 0 && m_inblossom[m_endpoint[p]] == m_endpoint[p] && slack(p / 2).isZero()) {
                 m_mate[v] = p;
                 m_mate[m_endpoint[p]] = p ^ 1;
                 paired = true;
@@ -724,18 +687,26 @@ private:
         return paired;
     }
 
-    // The start of a stage when every free vertex stands alone: what scanning the edges of every
-    // free vertex would find, read from the sorted lists instead. Each free vertex becomes an
-    // S-vertex with its least-slack edge to another free vertex (none is tight, as they were just
-    // paired). Each other vertex that a scan would reach gets its least-slack edge from the free
-    // vertices, and when that edge is tight, it is labelled from it. The S-vertices this labels
-    // go on the queue and are scanned as usual; they also meet every edge to a free vertex that
-    // is left out here because it ends in an S-blossom.
-    void labelFreeVerticesFromLists()
+    // The start of a stage: every free vertex is labelled S. A free blossom goes on the queue
+    // whole, to be scanned as usual. A free vertex outside any blossom is not scanned: what a
+    // scan would find is read from the sorted lists, since all free vertices share one dual and
+    // the least slack from them to any vertex is that of its heaviest edge to a free vertex. So
+    // each such vertex gets its least-slack edge to the other free vertices, and each other
+    // vertex that a scan would reach gets its least-slack edge from the free vertices, and is
+    // labelled from it when it is tight. The S-vertices labelled here go on the queue too; their
+    // scans meet every edge between a free vertex and an S-blossom that is left out here.
+    void labelFreeVertices()
     {
         Weight kslack{typename Weight::Uninitialized{}};
         for (int v = 0; v < m_n; ++v) {
-            if (m_mate[v] == -1) {
+            if (m_mate[v] != -1) {
+                continue;
+            }
+            if (m_inblossom[v] != v) {
+                if (m_label[m_inblossom[v]] == 0) {
+                    assignLabel(v, 1, -1);
+                }
+            } else {
                 m_label[v] = 1;
                 m_labelend[v] = -1;
                 const int p = heaviestFreeNeighbour(v);
@@ -773,16 +744,9 @@ private:
     void run()
     {
         const int n = m_n;
-        bool directPair = false; // the last augmenting path was one edge between free vertices
         for (int stage = 0; stage < n; ++stage) {
-            const bool fromLists = freeVerticesSingle();
-            if (fromLists) {
-                directPair = false;
-                if (pairTightFreeVertices()) {
-                    continue;
-                }
-            } else if (directPair) {
-                matchTightFreePairs();
+            if (pairTightFreeVertices()) {
+                continue;
             }
             std::fill(m_label.begin(), m_label.end(), 0);
             std::fill(m_bestedge.begin(), m_bestedge.end(), -1);
@@ -793,15 +757,7 @@ private:
             std::fill(m_allowedge.begin(), m_allowedge.end(), false);
             m_stageDelta = Weight{0};
             m_queue.clear();
-            if (fromLists) {
-                labelFreeVerticesFromLists();
-            } else {
-                for (int v = 0; v < n; ++v) {
-                    if (m_mate[v] == -1 && m_label[m_inblossom[v]] == 0) {
-                        assignLabel(v, 1, -1);
-                    }
-                }
-            }
+            labelFreeVertices();
             bool augmented = false;
             while (true) {
                 while (!m_queue.empty() && !augmented) {
@@ -857,8 +813,6 @@ private:
                                 if (base >= 0) {
                                     addBlossom(base, k);
                                 } else {
-                                    directPair = m_labelend[m_inblossom[v]] == -1 && m_labelend[m_inblossom[w]] == -1
-                                                 && m_inblossom[v] == v && m_inblossom[w] == w;
                                     augmentMatching(k);
                                     augmented = true;
                                     break;
