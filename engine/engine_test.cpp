@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace bv::engine {
 namespace {
@@ -112,6 +113,87 @@ TEST(MaxWeightMatching, keepsTightEdgesIntoTheLeavesOfTBlossoms)
     EXPECT_EQ(got, bestWeight(n, edges, scratch, 0));
 }
 
+// Calls f(weight, tight, cover) for every matching of a small graph, by brute force; tight says
+// whether all its edges are tight, cover sums their covers.
+template <class F>
+void forEachMatching(int n,
+                     const std::vector<WeightedEdge<WideInt<1>>>& edges,
+                     const MaxWeightMatching<WideInt<1>>::Tightness& t,
+                     std::vector<int>& mate,
+                     int from,
+                     long weight,
+                     bool tight,
+                     long cover,
+                     F&& f)
+{
+    while (from < n && mate[from] != -1) {
+        ++from;
+    }
+    if (from >= n) {
+        f(weight, tight, cover);
+        return;
+    }
+    mate[from] = -2;
+    forEachMatching(n, edges, t, mate, from + 1, weight, tight, cover, f);
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const auto& e = edges[k];
+        const int other = e.u == from ? e.v : e.v == from ? e.u : -1;
+        if (other < 0 || mate[other] != -1) {
+            continue;
+        }
+        mate[from] = other;
+        mate[other] = from;
+        forEachMatching(n, edges, t, mate, from + 1, weight + static_cast<long>(e.weight.limb(0)), tight && t.tight[k],
+                        cover + t.cover[k], f);
+        mate[other] = -1;
+    }
+    mate[from] = -1;
+}
+
+// What the final duals prove must hold for every matching, not just the one returned: a matching
+// is of maximum weight exactly when all its edges are tight and its covers reach the total. Few
+// distinct weights give many optima and nested blossoms. In the fixed graph the ends of an edge
+// lie more than one level down in different sub-blossoms of the lowest blossom holding both: only
+// that blossom and those above it count in its slack.
+TEST(MaxWeightMatching, tightEdgesAndCoversDescribeEveryOptimum)
+{
+    const auto check = [](int n, const std::vector<WeightedEdge<WideInt<1>>>& edges, const std::string& name) {
+        MaxWeightMatching<WideInt<1>> matching(n, edges);
+        matching.solve();
+        const auto t = matching.tightness();
+        std::vector<int> scratch(n, -1);
+        const long best = bestWeight(n, edges, scratch, 0);
+        int optima = 0;
+        forEachMatching(n, edges, t, scratch, 0, 0, true, 0, [&](long weight, bool tight, long cover) {
+            ASSERT_LE(cover, t.coverTotal) << name;
+            ASSERT_EQ(weight == best, tight && cover == t.coverTotal) << name << ", weight " << weight;
+            optima += weight == best ? 1 : 0;
+        });
+        ASSERT_GE(optima, 1) << name;
+    };
+    std::vector<WeightedEdge<WideInt<1>>> nested;
+    const std::vector<std::array<int, 3>> list{{0, 2, 4}, {0, 3, 3}, {0, 5, 3}, {1, 4, 3}, {2, 3, 4}, {2, 7, 4},
+                                               {4, 7, 4}, {5, 6, 5}, {5, 8, 4}, {6, 7, 5}, {6, 8, 5}};
+    for (const auto& [u, v, w] : list) {
+        nested.push_back({u, v, WideInt<1>(w)});
+    }
+    check(9, nested, "nested blossoms");
+
+    std::mt19937 rng(777);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 4 + static_cast<int>(rng() % 7);
+        const unsigned spread = 2 + static_cast<unsigned>(round % 5);
+        std::vector<WeightedEdge<WideInt<1>>> edges;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 4 != 0) {
+                    edges.push_back({u, v, WideInt<1>(static_cast<std::int64_t>(1 + rng() % spread))});
+                }
+            }
+        }
+        check(n, edges, "graph " + std::to_string(round));
+    }
+}
 
 // The lexicographically best slot sums over all matchings of a small graph, by brute force.
 void bestSums(const std::vector<std::pair<int, int>>& edges,
@@ -307,6 +389,43 @@ TEST(LexicographicMatching, coreAndChainedSolvesKeepTheOptimum)
 // A later problem over fewer vertices, whose leading slots an earlier solve decided, starts from
 // that solve's proof: it must find the best of its own slots among the matchings that complete an
 // optimum of the earlier problem with the pair that was fixed.
+// On graphs too large for brute force, where blossoms nest deeply, a chain of one-limb solves
+// (each keeping only what the one before proves about every optimum) must reach the optimum of
+// one wide solve.
+TEST(LexicographicMatching, chainedSolvesMatchOneWideSolveOnLargerGraphs)
+{
+    std::mt19937 rng(9001);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 30 + static_cast<int>(rng() % 31);
+        const int slots = 20 + static_cast<int>(rng() % 11);
+        const auto build = [&](LexicographicMatching& m, std::mt19937 values) {
+            for (int s = 0; s < slots; ++s) {
+                m.addSlot(0, 3L * n);
+            }
+            for (int u = 0; u < n; ++u) {
+                for (int v = u + 1; v < n; ++v) {
+                    if (values() % 3 == 0) {
+                        continue;
+                    }
+                    m.addEdge(u, v);
+                    for (int s = 0; s < slots; ++s) {
+                        m.addValue(s, static_cast<std::int64_t>(values() % 4));
+                    }
+                }
+            }
+        };
+        const auto seed = rng();
+        LexicographicMatching chained(n);
+        build(chained, std::mt19937(seed));
+        chained.setStageLimbs(1);
+        LexicographicMatching wide(n);
+        build(wide, std::mt19937(seed));
+        const auto chainedMate = chained.solve();
+        const auto wideMate = wide.solve();
+        ASSERT_EQ(chained.slotSums(chainedMate), wide.slotSums(wideMate)) << "graph " << round;
+    }
+}
+
 TEST(LexicographicMatching, startsFromTheProofOfAnEarlierSolve)
 {
     std::mt19937 rng(99);

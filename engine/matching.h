@@ -117,20 +117,56 @@ public:
                 out.coverTotal += (leaves[b] - 1) / 2;
             }
         }
+        // The lowest blossom holding both ends of an edge, found by jumps of 2^j levels up:
+        // nested blossoms can be hundreds of levels deep. A top blossom is its own ancestor.
+        int maxDepth = 0;
+        for (int b = 0; b < 2 * m_n; ++b) {
+            maxDepth = std::max(maxDepth, depth[b]);
+        }
+        int levels = 1;
+        while ((1 << levels) <= maxDepth) {
+            ++levels;
+        }
+        std::vector<int> up(static_cast<std::size_t>(levels) * size);
+        for (std::size_t b = 0; b < size; ++b) {
+            up[b] = m_blossomparent[b] < 0 ? static_cast<int>(b) : m_blossomparent[b];
+        }
+        for (int j = 1; j < levels; ++j) {
+            const int* below = &up[(j - 1) * size];
+            int* level = &up[j * size];
+            for (std::size_t b = 0; b < size; ++b) {
+                level[b] = below[below[b]];
+            }
+        }
+        const auto lowestCommon = [&](int a, int c) {
+            if (m_inblossom[a] != m_inblossom[c]) {
+                return -1;
+            }
+            if (depth[a] < depth[c]) {
+                std::swap(a, c);
+            }
+            for (int diff = depth[a] - depth[c], j = 0; diff > 0; diff >>= 1, ++j) {
+                if (diff & 1) {
+                    a = up[j * size + a];
+                }
+            }
+            if (a == c) {
+                return a;
+            }
+            for (int j = levels - 1; j >= 0; --j) {
+                if (up[j * size + a] != up[j * size + c]) {
+                    a = up[j * size + a];
+                    c = up[j * size + c];
+                }
+            }
+            return up[a];
+        };
         for (std::size_t k = 0; k < m_edges.size(); ++k) {
-            int a = m_edges[k].u;
-            int c = m_edges[k].v;
             Weight slackK = slack(static_cast<int>(k));
-            while (depth[a] > depth[c]) {
-                a = m_blossomparent[a];
+            if (slackK.isPositive()) {
+                continue; // blossom duals are never negative: they only add to the slack
             }
-            while (depth[c] > depth[a]) {
-                c = m_blossomparent[c];
-            }
-            while (a != c && a >= 0) {
-                a = m_blossomparent[a];
-                c = m_blossomparent[c];
-            }
+            const int a = lowestCommon(m_edges[k].u, m_edges[k].v);
             if (a >= 0) {
                 slackK += above[a];
             }
