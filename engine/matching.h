@@ -218,7 +218,7 @@ private:
     std::vector<bool> m_allowedge;
     std::vector<int> m_queue;
     // Each vertex's neighbour ends by falling weight, in the ranges of m_neighbStart, and how far
-    // along each list the neighbours are matched; built by the first stage that reads them.
+    // along each list the neighbours are matched.
     std::vector<int> m_byWeight;
     std::vector<int> m_freeCursor;
 
@@ -261,6 +261,18 @@ private:
             }
         }
         m_neighbStart.pop_back();
+        m_byWeight.resize(2 * ne);
+        for (std::size_t q = 0; q < 2 * ne; ++q) {
+            m_byWeight[q] = m_neighbend[q].end;
+        }
+        for (int v = 0; v < n; ++v) {
+            std::sort(m_byWeight.begin() + m_neighbStart[v], m_byWeight.begin() + m_neighbStart[v + 1], [this](int a, int b) {
+                const auto& wa = m_edges[a / 2].weight;
+                const auto& wb = m_edges[b / 2].weight;
+                return wa > wb || (wa == wb && a < b);
+            });
+        }
+        m_freeCursor.assign(m_neighbStart.begin(), m_neighbStart.end() - 1);
         m_mate.assign(n, -1);
         m_label.assign(2 * n, 0);
         m_labelend.assign(2 * n, -1);
@@ -679,20 +691,6 @@ private:
     // matched stays matched, so each list is read once over the whole solve.
     int heaviestFreeNeighbour(int v)
     {
-        if (m_byWeight.empty()) {
-            m_byWeight.resize(m_neighbend.size());
-            for (std::size_t q = 0; q < m_neighbend.size(); ++q) {
-                m_byWeight[q] = m_neighbend[q].end;
-            }
-            for (int u = 0; u < m_n; ++u) {
-                std::sort(m_byWeight.begin() + m_neighbStart[u], m_byWeight.begin() + m_neighbStart[u + 1], [this](int a, int b) {
-                    const auto& wa = m_edges[a / 2].weight;
-                    const auto& wb = m_edges[b / 2].weight;
-                    return wa > wb || (wa == wb && a < b);
-                });
-            }
-            m_freeCursor.assign(m_neighbStart.begin(), m_neighbStart.end() - 1);
-        }
         int& at = m_freeCursor[v];
         const int end = m_neighbStart[v + 1];
         while (at < end && m_mate[m_endpoint[m_byWeight[at]]] != -1) {
