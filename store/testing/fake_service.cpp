@@ -324,6 +324,20 @@ FakeService::Answer FakeService::handle(const Request& request)
         }
         return Answer{200, dump(Json{{"username", email->toStdString()}}), {}};
     }
+    if (path == u"auth/config") {
+        return Answer{200, dump(m_signInConfig), {}};
+    }
+    // The administrator endpoints answer only an account with the administrator capability: the
+    // dashboard button of the client is no access right.
+    if (path.startsWith(u"admin/")) {
+        if (!email) {
+            return unauthorized;
+        }
+        if (!m_admins.value(*email)) {
+            return Answer{403, dump(detail("Administrator access is required.")), {}};
+        }
+        return Answer{200, dump(Json{{"items", Json::array()}, {"total", 0}}), {}};
+    }
     if (path == u"auth/email/start") {
         const QString address = textOf(object, "email");
         if (address.isEmpty()) {

@@ -88,6 +88,8 @@ public:
     // Stops listening and drops every open connection: the service is unreachable.
     void shutdown();
     void setCapabilitiesAnswer(const std::optional<core::Json>& answer) { m_capabilitiesAnswer = answer; }
+    // The answer of "auth/config" (default: every sign-in method available).
+    void setSignInConfig(const core::Json& config) { m_signInConfig = config; }
     bool accountExists(const QString& email) const { return m_passwords.contains(email); }
 
     // Records by collection ("players", "series", "tournaments") and id.
@@ -144,6 +146,7 @@ private:
     std::optional<QString> m_authorizationUrl;
     std::optional<core::Json> m_deletionAnswer;
     std::optional<core::Json> m_capabilitiesAnswer;
+    core::Json m_signInConfig = core::Json{{"email", true}, {"apple", true}, {"google", true}};
     QByteArray m_contentType = "application/json";
     int m_counter = 0;
 };
