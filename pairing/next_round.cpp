@@ -5,6 +5,7 @@
 #include "core/scoring.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "files/trf/trf_writer.h"
 #include "pairing/round_robin.h"
 #include "store/task.h"
 
@@ -44,11 +45,6 @@ QFuture<T> failedWithCurrent()
     promise.setException(std::current_exception());
     promise.finish();
     return promise.future();
-}
-
-QString engineInputUnavailable(const Tournament&)
-{
-    throw StateError(QStringLiteral("Swiss pairing is not available in this build."));
 }
 
 // An unordered pair of pairing numbers as one key.
@@ -146,7 +142,7 @@ store::Task<Round> finishSwissRound(Tournament tournament, Round round, QFuture<
 
 SwissEngine nativeSwissEngine()
 {
-    return SwissEngine{engineInputUnavailable, runNativePairingEngine};
+    return SwissEngine{files::writeEngineInput, runNativePairingEngine};
 }
 
 void checkNextRoundMayBePaired(const Tournament& tournament)

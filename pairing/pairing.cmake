@@ -23,6 +23,7 @@ bv_add_library(pairing_rounds
         bv_core
         bv_store
     PRIVATE_LINKS
+        bv_files_trf
         Qt6::Concurrent
         ${CMAKE_DL_LIBS}
 )
