@@ -1,12 +1,20 @@
 #include "pairing/team/assignment.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace bv::pairing::team {
 
 namespace {
 
-std::optional<Assignment> solve(const CostMatrix& matrix, std::optional<qint64> bound)
+struct Potentials
+{
+    std::vector<qint64> rows;
+    std::vector<qint64> columns;
+};
+
+std::optional<Assignment> solve(const CostMatrix& matrix, std::optional<qint64> bound, Potentials* potentials = nullptr)
 {
     const int n = matrix.size();
     Assignment result;
@@ -81,6 +89,10 @@ std::optional<Assignment> solve(const CostMatrix& matrix, std::optional<qint64> 
             }
         }
     }
+    if (potentials) {
+        potentials->rows.assign(u.begin() + 1, u.end());
+        potentials->columns.assign(v.begin() + 1, v.end());
+    }
     result.columns.assign(static_cast<std::size_t>(n), 0);
     for (int j = 1; j <= n; ++j) {
         const int r = rowOf[static_cast<std::size_t>(j)];
@@ -106,7 +118,11 @@ std::optional<Assignment> minimumCostAssignmentBelow(const CostMatrix& matrix, q
     return solve(matrix, bound);
 }
 
-std::vector<int> lexicographicOptimalAssignment(const CostMatrix& matrix, qint64 minimumTotal)
+namespace {
+
+// The definition itself: each row in turn takes the first column that the later rows can complete at
+// the remaining total, each test a full solve of the rest.
+std::vector<int> lexicographicBySubproblems(const CostMatrix& matrix, qint64 minimumTotal)
 {
     const int n = matrix.size();
     std::vector<int> available(static_cast<std::size_t>(n));
@@ -145,6 +161,101 @@ std::vector<int> lexicographicOptimalAssignment(const CostMatrix& matrix, qint64
         }
     }
     return chosen;
+}
+
+// Searches an alternating path from the row to a free column over the tight entries, skipping fixed
+// rows and columns, and flips the matching along it.
+bool reroute(int row,
+             const std::vector<std::vector<int>>& tight,
+             std::vector<int>& rowOf,
+             std::vector<int>& columnOf,
+             const std::vector<char>& fixedRow,
+             const std::vector<char>& fixedColumn,
+             std::vector<char>& seen)
+{
+    for (const int column : tight[static_cast<std::size_t>(row)]) {
+        const auto c = static_cast<std::size_t>(column);
+        if (fixedColumn[c] || seen[c]) {
+            continue;
+        }
+        seen[c] = 1;
+        const int owner = rowOf[c];
+        if (owner < 0
+            || (!fixedRow[static_cast<std::size_t>(owner)]
+                && reroute(owner, tight, rowOf, columnOf, fixedRow, fixedColumn, seen))) {
+            rowOf[c] = row;
+            columnOf[static_cast<std::size_t>(row)] = column;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> lexicographicOptimalAssignment(const CostMatrix& matrix, qint64 minimumTotal)
+{
+    // With optimal potentials, the optimal assignments are exactly the perfect matchings of the tight
+    // entries (zero reduced cost), so each row's choice needs only a matching test, not a new solve.
+    Potentials potentials;
+    const std::optional<Assignment> optimum = solve(matrix, std::nullopt, &potentials);
+    if (!optimum || optimum->total != minimumTotal) {
+        return lexicographicBySubproblems(matrix, minimumTotal);
+    }
+    const int n = matrix.size();
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<std::vector<int>> tight(size);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const qint64 cost = matrix.at(i, j);
+            const qint64 reduced =
+                cost - potentials.rows[static_cast<std::size_t>(i)] - potentials.columns[static_cast<std::size_t>(j)];
+            if (cost < ForbiddenThreshold && reduced == 0) {
+                tight[static_cast<std::size_t>(i)].push_back(j);
+            }
+        }
+    }
+    std::vector<int> columnOf = optimum->columns;
+    std::vector<int> rowOf(size, -1);
+    for (int i = 0; i < n; ++i) {
+        rowOf[static_cast<std::size_t>(columnOf[static_cast<std::size_t>(i)])] = i;
+    }
+    std::vector<char> fixedRow(size, 0);
+    std::vector<char> fixedColumn(size, 0);
+    std::vector<char> seen(size, 0);
+    for (int row = 0; row < n; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        for (const int column : tight[r]) {
+            const auto c = static_cast<std::size_t>(column);
+            if (fixedColumn[c]) {
+                continue;
+            }
+            if (columnOf[r] != column) {
+                // Give the column to this row; its owner must then reach the column this row frees.
+                const int owner = rowOf[c];
+                const int freed = columnOf[r];
+                std::vector<int> rowOfTrial = rowOf;
+                std::vector<int> columnOfTrial = columnOf;
+                rowOfTrial[c] = row;
+                columnOfTrial[r] = column;
+                rowOfTrial[static_cast<std::size_t>(freed)] = -1;
+                std::vector<char> fixedTrial = fixedRow;
+                fixedTrial[r] = 1;
+                std::vector<char> fixedColumnTrial = fixedColumn;
+                fixedColumnTrial[c] = 1;
+                std::fill(seen.begin(), seen.end(), 0);
+                if (!reroute(owner, tight, rowOfTrial, columnOfTrial, fixedTrial, fixedColumnTrial, seen)) {
+                    continue;
+                }
+                rowOf = std::move(rowOfTrial);
+                columnOf = std::move(columnOfTrial);
+            }
+            fixedRow[r] = 1;
+            fixedColumn[c] = 1;
+            break;
+        }
+    }
+    return columnOf;
 }
 
 } // namespace bv::pairing::team

@@ -58,8 +58,7 @@ TEST(TeamCombinations, yieldsCombinationsInLexicographicOrderOfPositions)
         }
         return result;
     };
-    EXPECT_EQ(all({7, 3, 9, 1}, 2),
-              (std::vector<std::vector<int>>{{7, 3}, {7, 9}, {7, 1}, {3, 9}, {3, 1}, {9, 1}}));
+    EXPECT_EQ(all({7, 3, 9, 1}, 2), (std::vector<std::vector<int>>{{7, 3}, {7, 9}, {7, 1}, {3, 9}, {3, 1}, {9, 1}}));
     EXPECT_EQ(all({7, 3}, 0), (std::vector<std::vector<int>>{{}}));
     EXPECT_EQ(all({}, 0), (std::vector<std::vector<int>>{{}}));
     EXPECT_TRUE(all({7, 3}, 3).empty());
@@ -106,13 +105,14 @@ TEST(Assignment, lexicographicOptimumGivesEarlyRowsTheSmallestColumns)
 TEST(Assignment, agreesWithEveryPermutationOnRandomMatrices)
 {
     std::mt19937 random(17);
-    for (int trial = 0; trial < 400; ++trial) {
-        const int size = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int trial = 0; trial < 1500; ++trial) {
+        const int size = std::uniform_int_distribution<int>(1, 7)(random);
         CostMatrix matrix(size);
         for (int i = 0; i < size; ++i) {
             for (int j = 0; j < size; ++j) {
                 const int roll = std::uniform_int_distribution<int>(0, 9)(random);
-                matrix.set(i, j, roll < 2 ? ForbiddenCost : std::uniform_int_distribution<int>(0, 4)(random));
+                // Few distinct costs, so that many assignments tie.
+                matrix.set(i, j, roll < 2 ? ForbiddenCost : std::uniform_int_distribution<int>(0, 2)(random));
             }
         }
         const std::optional<Assignment> expected = bruteForce(matrix);

@@ -1,7 +1,6 @@
-#include "pairing/team/team_pairing_engine.h"
-
 #include "pairing/team/assignment.h"
 #include "pairing/team/team_combinations.h"
+#include "pairing/team/team_pairing_engine.h"
 
 #include <algorithm>
 
@@ -31,7 +30,7 @@ qint64 TeamPairingEngine::pairCost(qint64 a, qint64 b, const std::vector<qint64>
 }
 
 std::optional<std::vector<TeamPair>> TeamPairingEngine::pairBracket(const std::vector<qint64>& bracket,
-                                                                     const std::vector<qint64>& floaters)
+                                                                    const std::vector<qint64>& floaters)
 {
     const int t = static_cast<int>(bracket.size());
     if (t < 2) {
@@ -75,7 +74,8 @@ std::optional<std::vector<TeamPair>> TeamPairingEngine::pairBracket(const std::v
         for (int k = i + 1; k < t; ++k) {
             const qint64 a = bracket[static_cast<std::size_t>(i)];
             const qint64 b = bracket[static_cast<std::size_t>(k)];
-            if (!areTeamsCompatible(a, b) || (floating[static_cast<std::size_t>(i)] && floating[static_cast<std::size_t>(k)])) {
+            if (!areTeamsCompatible(a, b)
+                || (floating[static_cast<std::size_t>(i)] && floating[static_cast<std::size_t>(k)])) {
                 continue;
             }
             costs[cell(i, k)] = pairCost(a, b, floaters, e);
@@ -143,7 +143,8 @@ std::optional<std::vector<TeamPair>> TeamPairingEngine::pairBracket(const std::v
         pairs.reserve(static_cast<std::size_t>(m));
         for (int i = 0; i < m; ++i) {
             pairs.push_back({bracket[static_cast<std::size_t>(first[static_cast<std::size_t>(i)])],
-                             bracket[static_cast<std::size_t>(second[static_cast<std::size_t>(columns[static_cast<std::size_t>(i)])])]});
+                             bracket[static_cast<std::size_t>(
+                                 second[static_cast<std::size_t>(columns[static_cast<std::size_t>(i)])])]});
         }
         kept = std::move(pairs);
         keptTotal = solution->total;

@@ -1,7 +1,6 @@
-#include "pairing/team/team_pairing_engine.h"
-
 #include "core/errors.h"
 #include "pairing/team/team_combinations.h"
+#include "pairing/team/team_pairing_engine.h"
 
 #include <algorithm>
 
@@ -66,9 +65,8 @@ std::optional<std::vector<TeamPair>> TeamPairingEngine::searchTeamPairing(const 
     }
 
     const qint64 topScore = pairingScore(sorted.front());
-    const auto firstBelow = std::find_if(sorted.cbegin(), sorted.cend(), [&](qint64 t) {
-        return pairingScore(t) != topScore;
-    });
+    const auto firstBelow =
+        std::find_if(sorted.cbegin(), sorted.cend(), [&](qint64 t) { return pairingScore(t) != topScore; });
     const std::vector<qint64> top(sorted.cbegin(), firstBelow);
     const std::vector<qint64> rest(firstBelow, sorted.cend());
     const bool floatRules = floatCriteriaApply();
@@ -118,9 +116,8 @@ std::optional<std::vector<TeamPair>> TeamPairingEngine::searchTeamPairing(const 
             std::vector<qint64> criteria = w;
             criteria.push_back(needed);
             if (floatRules) {
-                floatedBefore = std::count_if(floaters.cbegin(), floaters.cend(), [this](qint64 t) {
-                    return floatedLastRound(t);
-                });
+                floatedBefore =
+                    std::count_if(floaters.cbegin(), floaters.cend(), [this](qint64 t) { return floatedLastRound(t); });
                 criteria.push_back(floatedBefore);
             }
             if (!best || compareCriteria(criteria, bestVector) < 0) {
@@ -134,9 +131,8 @@ std::optional<std::vector<TeamPair>> TeamPairingEngine::searchTeamPairing(const 
             qint64 nextGroup = 0;
             if (!wholeGroupTaken && !remaining.empty()) {
                 const qint64 firstScore = pairingScore(remaining.front());
-                nextGroup = std::count_if(remaining.cbegin(), remaining.cend(), [&](qint64 t) {
-                    return pairingScore(t) == firstScore;
-                });
+                nextGroup = std::count_if(
+                    remaining.cbegin(), remaining.cend(), [&](qint64 t) { return pairingScore(t) == firstScore; });
             }
             if (w == bestPossible && needed == nextGroup % 2 && (!floatRules || floatedBefore == 0)) {
                 break;
@@ -167,9 +163,8 @@ qint64 TeamPairingEngine::minimumFloatersNeeded(const std::vector<qint64>& order
         return 0;
     }
     const qint64 topScore = pairingScore(ordered.front());
-    const auto firstBelow = std::find_if(ordered.cbegin(), ordered.cend(), [&](qint64 t) {
-        return pairingScore(t) != topScore;
-    });
+    const auto firstBelow =
+        std::find_if(ordered.cbegin(), ordered.cend(), [&](qint64 t) { return pairingScore(t) != topScore; });
     const std::vector<qint64> top(ordered.cbegin(), firstBelow);
     const std::vector<qint64> rest(firstBelow, ordered.cend());
     // The plain test suffices here: a floater set that only pairs with two floaters together leaves

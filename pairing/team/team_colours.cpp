@@ -1,6 +1,5 @@
-#include "pairing/team/team_pairing_engine.h"
-
 #include "core/tournament.h"
+#include "pairing/team/team_pairing_engine.h"
 #include "standings/team_match_points.h"
 
 #include <numeric>

@@ -1,6 +1,5 @@
-#include "pairing/team/team_pairing_engine.h"
-
 #include "core/team_validation.h"
+#include "pairing/team/team_pairing_engine.h"
 #include "pairing/team/testing/team_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +62,10 @@ TEST(TeamColours, preferencesFollowTheColourDifferenceAndRepeatedSides)
         {"AHH", "A", "-1/1"},
         {"AHH", "B", "-1/2"},
         {"HA", "A", "0/0"},
-        {"HA", "B", "1/1"},   // mild: the side opposite to the last
-        {"AAH", "A", "0/0"},  // d = -1, last two differ
+        {"HA", "B", "1/1"},  // mild: the side opposite to the last
+        {"AAH", "A", "0/0"}, // d = -1, last two differ
         {"AAH", "B", "1/1"},
-        {"HAA", "A", "1/1"},  // d = -1 after two away matches
+        {"HAA", "A", "1/1"}, // d = -1 after two away matches
         {"AAA", "B", "1/2"},
         {"HH", "none", "0/0"},
         {"H-H", "A", "-1/1"}, // a round out leaves no entry

@@ -1,6 +1,5 @@
-#include "pairing/team/team_pairing_engine.h"
-
 #include "engine/cardinality_matching.h"
+#include "pairing/team/team_pairing_engine.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
 // A brute-force pairer that applies the floater and bracket criteria literally (every combination,
 // every perfect matching, no memo, no early stop, no assignment solver), checked against the engine
 // round by round over random team tournaments. Set BV_TEAM_ORACLE_SEEDS to run a longer sweep by hand.
-#include "pairing/team/team_pairing_engine.h"
-
 #include "core/baku_acceleration.h"
 #include "core/errors.h"
+#include "pairing/team/team_pairing_engine.h"
 #include "pairing/team/testing/team_fixtures.h"
 #include "standings/team_match_points.h"
 
@@ -86,7 +85,8 @@ public:
             const qint64 first = left.front();
             for (std::size_t i = 1; i < left.size(); ++i) {
                 const qint64 other = left[i];
-                if (!m_rules.areTeamsCompatible(first, other) || (contains(floaters, first) && contains(floaters, other))) {
+                if (!m_rules.areTeamsCompatible(first, other)
+                    || (contains(floaters, first) && contains(floaters, other))) {
                     continue;
                 }
                 Teams rest = left;
@@ -172,7 +172,8 @@ public:
                 });
                 criteria.push_back(wholeGroup ? 0 : minimumFloaters(v));
                 if (m_rules.floatCriteriaApply()) {
-                    criteria.push_back(std::count_if(f.begin(), f.end(), [&](qint64 t) { return m_rules.floatedLastRound(t); }));
+                    criteria.push_back(
+                        std::count_if(f.begin(), f.end(), [&](qint64 t) { return m_rules.floatedLastRound(t); }));
                 }
                 if (!best || criteria < bestCriteria) {
                     best = f;
@@ -209,7 +210,8 @@ public:
         const qint64 e = static_cast<qint64>(bracket.size()) + 1;
         forEachPairing(bracket, floaters, [&](const Pairs& found) {
             Pairs pairs = found;
-            std::sort(pairs.begin(), pairs.end(), [](const TeamPair& a, const TeamPair& b) { return a.first < b.first; });
+            std::sort(
+                pairs.begin(), pairs.end(), [](const TeamPair& a, const TeamPair& b) { return a.first < b.first; });
             Teams smaller;
             Teams larger;
             qint64 cost = 0;
@@ -268,9 +270,8 @@ std::string describe(const core::TeamRound& round)
 {
     std::string text;
     for (const core::TeamMatch& match : round.matches) {
-        text += std::to_string(match.home) + (match.away == 0 ? ":" + core::toStdString(*match.byeType)
-                                                               : "-" + std::to_string(match.away))
-                + " ";
+        text += std::to_string(match.home)
+                + (match.away == 0 ? ":" + core::toStdString(*match.byeType) : "-" + std::to_string(match.away)) + " ";
     }
     return text;
 }
@@ -288,8 +289,8 @@ std::string oracleRound(Tournament t)
     }
     std::sort(participants.begin(), participants.end());
     if (t.acceleration == u"baku" && (!settings.bakuBoundary || settings.rounds.isEmpty()) && !participants.empty()) {
-        settings.bakuBoundary =
-            participants[static_cast<std::size_t>(core::bakuBoundaryPosition(static_cast<qint64>(participants.size())) - 1)];
+        settings.bakuBoundary = participants[static_cast<std::size_t>(
+            core::bakuBoundaryPosition(static_cast<qint64>(participants.size())) - 1)];
     }
     TeamPairingEngine rules(t, std::numeric_limits<qint64>::max());
     Oracle oracle(rules);
@@ -307,7 +308,8 @@ std::string oracleRound(Tournament t)
                         eligible = false;
                     }
                     if (match.forfeited) {
-                        const bool own = *match.forfeited == u"both" || (*match.forfeited == u"home") == (match.home == team);
+                        const bool own =
+                            *match.forfeited == u"both" || (*match.forfeited == u"home") == (match.home == team);
                         eligible = eligible && own;
                     }
                 }
@@ -359,7 +361,8 @@ std::string oracleRound(Tournament t)
     for (const core::Team& team : settings.teams) {
         if (!team.active || team.byes.contains(n)) {
             const QString* requested = team.byes.find(n);
-            text += std::to_string(team.number) + ":" + (requested ? core::toStdString(*requested) : std::string("Z")) + " ";
+            text += std::to_string(team.number) + ":" + (requested ? core::toStdString(*requested) : std::string("Z"))
+                    + " ";
         }
     }
     return text;

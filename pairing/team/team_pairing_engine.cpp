@@ -174,7 +174,7 @@ bool TeamPairingEngine::floatedLastRound(qint64 team)
     return floated;
 }
 
-TeamRound pairNextTeamRound(Tournament& tournament)
+TeamRound pairNextTeamRound(Tournament& tournament, qint64* steps)
 {
     core::validateTeamCompetition(tournament);
     TeamSettings& settings = *tournament.teamEvent;
@@ -207,6 +207,17 @@ TeamRound pairNextTeamRound(Tournament& tournament)
     }
 
     TeamPairingEngine engine(tournament);
+    struct StepReport
+    {
+        const TeamPairingEngine& engine;
+        qint64* steps;
+        ~StepReport()
+        {
+            if (steps) {
+                *steps = engine.steps();
+            }
+        }
+    } report{engine, steps};
 
     std::optional<qint64> byeTeam;
     if (participants.size() % 2 == 1) {

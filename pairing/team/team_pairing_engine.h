@@ -162,8 +162,9 @@ private:
 // the complete pairing, orders the boards, allocates colours, fills the boards from the rosters and
 // adds the bye and absence matches. Returns an unpublished draft round. Throws FormatError from the
 // team competition's validation, and StateError with a sentence for the organizer or the chief
-// arbiter whenever no exact legal pairing can be returned.
-core::TeamRound pairNextTeamRound(core::Tournament& tournament);
+// arbiter whenever no exact legal pairing can be returned. When steps is given it receives the number
+// of search steps the run counted, also when it fails after the search started.
+core::TeamRound pairNextTeamRound(core::Tournament& tournament, qint64* steps = nullptr);
 
 // The refusals of the team pairing, shown to the organizer unchanged.
 namespace messages {
@@ -172,7 +173,8 @@ inline constexpr const char* TooFewTeams = "Register at least two teams before p
 inline constexpr const char* RoundOpen = "Publish the current team round and enter every board result first.";
 inline constexpr const char* NoLegalBye =
     "No legal team pairing-allocated bye permits completion. The chief arbiter must decide.";
-inline constexpr const char* NoLegalPairing = "A legal complete team pairing does not exist. The chief arbiter must decide.";
+inline constexpr const char* NoLegalPairing =
+    "A legal complete team pairing does not exist. The chief arbiter must decide.";
 inline constexpr const char* SafetyLimit =
     "This exceptional team pairing exceeded the exact-search safety limit. No approximate pairing was returned; "
     "retain the input for arbiter review.";

@@ -268,12 +268,12 @@ TEST(TeamFeasibility, answersWhetherEveryTeamCanBePairedWithoutRematches)
     const std::vector<Case> cases = {
         {{}, true},
         {{4}, false},
-        {{1, 2}, false},       // met over the board
-        {{3, 4}, true},        // their only match was forfeited
-        {{2, 4}, true},        // byes in one round do not separate
-        {{1, 2, 3, 4}, true},  // 1 met 2 and 3: only 1-4 with 2-3
-        {{1, 2, 3, 5}, true},  // 1-5 with 2-3
-        {{4, 3, 2, 1}, true},  // any order
+        {{1, 2}, false},      // met over the board
+        {{3, 4}, true},       // their only match was forfeited
+        {{2, 4}, true},       // byes in one round do not separate
+        {{1, 2, 3, 4}, true}, // 1 met 2 and 3: only 1-4 with 2-3
+        {{1, 2, 3, 5}, true}, // 1-5 with 2-3
+        {{4, 3, 2, 1}, true}, // any order
         {{1, 2, 3, 4, 5}, false},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,8 @@ const QString ResultConflictMessage = QStringLiteral("Resolve the synchronizatio
 
 [[noreturn]] void matchChanged()
 {
-    throw StateError(QStringLiteral("The tournament changed. Review the current match before changing its lineup or status."));
+    throw StateError(
+        QStringLiteral("The tournament changed. Review the current match before changing its lineup or status."));
 }
 
 [[noreturn]] void gameChanged()
@@ -50,9 +51,8 @@ Json jsonOrNull(const std::optional<TeamPointAdjustment>& assignment)
 
 const core::TournamentPlayer* playerNumbered(const Tournament& tournament, qint64 number)
 {
-    const auto found = std::find_if(tournament.players.cbegin(), tournament.players.cend(), [number](const auto& p) {
-        return p.number == number;
-    });
+    const auto found = std::find_if(
+        tournament.players.cbegin(), tournament.players.cend(), [number](const auto& p) { return p.number == number; });
     return found == tournament.players.cend() ? nullptr : &*found;
 }
 
@@ -244,8 +244,8 @@ void updateRegisteredTeam(Tournament& tournament, qint64 previousNumber, const T
         throw FormatError(QStringLiteral("Team pairing numbers are fixed after play starts."));
     }
     const QList<Team>& teams = tournament.teamEvent->teams;
-    const auto found =
-        std::find_if(teams.cbegin(), teams.cend(), [previousNumber](const Team& t) { return t.number == previousNumber; });
+    const auto found = std::find_if(
+        teams.cbegin(), teams.cend(), [previousNumber](const Team& t) { return t.number == previousNumber; });
     if (found == teams.cend()) {
         throw FormatError(QStringLiteral("Unknown team."));
     }
@@ -345,12 +345,8 @@ bool editTeamMatch(Tournament& stored,
     return true;
 }
 
-bool applyTeamBoardResult(Tournament& stored,
-                          const Tournament& screenCopy,
-                          qint64 round,
-                          qint64 team,
-                          qint64 board,
-                          core::GameResult result)
+bool applyTeamBoardResult(
+    Tournament& stored, const Tournament& screenCopy, qint64 round, qint64 team, qint64 board, core::GameResult result)
 {
     qint64 storedAway = 0;
     qint64 shownAway = 0;
@@ -394,7 +390,9 @@ QFuture<void> updateTeamTournament(store::WorkspaceController& controller,
 QFuture<void> reopenTeamTournament(store::WorkspaceController& controller)
 {
     return updateTeamTournament(
-        controller, [](Tournament& tournament) { tournament.finished = false; }, QStringLiteral("Reopened team tournament"));
+        controller,
+        [](Tournament& tournament) { tournament.finished = false; },
+        QStringLiteral("Reopened team tournament"));
 }
 
 QFuture<void> updateTeamParticipation(store::WorkspaceController& controller, qint64 team, const QString& byeType)
@@ -435,11 +433,15 @@ saveTeamDetails(store::WorkspaceController& controller, const Team& team, std::o
 {
     if (!previousNumber) {
         return updateTeamTournament(
-            controller, [team](Tournament& tournament) { registerTeam(tournament, team); }, QStringLiteral("Added team"));
+            controller,
+            [team](Tournament& tournament) { registerTeam(tournament, team); },
+            QStringLiteral("Added team"));
     }
     return updateTeamTournament(
         controller,
-        [team, previous = *previousNumber](Tournament& tournament) { updateRegisteredTeam(tournament, previous, team); },
+        [team, previous = *previousNumber](Tournament& tournament) {
+            updateRegisteredTeam(tournament, previous, team);
+        },
         QStringLiteral("Updated team"));
 }
 
@@ -465,8 +467,9 @@ QFuture<void> editCurrentTeamMatch(store::WorkspaceController& controller,
 {
     return controller.updateTournamentAndSelect(
         screenCopy.id,
-        [screen = screenCopy, round, team, change = std::move(change), logText, requirePublished](
-            Tournament& stored) { return editTeamMatch(stored, screen, round, team, change, logText, requirePublished); },
+        [screen = screenCopy, round, team, change = std::move(change), logText, requirePublished](Tournament& stored) {
+            return editTeamMatch(stored, screen, round, team, change, logText, requirePublished);
+        },
         ResultConflictMessage);
 }
 

@@ -110,7 +110,9 @@ void addRound(Tournament& tournament, const std::vector<MatchSpec>& matches, boo
 Tournament makeRandomTeamTournament(const RandomOptions& options)
 {
     std::mt19937 random(options.seed);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     const int teams = pick(options.minTeams, options.maxTeams);
     const int boards = pick(1, 4);
     // Mostly no more rounds than a round robin has, so that most tournaments run to their end.
@@ -123,7 +125,8 @@ Tournament makeRandomTeamTournament(const RandomOptions& options)
     TeamSettings& settings = *tournament.teamEvent;
     settings.primaryScore = pick(0, 3) == 0 ? QStringLiteral("GP") : QStringLiteral("MP");
     const int mode = pick(0, 2);
-    settings.colorPreference = mode == 0 ? QStringLiteral("A") : (mode == 1 ? QStringLiteral("B") : QStringLiteral("none"));
+    settings.colorPreference =
+        mode == 0 ? QStringLiteral("A") : (mode == 1 ? QStringLiteral("B") : QStringLiteral("none"));
     settings.useSecondaryForColor = pick(0, 1) == 1;
     if (settings.primaryScore == u"MP" && pick(0, 3) == 0) {
         tournament.acceleration = QStringLiteral("baku");
@@ -133,16 +136,19 @@ Tournament makeRandomTeamTournament(const RandomOptions& options)
             team.active = false;
         } else if (pick(0, 9) == 0) {
             const int type = pick(0, 2);
-            team.byes.insert(1, type == 0 ? QStringLiteral("H") : (type == 1 ? QStringLiteral("Z") : QStringLiteral("F")));
+            team.byes.insert(1,
+                             type == 0 ? QStringLiteral("H") : (type == 1 ? QStringLiteral("Z") : QStringLiteral("F")));
         }
     }
     return tournament;
 }
 
-void playRandomRound(Tournament& tournament, std::uint32_t seed)
+void playRandomRound(Tournament& tournament, std::uint32_t seed, int drawPercent)
 {
     std::mt19937 random(seed);
-    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     TeamSettings& settings = *tournament.teamEvent;
     core::TeamRound& round = settings.rounds.last();
     for (TeamMatch& match : round.matches) {
@@ -151,12 +157,16 @@ void playRandomRound(Tournament& tournament, std::uint32_t seed)
         }
         const int roll = pick(0, 39);
         if (roll < 3) {
-            match.forfeited = roll == 0 ? QStringLiteral("home") : (roll == 1 ? QStringLiteral("away") : QStringLiteral("both"));
+            match.forfeited =
+                roll == 0 ? QStringLiteral("home") : (roll == 1 ? QStringLiteral("away") : QStringLiteral("both"));
             continue;
         }
         for (MatchBoard& board : match.boards) {
-            const int result = pick(0, 9);
-            board.result = result < 4 ? GameResult::white : (result < 7 ? GameResult::black : GameResult::draw);
+            const int result = pick(0, 99);
+            const int whiteWins = (100 - drawPercent) * 4 / 7;
+            board.result = result < drawPercent
+                               ? GameResult::draw
+                               : (result < drawPercent + whiteWins ? GameResult::white : GameResult::black);
         }
     }
     round.published = true;

@@ -45,7 +45,8 @@ core::Tournament makeRandomTeamTournament(const RandomOptions& options);
 
 // Fills every board of the last team round with a random result (now and then a forfeited match),
 // publishes it and rebuilds the individual rounds; sometimes withdraws a team or gives one a
-// requested bye for the next round.
-void playRandomRound(core::Tournament& tournament, std::uint32_t seed);
+// requested bye for the next round. drawPercent is the share of drawn boards; the rest are won by
+// White a little more often than by Black.
+void playRandomRound(core::Tournament& tournament, std::uint32_t seed, int drawPercent = 30);
 
 } // namespace bv::pairing::team::fixtures
