@@ -192,6 +192,7 @@ void FakeService::onReadyRead(QTcpSocket* socket)
         const QString prefix = QStringLiteral("/api/v1/");
         request.path = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
         request.query = url.query(QUrl::FullyDecoded);
+        request.encodedQuery = url.query(QUrl::FullyEncoded);
         m_requests.append(request);
         dispatch(socket, request);
         if (!m_connections.contains(socket)) {
@@ -318,11 +319,32 @@ FakeService::Answer FakeService::handle(const Request& request)
     const std::optional<QString> email = bearerEmail(request);
     const Answer unauthorized{401, dump(detail("Unauthorized")), {}};
 
+    for (const auto& [prefix, route] : m_routes) {
+        if (path.startsWith(prefix)) {
+            const std::optional<RouteAnswer> answer = route(request);
+            return answer ? Answer{answer->status, answer->body, {}} : Answer{404, dump(detail("Not found")), {}};
+        }
+    }
+
     if (path == u"me") {
         if (!email) {
             return unauthorized;
         }
         return Answer{200, dump(Json{{"username", email->toStdString()}}), {}};
+    }
+    if (path == u"auth/config") {
+        return Answer{200, dump(m_signInConfig), {}};
+    }
+    // The administrator endpoints answer only an account with the administrator capability: the
+    // dashboard button of the client is no access right.
+    if (path.startsWith(u"admin/")) {
+        if (!email) {
+            return unauthorized;
+        }
+        if (!m_admins.value(*email)) {
+            return Answer{403, dump(detail("Administrator access is required.")), {}};
+        }
+        return Answer{200, dump(Json{{"items", Json::array()}, {"total", 0}}), {}};
     }
     if (path == u"auth/email/start") {
         const QString address = textOf(object, "email");

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -55,6 +56,7 @@ public:
         QByteArray method;
         QString path; // after "/api/v1/", percent-decoded
         QString query;
+        QString encodedQuery; // as sent, for reading the parameters one by one
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
@@ -88,12 +90,24 @@ public:
     // Stops listening and drops every open connection: the service is unreachable.
     void shutdown();
     void setCapabilitiesAnswer(const std::optional<core::Json>& answer) { m_capabilitiesAnswer = answer; }
+    // The answer of "auth/config" (default: every sign-in method available).
+    void setSignInConfig(const core::Json& config) { m_signInConfig = config; }
     bool accountExists(const QString& email) const { return m_passwords.contains(email); }
 
     // Records by collection ("players", "series", "tournaments") and id.
     void putRecord(const QString& collection, const QString& id, const Record& record);
     std::optional<Record> record(const QString& collection, const QString& id) const;
     int recordCount(const QString& collection) const;
+
+    // Answers of another feature's endpoints: a route answers the requests whose path (after
+    // "/api/v1/") starts with its prefix, once the faults have let them through; none answers 404.
+    struct RouteAnswer
+    {
+        int status = 200;
+        QByteArray body;
+    };
+    using Route = std::function<std::optional<RouteAnswer>(const Request&)>;
+    void addRoute(const QString& pathPrefix, Route route) { m_routes.append({pathPrefix, std::move(route)}); }
 
     void addFault(const Fault& fault) { m_faults.append(fault); }
     void clearFaults() { m_faults.clear(); }
@@ -138,12 +152,14 @@ private:
     QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;
     QList<Fault> m_faults;
+    QList<std::pair<QString, Route>> m_routes;
     QList<Request> m_requests;
     QString m_lastCode;
     std::optional<QString> m_emailOverride;
     std::optional<QString> m_authorizationUrl;
     std::optional<core::Json> m_deletionAnswer;
     std::optional<core::Json> m_capabilitiesAnswer;
+    core::Json m_signInConfig = core::Json{{"email", true}, {"apple", true}, {"google", true}};
     QByteArray m_contentType = "application/json";
     int m_counter = 0;
 };

@@ -1,0 +1,26 @@
+# The workspace shell: layout rules, routes, the synchronization status, the shell's timing rules
+# and the shell window with its navigation, page stack, palette and account pages.
+bv_add_library(shell
+    SOURCES
+        shell_actions.cpp
+        shell_refresh.cpp
+        sync_status.cpp
+        workspace_layout.cpp
+        workspace_routes.cpp
+    PUBLIC_LINKS
+        bv_core
+        bv_store
+        bv_shell_search
+        bv_shell_account
+)
+
+bv_add_tests(shell
+    SOURCES
+        shell_actions_test.cpp
+        shell_refresh_test.cpp
+        sync_status_test.cpp
+        workspace_layout_test.cpp
+        workspace_routes_test.cpp
+    LINKS
+        bv_shell
+)
