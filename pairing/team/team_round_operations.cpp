@@ -5,6 +5,7 @@
 #include "core/scoring.h"
 #include "core/team_validation.h"
 #include "core/tournament.h"
+#include "pairing/round_lifecycle.h"
 #include "store/workspace_controller.h"
 
 #include <QStringList>
@@ -24,8 +25,6 @@ using core::TeamSettings;
 using core::Tournament;
 
 namespace {
-
-const QString ResultConflictMessage = QStringLiteral("Resolve the synchronization conflict before editing results.");
 
 [[noreturn]] void matchChanged()
 {
@@ -47,13 +46,6 @@ Team copyOf(const Team& team)
 Json jsonOrNull(const std::optional<TeamPointAdjustment>& assignment)
 {
     return assignment ? assignment->toJson() : Json(nullptr);
-}
-
-const core::TournamentPlayer* playerNumbered(const Tournament& tournament, qint64 number)
-{
-    const auto found = std::find_if(
-        tournament.players.cbegin(), tournament.players.cend(), [number](const auto& p) { return p.number == number; });
-    return found == tournament.players.cend() ? nullptr : &*found;
 }
 
 // Whether a team point assignment counts in a team round whose pairing is already published.
@@ -166,26 +158,7 @@ void toggleTeamSelection(QList<qint64>& selection, qint64 team)
     }
 }
 
-bool samePlayerIdentity(const Tournament& a, qint64 numberA, const Tournament& b, qint64 numberB)
-{
-    if (numberA == 0 || numberB == 0) {
-        return numberA == 0 && numberB == 0;
-    }
-    const core::TournamentPlayer* first = playerNumbered(a, numberA);
-    const core::TournamentPlayer* second = playerNumbered(b, numberB);
-    if (!first || !second) {
-        return false;
-    }
-    if (!first->directoryId.isEmpty() || !second->directoryId.isEmpty()) {
-        return first->directoryId == second->directoryId;
-    }
-    if (!first->fideId.isEmpty() || !second->fideId.isEmpty()) {
-        return first->fideId == second->fideId;
-    }
-    return first->number == second->number && first->name == second->name && first->birthDate == second->birthDate;
-}
-
-void registerTeam(Tournament& tournament, const Team& team)
+void registerTeam(Tournament& tournament, const Team& team, const core::Clock& clock)
 {
     if (!canAdmitTeams(tournament)) {
         throw StateError(QStringLiteral("Close the draft round or reopen registration before adding a team."));
@@ -213,7 +186,7 @@ void registerTeam(Tournament& tournament, const Team& team)
     add(trial);
     core::validateTeamCompetition(trial);
     add(tournament);
-    tournament.logActivity(QStringLiteral("Registered team"), team.name);
+    tournament.logActivity(QStringLiteral("Registered team"), team.name, clock);
 }
 
 void renumberTeamReferences(TeamSettings& settings, qint64 previousNumber, qint64 newNumber)
@@ -229,7 +202,7 @@ void renumberTeamReferences(TeamSettings& settings, qint64 previousNumber, qint6
     }
 }
 
-void updateRegisteredTeam(Tournament& tournament, qint64 previousNumber, const Team& team)
+void updateRegisteredTeam(Tournament& tournament, qint64 previousNumber, const Team& team, const core::Clock& clock)
 {
     if (!tournament.teamEvent) {
         throw FormatError(QStringLiteral("Missing team competition data."));
@@ -265,7 +238,7 @@ void updateRegisteredTeam(Tournament& tournament, qint64 previousNumber, const T
     core::validateTeamCompetition(trial);
     replace(tournament);
     core::rebuildIndividualRounds(tournament);
-    tournament.logActivity(QStringLiteral("Updated team"), team.name);
+    tournament.logActivity(QStringLiteral("Updated team"), team.name, clock);
     Json& entry = tournament.audit.back();
     entry["previousStrength"] = previous.strength;
     entry["newStrength"] = team.strength;
@@ -280,7 +253,8 @@ void updateRegisteredTeam(Tournament& tournament, qint64 previousNumber, const T
 void applyTeamPointAssignment(Tournament& tournament,
                               std::optional<int> index,
                               std::optional<TeamPointAdjustment> assignment,
-                              const QString& reason)
+                              const QString& reason,
+                              const core::Clock& clock)
 {
     if (!tournament.teamEvent) {
         throw FormatError(QStringLiteral("Missing team competition data."));
@@ -309,7 +283,8 @@ void applyTeamPointAssignment(Tournament& tournament,
     core::rebuildIndividualRounds(tournament);
     tournament.logActivity(assignment ? QStringLiteral("Updated team point assignment")
                                       : QStringLiteral("Removed team point assignment"),
-                           reason);
+                           reason,
+                           clock);
     Json& entry = tournament.audit.back();
     entry["previousAssignment"] = jsonOrNull(previous);
     entry["newAssignment"] = jsonOrNull(assignment);
@@ -322,7 +297,8 @@ bool editTeamMatch(Tournament& stored,
                    qint64 team,
                    const std::function<void(Tournament&, TeamMatch&)>& change,
                    const QString& logText,
-                   bool requirePublished)
+                   bool requirePublished,
+                   const core::Clock& clock)
 {
     if (!core::tournamentsEqual(stored, screenCopy) || stored.demo || stored.finished) {
         matchChanged();
@@ -341,12 +317,17 @@ bool editTeamMatch(Tournament& stored,
         matchChanged();
     }
     change(stored, *match);
-    stored.logActivity(logText);
+    stored.logActivity(logText, QString(), clock);
     return true;
 }
 
-bool applyTeamBoardResult(
-    Tournament& stored, const Tournament& screenCopy, qint64 round, qint64 team, qint64 board, core::GameResult result)
+bool applyTeamBoardResult(Tournament& stored,
+                          const Tournament& screenCopy,
+                          qint64 round,
+                          qint64 team,
+                          qint64 board,
+                          core::GameResult result,
+                          const core::Clock& clock)
 {
     qint64 storedAway = 0;
     qint64 shownAway = 0;
@@ -354,8 +335,9 @@ bool applyTeamBoardResult(
     const core::MatchBoard* shown = findEditableTeamBoard(screenCopy, round, team, board, shownAway);
     if (!target || !shown || stored.id != screenCopy.id || storedAway != shownAway
         || shown->result != core::GameResult::pending || shown->homeWhite != target->homeWhite
-        || shown->rated != target->rated || !samePlayerIdentity(stored, whiteOf(*target), screenCopy, whiteOf(*shown))
-        || !samePlayerIdentity(stored, blackOf(*target), screenCopy, blackOf(*shown))
+        || shown->rated != target->rated
+        || !pairing::samePlayerIdentity(stored, whiteOf(*target), screenCopy, whiteOf(*shown))
+        || !pairing::samePlayerIdentity(stored, blackOf(*target), screenCopy, blackOf(*shown))
         || (target->result != core::GameResult::pending && target->result != result)) {
         gameChanged();
     }
@@ -364,13 +346,14 @@ bool applyTeamBoardResult(
     }
     target->result = result;
     stored.logActivity(QStringLiteral("Team board result change"),
-                       QStringLiteral("Round %1, team %2, board %3").arg(round).arg(team).arg(board));
+                       QStringLiteral("Round %1, team %2, board %3").arg(round).arg(team).arg(board),
+                       clock);
     Json& entry = stored.audit.back();
     entry["previousResult"] = core::toStdString(core::gameResultName(shown->result));
     entry["newResult"] = core::toStdString(core::gameResultName(result));
     entry["historicalPairingDataChanged"] = false;
     core::rebuildIndividualRounds(stored);
-    stored.logActivity(QStringLiteral("Recorded team board result"));
+    stored.logActivity(QStringLiteral("Recorded team board result"), QString(), clock);
     return true;
 }
 
@@ -379,10 +362,10 @@ QFuture<void> updateTeamTournament(store::WorkspaceController& controller,
                                    const QString& logText)
 {
     return controller.updateTournament(
-        [change = std::move(change), logText](Tournament& tournament) {
+        [&controller, change = std::move(change), logText](Tournament& tournament) {
             change(tournament);
             core::rebuildIndividualRounds(tournament);
-            tournament.logActivity(logText);
+            tournament.logActivity(logText, QString(), controller.clock());
         },
         selectedId(controller));
 }
@@ -434,13 +417,13 @@ saveTeamDetails(store::WorkspaceController& controller, const Team& team, std::o
     if (!previousNumber) {
         return updateTeamTournament(
             controller,
-            [team](Tournament& tournament) { registerTeam(tournament, team); },
+            [&controller, team](Tournament& tournament) { registerTeam(tournament, team, controller.clock()); },
             QStringLiteral("Added team"));
     }
     return updateTeamTournament(
         controller,
-        [team, previous = *previousNumber](Tournament& tournament) {
-            updateRegisteredTeam(tournament, previous, team);
+        [&controller, team, previous = *previousNumber](Tournament& tournament) {
+            updateRegisteredTeam(tournament, previous, team, controller.clock());
         },
         QStringLiteral("Updated team"));
 }
@@ -451,8 +434,8 @@ QFuture<void> saveTeamPointAssignment(store::WorkspaceController& controller,
                                       const QString& reason)
 {
     return controller.updateTournament(
-        [index, assignment = std::move(assignment), reason](Tournament& tournament) {
-            applyTeamPointAssignment(tournament, index, assignment, reason);
+        [&controller, index, assignment = std::move(assignment), reason](Tournament& tournament) {
+            applyTeamPointAssignment(tournament, index, assignment, reason, controller.clock());
         },
         selectedId(controller));
 }
@@ -465,12 +448,13 @@ QFuture<void> editCurrentTeamMatch(store::WorkspaceController& controller,
                                    const QString& logText,
                                    bool requirePublished)
 {
-    return controller.updateTournamentAndSelect(
+    return pairing::queueStoredTournamentEdit(
+        controller,
         screenCopy.id,
-        [screen = screenCopy, round, team, change = std::move(change), logText, requirePublished](Tournament& stored) {
-            return editTeamMatch(stored, screen, round, team, change, logText, requirePublished);
-        },
-        ResultConflictMessage);
+        [&controller, screen = screenCopy, round, team, change = std::move(change), logText, requirePublished](
+            Tournament& stored) {
+            return editTeamMatch(stored, screen, round, team, change, logText, requirePublished, controller.clock());
+        });
 }
 
 QFuture<void> updateTeamMatchForfeit(store::WorkspaceController& controller,
@@ -484,7 +468,7 @@ QFuture<void> updateTeamMatchForfeit(store::WorkspaceController& controller,
         screenCopy,
         round,
         team,
-        [round, team, side](Tournament& stored, TeamMatch& match) {
+        [&controller, round, team, side](Tournament& stored, TeamMatch& match) {
             const bool knownSide = side == u"home" || side == u"away" || side == u"both";
             if (!knownSide || match.home != team) {
                 throw StateError(QStringLiteral("Invalid team forfeit."));
@@ -492,7 +476,8 @@ QFuture<void> updateTeamMatchForfeit(store::WorkspaceController& controller,
             const std::optional<QString> previous = match.forfeited;
             match.forfeited = side;
             stored.logActivity(QStringLiteral("Team match status change"),
-                               QStringLiteral("Round %1, team %2").arg(round).arg(team));
+                               QStringLiteral("Round %1, team %2").arg(round).arg(team),
+                               controller.clock());
             Json& entry = stored.audit.back();
             entry["previousForfeit"] = previous ? Json(core::toStdString(*previous)) : Json(nullptr);
             entry["newForfeit"] = core::toStdString(side);
@@ -544,12 +529,10 @@ QFuture<void> setTeamBoardResult(store::WorkspaceController& controller,
                                  qint64 board,
                                  core::GameResult result)
 {
-    return controller.updateTournamentAndSelect(
-        screenCopy.id,
-        [screen = screenCopy, round, team, board, result](Tournament& stored) {
-            return applyTeamBoardResult(stored, screen, round, team, board, result);
-        },
-        ResultConflictMessage);
+    return pairing::queueStoredTournamentEdit(
+        controller, screenCopy.id, [&controller, screen = screenCopy, round, team, board, result](Tournament& stored) {
+            return applyTeamBoardResult(stored, screen, round, team, board, result, controller.clock());
+        });
 }
 
 } // namespace bv::pairing::team

@@ -11,8 +11,9 @@
 #include <optional>
 
 namespace bv::core {
+class Clock;
 struct Tournament;
-}
+} // namespace bv::core
 
 namespace bv::store {
 class WorkspaceController;
@@ -43,23 +44,22 @@ QString describeTeamPointAssignment(const core::Tournament& tournament, const co
 // Removes a selected team from the selection, adds any other.
 void toggleTeamSelection(QList<qint64>& selection, qint64 team);
 
-// Whether two pairing numbers of two copies of a tournament name the same person: library links
-// decide when either has one, else FIDE IDs when either has one, else number, name and birth date.
-// Two empty seats (0) match; an empty seat never matches a player.
-bool samePlayerIdentity(const core::Tournament& a, qint64 numberA, const core::Tournament& b, qint64 numberB);
-
-// ---- The changes themselves, on one tournament (the parts the operations below queue)
+// ---- The changes themselves, on one tournament (the parts the operations below queue); their log
+// entries carry the clock's time
 
 // Adds a team, giving it a zero-point bye match in every team round already paired. Throws
 // StateError("Close the draft round or reopen registration before adding a team.") when teams
 // cannot be admitted, FormatError for a number in use or a late team not numbered after every
 // other, and the team competition's validation errors; the tournament is unchanged then.
-void registerTeam(core::Tournament& tournament, const core::Team& team);
+void registerTeam(core::Tournament& tournament, const core::Team& team, const core::Clock& clock);
 
 // Replaces the team registered under previousNumber. Once play has started the number is fixed and
 // the roster may only gain reserves at its end. Throws StateError for a demo or a draft round,
 // FormatError for the rules above, an unknown team or the validation; the tournament is unchanged then.
-void updateRegisteredTeam(core::Tournament& tournament, qint64 previousNumber, const core::Team& team);
+void updateRegisteredTeam(core::Tournament& tournament,
+                          qint64 previousNumber,
+                          const core::Team& team,
+                          const core::Clock& clock);
 
 // Moves the references to a renumbered team: the team lists of point assignments and the Baku boundary.
 void renumberTeamReferences(core::TeamSettings& settings, qint64 previousNumber, qint64 newNumber);
@@ -70,7 +70,8 @@ void renumberTeamReferences(core::TeamSettings& settings, qint64 previousNumber,
 void applyTeamPointAssignment(core::Tournament& tournament,
                               std::optional<int> index,
                               std::optional<core::TeamPointAdjustment> assignment,
-                              const QString& reason);
+                              const QString& reason,
+                              const core::Clock& clock);
 
 // The stored edit of a match of the last team round on the stored tournament: proceeds only when it
 // equals the screen copy, is neither a demo nor finished, its last team round is the given round (and
@@ -83,7 +84,8 @@ bool editTeamMatch(core::Tournament& stored,
                    qint64 team,
                    const std::function<void(core::Tournament&, core::TeamMatch&)>& change,
                    const QString& logText,
-                   bool requirePublished = false);
+                   bool requirePublished,
+                   const core::Clock& clock);
 
 // Enters a board result of the home team's match on the stored tournament when the screen showed the
 // same pending board between the same players; false when the stored board already has the result.
@@ -93,9 +95,10 @@ bool applyTeamBoardResult(core::Tournament& stored,
                           qint64 round,
                           qint64 team,
                           qint64 board,
-                          core::GameResult result);
+                          core::GameResult result,
+                          const core::Clock& clock);
 
-// ---- Operations through the workspace controller
+// ---- Operations through the workspace controller, logged with its clock
 
 // Runs change on a copy of the selected tournament, rebuilds its individual rounds, logs logText and
 // saves the copy.

@@ -24,6 +24,8 @@ const char* const MatchChanged =
     "The tournament changed. Review the current match before changing its lineup or status.";
 const char* const GameChanged = "This game changed. Review the current board before entering a result.";
 
+const core::FixedClock testClock(*core::UtcTime::parse(QStringLiteral("2025-03-01T10:00:00.000Z")));
+
 std::string refusal(const std::function<void()>& call)
 {
     try {
@@ -104,11 +106,12 @@ TEST(TeamRegistration, lateTeamsSitOutEarlierRoundsAndTakeTheNextNumber)
     }
     core::Team late(5, QStringLiteral("Latecomers"));
     late.roster = {41, 42, 43, 44};
-    EXPECT_EQ(refusal([&] { registerTeam(t, late); }), "Late teams must receive a new final pairing number.");
+    EXPECT_EQ(refusal([&] { registerTeam(t, late, testClock); }),
+              "Late teams must receive a new final pairing number.");
     late.number = 8;
-    EXPECT_EQ(refusal([&] { registerTeam(t, late); }), "This team pairing number already exists.");
+    EXPECT_EQ(refusal([&] { registerTeam(t, late, testClock); }), "This team pairing number already exists.");
     late.number = 9;
-    registerTeam(t, late);
+    registerTeam(t, late, testClock);
     for (const core::TeamRound& round : t.teamEvent->rounds) {
         EXPECT_EQ(round.matches.constLast(), core::TeamMatch(9, 0, {}, QStringLiteral("Z")));
     }
@@ -117,7 +120,7 @@ TEST(TeamRegistration, lateTeamsSitOutEarlierRoundsAndTakeTheNextNumber)
     EXPECT_NO_THROW(core::validateTeamCompetition(t));
 
     Tournament draft = withDraftRound();
-    EXPECT_EQ(refusal([&] { registerTeam(draft, late); }),
+    EXPECT_EQ(refusal([&] { registerTeam(draft, late, testClock); }),
               "Close the draft round or reopen registration before adding a team.");
 }
 
@@ -130,7 +133,7 @@ TEST(TeamRegistration, editsKeepNumbersAndRosterOrderOncePlayStarts)
 
     core::Team renamed = fresh.teamEvent->teams[2];
     renamed.nickname = QStringLiteral("Tigers");
-    updateRegisteredTeam(fresh, 3, renamed);
+    updateRegisteredTeam(fresh, 3, renamed, testClock);
     const core::Json& entry = lastEntry(fresh);
     EXPECT_EQ(action(entry), "Updated team");
     EXPECT_EQ(entry.at("previousStrength"), entry.at("newStrength"));
@@ -139,7 +142,7 @@ TEST(TeamRegistration, editsKeepNumbersAndRosterOrderOncePlayStarts)
 
     core::Team moved = fresh.teamEvent->teams[2];
     moved.number = 12;
-    updateRegisteredTeam(fresh, 3, moved);
+    updateRegisteredTeam(fresh, 3, moved, testClock);
     EXPECT_EQ(fresh.teamEvent->adjustments[0].teams, (QList<qint64>{12, 1}));
     EXPECT_EQ(fresh.teamEvent->adjustments[1].teams, QList<qint64>{2});
     EXPECT_EQ(fresh.teamEvent->bakuBoundary, 12);
@@ -148,21 +151,21 @@ TEST(TeamRegistration, editsKeepNumbersAndRosterOrderOncePlayStarts)
     Tournament started = withDraftRound(true);
     core::Team team = started.teamEvent->teams[0];
     team.number = 20;
-    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 1, team); }),
+    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 1, team, testClock); }),
               "Team pairing numbers are fixed after play starts.");
     team = started.teamEvent->teams[0];
     std::swap(team.roster[0], team.roster[1]);
-    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 1, team); }),
+    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 1, team, testClock); }),
               "After play starts, keep the existing roster order and append new reserves.");
     core::Team stranger(42, QStringLiteral("Stranger"));
-    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 42, stranger); }), "Unknown team.");
+    EXPECT_EQ(refusal([&] { updateRegisteredTeam(started, 42, stranger, testClock); }), "Unknown team.");
     team = started.teamEvent->teams[0];
     team.strength = 2100;
-    updateRegisteredTeam(started, 1, team);
+    updateRegisteredTeam(started, 1, team, testClock);
     EXPECT_EQ(lastEntry(started).at("historicalPairingDataChanged"), true);
 
     Tournament draft = withDraftRound();
-    EXPECT_EQ(refusal([&] { updateRegisteredTeam(draft, 1, draft.teamEvent->teams[0]); }),
+    EXPECT_EQ(refusal([&] { updateRegisteredTeam(draft, 1, draft.teamEvent->teams[0], testClock); }),
               "Publish or discard the draft round before editing team details.");
 }
 
@@ -170,27 +173,28 @@ TEST(TeamPointAssignments, markChangesThatReachAPublishedPairing)
 {
     Tournament t = fixtures::makeTeamTournament(8, 4, 7, 5);
     fixtures::addRound(t, {{1, 5, 'W'}, {6, 2, 'D'}, {3, 7, 'L'}, {8, 4, 'w'}});
-    applyTeamPointAssignment(t, std::nullopt, assignment(0, {1}), QStringLiteral("Late arrival"));
+    applyTeamPointAssignment(t, std::nullopt, assignment(0, {1}), QStringLiteral("Late arrival"), testClock);
     EXPECT_EQ(action(lastEntry(t)), "Updated team point assignment");
     EXPECT_EQ(lastEntry(t).at("detail"), "Late arrival");
+    EXPECT_EQ(lastEntry(t).at("at"), "2025-03-01T10:00:00.000Z");
     EXPECT_TRUE(lastEntry(t).at("previousAssignment").is_null());
     EXPECT_EQ(lastEntry(t).at("historicalPairingDataChanged"), true);
 
-    applyTeamPointAssignment(t, std::nullopt, assignment(4, {2}), QStringLiteral("Bonus"));
+    applyTeamPointAssignment(t, std::nullopt, assignment(4, {2}), QStringLiteral("Bonus"), testClock);
     EXPECT_EQ(lastEntry(t).at("historicalPairingDataChanged"), false);
     EXPECT_EQ(t.teamEvent->adjustments.size(), 2);
 
     // Moving the round-4 assignment to round 1 reaches the published round.
-    applyTeamPointAssignment(t, 1, assignment(1, {2}), QStringLiteral("Moved"));
+    applyTeamPointAssignment(t, 1, assignment(1, {2}), QStringLiteral("Moved"), testClock);
     EXPECT_EQ(lastEntry(t).at("previousAssignment"), assignment(4, {2}).toJson());
     EXPECT_EQ(lastEntry(t).at("historicalPairingDataChanged"), true);
 
-    applyTeamPointAssignment(t, 0, std::nullopt, QStringLiteral("Withdrawn"));
+    applyTeamPointAssignment(t, 0, std::nullopt, QStringLiteral("Withdrawn"), testClock);
     EXPECT_EQ(action(lastEntry(t)), "Removed team point assignment");
     EXPECT_TRUE(lastEntry(t).at("newAssignment").is_null());
     EXPECT_EQ(t.teamEvent->adjustments.size(), 1);
 
-    EXPECT_EQ(refusal([&] { applyTeamPointAssignment(t, 5, std::nullopt, QString()); }),
+    EXPECT_EQ(refusal([&] { applyTeamPointAssignment(t, 5, std::nullopt, QString(), testClock); }),
               "The point assignment no longer exists.");
 }
 
@@ -206,7 +210,9 @@ TEST(TeamMatchEdits, forfeitsNeedAnUndecidedMatchOfThePublishedLastRound)
         };
     };
     Tournament draft = withDraftRound();
-    EXPECT_EQ(refusal([&] { editTeamMatch(draft, draft, 2, 3, forfeit(QStringLiteral("home")), QString(), true); }),
+    EXPECT_EQ(refusal([&] {
+                  editTeamMatch(draft, draft, 2, 3, forfeit(QStringLiteral("home")), QString(), true, testClock);
+              }),
               MatchChanged);
 
     Tournament published = withDraftRound(true);
@@ -214,23 +220,32 @@ TEST(TeamMatchEdits, forfeitsNeedAnUndecidedMatchOfThePublishedLastRound)
     published.teamEvent->rounds[1].matches[0].boards[0].result = GameResult::white;
     screen = published;
     const qint64 firstHome = published.teamEvent->rounds[1].matches[0].home;
-    EXPECT_EQ(
-        refusal([&] { editTeamMatch(published, screen, 2, firstHome, forfeit(QStringLiteral("home")), QString()); }),
-        MatchChanged);
+    EXPECT_EQ(refusal([&] {
+                  editTeamMatch(
+                      published, screen, 2, firstHome, forfeit(QStringLiteral("home")), QString(), false, testClock);
+              }),
+              MatchChanged);
 
     Tournament stored = withDraftRound(true);
     Tournament shown = stored;
     stored.name = QStringLiteral("Renamed meanwhile");
-    EXPECT_EQ(refusal([&] { editTeamMatch(stored, shown, 2, 3, forfeit(QStringLiteral("home")), QString()); }),
+    EXPECT_EQ(refusal([&] {
+                  editTeamMatch(stored, shown, 2, 3, forfeit(QStringLiteral("home")), QString(), false, testClock);
+              }),
               MatchChanged);
-    EXPECT_EQ(refusal([&] { editTeamMatch(shown, shown, 1, 3, forfeit(QStringLiteral("home")), QString()); }),
+    EXPECT_EQ(refusal([&] {
+                  editTeamMatch(shown, shown, 1, 3, forfeit(QStringLiteral("home")), QString(), false, testClock);
+              }),
               MatchChanged); // not the last round
 
     Tournament once = withDraftRound(true);
-    EXPECT_TRUE(editTeamMatch(once, once, 2, 3, forfeit(QStringLiteral("both")), QStringLiteral("Forfeited")));
+    EXPECT_TRUE(editTeamMatch(
+        once, once, 2, 3, forfeit(QStringLiteral("both")), QStringLiteral("Forfeited"), false, testClock));
     EXPECT_EQ(action(lastEntry(once)), "Forfeited");
     Tournament again = once;
-    EXPECT_EQ(refusal([&] { editTeamMatch(once, again, 2, 3, forfeit(QStringLiteral("home")), QString()); }),
+    EXPECT_EQ(refusal([&] {
+                  editTeamMatch(once, again, 2, 3, forfeit(QStringLiteral("home")), QString(), false, testClock);
+              }),
               MatchChanged); // already forfeited
 }
 
@@ -241,7 +256,7 @@ TEST(TeamMatchEdits, boardResultsNeedThePendingBoardTheScreenShowed)
     const qint64 home = match.home;
     const Tournament screen = stored;
 
-    EXPECT_TRUE(applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::draw));
+    EXPECT_TRUE(applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::draw, testClock));
     EXPECT_EQ(stored.teamEvent->rounds[1].matches[0].boards[1].result, GameResult::draw);
     EXPECT_EQ(action(lastEntry(stored)), "Recorded team board result");
     const core::Json& change = lastEntry(stored, 2);
@@ -261,9 +276,10 @@ TEST(TeamMatchEdits, boardResultsNeedThePendingBoardTheScreenShowed)
 
     // The same result again from the same screen: nothing to do. Another one: refused.
     const qsizetype logged = stored.audit.size();
-    EXPECT_FALSE(applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::draw));
+    EXPECT_FALSE(applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::draw, testClock));
     EXPECT_EQ(stored.audit.size(), logged);
-    EXPECT_EQ(refusal([&] { applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::white); }), GameChanged);
+    EXPECT_EQ(refusal([&] { applyTeamBoardResult(stored, screen, 2, home, 2, GameResult::white, testClock); }),
+              GameChanged);
 
     const qint64 away = match.away;
     struct Case
@@ -276,7 +292,9 @@ TEST(TeamMatchEdits, boardResultsNeedThePendingBoardTheScreenShowed)
     for (const Case& c :
          {Case{"away team", 2, away, 1}, Case{"earlier round", 1, 1, 1}, Case{"no such board", 2, home, 9}}) {
         Tournament copy = screen;
-        EXPECT_EQ(refusal([&] { applyTeamBoardResult(copy, screen, c.round, c.team, c.board, GameResult::white); }),
+        EXPECT_EQ(refusal([&] {
+                      applyTeamBoardResult(copy, screen, c.round, c.team, c.board, GameResult::white, testClock);
+                  }),
                   GameChanged)
             << c.name;
     }
@@ -284,7 +302,8 @@ TEST(TeamMatchEdits, boardResultsNeedThePendingBoardTheScreenShowed)
     Tournament reseated = screen;
     reseated.teamEvent->rounds[1].matches[0].boards[0].homePlayer =
         reseated.teamEvent->teams[static_cast<qsizetype>(home - 1)].roster.at(4);
-    EXPECT_EQ(refusal([&] { applyTeamBoardResult(reseated, screen, 2, home, 1, GameResult::white); }), GameChanged);
+    EXPECT_EQ(refusal([&] { applyTeamBoardResult(reseated, screen, 2, home, 1, GameResult::white, testClock); }),
+              GameChanged);
 }
 
 class TeamRoundOperationsStore : public store::testing::WorkspaceFixture
@@ -343,8 +362,8 @@ TEST_F(TeamRoundOperationsStore, matchOperationsEditTheStoredTournament)
 TEST_F(TeamRoundOperationsStore, teamDataOperationsChangeTheSelectedTournament)
 {
     Tournament t = fixtures::makeTeamTournament(4, 4, 7, 5);
-    t.finished = false;
     storeAndSelect(t);
+    controller().setClock(testClock);
 
     EXPECT_EQ(outcome(updateTeamParticipation(controller(), 2, QStringLiteral("H"))), QStringLiteral("<ok>"));
     EXPECT_EQ(listed(t.id).teamEvent->teams[1].byes.find(1) ? *listed(t.id).teamEvent->teams[1].byes.find(1)
@@ -357,6 +376,7 @@ TEST_F(TeamRoundOperationsStore, teamDataOperationsChangeTheSelectedTournament)
     EXPECT_EQ(outcome(setTeamActive(controller(), 3, false)), QStringLiteral("<ok>"));
     EXPECT_FALSE(listed(t.id).teamEvent->teams[2].active);
     EXPECT_EQ(action(lastEntry(listed(t.id))), "Withdrew team");
+    EXPECT_EQ(lastEntry(listed(t.id)).at("at"), "2025-03-01T10:00:00.000Z");
     EXPECT_EQ(outcome(setTeamActive(controller(), 3, true)), QStringLiteral("<ok>"));
     EXPECT_EQ(action(lastEntry(listed(t.id))), "Reactivated team");
 
