@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "players/fide/linked_fide_refresh.h"
 #include "shell/theme/font_assets.h"
 #include "shell/theme/theme_controller.h"
 #include "store/document_db.h"
@@ -96,6 +97,7 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
     pairing::installPairingEngines(*workspace->controller);
+    workspace->controller->setLinkedFideCheckStarter(players::fide::checkLinkedFidePlayers);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);

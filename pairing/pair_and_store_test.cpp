@@ -211,6 +211,26 @@ TEST_F(PairAndStoreTest, waitsForTheRunningCheckOfLinkedPlayersEvenWhenItFails)
     EXPECT_EQ(stored(t.id)->rounds.size(), 1);
 }
 
+TEST_F(PairAndStoreTest, startsTheCheckOfLinkedPlayersWhenNoneRuns)
+{
+    const Tournament t = tournamentOf(4);
+    storeAndSelect(t);
+    auto check = std::make_shared<QPromise<void>>();
+    int started = 0;
+    controller().setLinkedFideCheckStarter([&](store::WorkspaceController&) {
+        ++started;
+        check->start();
+        return check->future();
+    });
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(m_engine.calls(), 0);
+    check->finish();
+    EXPECT_EQ(outcome(pairing), QStringLiteral("<ok>"));
+    EXPECT_EQ(m_engine.calls(), 1);
+}
+
 TEST_F(PairAndStoreTest, aTournamentDeletedWhileWaitingIsReported)
 {
     const Tournament t = tournamentOf(4);
