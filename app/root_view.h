@@ -28,6 +28,8 @@ struct StartupOptions
     QString serviceAddress;
     std::function<std::unique_ptr<platform::SecureStore>()> secureStore;
     QString assetsFolder;
+    // The desktop's light or dark preference, for the "system" theme mode.
+    std::function<bool()> prefersDark = [] { return false; };
 
     static StartupOptions defaults();
 };

@@ -7,8 +7,9 @@ class QWidget;
 namespace bv::runner {
 
 // Start-up diagnostics, off unless asked for through the environment: BREVANTO_STARTUP_TRACE=1
-// prints to stderr how long after the process started the window first painted, and
-// BREVANTO_QUIT_AFTER_PAINT=1 then closes the window the way a user does (for timing runs).
+// prints to stderr how long after the process started the window first painted, and the title it
+// painted, and BREVANTO_QUIT_AFTER_PAINT=1 then closes the window the way a user does, so the program
+// ends by itself with its normal exit code (for timing runs and the program's own test).
 class FirstPaintProbe final : public QObject
 {
     Q_OBJECT

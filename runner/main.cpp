@@ -2,29 +2,17 @@
 #include "runner/colour_scheme.h"
 #include "runner/first_paint_probe.h"
 #include "runner/main_window.h"
+#include "runner/runner_host.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
-
-class RunnerHost final : public bv::app::Host
-{
-public:
-    explicit RunnerHost(bool dark)
-        : m_dark(dark)
-    {
-    }
-    bool prefersDarkAppearance() const override { return m_dark; }
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-
-private:
-    bool m_dark;
-};
 
 QPalette darkPalette()
 {
@@ -61,11 +49,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.2.2"));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
 
-    const bool dark = bv::runner::desktopPrefersDark();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    if (dark) {
-        QApplication::setPalette(darkPalette());
-    }
+    const std::unique_ptr<bv::runner::ColourScheme> scheme = bv::runner::followDesktopColourScheme();
+    const QPalette desktopPalette = QApplication::palette();
+    const QPalette lightPalette = desktopPalette.color(QPalette::Window).lightness() < 128
+                                      ? QApplication::style()->standardPalette()
+                                      : desktopPalette;
+    const auto applyPalette = [lightPalette](bool dark) {
+        QApplication::setPalette(dark ? darkPalette() : lightPalette);
+    };
+    applyPalette(scheme->prefersDark());
+    // Connected before the application's listeners, so they see the new palette already in place.
+    QObject::connect(scheme.get(), &bv::runner::ColourScheme::changed, qApp, applyPalette);
 
     bv::runner::FirstPaintProbe::traceStep("appearance chosen");
     bv::runner::AppLibrary library(QApplication::applicationDirPath());
@@ -76,14 +71,17 @@ int main(int argc, char** argv)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    RunnerHost host(dark);
+    bv::runner::RunnerHost host(*scheme);
     bv::runner::FirstPaintProbe::traceStep("application library loaded");
     QWidget* root = library.start()(arguments, host);
     if (root == nullptr) {
         return 1;
     }
 
-    bv::runner::MainWindow window(root, dark);
+    bv::runner::MainWindow window(root, scheme->prefersDark());
+    QObject::connect(scheme.get(), &bv::runner::ColourScheme::changed, &window, [&window](bool dark) {
+        bv::runner::applyTitleBarTheme(window, dark);
+    });
     bv::runner::FirstPaintProbe::install(window);
     window.show();
     return QApplication::exec();
