@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ struct StartupOptions
     QString assetsFolder;
     // The desktop's light or dark preference, for the "system" theme mode.
     std::function<bool()> prefersDark = [] { return false; };
+    // Opens a link in the external browser; false when nothing opened it.
+    std::function<bool(const QUrl&)> openUrl = [](const QUrl&) { return false; };
+    // The maker's public web site (a build setting by default).
+    QString websiteAddress = QStringLiteral(BREVANTO_WEBSITE_URL);
 
     static StartupOptions defaults();
 };

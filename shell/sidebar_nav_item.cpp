@@ -1,5 +1,7 @@
 #include "shell/sidebar_nav_item.h"
 
+#include "shell/theme/workspace_theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -87,22 +89,20 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette& colours = palette();
-    const QColor primary = colours.color(QPalette::Highlight);
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    const qreal radius = theme::metricsOf().radius;
     QColor fill;
     if (m_selected) {
-        fill = primary;
-        fill.setAlphaF(0.13f);
+        fill = colours.sidebarAccent;
     } else if (m_hover || hasFocus()) {
-        fill = colours.color(QPalette::WindowText);
-        fill.setAlphaF(0.06f);
+        fill = theme::withAlpha(colours.sidebarForeground, 0.06);
     }
     if (fill.isValid()) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         painter.fillPath(path, fill);
     }
-    const QColor ink = m_selected ? primary : colours.color(QPalette::WindowText);
+    const QColor ink = m_selected ? colours.sidebarAccentForeground : colours.sidebarForeground;
     QFont font = this->font();
 
     if (m_tile) {

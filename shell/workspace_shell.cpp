@@ -4,6 +4,7 @@
 #include "shell/account/account_page.h"
 #include "shell/account/feedback_page.h"
 #include "shell/account/feedback_report.h"
+#include "shell/eliding_label.h"
 #include "shell/empty_page.h"
 #include "shell/page_stack.h"
 #include "shell/search/global_search_overlay.h"
@@ -12,6 +13,7 @@
 #include "shell/sidebar_nav_item.h"
 #include "shell/snackbar.h"
 #include "shell/sync_status_button.h"
+#include "shell/theme/workspace_theme.h"
 #include "shell/workspace_routes.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
@@ -81,8 +83,8 @@ void setGlyph(QToolButton* button, const QIcon& icon, const QString& fallback)
 
 NavigationMetrics navigationMetrics()
 {
-    // The appearance's metrics arrive with the theme; until then the compact defaults.
-    return NavigationMetrics{};
+    const theme::WorkspaceMetrics metrics = theme::metricsOf();
+    return NavigationMetrics{metrics.compactControls, qRound(metrics.extraSpacing)};
 }
 
 } // namespace
@@ -194,6 +196,7 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     qApp->installEventFilter(this);
 
     m_built.update(m_controller.selectedTournamentId(), m_controller.section());
+    applyColours();
     refresh();
 }
 
@@ -345,16 +348,17 @@ void WorkspaceShell::buildSidebar()
     m_tabsColumn = new QVBoxLayout(card);
     m_tabsColumn->setContentsMargins(5, 5, 5, 5);
     m_tabsColumn->setSpacing(2);
-    m_switcher = new QToolButton(card);
+    m_switcher = new QPushButton(card);
     m_switcher->setObjectName(QStringLiteral("tournamentSwitcher"));
-    m_switcher->setAutoRaise(true);
-    m_switcher->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_switcher->setFlat(true);
+    m_switcher->setProperty("buttonKind", QStringLiteral("ghost"));
+    m_switcher->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
     m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_switcher->setCursor(Qt::PointingHandCursor);
     QFont switcherFont = m_switcher->font();
     switcherFont.setWeight(QFont::DemiBold);
     m_switcher->setFont(switcherFont);
-    connect(m_switcher, &QToolButton::clicked, this, [this] {
+    connect(m_switcher, &QPushButton::clicked, this, [this] {
         selectSection(section::Tournaments);
     });
     m_tabsColumn->addWidget(m_switcher);
@@ -436,10 +440,8 @@ void WorkspaceShell::buildHeader()
     auto* headingRow = new QHBoxLayout(headingBlock);
     headingRow->setContentsMargins(0, 0, 0, 0);
     headingRow->setSpacing(10);
-    m_heading = new QLabel(headingBlock);
+    m_heading = new ElidingLabel(headingBlock);
     m_heading->setObjectName(QStringLiteral("workspace-heading"));
-    m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_heading->setMinimumWidth(40);
     m_fideBadge = new QLabel(QString::fromUtf16(u"FIDE mode · Inactive"), headingBlock);
     m_fideBadge->setObjectName(QStringLiteral("fideModeBadge"));
     m_fideBadge->setToolTip(QStringLiteral("FIDE acceptance pending."));
@@ -449,8 +451,9 @@ void WorkspaceShell::buildHeader()
     badgeFont.setWeight(QFont::Medium);
     m_fideBadge->setFont(badgeFont);
     m_fideBadge->setForegroundRole(QPalette::PlaceholderText);
-    headingRow->addWidget(m_heading, 1);
+    headingRow->addWidget(m_heading);
     headingRow->addWidget(m_fideBadge);
+    headingRow->addStretch(1);
     row->addWidget(headingBlock, 1);
 
     m_searchButton = headerButton(QStringLiteral("global-search"), QStringLiteral("Search"), m_header);
@@ -591,9 +594,7 @@ void WorkspaceShell::refreshHeader()
     headingFont.setPixelSize(wide ? 16 : 13);
     headingFont.setWeight(QFont::Medium);
     m_heading->setFont(headingFont);
-    m_heading->setToolTip(title);
-    m_heading->setText(title);
-    m_heading->setProperty("fullText", title);
+    m_heading->setFullText(title);
     m_fideBadge->setText(!wide && width() < NarrowPageWidth ? QStringLiteral("FIDE mode\nInactive")
                                                             : QString::fromUtf16(u"FIDE mode · Inactive"));
 
@@ -681,7 +682,9 @@ void WorkspaceShell::refreshSidebar()
             item->setCollapsed(collapsed);
         }
         const QString name = selected->displayName();
-        m_switcher->setText(collapsed ? name.left(1) : name);
+        m_switcher->setText(collapsed ? name.left(1)
+                                      : m_switcher->fontMetrics().elidedText(
+                                            name, Qt::ElideRight, navigationMetrics().innerContentWidth() - 24));
         m_switcher->setToolTip(name);
         m_switcher->setAccessibleName(QStringLiteral("Switch tournament: ") + name);
         m_settingsEntry->setSelected(settingsCurrent);
@@ -921,6 +924,31 @@ void WorkspaceShell::resizeEvent(QResizeEvent* event)
     if (m_snackbar->isVisible()) {
         m_snackbar->place();
     }
+}
+
+void WorkspaceShell::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        applyColours();
+    }
+}
+
+void WorkspaceShell::applyColours()
+{
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    QPalette sidebar = m_sidebar->palette();
+    sidebar.setColor(QPalette::Window, colours.sidebar);
+    sidebar.setColor(QPalette::WindowText, colours.sidebarForeground);
+    m_sidebar->setPalette(sidebar);
+    m_sidebar->setAutoFillBackground(true);
+    for (QWidget* widget : {static_cast<QWidget*>(m_header), m_bottomBar}) {
+        QPalette bar = widget->palette();
+        bar.setColor(QPalette::Window, colours.background);
+        widget->setPalette(bar);
+        widget->setAutoFillBackground(true);
+    }
+    update();
 }
 
 void WorkspaceShell::showEvent(QShowEvent* event)

@@ -18,6 +18,7 @@
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QPropertyAnimation;
 class QStackedWidget;
 class QToolButton;
@@ -38,6 +39,7 @@ class GlobalSearchOverlay;
 
 class PageStack;
 class ShellRefresh;
+class ElidingLabel;
 class SidebarNavItem;
 class Snackbar;
 class SyncStatusButton;
@@ -126,8 +128,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColours();
     void buildHeader();
     void buildSidebar();
     void buildBottomBar();
@@ -156,7 +160,7 @@ private:
     QLabel* m_brandName = nullptr;
     QList<SidebarNavItem*> m_fixedEntries;
     QWidget* m_tournamentBlock = nullptr;
-    QToolButton* m_switcher = nullptr;
+    QPushButton* m_switcher = nullptr;
     QVBoxLayout* m_tabsColumn = nullptr;
     QList<SidebarNavItem*> m_sidebarTabs;
     SidebarNavItem* m_settingsEntry = nullptr;
@@ -168,7 +172,7 @@ private:
     QToolButton* m_toggleSidebar = nullptr;
     QWidget* m_headerDivider = nullptr;
     QLabel* m_brandMark = nullptr;
-    QLabel* m_heading = nullptr;
+    ElidingLabel* m_heading = nullptr;
     QLabel* m_fideBadge = nullptr;
     QToolButton* m_searchButton = nullptr;
     SyncStatusButton* m_syncButton = nullptr;
