@@ -51,13 +51,16 @@ endif()
 add_custom_target(bv_shell_icons ALL DEPENDS ${bv_shell_icon_outputs})
 add_dependencies(bv_shell bv_shell_icons)
 
-bv_add_tests(shell
+bv_add_tests(shell GUI
     SOURCES
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
+        workspace_shell_test.cpp
     LINKS
         bv_shell
+        bv_store_testing
+        Qt6::Test
 )

@@ -203,6 +203,9 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
 WorkspaceShell::~WorkspaceShell()
 {
     qApp->removeEventFilter(this);
+    // Pages still open end now, while the shell their callers continue on is whole.
+    disconnect(m_pages, nullptr, this, nullptr);
+    m_pages->closeToFirst();
     m_refresh->dispose();
     if (m_tracker) {
         m_tracker->dispose();
@@ -1226,11 +1229,11 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
     });
     connect(page, &account::AccountPage::signOutRequested, this, &WorkspaceShell::signOut);
     QFuture<QVariant> result = pushPage(route::account(), page);
-    return result.then(this, [self](QVariant value) {
+    return result.then(this, [self](QFuture<QVariant> closed) {
         if (self) {
             self->m_accountOpen = false;
         }
-        return value;
+        return closed.resultCount() > 0 ? closed.result() : QVariant();
     });
 }
 
@@ -1251,7 +1254,7 @@ void WorkspaceShell::openFeedbackPage()
         showMessage(text);
     });
     QPointer<WorkspaceShell> self(this);
-    pushPage(route::feedback(), page).then(this, [self](QVariant) {
+    pushPage(route::feedback(), page).then(this, [self](QFuture<QVariant>) {
         if (self) {
             self->m_feedbackOpen = false;
         }
