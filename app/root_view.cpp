@@ -144,6 +144,8 @@ QWidget* openWorkspace(const StartupOptions& options)
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
     workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
+    options.watchPreference(workspace->themes.get(),
+                            [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
     trace.step("theme installed");
 
     auto* view = new shell::WorkspaceShell(*workspace->controller, workspaceScreens(), shellPlatform(options));
@@ -186,6 +188,9 @@ QWidget* createRootView(Host& host)
     StartupOptions options = StartupOptions::defaults();
     options.prefersDark = [&host] { return host.prefersDarkAppearance(); };
     options.openUrl = [&host](const QUrl& url) { return host.openUrl(url); };
+    options.watchPreference = [&host](QObject* context, std::function<void()> changed) {
+        host.addAppearanceListener(context, [changed = std::move(changed)](bool) { changed(); });
+    };
     return createRootView(options);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace bv::platform {
@@ -35,6 +36,9 @@ struct StartupOptions
     std::function<bool(const QUrl&)> openUrl = [](const QUrl&) { return false; };
     // The maker's public web site (a build setting by default).
     QString websiteAddress = QStringLiteral(BREVANTO_WEBSITE_URL);
+    // Calls the function, while context lives, each time that preference changes.
+    std::function<void(QObject* context, std::function<void()> changed)> watchPreference =
+        [](QObject*, std::function<void()>) {};
 
     static StartupOptions defaults();
 };
