@@ -6,6 +6,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -140,6 +141,7 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->secureStore = options.secureStore();
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
+    pairing::installPairingEngines(*workspace->controller);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
