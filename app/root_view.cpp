@@ -5,6 +5,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "shell/theme/font_assets.h"
 #include "shell/theme/theme_controller.h"
@@ -94,10 +95,13 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->secureStore = options.secureStore();
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
+    pairing::installPairingEngines(*workspace->controller);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
     workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
+    options.watchPreference(workspace->themes.get(),
+                            [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
     trace.step("theme installed");
 
     auto* view = new WorkspaceSummaryView(*workspace->controller);
@@ -139,6 +143,9 @@ QWidget* createRootView(Host& host)
 {
     StartupOptions options = StartupOptions::defaults();
     options.prefersDark = [&host] { return host.prefersDarkAppearance(); };
+    options.watchPreference = [&host](QObject* context, std::function<void()> changed) {
+        host.addAppearanceListener(context, [changed = std::move(changed)](bool) { changed(); });
+    };
     return createRootView(options);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace bv::platform {
@@ -30,6 +31,9 @@ struct StartupOptions
     QString assetsFolder;
     // The desktop's light or dark preference, for the "system" theme mode.
     std::function<bool()> prefersDark = [] { return false; };
+    // Calls the function, while context lives, each time that preference changes.
+    std::function<void(QObject* context, std::function<void()> changed)> watchPreference =
+        [](QObject*, std::function<void()>) {};
 
     static StartupOptions defaults();
 };
