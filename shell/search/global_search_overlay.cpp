@@ -1,5 +1,7 @@
 #include "shell/search/global_search_overlay.h"
 
+#include "shell/theme/workspace_theme.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFrame>
@@ -60,7 +62,7 @@ QString searchCommandIcon(SearchCommand command)
     case SearchCommand::invoices:
         return QStringLiteral("receipt_long");
     case SearchCommand::billingDetails:
-        return QStringLiteral("business");
+        return QStringLiteral("apartment");
     case SearchCommand::directory:
         return QStringLiteral("contact_page");
     case SearchCommand::series:
@@ -199,21 +201,20 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QPalette& palette = option.palette;
+        const theme::WorkspaceColors colours = theme::colorsOf();
         const bool enabled = index.data(EnabledRole).toBool();
         const bool highlighted = index.data(HighlightedRole).toBool();
         const QRect row = option.rect.adjusted(0, 0, 0, -2);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (highlighted) {
-            QColor fill = palette.color(QPalette::Highlight);
-            fill.setAlphaF(0.10f);
+            const QColor fill = colours.highlight;
             QPainterPath path;
             path.addRoundedRect(QRectF(row), 9, 9);
             painter->fillPath(path, fill);
         }
-        const QColor primary = palette.color(QPalette::Highlight);
-        QColor muted = palette.color(QPalette::PlaceholderText);
+        const QColor primary = colours.primary;
+        const QColor muted = colours.mutedForeground;
         const QColor iconColor = highlighted ? primary : muted;
 
         // Leading slot, 28 wide.
@@ -268,7 +269,7 @@ public:
         const int blockHeight = titleMetrics.height() + (twoLines ? 2 + secondMetrics.height() : 0);
         int y = row.top() + (row.height() - blockHeight) / 2;
         painter->setFont(title);
-        painter->setPen(enabled ? palette.color(QPalette::Text) : muted);
+        painter->setPen(enabled ? colours.foreground : muted);
         const int width = std::max(0, textRight - textLeft);
         painter->drawText(QRect(textLeft, y, width, titleMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
@@ -483,6 +484,14 @@ void GlobalSearchOverlay::focusQuery()
 
 void GlobalSearchOverlay::refreshView(bool scrollToTop)
 {
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    QPalette panel = m_panel->palette();
+    panel.setColor(QPalette::Window, colours.background);
+    panel.setColor(QPalette::Base, colours.background);
+    m_panel->setPalette(panel);
+    QPalette footer = m_footer->palette();
+    footer.setColor(QPalette::Window, colours.muted);
+    m_footer->setPalette(footer);
     m_model->reset();
     const int total = static_cast<int>(m_state.results().size());
     for (int i = 0; i < m_chips.size(); ++i) {
