@@ -600,6 +600,11 @@ void WorkspaceShell::refreshHeader()
     m_heading->setFullText(title);
     m_fideBadge->setText(!wide && width() < NarrowPageWidth ? QStringLiteral("FIDE mode\nInactive")
                                                             : QString::fromUtf16(u"FIDE mode · Inactive"));
+    // Wide: the badge follows the heading on its line; compact: it stands below the heading.
+    if (auto* headingRow = qobject_cast<QBoxLayout*>(m_heading->parentWidget()->layout())) {
+        headingRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        headingRow->setSpacing(wide ? 10 : 0);
+    }
 
     const bool searchBox = width() >= WideSearchBoxWidth;
     m_searchButton->setToolButtonStyle(searchBox ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace bv::shell::search {
 
 QString searchCommandIcon(SearchCommand command)
@@ -341,8 +343,14 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     auto* queryRow = new QHBoxLayout;
     queryRow->setContentsMargins(16, 6, 6, 6);
     queryRow->setSpacing(12);
-    auto* searchMark = new QLabel(QString::fromUtf16(u"⌕"), m_panel);
+    auto* searchMark = new QLabel(m_panel);
     searchMark->setObjectName(QStringLiteral("globalSearchIcon"));
+    const QIcon searchIcon = m_art.icon ? m_art.icon(QStringLiteral("search")) : QIcon();
+    if (searchIcon.isNull()) {
+        searchMark->setText(QString::fromUtf16(u"⌕"));
+    } else {
+        searchMark->setPixmap(searchIcon.pixmap(QSize(18, 18), devicePixelRatioF(), QIcon::Disabled));
+    }
     m_query = new QLineEdit(m_panel);
     m_query->setObjectName(QStringLiteral("global-search-input"));
     m_query->setPlaceholderText(QString::fromUtf16(u"Search anything…"));
@@ -352,6 +360,15 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     m_query->installEventFilter(this);
     m_clear = iconButton(QStringLiteral("globalSearchClearButton"), QStringLiteral("Clear search"), QString::fromUtf16(u"⌫"), m_panel);
     m_close = iconButton(QStringLiteral("globalSearchCloseButton"), QStringLiteral("Close search"), QString::fromUtf16(u"✕"), m_panel);
+    for (const auto& [button, iconName, size] :
+         {std::tuple{m_clear, QStringLiteral("backspace"), 17}, std::tuple{m_close, QStringLiteral("close"), 19}}) {
+        const QIcon glyph = m_art.icon ? m_art.icon(iconName) : QIcon();
+        if (!glyph.isNull()) {
+            button->setIcon(glyph);
+            button->setIconSize(QSize(size, size));
+            button->setText(QString());
+        }
+    }
     queryRow->addWidget(searchMark);
     queryRow->addWidget(m_query, 1);
     queryRow->addWidget(m_clear);
