@@ -34,7 +34,7 @@ TEST_F(OfflineFideKillTest, aDownloadKilledMidwayKeepsTheOldListAndResumesOnRest
     storage.reset();
 
     fide.setGeneration(QStringLiteral("2025-04"));
-    // The third page never answers: the child is killed while it waits for it, after two stored pages.
+    // The third page never answers: the child is killed while it waits for it, with one or two pages stored.
     service.addFault({"GET", QStringLiteral("fide/offline/2025-04"), FakeService::FaultKind::Stall, 2, 1, 0});
     QProcess child;
     child.start(QStringLiteral(BV_FIDE_DOWNLOAD_CHILD), {service.baseUrl(), folder.path()});
@@ -52,13 +52,15 @@ TEST_F(OfflineFideKillTest, aDownloadKilledMidwayKeepsTheOldListAndResumesOnRest
                                                                    QString(), 0, core::PlayerLibrarySort::name));
     EXPECT_EQ(served.size(), 51);
     ASSERT_TRUE(controller->pendingEntry().has_value());
-    EXPECT_EQ(controller->downloadedCount(), 100);
+    // The first page is always stored before the third is asked for; the second may be.
+    const qint64 stored = controller->downloadedCount();
+    EXPECT_TRUE(stored == 50 || stored == 100) << stored;
 
     service.clearFaults();
     service.clearRequests();
     download();
-    EXPECT_EQ(afterCursorsSent().value(0), QStringLiteral("0000000099"));
-    EXPECT_EQ(afterCursorsSent().size(), 4);
+    EXPECT_EQ(afterCursorsSent().value(0), QStringLiteral("%1").arg(stored - 1, 10, 10, QLatin1Char('0')));
+    EXPECT_EQ(afterCursorsSent().size(), (300 - stored) / 50);
     EXPECT_EQ(controller->activeGeneration(), QStringLiteral("2025-04"));
     EXPECT_EQ(controller->downloadedCount(), 300);
     for (const QString& file : filesInFolder()) {

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -400,6 +401,37 @@ void checkComplete(sqlite3* db, const Json& entry)
     }
 }
 
+// The columns of one search row, computed once per record.
+struct RowColumns
+{
+    std::string id;
+    QString foldedText;
+    std::string folded;
+    QString federationText;
+    std::string federation;
+    Json words = Json::array();
+    // s, r, b, sd, rd, bd.
+    std::array<qint64, 6> ratingKeys{};
+};
+
+RowColumns rowColumns(const Json& player)
+{
+    const FidePlayerRecord record = FidePlayerRecord::fromJson(player);
+    RowColumns row;
+    row.id = core::toStdString(record.fideId);
+    row.foldedText = foldFideSearchName(record.name.value_or(QString()));
+    row.folded = core::toStdString(row.foldedText);
+    row.federationText = record.federation;
+    row.federation = core::toStdString(record.federation);
+    for (const QString& word : foldedNameWords(row.foldedText)) {
+        row.words.push_back(core::toStdString(word));
+    }
+    row.ratingKeys = {ratingKey(record.standardRating, false), ratingKey(record.rapidRating, false),
+                      ratingKey(record.blitzRating, false),    ratingKey(record.standardRating, true),
+                      ratingKey(record.rapidRating, true),     ratingKey(record.blitzRating, true)};
+    return row;
+}
+
 void writePageRows(sqlite3* db,
                    const QList<Json>& players,
                    const QString& cursorSent,
@@ -418,17 +450,17 @@ void writePageRows(sqlite3* db,
                      "INSERT OR REPLACE INTO players(id, p, n, d, f, fd, t, s, r, b, sd, rd, bd)"
                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     for (const Json& player : players) {
-        const Json row = offlineSearchRow(player);
-        insert.bind(1, row["id"].get<std::string>());
-        insert.bind(2, dumpJson(row["p"]));
-        insert.bind(3, row["n"].get<std::string>());
-        insert.bindUtf16Key(4, core::toQString(row["d"].get<std::string>()));
-        insert.bind(5, row["f"].get<std::string>());
-        insert.bindUtf16Key(6, core::toQString(row["fd"].get<std::string>()));
-        insert.bind(7, dumpJson(row["t"]));
+        const RowColumns row = rowColumns(player);
+        insert.bind(1, row.id);
+        insert.bind(2, player.dump());
+        insert.bind(3, row.folded);
+        insert.bindUtf16Key(4, descendingSortKey(row.foldedText));
+        insert.bind(5, row.federation);
+        insert.bindUtf16Key(6, descendingSortKey(row.federationText));
+        insert.bind(7, row.words.dump());
         int column = 8;
-        for (const char* key : {"s", "r", "b", "sd", "rd", "bd"}) {
-            insert.bind(column++, row[key].get<qint64>());
+        for (const qint64 key : row.ratingKeys) {
+            insert.bind(column++, key);
         }
         insert.step();
         insert.reset();
@@ -567,26 +599,19 @@ QString offlineListDatabaseName(const QString& generation)
 
 Json offlineSearchRow(const Json& player)
 {
-    const FidePlayerRecord record = FidePlayerRecord::fromJson(player);
-    const QString folded = foldFideSearchName(record.name.value_or(QString()));
-    Json words = Json::array();
-    for (const QString& word : foldedNameWords(folded)) {
-        words.push_back(core::toStdString(word));
-    }
+    RowColumns columns = rowColumns(player);
     Json row = Json::object();
-    row["id"] = core::toStdString(record.fideId);
+    row["id"] = columns.id;
     row["p"] = player;
-    row["n"] = core::toStdString(folded);
-    row["d"] = core::toStdString(descendingSortKey(folded));
-    row["f"] = core::toStdString(record.federation);
-    row["fd"] = core::toStdString(descendingSortKey(record.federation));
-    row["t"] = std::move(words);
-    row["s"] = ratingKey(record.standardRating, false);
-    row["r"] = ratingKey(record.rapidRating, false);
-    row["b"] = ratingKey(record.blitzRating, false);
-    row["sd"] = ratingKey(record.standardRating, true);
-    row["rd"] = ratingKey(record.rapidRating, true);
-    row["bd"] = ratingKey(record.blitzRating, true);
+    row["n"] = columns.folded;
+    row["d"] = core::toStdString(descendingSortKey(columns.foldedText));
+    row["f"] = columns.federation;
+    row["fd"] = core::toStdString(descendingSortKey(columns.federationText));
+    row["t"] = std::move(columns.words);
+    const char* keys[] = {"s", "r", "b", "sd", "rd", "bd"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        row[keys[i]] = columns.ratingKeys[i];
+    }
     return row;
 }
 
