@@ -87,12 +87,17 @@ struct DownloadedList
         });
         QElapsedTimer timer;
         timer.start();
+        QObject::connect(controller.get(), &OfflineFideListController::changed, [this, &timer] {
+            if (pagesSeconds == 0 && controller->playerCount() > 0 && controller->downloadedCount() == controller->playerCount()) {
+                pagesSeconds = static_cast<double>(timer.elapsed()) / 1000.0;
+            }
+        });
         bv::store::testing::waitFor(controller->downloadOfflineFideList(), 30 * 60 * 1000);
         downloadSeconds = static_cast<double>(timer.elapsed()) / 1000.0;
         generation = controller->activeGeneration().value_or(QString());
         fileBytes = QFileInfo(folder.filePath(offlineListDatabaseName(generation))).size();
-        std::fprintf(stderr, "downloaded %lld players in %.1f s, error: %s; file %.1f MB\n",
-                     static_cast<long long>(controller->downloadedCount()), downloadSeconds,
+        std::fprintf(stderr, "downloaded %lld players in %.1f s (pages stored after %.1f s), error: %s; file %.1f MB\n",
+                     static_cast<long long>(controller->downloadedCount()), downloadSeconds, pagesSeconds,
                      controller->errorText().value_or(QStringLiteral("none")).toUtf8().constData(),
                      static_cast<double>(fileBytes) / 1e6);
     }
@@ -113,6 +118,7 @@ struct DownloadedList
     std::unique_ptr<OfflineFideListController> controller;
     QString generation;
     double downloadSeconds = 0;
+    double pagesSeconds = 0;
     qint64 fileBytes = 0;
 };
 
@@ -129,6 +135,7 @@ void BM_DownloadAndIndex(benchmark::State& state)
     }
     state.counters["players"] = static_cast<double>(list().controller->downloadedCount());
     state.counters["seconds"] = list().downloadSeconds;
+    state.counters["pages_seconds"] = list().pagesSeconds;
     state.counters["file_MB"] = static_cast<double>(list().fileBytes) / 1e6;
 }
 BENCHMARK(BM_DownloadAndIndex)->Iterations(1)->Unit(benchmark::kSecond);

@@ -373,6 +373,9 @@ void buildSearchIndexes(sqlite3* db)
     if (done.step()) {
         return;
     }
+    // Sorting is most of the work: let SQLite sort on several threads with a large cache.
+    execute(db, "PRAGMA threads=4");
+    execute(db, "PRAGMA cache_size=-262144");
     WriteTransaction transaction(db);
     for (const OfflineSortKey key : AllSortKeys) {
         const QByteArray column(sortColumn(key));
@@ -391,6 +394,7 @@ void buildSearchIndexes(sqlite3* db)
             " FROM players p, json_each(p.t) j ORDER BY 1, 2");
     execute(db, "INSERT INTO indexed(k) VALUES (0)");
     transaction.commit();
+    execute(db, "PRAGMA cache_size=-65536");
     execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
