@@ -355,7 +355,8 @@ TEST_F(WorkspaceShellTest, routesMarkTheCurrentEntryAndSectionsCloseThem)
     settle();
     EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::help);
     EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("User manual"))), nullptr);
-    EXPECT_FALSE(nav(2)->isSelected());
+    // A page on the stack leaves the tab of the section under it selected.
+    EXPECT_TRUE(nav(2)->isSelected());
     QTest::mouseClick(nav(3), Qt::LeftButton);
     settle();
     EXPECT_EQ(shell->currentEntry(), std::nullopt);
