@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "players/fide/linked_fide_refresh.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -143,6 +144,7 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
     pairing::installPairingEngines(*workspace->controller);
+    workspace->controller->setLinkedFideCheckStarter(players::fide::checkLinkedFidePlayers);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);

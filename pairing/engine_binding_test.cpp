@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 
 namespace bv::pairing {
@@ -20,37 +18,8 @@ namespace {
 
 using testing::EngineVariable;
 using testing::realEngine;
+using testing::StubProbe;
 using testing::stubEngine;
-
-// The stub as the test sees it: opening it as well keeps it loaded, so its counters survive the
-// binding's own open and close.
-class StubProbe
-{
-public:
-    explicit StubProbe(const QString& path)
-        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-        EXPECT_NE(m_handle, nullptr) << dlerror();
-    }
-    ~StubProbe()
-    {
-        if (m_handle) {
-            dlclose(m_handle);
-        }
-    }
-    int pairCalls() const { return call<int>("bv_stub_pair_calls"); }
-    int freeCalls() const { return call<int>("bv_stub_free_calls"); }
-    QByteArray lastInput() const { return QByteArray(call<const char*>("bv_stub_last_input")); }
-
-private:
-    template <typename R>
-    R call(const char* name) const
-    {
-        auto function = reinterpret_cast<R (*)()>(dlsym(m_handle, name));
-        return function ? function() : R{};
-    }
-    void* m_handle = nullptr;
-};
 
 // The error a call raised: its type by name and its sentence; "" for success.
 struct Failure
@@ -105,13 +74,15 @@ TEST(EngineBindingTest, everyReplyFormOfTheStubsBecomesPairsOrTheDocumentedError
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         const StubProbe probe(stubEngine(c.form));
+        const int calls = probe.pairCalls();
+        const int frees = probe.freeCalls();
         EnginePairs pairs;
         const Failure failure = failureOf([&] { pairs = callNativePairingEngine(stubEngine(c.form), FourPlayers); });
         EXPECT_EQ(failure.type, QString::fromLatin1(c.type));
         EXPECT_EQ(failure.message, c.message);
         EXPECT_EQ(pairs, c.pairs);
-        EXPECT_EQ(probe.pairCalls(), 1);
-        EXPECT_EQ(probe.freeCalls(), c.frees);
+        EXPECT_EQ(probe.pairCalls(), calls + 1);
+        EXPECT_EQ(probe.freeCalls(), frees + c.frees);
         EXPECT_EQ(liveEngineInputBuffers(), 0);
     }
 }
@@ -129,10 +100,11 @@ TEST(EngineBindingTest, theInputReachesTheEngineAsZeroTerminatedUtf8)
 TEST(EngineBindingTest, aLibraryWithoutBvFreeIsRefusedBeforeTheEngineIsCalled)
 {
     const StubProbe probe(stubEngine("no_free"));
+    const int calls = probe.pairCalls();
     const Failure failure = failureOf([&] { callNativePairingEngine(stubEngine("no_free"), FourPlayers); });
     EXPECT_EQ(failure.type, QStringLiteral("load"));
     EXPECT_TRUE(failure.message.endsWith(QStringLiteral("does not provide bv_free."))) << failure.message.toStdString();
-    EXPECT_EQ(probe.pairCalls(), 0);
+    EXPECT_EQ(probe.pairCalls(), calls);
     EXPECT_EQ(liveEngineInputBuffers(), 0);
 }
 

@@ -54,10 +54,8 @@ QString lastEntryTime(const Tournament& tournament)
 
 Task<void> waitForLinkedFideCheck(WorkspaceController& controller)
 {
-    if (!controller.runningFideCheck()) {
-        co_return;
-    }
-    QFuture<void> check = *controller.runningFideCheck();
+    // Ratings it updates in a tournament that has not started must be stored before round 1 is paired.
+    QFuture<void> check = controller.checkLinkedFidePlayers();
     try {
         co_await check;
     } catch (const std::exception& error) {

@@ -204,8 +204,8 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     ShellRefresh::Hooks hooks;
     QPointer<WorkspaceShell> self(this);
     hooks.checkLinkedFidePlayers = [self] {
-        if (self && self->m_screens.checkLinkedFidePlayers) {
-            self->m_screens.checkLinkedFidePlayers();
+        if (self) {
+            self->checkLinkedFidePlayers();
         }
     };
     hooks.restoreSessionAndSync = [self] {
@@ -554,11 +554,15 @@ void WorkspaceShell::buildBottomBar()
 
 // Refreshing ---------------------------------------------------------------------------------------
 
+void WorkspaceShell::checkLinkedFidePlayers()
+{
+    // Its outcome is the check's own business; the shell only starts it.
+    m_controller.checkLinkedFidePlayers().onFailed([] {});
+}
+
 void WorkspaceShell::onControllerChanged()
 {
-    if (m_screens.checkLinkedFidePlayers) {
-        m_screens.checkLinkedFidePlayers();
-    }
+    checkLinkedFidePlayers();
     const bool switched = m_built.update(m_controller.selectedTournamentId(), m_controller.section());
     if (switched) {
         // Sections 0-11 start afresh for the new tournament; the calendar keeps its state.

@@ -127,6 +127,7 @@ public:
     void signOut();
     void runSyncAndReport();
     void restoreSessionAndSync();
+    void checkLinkedFidePlayers();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

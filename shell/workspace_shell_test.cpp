@@ -73,9 +73,12 @@ protected:
             m_repository.saveTournaments(tournaments);
         }
         controller = std::make_unique<store::WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+        controller->setLinkedFideCheckStarter([this](store::WorkspaceController&) {
+            ++fideChecks;
+            return QtFuture::makeReadyFuture();
+        });
         ASSERT_TRUE(waitFor(controller->loadState()));
         ShellScreens screens;
-        screens.checkLinkedFidePlayers = [this] { ++fideChecks; };
         screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
             auto* widget = new QLabel(QStringLiteral("rounds"));
             widget->setObjectName(QStringLiteral("roundsScreen"));
