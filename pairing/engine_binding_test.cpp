@@ -18,8 +18,8 @@ namespace {
 
 using testing::EngineVariable;
 using testing::realEngine;
-using testing::StubProbe;
 using testing::stubEngine;
+using testing::StubProbe;
 
 // The error a call raised: its type by name and its sentence; "" for success.
 struct Failure
@@ -118,7 +118,8 @@ TEST(EngineBindingTest, onlyAnExistingLibraryAtAnAbsolutePathIsOpened)
     file.close();
     const QString relative = QDir::current().relativeFilePath(realEngine());
 
-    for (const QString& path : {QString(), relative, QStringLiteral("libpairing.so"), dir.filePath(QStringLiteral("missing.so")), text}) {
+    for (const QString& path :
+         {QString(), relative, QStringLiteral("libpairing.so"), dir.filePath(QStringLiteral("missing.so")), text}) {
         SCOPED_TRACE(path.toStdString());
         const Failure failure = failureOf([&] { callNativePairingEngine(path, FourPlayers); });
         EXPECT_EQ(failure.type, QStringLiteral("load"));
@@ -130,7 +131,8 @@ TEST(EngineBindingTest, theVariableNamesTheLibraryUnchangedAndOtherwiseItLiesBes
 {
     {
         const EngineVariable unset(std::nullopt);
-        EXPECT_EQ(nativeEnginePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpairing.so")));
+        EXPECT_EQ(nativeEnginePath(),
+                  QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpairing.so")));
     }
     {
         const EngineVariable empty(QString{});
@@ -181,18 +183,18 @@ TEST(EngineBindingTest, theWorkerHandsBackPairsOrTheErrorWithItsTypeAndSentence)
 
 TEST(EngineBindingTest, theRealEnginePairsAHandWrittenFirstRound)
 {
-    const QString input = QStringLiteral(
-        "012 Hand-written Open\r\n"
-        "062 4\r\n"
-        "092 Individual Swiss\r\n"
-        "142 3\r\n"
-        "152 W\r\n"
-        "192 FIDE_DUTCH\r\n"
-        "XXR 3\r\n"
-        "001    1      Alpha, Ann                        2200                             0.0    1\r\n"
-        "001    2      Beta, Bob                         2100                             0.0    2\r\n"
-        "001    3      Gamma, Cyd                        2000                             0.0    3\r\n"
-        "001    4      Delta, Dan                        1900                             0.0    4\r\n");
+    const QString input =
+        QStringLiteral("012 Hand-written Open\r\n"
+                       "062 4\r\n"
+                       "092 Individual Swiss\r\n"
+                       "142 3\r\n"
+                       "152 W\r\n"
+                       "192 FIDE_DUTCH\r\n"
+                       "XXR 3\r\n"
+                       "001    1      Alpha, Ann                        2200                             0.0    1\r\n"
+                       "001    2      Beta, Bob                         2100                             0.0    2\r\n"
+                       "001    3      Gamma, Cyd                        2000                             0.0    3\r\n"
+                       "001    4      Delta, Dan                        1900                             0.0    4\r\n");
     const EngineVariable variable(realEngine());
     EnginePairs pairs;
     const Failure failure = futureFailure(runNativePairingEngine(input), &pairs);

@@ -26,6 +26,18 @@ using testing::tournamentOf;
 
 constexpr int RoundsSection = 2;
 
+// The controller's pairing over an engine that always gives these boards.
+store::WorkspaceController::IndividualPairing fixedReply(EnginePairs reply)
+{
+    return [reply](Tournament& copy) {
+        return pairNextRound(copy,
+                             SwissEngine{[](const Tournament&) { return QString(); },
+                                         [reply](const QString&) {
+                                             return QtFuture::makeReadyFuture(EnginePairs(reply));
+                                         }});
+    };
+}
+
 class PairAndStoreTest : public testing::PairingFixture
 {
 protected:
@@ -180,11 +192,7 @@ TEST_F(PairAndStoreTest, aDubovPairingOfRoundThreeIsLoggedWithTheDubovLabel)
     addRound(t, {game(1, 1, 3, GameResult::draw), game(2, 4, 2, GameResult::black)});
     t.startedAt = QStringLiteral("2026-01-01T10:00:00.000Z");
     storeAndSelect(t);
-    controller().setIndividualPairing([](Tournament& copy) {
-        return pairNextRound(copy,
-                             SwissEngine{[](const Tournament&) { return QString(); },
-                                         [](const QString&) { return QtFuture::makeReadyFuture(EnginePairs{{1, 4}, {2, 3}}); }});
-    });
+    controller().setIndividualPairing(fixedReply({{1, 4}, {2, 3}}));
     ASSERT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("<ok>"));
     const Tournament saved = *stored(t.id);
     EXPECT_EQ(text(lastEntry(saved), "action"), QStringLiteral("Paired round 3"));
@@ -261,14 +269,24 @@ TEST_F(PairAndStoreTest, aRefusedPairingStoresNothingAndClearsTheBusyFlag)
     // An engine that names a player twice: the pairing is refused and never stored.
     Tournament four = tournamentOf(4);
     storeAndSelect(four);
-    controller().setIndividualPairing([](Tournament& copy) {
-        return pairNextRound(copy,
-                             SwissEngine{[](const Tournament&) { return QString(); },
-                                         [](const QString&) { return QtFuture::makeReadyFuture(EnginePairs{{1, 2}, {2, 3}}); }});
-    });
+    controller().setIndividualPairing(fixedReply({{1, 2}, {2, 3}}));
     const QByteArray beforeDuplicate = fileBytes();
     EXPECT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("Pairing validation failed: duplicate player."));
     EXPECT_EQ(fileBytes(), beforeDuplicate);
+}
+
+TEST_F(PairAndStoreTest, withoutAnEngineLibraryBesideTheProgramNothingIsStored)
+{
+    const testing::EngineVariable unset(std::nullopt);
+    installPairingEngines(controller());
+    const Tournament t = tournamentOf(4);
+    storeAndSelect(t);
+    const QByteArray before = fileBytes();
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    ASSERT_TRUE(store::testing::waitFor(pairing));
+    EXPECT_THROW(pairing.waitForFinished(), core::LoadError);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(controller().isBusy());
 }
 
 TEST_F(PairAndStoreTest, aTeamTournamentGoesToTheTeamPairing)
@@ -302,7 +320,6 @@ TEST_F(PairAndStoreTest, thePreparationAndTheStoreStepGuardTheirTournament)
         EXPECT_EQ(error.message(), QStringLiteral("Pairing belongs to another tournament."));
     }
 }
-
 
 // The pairing as the application installs it, through BREVANTO_ENGINE and a slow engine of our own
 // that holds its reply until the test opens the gate.

@@ -12,6 +12,7 @@ bv_add_library(pairing_rounds
     SOURCES
         correction_entry.cpp
         engine_binding.cpp
+        native_library.cpp
         next_round.cpp
         pair_and_store.cpp
         pairing_engines.cpp

@@ -43,7 +43,8 @@ public:
         const std::uint32_t roll = draw() % 100;
         const bool whiteStronger = game.white < game.black;
         if (roll < 3) {
-            return roll == 0 ? GameResult::doubleForfeit : (roll == 1 ? GameResult::whiteForfeit : GameResult::blackForfeit);
+            return roll == 0 ? GameResult::doubleForfeit
+                             : (roll == 1 ? GameResult::whiteForfeit : GameResult::blackForfeit);
         }
         if (roll < 33) {
             return GameResult::draw;
@@ -138,7 +139,8 @@ protected:
                 }
             }
 
-            ASSERT_EQ(outcome(applyRoundAction(*m_controller, paired, round, RoundAction::publish)), QStringLiteral("<ok>"));
+            ASSERT_EQ(outcome(applyRoundAction(*m_controller, paired, round, RoundAction::publish)),
+                      QStringLiteral("<ok>"));
             const Tournament published = listed(id);
             QList<QFuture<void>> entries;
             for (const core::Game& game : published.rounds.last().games) {

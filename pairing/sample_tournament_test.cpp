@@ -84,7 +84,8 @@ TEST_F(SampleTournamentTest, theFirstOpeningBuildsBothGroupsAndSelectsTheMainOne
     for (const core::Round& round : main->rounds) {
         EXPECT_TRUE(round.published);
     }
-    EXPECT_EQ(core::toQString(main->audit.back().value("action", std::string())), QStringLiteral("Created sample tournament"));
+    EXPECT_EQ(core::toQString(main->audit.back().value("action", std::string())),
+              QStringLiteral("Created sample tournament"));
 
     const QList<Tournament> groups = core::eventGroupsSorted(controller().tournaments(), *main);
     ASSERT_EQ(groups.size(), 2);
@@ -186,7 +187,8 @@ TEST_F(SampleTournamentTest, anOlderSingleSampleBecomesTheOpenGroupOfANewEvent)
 TEST_F(SampleTournamentTest, aFailedPairingSavesNothingAndClearsTheBusyFlag)
 {
     controller().setIndividualPairing([](Tournament&) {
-        return store::failedFuture<core::Round>(core::LoadError(QStringLiteral("The pairing engine could not be loaded.")));
+        return store::failedFuture<core::Round>(
+            core::LoadError(QStringLiteral("The pairing engine could not be loaded.")));
     });
     EXPECT_EQ(outcome(openDemoTournament(controller())), QStringLiteral("The pairing engine could not be loaded."));
     EXPECT_TRUE(m_repository.listTournaments().isEmpty());

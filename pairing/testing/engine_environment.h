@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-
 #include <optional>
 
 namespace bv::pairing::testing {
