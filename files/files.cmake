@@ -1,0 +1,20 @@
+# The files of the folder itself: CSV player lists, JSON backups, the cross-table CSV and export saving.
+bv_add_library(files
+    SOURCES
+        csv_reader.cpp
+        player_csv.cpp
+    PUBLIC_LINKS
+        bv_core
+    PRIVATE_LINKS
+        bv_files_trf
+        bv_standings
+)
+
+bv_add_tests(files
+    SOURCES
+        csv_reader_test.cpp
+        player_csv_test.cpp
+    LINKS
+        bv_files
+        bv_core_testing
+)
