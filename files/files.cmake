@@ -1,6 +1,7 @@
 # The files of the folder itself: CSV player lists, JSON backups, the cross-table CSV and export saving.
 bv_add_library(files
     SOURCES
+        backups.cpp
         csv_reader.cpp
         player_csv.cpp
     PUBLIC_LINKS
@@ -12,6 +13,7 @@ bv_add_library(files
 
 bv_add_tests(files
     SOURCES
+        backups_test.cpp
         csv_reader_test.cpp
         player_csv_test.cpp
     LINKS
