@@ -32,7 +32,8 @@ QList<Tournament> eventGroups(const QStringList& names)
     const QString eventId = core::newUuidV4();
     QList<Tournament> groups;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        Tournament group = core::fixtures::makeTournament(6 + static_cast<int>(i), 3, static_cast<std::uint32_t>(i + 1));
+        Tournament group =
+            core::fixtures::makeTournament(6 + static_cast<int>(i), 3, static_cast<std::uint32_t>(i + 1));
         group.eventId = eventId;
         group.groupName = names[i];
         groups.append(group);
@@ -50,7 +51,8 @@ TEST(Backups, singleBackupIsTheDocumentIndentedByTwoSpaces)
     const Tournament t = core::fixtures::makeFeatureRichTournament();
     const QString text = encodeTournamentBackup(t);
     EXPECT_EQ(text, core::toQString(t.toJson().dump(2)));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("{\n  \"schemaVersion\": 9,\n  \"eventId\": \""))) << text.left(60).toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("{\n  \"schemaVersion\": 9,\n  \"eventId\": \"")))
+        << text.left(60).toStdString();
     EXPECT_FALSE(text.endsWith(u'\n'));
 }
 
@@ -58,8 +60,9 @@ TEST(Backups, groupBackupEnvelopeKeepsItsKeyOrder)
 {
     const QList<Tournament> groups = eventGroups({QStringLiteral("Open"), QStringLiteral("Juniors")});
     const QString text = encodeGroupBackup(groups);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("{\n  \"format\": \"brevanto-event\",\n  \"version\": 1,\n  \"groups\": [\n"
-                                               "    {\n      \"schemaVersion\": ")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("{\n  \"format\": \"brevanto-event\",\n  \"version\": 1,\n  \"groups\": [\n"
+                                       "    {\n      \"schemaVersion\": ")));
     const Json parsed = core::parseJson(core::toStdString(text));
     ASSERT_EQ(parsed["groups"].size(), 2U);
     EXPECT_EQ(parsed["groups"][1], groups[1].toJson());
@@ -86,7 +89,8 @@ TEST(Backups, restoredBackupsEqualTheOriginals)
 
 TEST(Backups, groupBackupRestoresANewEvent)
 {
-    QList<Tournament> groups = eventGroups({QStringLiteral("Open"), QStringLiteral("Juniors"), QStringLiteral("Seniors")});
+    QList<Tournament> groups =
+        eventGroups({QStringLiteral("Open"), QStringLiteral("Juniors"), QStringLiteral("Seniors")});
     groups[0].demo = true;
     const Json backup = envelope(groups);
     const QList<Tournament> first = readGroupBackup(backup);
