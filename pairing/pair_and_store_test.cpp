@@ -275,6 +275,20 @@ TEST_F(PairAndStoreTest, aRefusedPairingStoresNothingAndClearsTheBusyFlag)
     EXPECT_EQ(fileBytes(), beforeDuplicate);
 }
 
+TEST_F(PairAndStoreTest, withoutAnEngineLibraryBesideTheProgramNothingIsStored)
+{
+    const testing::EngineVariable unset(std::nullopt);
+    installPairingEngines(controller());
+    const Tournament t = tournamentOf(4);
+    storeAndSelect(t);
+    const QByteArray before = fileBytes();
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    ASSERT_TRUE(store::testing::waitFor(pairing));
+    EXPECT_THROW(pairing.waitForFinished(), core::LoadError);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(controller().isBusy());
+}
+
 TEST_F(PairAndStoreTest, aTeamTournamentGoesToTheTeamPairing)
 {
     Tournament t = tournamentOf(0);
