@@ -1,0 +1,53 @@
+// Not a benchmark: renders the application's window at a given size into a PNG, for looking at
+// layouts the runner's fixed first window size does not show (compact widths).
+// Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
+// The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
+// "settings" (the settings section), or a route path ("/help").
+#include "app/root_view.h"
+#include "platform/memory_secure_store.h"
+#include "shell/workspace_shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s <folder> <out.png> <width> <height> [palette]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    options.applicationSupportFolder = [folder] { return folder; };
+    options.secureStore = [] { return std::make_unique<bv::platform::MemorySecureStore>(); };
+    options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
+    QWidget* view = bv::app::createRootView(options);
+    view->resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
+    view->show();
+    const QString what = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(300, [view, what, out] {
+        if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
+            if (what == u"palette") {
+                shell->openSearch();
+            } else if (what == u"account") {
+                shell->openAccountPage();
+            } else if (what == u"settings") {
+                shell->selectSection(5);
+            } else if (what.startsWith(u'/')) {
+                shell->pushRoute(what);
+            }
+        }
+        QTimer::singleShot(what == u"account" ? 1500 : 300, [view, out] {
+            view->grab().save(out);
+            QApplication::quit();
+        });
+    });
+    const int status = QApplication::exec();
+    delete view;
+    return status;
+}
