@@ -28,6 +28,10 @@ TEST(LicenceNotices, theBuildShipsANoticeForEveryComponentItLists)
     EXPECT_EQ(names.first(), QStringLiteral("Qt"));
     EXPECT_EQ(names[1], QStringLiteral("GMP"));
     EXPECT_EQ(names.last(), QStringLiteral("nlohmann-json"));
+    // The shipped fonts, icons and flags carry their own notices.
+    for (const char* asset : {"Geist", "Manrope", "Newsreader", "Material-Symbols", "flag-icons"}) {
+        EXPECT_TRUE(names.contains(QLatin1String(asset))) << asset;
+    }
 
     LicenceNoticeSequence sequence(QStringLiteral(BV_ASSETS_DIR), components);
     for (const auto& component : components) {

@@ -1,10 +1,14 @@
 #include "app/root_view.h"
 
+#include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "shell/theme/font_assets.h"
+#include "shell/theme/theme_controller.h"
 #include "store/document_db.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
@@ -32,9 +36,11 @@ public:
     std::unique_ptr<store::WorkspaceRepository> repository;
     std::unique_ptr<platform::SecureStore> secureStore;
     std::unique_ptr<store::WorkspaceController> controller;
+    std::unique_ptr<theme::ThemeController> themes;
 
     ~Workspace() override
     {
+        themes.reset();
         // The controller holds the session, which refers to the repository and the secure store.
         controller.reset();
     }
@@ -89,10 +95,17 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->secureStore = options.secureStore();
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
+    pairing::installPairingEngines(*workspace->controller);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
+    theme::registerFontAssets(options.assetsFolder);
+    workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
+    options.watchPreference(workspace->themes.get(),
+                            [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
+    trace.step("theme installed");
 
     auto* view = new WorkspaceSummaryView(*workspace->controller);
+    workspace->themes->setWindow(view);
     workspace.release()->setParent(view);
     trace.step("root view built");
     return view;
@@ -128,8 +141,12 @@ std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicat
 
 QWidget* createRootView(Host& host)
 {
-    Q_UNUSED(host);
-    return createRootView(StartupOptions::defaults());
+    StartupOptions options = StartupOptions::defaults();
+    options.prefersDark = [&host] { return host.prefersDarkAppearance(); };
+    options.watchPreference = [&host](QObject* context, std::function<void()> changed) {
+        host.addAppearanceListener(context, [changed = std::move(changed)](bool) { changed(); });
+    };
+    return createRootView(options);
 }
 
 QWidget* createRootView(const StartupOptions& options)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace bv::platform {
@@ -28,6 +29,11 @@ struct StartupOptions
     QString serviceAddress;
     std::function<std::unique_ptr<platform::SecureStore>()> secureStore;
     QString assetsFolder;
+    // The desktop's light or dark preference, for the "system" theme mode.
+    std::function<bool()> prefersDark = [] { return false; };
+    // Calls the function, while context lives, each time that preference changes.
+    std::function<void(QObject* context, std::function<void()> changed)> watchPreference =
+        [](QObject*, std::function<void()>) {};
 
     static StartupOptions defaults();
 };

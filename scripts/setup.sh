@@ -11,6 +11,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
 )
+# Node.js and npm install the font, icon and flag packages below; Debian's when npm is missing.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,4 +27,14 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update
     apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The fonts, icons and flags that the build copies into the assets: pinned npm packages in
+# third_party/npm (package.json and package-lock.json), installed by "npm ci" into its
+# node_modules, which git ignores. Skipped when the installed tree matches the lock file.
+npm_dir="$(cd "$(dirname "$0")/.." && pwd)/third_party/npm"
+stamp="$npm_dir/node_modules/.brevanto-lock"
+if ! [[ -f "$stamp" ]] || ! cmp -s "$stamp" "$npm_dir/package-lock.json"; then
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+    cp "$npm_dir/package-lock.json" "$stamp"
 fi

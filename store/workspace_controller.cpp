@@ -578,10 +578,11 @@ WorkspaceController::saveTournamentSteps(Tournament tournament, bool select, std
 
 QFuture<void> WorkspaceController::updateTournamentAndSelect(const QString& id,
                                                              std::function<bool(Tournament&)> change,
-                                                             const QString& conflictMessage)
+                                                             const QString& conflictMessage,
+                                                             bool select)
 {
-    return runAction([this, id, change = std::move(change), conflictMessage] {
-        return QFuture<void>(storedUpdateSteps(id, change, conflictMessage));
+    return runAction([this, id, change = std::move(change), conflictMessage, select] {
+        return QFuture<void>(storedUpdateSteps(id, change, conflictMessage, select));
     });
 }
 
@@ -593,8 +594,10 @@ Task<void> WorkspaceController::reloadThenFail(std::exception_ptr refusal)
     std::rethrow_exception(refusal);
 }
 
-Task<void>
-WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament&)> change, QString conflictMessage)
+Task<void> WorkspaceController::storedUpdateSteps(QString id,
+                                                  std::function<bool(Tournament&)> change,
+                                                  QString conflictMessage,
+                                                  bool select)
 {
     std::exception_ptr refusal;
     try {
@@ -607,8 +610,10 @@ WorkspaceController::storedUpdateSteps(QString id, std::function<bool(Tournament
         // A conflict or a deletion the screen does not know of yet: show the stored state with it.
         co_await reloadThenFail(refusal);
     }
-    m_selected = id;
-    m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
+    if (select) {
+        m_selected = id;
+        m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
+    }
 }
 
 QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant)

@@ -182,13 +182,15 @@ public:
                                  bool select = true,
                                  std::optional<core::Tournament> previous = std::nullopt);
     // Queued: the result edits and round changes. Runs change on the stored tournament in one
-    // transaction and saves it when change reports a change, then selects the tournament. Refused with
-    // a StateError carrying conflictMessage while a synchronization conflict is recorded for it, or
-    // "This tournament has been deleted."; a state error reloads before it reaches the caller.
+    // transaction and saves it when change reports a change, then selects the tournament unless select
+    // is false. Refused with a StateError carrying conflictMessage while a synchronization conflict is
+    // recorded for it, or "This tournament has been deleted."; a state error reloads before it reaches
+    // the caller.
     QFuture<void> updateTournamentAndSelect(const QString& id,
                                             std::function<bool(core::Tournament&)> change,
                                             const QString& conflictMessage = QStringLiteral(
-                                                "Resolve the synchronization conflict before editing results."));
+                                                "Resolve the synchronization conflict before editing results."),
+                                            bool select = true);
     // Queued: adds the entrant to "My players". Fails with FormatError("This FIDE ID already exists in
     // the player library. Choose that player.") when another listed record has its FIDE id.
     QFuture<void> addToMyPlayers(core::TournamentPlayer entrant);
@@ -223,7 +225,8 @@ private:
     Task<QString> synchronizationSteps();
     // Reloads the stored state, then fails with the refusal that a screen shows beside it.
     Task<void> reloadThenFail(std::exception_ptr refusal);
-    Task<void> storedUpdateSteps(QString id, std::function<bool(core::Tournament&)> change, QString conflictMessage);
+    Task<void>
+    storedUpdateSteps(QString id, std::function<bool(core::Tournament&)> change, QString conflictMessage, bool select);
     void writeSelectionInBackground(const QString& id);
     QFuture<void> writeSettingNow(const QString& name, const core::Json& value);
 

@@ -192,6 +192,7 @@ void FakeService::onReadyRead(QTcpSocket* socket)
         const QString prefix = QStringLiteral("/api/v1/");
         request.path = path.startsWith(prefix) ? path.mid(prefix.size()) : path;
         request.query = url.query(QUrl::FullyDecoded);
+        request.encodedQuery = url.query(QUrl::FullyEncoded);
         m_requests.append(request);
         dispatch(socket, request);
         if (!m_connections.contains(socket)) {
@@ -317,6 +318,13 @@ FakeService::Answer FakeService::handle(const Request& request)
     const Json object = body && body->is_object() ? *body : Json::object();
     const std::optional<QString> email = bearerEmail(request);
     const Answer unauthorized{401, dump(detail("Unauthorized")), {}};
+
+    for (const auto& [prefix, route] : m_routes) {
+        if (path.startsWith(prefix)) {
+            const std::optional<RouteAnswer> answer = route(request);
+            return answer ? Answer{answer->status, answer->body, {}} : Answer{404, dump(detail("Not found")), {}};
+        }
+    }
 
     if (path == u"me") {
         if (!email) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -55,6 +56,7 @@ public:
         QByteArray method;
         QString path; // after "/api/v1/", percent-decoded
         QString query;
+        QString encodedQuery; // as sent, for reading the parameters one by one
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
@@ -96,6 +98,16 @@ public:
     void putRecord(const QString& collection, const QString& id, const Record& record);
     std::optional<Record> record(const QString& collection, const QString& id) const;
     int recordCount(const QString& collection) const;
+
+    // Answers of another feature's endpoints: a route answers the requests whose path (after
+    // "/api/v1/") starts with its prefix, once the faults have let them through; none answers 404.
+    struct RouteAnswer
+    {
+        int status = 200;
+        QByteArray body;
+    };
+    using Route = std::function<std::optional<RouteAnswer>(const Request&)>;
+    void addRoute(const QString& pathPrefix, Route route) { m_routes.append({pathPrefix, std::move(route)}); }
 
     void addFault(const Fault& fault) { m_faults.append(fault); }
     void clearFaults() { m_faults.clear(); }
@@ -140,6 +152,7 @@ private:
     QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;
     QList<Fault> m_faults;
+    QList<std::pair<QString, Route>> m_routes;
     QList<Request> m_requests;
     QString m_lastCode;
     std::optional<QString> m_emailOverride;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace bv::core {
+struct Tournament;
+}
+
+namespace bv::files {
+
+// Which text writeTrf produces; every option is off by default, which writes TRF26.
+struct TrfWriteOptions
+{
+    // TRF16 instead of TRF26.
+    bool trf16 = false;
+    // The FIDE rating report: TRF26 of the tournament with its rating-only corrections applied, refused
+    // while report data is missing.
+    bool ratingReport = false;
+    // The input of the native pairing engine: TRF26 with the engine records (XXR, XXC, BBW, BBD, BBL,
+    // BBZ, BBF, BBU, XXA) and without the records only a report needs.
+    bool engineInput = false;
+};
+
+// The FIDE tournament report text of an individual tournament: CR LF after every line, the last one
+// included. Pure; changes nothing. Throws core::FormatError with the validator's sentence for a
+// tournament that breaks a document rule, or with the sentence of the first export check that fails
+// ("Individual point assignments require TRF26.", "Enter an encoded time control before exporting
+// TRF26.", the rating-report issues joined by one blank, "TRF numeric field overflows: " and the
+// value).
+QString writeTrf(const core::Tournament& tournament, const TrfWriteOptions& options = {});
+
+// The engine input for pairing the round after the last one held: writeTrf with engineInput set.
+QString writeEngineInput(const core::Tournament& tournament);
+
+// The encoded time control of record 222: encodedTimeControl when it is set and valid; otherwise the
+// time-control text "90+30" as 5400+30 (minutes and an optional increment in seconds); otherwise none.
+std::optional<QString> parseEncodedTimeControl(const core::Tournament& tournament);
+
+} // namespace bv::files

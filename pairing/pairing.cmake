@@ -1,0 +1,78 @@
+# The individual pairing and the round lifecycle: the engine binding, round robin, pair-and-store,
+# results, corrections and the sample tournament. (bv_pairing is the engine library's target.)
+find_package(Qt6 REQUIRED COMPONENTS Concurrent)
+
+if(WIN32)
+    set(bv_native_library_source native_library_windows.cpp)
+else()
+    set(bv_native_library_source native_library_posix.cpp)
+endif()
+
+bv_add_library(pairing_rounds
+    SOURCES
+        correction_entry.cpp
+        engine_binding.cpp
+        next_round.cpp
+        pair_and_store.cpp
+        pairing_engines.cpp
+        round_lifecycle.cpp
+        round_robin.cpp
+        sample_tournament.cpp
+        ${bv_native_library_source}
+    PUBLIC_LINKS
+        bv_core
+        bv_store
+    PRIVATE_LINKS
+        bv_files_trf
+        Qt6::Concurrent
+        ${CMAKE_DL_LIBS}
+)
+
+if(BV_BUILD_TESTS)
+    # Small engines of our own for the reply forms the binding must handle, one library per form.
+    set(bv_stub_engines crlf error_bare error_text malformed extra_numbers not_integer null_reply no_free echo)
+    set(bv_stub_engine_targets)
+    foreach(form IN LISTS bv_stub_engines)
+        set(target bv_stub_engine_${form})
+        add_library(${target} MODULE testing/stub_engine.cpp)
+        target_compile_definitions(${target} PRIVATE BV_STUB_FORM_${form})
+        set_target_properties(${target} PROPERTIES
+            PREFIX ""
+            OUTPUT_NAME "stub_${form}"
+            LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/stub_engines")
+        bv_apply_warnings(${target})
+        list(APPEND bv_stub_engine_targets ${target})
+    endforeach()
+    # A slow engine: waits until the test opens its gate, then forwards to the real engine.
+    add_library(bv_stub_engine_gated MODULE testing/stub_engine.cpp)
+    target_compile_definitions(bv_stub_engine_gated PRIVATE BV_STUB_FORM_gated
+                                                            BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing>")
+    target_link_libraries(bv_stub_engine_gated PRIVATE ${CMAKE_DL_LIBS})
+    set_target_properties(bv_stub_engine_gated PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME "stub_gated"
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/stub_engines")
+    bv_apply_warnings(bv_stub_engine_gated)
+    list(APPEND bv_stub_engine_targets bv_stub_engine_gated)
+
+    bv_add_tests(pairing_rounds
+        SOURCES
+            correction_entry_test.cpp
+            engine_binding_test.cpp
+            next_round_test.cpp
+            pair_and_store_test.cpp
+            round_lifecycle_test.cpp
+            round_robin_test.cpp
+            sample_tournament_test.cpp
+        LINKS
+            bv_pairing_rounds
+            bv_store_testing
+            bv_core_testing
+            Qt6::Concurrent
+            ${CMAKE_DL_LIBS}
+    )
+    add_dependencies(bv_pairing_rounds_tests ${bv_stub_engine_targets} bv_pairing)
+    target_compile_definitions(bv_pairing_rounds_tests PRIVATE
+        BV_STUB_ENGINE_DIR="${CMAKE_CURRENT_BINARY_DIR}/stub_engines"
+        BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing>")
+endif()

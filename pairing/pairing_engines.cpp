@@ -1,0 +1,14 @@
+#include "pairing/pairing_engines.h"
+
+#include "core/tournament.h"
+#include "pairing/next_round.h"
+#include "store/workspace_controller.h"
+
+namespace bv::pairing {
+
+void installPairingEngines(store::WorkspaceController& controller)
+{
+    controller.setIndividualPairing([](core::Tournament& tournament) { return pairNextRound(tournament); });
+}
+
+} // namespace bv::pairing

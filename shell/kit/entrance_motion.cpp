@@ -1,0 +1,160 @@
+#include "shell/kit/entrance_motion.h"
+
+#include "shell/kit/kit_layout.h"
+#include "shell/theme/display_settings.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace bv::kit {
+namespace {
+
+const char ScopeProperty[] = "bvEntranceScope";
+
+// One turn of the event loop counts as one frame: the stamp moves on once control returns to it.
+quint64 eventLoopFrame()
+{
+    static quint64 frame = 0;
+    static bool pending = false;
+    if (!pending && QCoreApplication::instance() != nullptr) {
+        pending = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            ++frame;
+            pending = false;
+        });
+    }
+    return frame;
+}
+
+} // namespace
+
+EntranceMotionScope::EntranceMotionScope(QObject* parent)
+    : QObject(parent)
+    , m_frameSource(eventLoopFrame)
+{
+}
+
+std::optional<int> EntranceMotionScope::delayFor(const QString& key)
+{
+    if (m_seen.contains(key)) {
+        return std::nullopt;
+    }
+    m_seen.insert(key);
+    const quint64 stamp = m_frameSource();
+    if (!m_frameStamp || *m_frameStamp != stamp) {
+        m_frameStamp = stamp;
+        m_frameCount = 0;
+    }
+    const int delay = std::clamp(EntranceStepMs * m_frameCount, 0, EntranceMaxDelayMs);
+    ++m_frameCount;
+    return delay;
+}
+
+EntranceMotionScope* EntranceMotionScope::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* scope = w->property(ScopeProperty).value<EntranceMotionScope*>()) {
+            return scope;
+        }
+    }
+    return nullptr;
+}
+
+void EntranceMotionScope::attachTo(QWidget* widget)
+{
+    widget->setProperty(ScopeProperty, QVariant::fromValue(this));
+}
+
+StaggeredEntrance::StaggeredEntrance(QWidget* child, int index, const QString& key, QWidget* parent)
+    : QWidget(parent)
+    , m_child(child)
+    , m_index(index)
+    , m_key(key)
+{
+    child->setParent(this);
+    m_opacity = new QGraphicsOpacityEffect(child);
+    child->setGraphicsEffect(m_opacity);
+    apply();
+    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, [this] {
+        if (theme::reduceMotion() && m_animation != nullptr) {
+            m_animation->stop();
+            m_controller = 1;
+            apply();
+        }
+    });
+}
+
+qreal StaggeredEntrance::value() const
+{
+    return entranceValue(m_controller, m_startFraction);
+}
+
+QSize StaggeredEntrance::sizeHint() const
+{
+    return m_child->sizeHint();
+}
+
+QSize StaggeredEntrance::minimumSizeHint() const
+{
+    return m_child->minimumSizeHint();
+}
+
+void StaggeredEntrance::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A row built while its section is hidden decides when it is first shown.
+    if (!m_started) {
+        start();
+    }
+}
+
+void StaggeredEntrance::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    apply();
+}
+
+void StaggeredEntrance::start()
+{
+    m_started = true;
+    std::optional<int> delay;
+    if (EntranceMotionScope* scope = EntranceMotionScope::of(parentWidget())) {
+        delay = scope->delayFor(m_key);
+    } else {
+        delay = entranceDelayForIndex(m_index);
+    }
+    if (theme::reduceMotion() || !delay) {
+        m_controller = 1;
+        apply();
+        return;
+    }
+    m_delayMs = *delay;
+    const int total = m_delayMs + EntranceDurationMs;
+    m_startFraction = static_cast<qreal>(m_delayMs) / total;
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(total);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_controller = v.toReal();
+        apply();
+    });
+    m_controller = 0;
+    apply();
+    m_animation->start();
+}
+
+void StaggeredEntrance::apply()
+{
+    const qreal e = value();
+    m_opacity->setOpacity(e);
+    m_opacity->setEnabled(e < 1);
+    // Drops into place inside its own box.
+    m_child->setGeometry(0, -qRound((1 - e) * EntranceDropPx), width(), height());
+    // Until the delay has passed the row takes no clicks.
+    m_child->setAttribute(Qt::WA_TransparentForMouseEvents, e == 0);
+}
+
+} // namespace bv::kit

@@ -1,0 +1,271 @@
+#include "shell/kit/fields.h"
+
+#include "shell/kit/icons.h"
+#include "shell/kit/kit_layout.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace bv::kit {
+
+using theme::themeOf;
+
+namespace {
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The read-only box: a field outline without the ring, not focusable.
+class ReadOnlyBox final : public QWidget
+{
+public:
+    ReadOnlyBox(QString value, QString icon)
+        : m_value(std::move(value))
+        , m_icon(std::move(icon))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setMinimumHeight(46);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(theme::RingMargin + 0.5, 0.5, -theme::RingMargin - 0.5, -0.5);
+        p.setPen(QPen(t.line(), 1));
+        p.setBrush(t.field({}).fill);
+        p.drawRoundedRect(box, t.r(), t.r());
+        qreal x = box.left() + 12;
+        if (!m_icon.isEmpty()) {
+            paintIcon(p, QRectF(x, (height() - 18) / 2.0, 18, 18), m_icon, t.colors.mutedForeground);
+            x += 26;
+        }
+        p.setFont(t.font(theme::TextRole::bodyMedium));
+        p.setPen(t.scheme.onSurface);
+        p.drawText(QRectF(x, 0, box.right() - x - 12, height()), Qt::AlignVCenter, m_value);
+    }
+
+private:
+    QString m_value;
+    QString m_icon;
+};
+
+} // namespace
+
+FieldLabel::FieldLabel(const QString& label, QWidget* parent)
+    : QLabel(label, parent)
+    , m_full(label)
+{
+    setObjectName(QStringLiteral("fieldLabel"));
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setToolTip(label);
+    restyle();
+}
+
+void FieldLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+    }
+    QLabel::changeEvent(event);
+}
+
+void FieldLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+}
+
+void FieldLabel::restyle()
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    theme::TextStyle style = t.textStyle(theme::TextRole::labelLarge);
+    style.lineHeight = 16;
+    setFont(t.font(style));
+    setTextColor(this, t.colors.foreground);
+    setMaximumHeight(2 * fontMetrics().height() + 2);
+}
+
+LabeledField::LabeledField(const QString& label, QWidget* field, QWidget* parent)
+    : QWidget(parent)
+    , m_labelText(label)
+    , m_field(field)
+    , m_error(new QLabel)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!label.isEmpty()) {
+        m_label = new FieldLabel(label);
+        column->addWidget(m_label);
+        column->addSpacing(8 - theme::RingMargin);
+    }
+    column->addWidget(field);
+    m_error->setObjectName(QStringLiteral("fieldError"));
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(theme::RingMargin + 12, 2, 0, 0);
+    m_error->hide();
+    column->addWidget(m_error);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->setAccessibleName(label);
+    }
+    restyle();
+}
+
+void LabeledField::setError(const QString& error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_field->setProperty("fieldError", !error.isEmpty());
+    m_field->update();
+}
+
+QString LabeledField::error() const
+{
+    return m_error->isVisible() ? m_error->text() : QString();
+}
+
+void LabeledField::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+    }
+    QWidget::changeEvent(event);
+}
+
+void LabeledField::restyle()
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    const bool cc = t.metrics.compactControls;
+    // Without compactControls the field's own decoration (its placeholder) carries the label.
+    if (m_label != nullptr) {
+        m_label->setVisible(cc);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(m_field); edit != nullptr && !cc && edit->placeholderText().isEmpty()) {
+        edit->setPlaceholderText(m_labelText);
+    }
+    theme::TextStyle style = t.textStyle(theme::TextRole::bodySmall);
+    m_error->setFont(t.font(style));
+    setTextColor(m_error, t.colors.destructive);
+}
+
+KitReadOnlyField::KitReadOnlyField(const QString& label, const QString& value, const QString& icon, QWidget* parent)
+    : QWidget(parent)
+    , m_value(value.isEmpty() ? QStringLiteral("—") : value)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new LabeledField(label, new ReadOnlyBox(m_value, icon)));
+    setAccessibleName(label);
+    setAccessibleDescription(m_value);
+}
+
+FieldGrid::FieldGrid(QList<QWidget*> children, QWidget* parent)
+    : QWidget(parent)
+    , m_children(std::move(children))
+    , m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(static_cast<int>(FieldGridGap));
+    m_grid->setVerticalSpacing(static_cast<int>(FieldGridGap));
+    arrange(1);
+}
+
+void FieldGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange(fieldGridColumns(width(), theme::textScale()));
+}
+
+void FieldGrid::arrange(int columns)
+{
+    if (columns == m_columns) {
+        return;
+    }
+    m_columns = columns;
+    for (QWidget* child : m_children) {
+        m_grid->removeWidget(child);
+    }
+    for (int i = 0; i < m_grid->columnCount(); ++i) {
+        m_grid->setColumnStretch(i, 0);
+    }
+    for (int i = 0; i < m_children.size(); ++i) {
+        m_grid->addWidget(m_children[i], i / columns, i % columns, Qt::AlignTop);
+    }
+    for (int i = 0; i < columns; ++i) {
+        m_grid->setColumnStretch(i, 1);
+    }
+}
+
+FormSection::FormSection(const QString& title, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 24);
+    column->setSpacing(0);
+    m_title->setObjectName(QStringLiteral("formSectionTitle"));
+    column->addWidget(m_title);
+    column->addSpacing(12);
+    column->addWidget(content);
+    m_title->setFont(themeOf().font(theme::TextRole::titleMedium));
+}
+
+void FormSection::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        m_title->setFont(themeOf().font(theme::TextRole::titleMedium));
+        setTextColor(m_title, themeOf().colors.foreground);
+    }
+    QWidget::changeEvent(event);
+}
+
+void FormValidator::addField(LabeledField* field, QLineEdit* input, Validator validator)
+{
+    m_entries.append({field, input, std::move(validator)});
+}
+
+bool FormValidator::validateFormAndRevealFirstError()
+{
+    LabeledField* first = nullptr;
+    for (const Entry& entry : m_entries) {
+        if (entry.field.isNull() || entry.input.isNull()) {
+            continue;
+        }
+        const Validation error = entry.validator(entry.input->text());
+        entry.field->setError(error.value_or(QString()));
+        if (error && first == nullptr) {
+            first = entry.field;
+        }
+    }
+    if (first == nullptr) {
+        return true;
+    }
+    for (QWidget* w = first->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll != nullptr && scroll->widget() != nullptr) {
+            // The field's top at 20 % of the visible height, without animation.
+            const int top = first->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            const int visible = scroll->viewport()->height();
+            scroll->verticalScrollBar()->setValue(top - qRound(visible * 0.2));
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace bv::kit

@@ -1,0 +1,250 @@
+#include "shell/kit/gallery/kit_gallery.h"
+
+#include "core/errors.h"
+#include "shell/kit/badges.h"
+#include "shell/kit/choices.h"
+#include "shell/kit/entrance_motion.h"
+#include "shell/kit/fields.h"
+#include "shell/kit/list_row.h"
+#include "shell/kit/notes.h"
+#include "shell/kit/page.h"
+#include "shell/kit/surfaces.h"
+#include "shell/kit/toolbar.h"
+#include "shell/theme/theme_style.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace bv::kit {
+namespace {
+
+QWidget* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget* w : widgets) {
+        layout->addWidget(w);
+    }
+    layout->addStretch(1);
+    return box;
+}
+
+QPushButton* button(const QString& text, theme::ButtonKind kind, const QString& name = {})
+{
+    auto* b = new QPushButton(text);
+    theme::setButtonKind(b, kind);
+    if (!name.isEmpty()) {
+        b->setObjectName(name);
+    }
+    return b;
+}
+
+QWidget* section(const QString& title, QWidget* content)
+{
+    return new FormSection(title, content);
+}
+
+} // namespace
+
+QList<GalleryTheme> galleryThemes()
+{
+    const theme::WorkspaceAppearance contrast = theme::appearancePresets()[3].appearance;
+    return {
+        {QStringLiteral("light"), theme::buildWorkspaceTheme(theme::Brightness::light)},
+        {QStringLiteral("dark"), theme::buildWorkspaceTheme(theme::Brightness::dark)},
+        {QStringLiteral("high-contrast"), theme::buildWorkspaceTheme(theme::Brightness::light, contrast)},
+        {QStringLiteral("high-contrast-dark"), theme::buildWorkspaceTheme(theme::Brightness::dark, contrast)},
+        {QStringLiteral("club-dark"), theme::buildWorkspaceTheme(theme::Brightness::dark, theme::appearancePresets()[1].appearance)},
+    };
+}
+
+QWidget* buildKitGallery()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(0);
+
+    auto* save = button(QStringLiteral("Save"), theme::ButtonKind::primary, QStringLiteral("galleryPrimaryButton"));
+    auto* disabled = button(QStringLiteral("Disabled"), theme::ButtonKind::primary);
+    disabled->setEnabled(false);
+    layout->addWidget(section(QStringLiteral("Buttons"),
+                              row({save,
+                                   button(QStringLiteral("Secondary"), theme::ButtonKind::secondary),
+                                   button(QStringLiteral("Outline"), theme::ButtonKind::outline),
+                                   button(QStringLiteral("Ghost"), theme::ButtonKind::ghost),
+                                   disabled,
+                                   new KitToolbarButton({QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), [] {},
+                                                         true, false, KitButtonSize::regular, QStringLiteral("save-report-pdf")}),
+                                   new KitToolbarButton({QStringLiteral("Print"), QStringLiteral("print"), [] {}, false,
+                                                         false, KitButtonSize::regular, QStringLiteral("print-report")}),
+                                   new KitToolbarButton({QStringLiteral("Print"), QStringLiteral("print"), [] {}, false,
+                                                         true, KitButtonSize::regular, {}}),
+                                   new KitToolbarButton({QStringLiteral("Unavailable"), QStringLiteral("share"), {}, false,
+                                                         false, KitButtonSize::regular, {}})})));
+
+    auto* name = new QLineEdit(QStringLiteral("Spring Open 2025"));
+    auto* federation = new QLineEdit(QStringLiteral("XX"));
+    auto* federationField = new LabeledField(QStringLiteral("Federation"), federation);
+    federationField->setError(QStringLiteral("Use a 3-letter code."));
+    auto* check = new QCheckBox(QStringLiteral("Rated by FIDE"));
+    check->setChecked(true);
+    auto* radio = new QRadioButton(QStringLiteral("Swiss"));
+    radio->setChecked(true);
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Dutch"), QStringLiteral("Dubov"), QStringLiteral("Round robin")});
+    layout->addWidget(section(
+        QStringLiteral("Fields"),
+        new FieldGrid({new LabeledField(QStringLiteral("Tournament name"), name),
+                       federationField,
+                       new KitReadOnlyField(QStringLiteral("Chief arbiter"), QString(), QStringLiteral("person")),
+                       new KitChoiceField({QStringLiteral("Pairing system"),
+                                           QStringLiteral("dutch"),
+                                           {{QStringLiteral("dutch"), QStringLiteral("Dutch")},
+                                            {QStringLiteral("dubov"), QStringLiteral("Dubov")},
+                                            {QStringLiteral("rr"), QStringLiteral("Round robin")}},
+                                           {},
+                                           true,
+                                           {},
+                                           QStringLiteral("pairingSystemChoice")}),
+                       row({check, new QRadioButton(QStringLiteral("Round robin")), radio}),
+                       new LabeledField(QStringLiteral("Tie-break"), combo)})));
+
+    layout->addWidget(section(
+        QStringLiteral("Choice chips"),
+        new KitChoiceChips({QStringLiteral("Players"),
+                            {{QStringLiteral("all"), QStringLiteral("All")},
+                             {QStringLiteral("active"), QStringLiteral("Active")},
+                             {QStringLiteral("withdrawn"), QStringLiteral("Withdrawn")}},
+                            [](const QString& v) { return QStringLiteral("players-") + v; },
+                            {},
+                            QStringLiteral("active"),
+                            {},
+                            {{QStringLiteral("all"), 42}, {QStringLiteral("active"), 40}, {QStringLiteral("withdrawn"), 1}}})));
+
+    auto* cardText = new QLabel(QStringLiteral("A padded card holds a block of content."));
+    cardText->setWordWrap(true);
+    auto* card = new PaddedCard(cardText);
+    card->setObjectName(QStringLiteral("galleryCard"));
+    layout->addWidget(section(QStringLiteral("Surfaces"),
+                              row({card,
+                                   new MetricTile(QStringLiteral("Players"), QStringLiteral("128"), QStringLiteral("group"), [] {}),
+                                   new MetricTile(QStringLiteral("Rounds"), QStringLiteral("5 / 9"), QStringLiteral("schedule"), {}, true)})));
+
+    layout->addWidget(section(QStringLiteral("Badges"),
+                              row({new LabelBadge(QStringLiteral("Demo")),
+                                   new IconStatusBadge(QStringLiteral("Completed"), QStringLiteral("check_circle"),
+                                                       theme::themeOf().colors.success),
+                                   new KeyCap(QStringLiteral("Ctrl")),
+                                   new KeyCap(QStringLiteral("K")),
+                                   new NumberBadge(12),
+                                   new LabelPill(QStringLiteral("Board 1"), true),
+                                   new LabelPill(QStringLiteral("Bye"), false),
+                                   new RankCell(1, 4.5),
+                                   new RankCell(2, 4.0),
+                                   new PlayerInitialsAvatar(QStringLiteral("Anna  Cramling")),
+                                   new BrandMark(true)})));
+
+    auto* notes = new QWidget;
+    auto* notesLayout = new QVBoxLayout(notes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(new InfoNote(QStringLiteral("Pairings follow the FIDE Dutch system (C.04.3).")));
+    notesLayout->addWidget(new ErrorNote(QStringLiteral("Round 3 cannot be paired: two players have no result.")));
+    layout->addWidget(section(QStringLiteral("Notes"), notes));
+
+    layout->addWidget(section(
+        QStringLiteral("Empty states"),
+        row({new EmptyState(QStringLiteral("group"), QStringLiteral("No players"),
+                            button(QStringLiteral("Add player"), theme::ButtonKind::primary)),
+             new DashedEmptyState(QStringLiteral("folder_open"), QStringLiteral("No tournaments"),
+                                  QStringLiteral("Create a tournament, import a backup, or explore the demo."))})));
+
+    auto* list = new QWidget;
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* scope = new EntranceMotionScope(list);
+    scope->attachTo(list);
+    const QStringList names = {QStringLiteral("Magnus Carlsen"), QStringLiteral("Hou Yifan"), QStringLiteral("Ding Liren")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* content = new QWidget;
+        auto* contentRow = new QHBoxLayout(content);
+        contentRow->setContentsMargins(0, 0, 0, 0);
+        contentRow->addWidget(new NumberBadge(i + 1));
+        contentRow->addWidget(new QLabel(names[i]), 1);
+        contentRow->addWidget(new LabelPill(QStringLiteral("2800"), i == 0));
+        ListRowOptions options;
+        options.onTap = [] {};
+        options.divider = i + 1 < names.size();
+        options.highlighted = i == 1;
+        options.lastRow = i + 1 == names.size();
+        options.verticalPadding = 8;
+        options.minHeight = 60;
+        listLayout->addWidget(new StaggeredEntrance(new KitListRow(content, options), i, names[i]));
+    }
+    auto* toolbar = new ToolbarPanel(new QLabel(QStringLiteral("Standings after round 5")));
+    auto* listBox = new QWidget;
+    auto* listBoxLayout = new QVBoxLayout(listBox);
+    listBoxLayout->setContentsMargins(0, 0, 0, 0);
+    listBoxLayout->setSpacing(0);
+    listBoxLayout->addWidget(toolbar);
+    listBoxLayout->addWidget(list);
+    layout->addWidget(section(QStringLiteral("List rows"), listBox));
+
+    auto* header = new PageHeader({QStringLiteral("A very long tournament title that does not fit on one line of the header"),
+                                   QStringLiteral("Round 5 of 9 · 128 players"),
+                                   nullptr,
+                                   button(QStringLiteral("Save"), theme::ButtonKind::primary),
+                                   new BackButton,
+                                   {}});
+    layout->addWidget(section(QStringLiteral("Page header and search"),
+                              row({header, new GlobalSearchTrigger(true, [] {}), new GlobalSearchTrigger(false, [] {})})));
+    header->setMinimumWidth(560);
+    layout->addStretch(1);
+
+    auto* page = new KitPage({QStringLiteral("Kit gallery"),
+                              QStringLiteral("Every control of the kit in the current theme"),
+                              column,
+                              nullptr,
+                              new BrandMark(true),
+                              1040,
+                              true,
+                              QStringLiteral("kitGallery")});
+    return page;
+}
+
+QStringList writeGalleryPngs(const QString& folder, int width)
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QStringList written;
+    QDir().mkpath(folder);
+    for (const GalleryTheme& entry : galleryThemes()) {
+        theme::applyTheme(*application, entry.theme);
+        std::unique_ptr<QWidget> gallery(buildKitGallery());
+        gallery->resize(width, 800);
+        gallery->show();
+        QApplication::processEvents();
+        // The whole body, not only what the window shows.
+        auto* page = static_cast<KitPage*>(gallery.get());
+        const int height = page->header()->parentWidget()->sizeHint().height() + page->body()->sizeHint().height() + 60;
+        gallery->resize(width, height);
+        QApplication::processEvents();
+        const QString path = QDir(folder).filePath(QStringLiteral("kit-%1.png").arg(entry.name));
+        if (!gallery->grab().save(path)) {
+            throw core::LoadError(QStringLiteral("Cannot write %1.").arg(path));
+        }
+        written.append(path);
+    }
+    return written;
+}
+
+} // namespace bv::kit

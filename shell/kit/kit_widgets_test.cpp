@@ -1,0 +1,269 @@
+#include "shell/kit/choices.h"
+#include "shell/kit/entrance_motion.h"
+#include "shell/kit/fields.h"
+#include "shell/kit/gallery/kit_gallery.h"
+#include "shell/kit/icons.h"
+#include "shell/kit/page.h"
+#include "shell/kit/surfaces.h"
+#include "shell/kit/toolbar.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bv::kit {
+namespace {
+
+using theme::Brightness;
+
+class KitWidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+        theme::DisplaySettings::instance().setReduceMotion(true);
+        use(theme::buildWorkspaceTheme(Brightness::light));
+    }
+    void TearDown() override { theme::setCurrentTheme(std::nullopt); }
+
+    static void use(const theme::WorkspaceTheme& theme)
+    {
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()), theme);
+    }
+};
+
+// The gallery's primary button and card border carry the tokens of each theme.
+TEST_F(KitWidgetsTest, galleryPaintsTheTokens)
+{
+    for (const GalleryTheme& entry : galleryThemes()) {
+        use(entry.theme);
+        std::unique_ptr<QWidget> gallery(buildKitGallery());
+        gallery->resize(1100, 1800);
+        gallery->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery.get()));
+        auto* button = gallery->findChild<QPushButton*>(QStringLiteral("galleryPrimaryButton"));
+        auto* card = gallery->findChild<PaddedCard*>(QStringLiteral("galleryCard"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(card, nullptr);
+        const QImage face = button->grab().toImage();
+        EXPECT_EQ(face.pixelColor(theme::RingMargin + 4, face.height() / 2), entry.theme.colors.primary)
+            << entry.name.toStdString();
+        // The card's 1 px border on its left edge, half way down (the border over the card colour).
+        const QImage surface = card->grab().toImage();
+        const QRect box = card->boxRect();
+        const QColor edge = surface.pixelColor(box.left(), box.center().y());
+        const QColor expected = theme::over(entry.theme.colors.border, entry.theme.colors.border.alphaF(), entry.theme.colors.card);
+        EXPECT_NEAR(edge.red(), expected.red(), 3) << entry.name.toStdString();
+        EXPECT_NEAR(edge.green(), expected.green(), 3) << entry.name.toStdString();
+        EXPECT_EQ(surface.pixelColor(box.center()), entry.theme.colors.card) << entry.name.toStdString();
+        EXPECT_EQ(card->elevation(), entry.theme.isDark() ? theme::Elevation::none : theme::Elevation::raised);
+    }
+}
+
+TEST_F(KitWidgetsTest, pagePutsThePrimaryActionInTheBottomBarOnlyWhenNarrow)
+{
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("saveButton"));
+    KitPage page({QStringLiteral("Tournament"), QString(), new QWidget, save, nullptr, 920, true, {}});
+    page.resize(599, 500);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* bottom = page.findChild<QWidget*>(QStringLiteral("pageBottomBar"));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_TRUE(bottom->isAncestorOf(save));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("pageSubtitle")), nullptr);
+    page.resize(600, 500);
+    QApplication::processEvents();
+    EXPECT_FALSE(bottom->isVisible());
+    EXPECT_TRUE(page.header()->isAncestorOf(save));
+
+    QSignalSpy closes(&page, &KitPage::closeRequested);
+    auto* back = page.findChild<QPushButton*>(QStringLiteral("pageBackButton"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(closes.count(), 1);
+}
+
+TEST_F(KitWidgetsTest, longTitlesAreElidedToOneLine)
+{
+    // Set directly: keyClicks cannot type non-ASCII text.
+    const QString title = QStringLiteral("Schachfestival Großraum Nürnberg — Offene Meisterschaft der Senioren");
+    PageHeader header({title, {}, nullptr, nullptr, new BackButton, {}});
+    header.resize(320, 60);
+    header.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    QLabel* label = header.titleLabel();
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(label->toolTip(), title);
+}
+
+TEST_F(KitWidgetsTest, toolbarButtonSizesAndDisabledState)
+{
+    KitToolbarButton none({QStringLiteral("Print"), QStringLiteral("print"), {}, false, false, KitButtonSize::regular, QStringLiteral("print-report")});
+    EXPECT_FALSE(none.isEnabled());
+    EXPECT_EQ(none.objectName(), QStringLiteral("print-report"));
+    EXPECT_EQ(none.sizeHint().height(), 36 + 2 * theme::RingMargin);
+
+    use(theme::buildWorkspaceTheme(Brightness::light, theme::appearancePresets()[3].appearance));
+    int presses = 0;
+    KitToolbarButton icon({QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), [&presses] { ++presses; }, true, true, KitButtonSize::regular, {}});
+    // Comfortable spacing: 40 × 40, plus the ring band.
+    EXPECT_EQ(icon.sizeHint(), QSize(40, 40) + QSize(2 * theme::RingMargin, 2 * theme::RingMargin));
+    EXPECT_EQ(icon.toolTip(), QStringLiteral("Save PDF"));
+    icon.show();
+    QTest::mouseClick(&icon, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(KitWidgetsTest, choiceFieldFormByOptionCount)
+{
+    ChoiceOptions nine;
+    for (int i = 0; i < 10; ++i) {
+        nine.append({QString::number(i), QStringLiteral("Option %1").arg(i)});
+    }
+    const ChoiceOptions ten = nine;
+    nine.removeLast();
+    QString picked;
+    KitChoiceField segments({QStringLiteral("Rounds"), QStringLiteral("3"), nine, [&picked](const QString& v) { picked = v; }, true, {}, {}});
+    EXPECT_TRUE(segments.showsSegments());
+    segments.show();
+    auto* fifth = segments.findChild<ChoiceSegment*>(QStringLiteral("choice-5"));
+    ASSERT_NE(fifth, nullptr);
+    QTest::mouseClick(fifth, Qt::LeftButton);
+    EXPECT_EQ(picked, QStringLiteral("5"));
+    KitChoiceField menu({QStringLiteral("Rounds"), QStringLiteral("3"), ten, {}, true, {}, {}});
+    EXPECT_TRUE(menu.showsMenu());
+    EXPECT_EQ(menu.menu()->currentText(), QStringLiteral("Option 3"));
+
+    KitChoiceField::Options readOnly{QStringLiteral("System"), QStringLiteral("x"), nine, {}, false, {}, {}};
+    EXPECT_EQ(KitChoiceField::readOnlyText(readOnly), QStringLiteral("x"));
+    readOnly.value = QStringLiteral("2");
+    readOnly.descriptions = {{QStringLiteral("2"), QStringLiteral("FIDE Elo")}};
+    EXPECT_EQ(KitChoiceField::readOnlyText(readOnly), QStringLiteral("Option 2 · FIDE Elo"));
+    const ChoiceOptions offered = KitChoiceField::filterOptions(nine, readOnly.descriptions, QStringLiteral("  ELO "));
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].first, QStringLiteral("2"));
+    EXPECT_EQ(KitChoiceTab::countAnnouncement(1), QStringLiteral("1 player"));
+    EXPECT_EQ(KitChoiceTab::countAnnouncement(12), QStringLiteral("12 players"));
+}
+
+TEST_F(KitWidgetsTest, formRevealsTheFirstInvalidFieldInRegistrationOrder)
+{
+    QScrollArea scroll;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* codeInput = new QLineEdit(QStringLiteral("12"));
+    auto* nameInput = new QLineEdit;
+    auto* name = new LabeledField(QStringLiteral("Name"), nameInput);
+    column->addWidget(name);
+    column->addSpacing(1500);
+    auto* code = new LabeledField(QStringLiteral("Federation"), codeInput);
+    column->addWidget(code);
+    scroll.setWidget(content);
+    scroll.setWidgetResizable(true);
+    scroll.resize(400, 300);
+    scroll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll));
+    FormValidator form;
+    // The lower field registers first, so it is the one revealed.
+    form.addField(code, codeInput, [](const QString& t) { return validateLetterCode(t, 3); });
+    form.addField(name, nameInput, [](const QString& t) { return validateText(t, 80, true); });
+    EXPECT_FALSE(form.validateFormAndRevealFirstError());
+    EXPECT_EQ(code->error(), QStringLiteral("Use a 3-letter code."));
+    EXPECT_EQ(name->error(), QStringLiteral("Required"));
+    EXPECT_TRUE(codeInput->property("fieldError").toBool());
+    EXPECT_GT(scroll.verticalScrollBar()->value(), 1000);
+    codeInput->setText(QStringLiteral("GER"));
+    nameInput->setText(QStringLiteral("Spring Open"));
+    const int before = scroll.verticalScrollBar()->value();
+    EXPECT_TRUE(form.validateFormAndRevealFirstError());
+    EXPECT_EQ(code->error(), QString());
+    EXPECT_EQ(scroll.verticalScrollBar()->value(), before);
+}
+
+TEST_F(KitWidgetsTest, fieldGridColumnsFollowTheWidth)
+{
+    FieldGrid grid({new QLineEdit, new QLineEdit, new QLineEdit});
+    grid.resize(1079, 200);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columns(), 2);
+    grid.resize(500, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columns(), 1);
+}
+
+TEST_F(KitWidgetsTest, entranceScopeStaggersRowsOfOneFrame)
+{
+    EntranceMotionScope scope;
+    quint64 frame = 7;
+    scope.setFrameSource([&frame] { return frame; });
+    QList<int> delays;
+    for (int i = 0; i < 15; ++i) {
+        delays.append(scope.delayFor(QString::number(i)).value_or(-1));
+    }
+    EXPECT_EQ(delays, (QList<int>{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 320, 320, 320, 320}));
+    // A row seen before is shown at once; rows of a later frame start again at 0.
+    EXPECT_EQ(scope.delayFor(QStringLiteral("3")), std::nullopt);
+    frame = 8;
+    EXPECT_EQ(scope.delayFor(QStringLiteral("new")), 0);
+}
+
+TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
+{
+    theme::DisplaySettings::instance().setReduceMotion(false);
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("Row"));
+    auto* row = new StaggeredEntrance(button, 3);
+    column->addWidget(row);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_TRUE(row->started());
+    EXPECT_EQ(row->delayMs(), 96);
+    EXPECT_LT(row->value(), 1);
+    EXPECT_TRUE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(QTest::qWaitFor([row] { return row->value() == 1; }, 2000));
+    EXPECT_FALSE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    theme::DisplaySettings::instance().setReduceMotion(true);
+    QWidget reduced;
+    auto* reducedColumn = new QVBoxLayout(&reduced);
+    auto* still = new StaggeredEntrance(new QPushButton(QStringLiteral("Row")), 5);
+    reducedColumn->addWidget(still);
+    reduced.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reduced));
+    EXPECT_EQ(still->value(), 1);
+}
+
+TEST_F(KitWidgetsTest, iconsComeFromTheAssets)
+{
+    EXPECT_FALSE(iconPath(QStringLiteral("search")).isEmpty());
+    EXPECT_TRUE(iconPath(QStringLiteral("home"), true).endsWith(QStringLiteral("home-fill.svg")));
+    EXPECT_TRUE(iconPath(QStringLiteral("no-such-icon")).isEmpty());
+    const QImage image = iconPixmap(QStringLiteral("check"), Qt::red, 24).toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y) {
+        for (int x = 0; x < image.width() && !red; ++x) {
+            red = image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).red() == 255;
+        }
+    }
+    EXPECT_TRUE(red);
+}
+
+} // namespace
+} // namespace bv::kit

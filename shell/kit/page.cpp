@@ -1,0 +1,432 @@
+#include "shell/kit/page.h"
+
+#include "shell/kit/badges.h"
+#include "shell/kit/icons.h"
+#include "shell/kit/kit_layout.h"
+#include "shell/theme/painters.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace bv::kit {
+
+using theme::themeOf;
+
+namespace {
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// A bar filled with the surface colour and a 1 px line on one edge.
+class BarWidget final : public QWidget
+{
+public:
+    explicit BarWidget(bool lineAtBottom)
+        : m_lineAtBottom(lineAtBottom)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        QPainter p(this);
+        p.fillRect(rect(), t.scheme.surface);
+        p.fillRect(m_lineAtBottom ? QRect(0, height() - 1, width(), 1) : QRect(0, 0, width(), 1), t.colors.border);
+    }
+
+private:
+    bool m_lineAtBottom;
+};
+
+} // namespace
+
+PageHeader::PageHeader(Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+    , m_title(new QLabel)
+    , m_fullTitle(options.title)
+{
+    setObjectName(QStringLiteral("pageHeader"));
+    setMinimumHeight(44);
+    m_row->setContentsMargins(options.padding);
+    m_row->setSpacing(0);
+    if (options.backButton != nullptr) {
+        m_row->addWidget(options.backButton, 0, Qt::AlignVCenter);
+        m_row->addSpacing(8);
+    }
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(0);
+    if (options.leading != nullptr) {
+        titleRow->addWidget(options.leading);
+        titleRow->addSpacing(12);
+    }
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleRow->addWidget(m_title, 1);
+    column->addLayout(titleRow);
+    if (!options.subtitle.isEmpty()) {
+        column->addSpacing(2);
+        m_subtitle = new QLabel(options.subtitle);
+        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setMaximumHeight(2 * 22);
+        column->addWidget(m_subtitle);
+    }
+    m_row->addLayout(column, 1);
+    setTrailing(options.trailing);
+    restyle();
+}
+
+void PageHeader::setTrailing(QWidget* trailing)
+{
+    if (m_trailing == trailing) {
+        return;
+    }
+    if (m_trailing != nullptr) {
+        // The spacer before the old element goes with it.
+        const int index = m_row->indexOf(m_trailing);
+        m_row->removeWidget(m_trailing);
+        if (index > 0) {
+            delete m_row->takeAt(index - 1);
+        }
+    }
+    m_trailing = trailing;
+    if (trailing != nullptr) {
+        m_row->addSpacing(12);
+        m_row->addWidget(trailing, 0, Qt::AlignVCenter);
+        trailing->show();
+    }
+}
+
+void PageHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+    }
+    QWidget::changeEvent(event);
+}
+
+void PageHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+void PageHeader::restyle()
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    m_title->setFont(t.font(theme::TextRole::headlineMedium));
+    setTextColor(m_title, t.colors.foreground);
+    if (m_subtitle != nullptr) {
+        const bool cc = t.metrics.compactControls;
+        m_subtitle->setFont(t.font(cc ? theme::TextRole::bodyMedium : theme::TextRole::bodySmall));
+        setTextColor(m_subtitle, t.colors.mutedForeground);
+    }
+    elide();
+}
+
+void PageHeader::elide()
+{
+    // One line with an ellipsis; the back button and the trailing action keep their size.
+    const QString shown = m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, std::max(0, m_title->width()));
+    m_title->setText(shown);
+    m_title->setToolTip(shown == m_fullTitle ? QString() : m_fullTitle);
+}
+
+BackButton::BackButton(QWidget* parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("pageBackButton"));
+    setToolTip(QStringLiteral("Back"));
+    setAccessibleName(QStringLiteral("Back"));
+    theme::setButtonKind(this, theme::ButtonKind::icon);
+    setIcon(kitIcon(QStringLiteral("arrow_back"), themeOf().colors.mutedForeground, 18));
+    setIconSize(QSize(18, 18));
+    connect(this, &QPushButton::clicked, this, [this] { closeCurrentPage(this); });
+}
+
+void BackButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        setIcon(kitIcon(QStringLiteral("arrow_back"), themeOf().colors.mutedForeground, 18));
+    }
+    QPushButton::changeEvent(event);
+}
+
+void closeCurrentPage(QWidget* context)
+{
+    for (QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+        if (auto* page = qobject_cast<KitPage*>(w)) {
+            emit page->closeRequested();
+            return;
+        }
+    }
+}
+
+KitPage::KitPage(Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_headerBar(new BarWidget(true))
+    , m_scroll(new QScrollArea)
+    , m_body(m_options.body != nullptr ? m_options.body : new QWidget)
+    , m_bodyFrame(new QWidget)
+    , m_bottomBar(new BarWidget(false))
+    , m_bottomLayout(new QHBoxLayout(m_bottomBar))
+{
+    setObjectName(m_options.key.isEmpty() ? QStringLiteral("kitPage") : m_options.key);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_headerBar->setObjectName(QStringLiteral("pageHeaderBar"));
+    auto* headerLayout = new QVBoxLayout(m_headerBar);
+    m_header = new PageHeader({m_options.title, m_options.subtitle, m_options.leading, nullptr, new BackButton, {}});
+    headerLayout->addWidget(m_header);
+    column->addWidget(m_headerBar);
+
+    m_scroll->setObjectName(QStringLiteral("pageBody"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* frameLayout = new QVBoxLayout(m_bodyFrame);
+    frameLayout->addWidget(m_body);
+    frameLayout->addStretch(1);
+    m_scroll->setWidget(m_bodyFrame);
+    column->addWidget(m_scroll, 1);
+
+    m_bottomBar->setObjectName(QStringLiteral("pageBottomBar"));
+    m_bottomLayout->addStretch(1);
+    column->addWidget(m_bottomBar);
+    relayout();
+}
+
+bool KitPage::actionInBottomBar() const
+{
+    return m_options.primaryAction != nullptr && pageHasBottomBar(width(), m_options.bottomAction, true);
+}
+
+void KitPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void KitPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), themeOf().colors.background);
+}
+
+void KitPage::relayout()
+{
+    const qreal w = width();
+    const int side = qRound(contentSidePadding(w, m_options.maxContentWidth));
+    m_headerBar->layout()->setContentsMargins(side, 8, side, 9);
+    m_bodyFrame->layout()->setContentsMargins(side, 16, side, 24);
+    m_bottomLayout->setContentsMargins(side, 9, side, 8);
+    QWidget* action = m_options.primaryAction;
+    const bool bottom = actionInBottomBar();
+    if (action != nullptr) {
+        if (bottom && action->parentWidget() != m_bottomBar) {
+            m_header->setTrailing(nullptr);
+            m_bottomLayout->addWidget(action);
+            action->show();
+        } else if (!bottom) {
+            if (action->parentWidget() == m_bottomBar) {
+                m_bottomLayout->removeWidget(action);
+            }
+            m_header->setTrailing(action);
+        }
+    }
+    m_bottomBar->setVisible(bottom);
+}
+
+BrandMark::BrandMark(bool logoOnly, QWidget* parent)
+    : QWidget(parent)
+    , m_logoOnly(logoOnly)
+{
+    setObjectName(QStringLiteral("brandMark"));
+    if (logoOnly) {
+        setAccessibleName(QStringLiteral("Brevanto"));
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BrandMark::sizeHint() const
+{
+    return {34, 34};
+}
+
+void BrandMark::paintEvent(QPaintEvent*)
+{
+    static QSvgRenderer logo(QDir(assetsFolder()).filePath(QStringLiteral("brand/brevanto.svg")));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    logo.render(&p, QRectF(0, 0, 34, 34));
+}
+
+WorkspaceContentFrame::WorkspaceContentFrame(QWidget* content, bool framed, QWidget* parent)
+    : QWidget(parent)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("workspaceContentFrame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    if (content != nullptr) {
+        layout->addWidget(content);
+    }
+    setFramed(framed);
+}
+
+void WorkspaceContentFrame::setFramed(bool framed)
+{
+    m_framed = framed;
+    // The panel sits 8 px from the top, right and bottom edges and against the sidebar.
+    layout()->setContentsMargins(framed ? QMargins(0, 8, 8, 8) : QMargins());
+    update();
+}
+
+void WorkspaceContentFrame::paintEvent(QPaintEvent*)
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    QPainter p(this);
+    if (!m_framed) {
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0, 8, -8, -8);
+    if (!t.isDark()) {
+        theme::paintElevation(p, panel, t.l(), theme::Elevation::raised);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.colors.background);
+    p.drawRoundedRect(panel, t.l(), t.l());
+}
+
+WideSearchBox::WideSearchBox(std::function<void()> open, QWidget* parent)
+    : QWidget(parent)
+    , m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("wideSearchBox"));
+    setAccessibleName(QStringLiteral("Search anything…"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(36, 0, 8, 0);
+    row->setSpacing(4);
+    row->addStretch(1);
+    row->addWidget(new KeyCap(QStringLiteral("Ctrl")));
+    row->addWidget(new KeyCap(QStringLiteral("K")));
+}
+
+QSize WideSearchBox::sizeHint() const
+{
+    return {280, themeOf().controlHeight()};
+}
+
+void WideSearchBox::paintEvent(QPaintEvent*)
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(t.line(), 1));
+    p.setBrush(m_hovered ? t.fieldFillHovered() : t.fieldFill());
+    p.drawRoundedRect(box, t.r(), t.r());
+    paintIcon(p, QRectF(12, (height() - 16) / 2.0, 16, 16), QStringLiteral("search"), t.colors.mutedForeground);
+    p.setFont(t.font(theme::TextRole::bodyMedium));
+    p.setPen(t.colors.mutedForeground);
+    p.drawText(QRectF(36, 0, width() - 100, height()), Qt::AlignVCenter, QStringLiteral("Search anything…"));
+    if (hasFocus()) {
+        theme::paintFocusRing(p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
+    }
+}
+
+void WideSearchBox::mouseReleaseEvent(QMouseEvent*)
+{
+    if (m_open) {
+        m_open();
+    }
+}
+
+void WideSearchBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (m_open) {
+            m_open();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WideSearchBox::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void WideSearchBox::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+GlobalSearchTrigger::GlobalSearchTrigger(bool wide, std::function<void()> open, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("global-search"));
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("globalSearchButton"));
+    button->setToolTip(QStringLiteral("Search everything"));
+    button->setAccessibleName(QStringLiteral("Search everything"));
+    theme::setButtonKind(button, theme::ButtonKind::icon);
+    button->setIcon(kitIcon(QStringLiteral("search"), themeOf().colors.mutedForeground, 18));
+    button->setIconSize(QSize(18, 18));
+    connect(button, &QPushButton::clicked, this, [open] {
+        if (open) {
+            open();
+        }
+    });
+    m_button = button;
+    m_box = new WideSearchBox(open);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button);
+    layout->addWidget(m_box);
+    setWide(wide);
+}
+
+void GlobalSearchTrigger::setWide(bool wide)
+{
+    m_wide = wide;
+    m_button->setVisible(!wide);
+    m_box->setVisible(wide);
+}
+
+} // namespace bv::kit

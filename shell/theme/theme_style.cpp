@@ -1,0 +1,490 @@
+#include "shell/theme/theme_style.h"
+
+#include "shell/theme/display_settings.h"
+#include "shell/theme/painters.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace bv::theme {
+namespace {
+
+const char KindProperty[] = "buttonKind";
+
+QString css(const QColor& c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString px(qreal value)
+{
+    return QString::number(qRound(value)) + QStringLiteral("px");
+}
+
+States statesOf(const QStyleOption& option)
+{
+    States s;
+    s.disabled = !(option.state & QStyle::State_Enabled);
+    s.hovered = (option.state & QStyle::State_MouseOver) != 0;
+    s.pressed = (option.state & QStyle::State_Sunken) != 0;
+    // The ring marks keyboard focus only, as on the web: a click does not show it.
+    s.focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+    s.selected = (option.state & QStyle::State_On) != 0;
+    return s;
+}
+
+void fillRounded(QPainter& p, const QRectF& rect, qreal radius, const QColor& fill, const QColor& outline)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (outline.isValid() && outline.alpha() > 0) {
+        p.setPen(QPen(outline, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(rect, radius, radius);
+    }
+    p.restore();
+}
+
+bool isFramedLineEdit(const QStyleOption* option, const QWidget* widget)
+{
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    return frame != nullptr && frame->lineWidth > 0 && qobject_cast<const QLineEdit*>(widget) != nullptr;
+}
+
+} // namespace
+
+QPalette buildPalette(const WorkspaceTheme& theme)
+{
+    const WorkspaceColors& c = theme.colors;
+    QPalette p;
+    p.setColor(QPalette::Window, c.background);
+    p.setColor(QPalette::WindowText, c.foreground);
+    p.setColor(QPalette::Base, c.background);
+    p.setColor(QPalette::AlternateBase, over(c.muted, 0.5, c.background));
+    p.setColor(QPalette::Text, c.foreground);
+    p.setColor(QPalette::PlaceholderText, c.mutedForeground);
+    p.setColor(QPalette::Button, c.secondary);
+    p.setColor(QPalette::ButtonText, c.foreground);
+    p.setColor(QPalette::BrightText, c.destructive);
+    p.setColor(QPalette::ToolTipBase, c.foreground);
+    p.setColor(QPalette::ToolTipText, c.background);
+    p.setColor(QPalette::Highlight, theme.selection());
+    p.setColor(QPalette::HighlightedText, c.foreground);
+    p.setColor(QPalette::Link, c.primary);
+    p.setColor(QPalette::LinkVisited, c.primary);
+    p.setColor(QPalette::Light, c.card);
+    p.setColor(QPalette::Midlight, c.muted);
+    p.setColor(QPalette::Mid, theme.line());
+    p.setColor(QPalette::Dark, c.mutedForeground);
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, theme.disabled(c.foreground));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Base, theme.fieldFill());
+    return p;
+}
+
+QString buildStyleSheet(const WorkspaceTheme& t)
+{
+    const WorkspaceColors& c = t.colors;
+    const QString r = px(t.r());
+    const QString rPlus = px(t.rPlus());
+    const QString rMinus = px(t.rMinus());
+    const QString line = css(t.line());
+    const int h = t.controlHeight();
+    QString s;
+    s += QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; border-radius: %3;"
+                        " padding: 6px 12px; font-size: %4px; }\n")
+             .arg(css(c.background), css(c.foreground), r)
+             .arg(qRound(12 * textScale()));
+    s += QStringLiteral("QMenu { background-color: %1; border: 1px solid %2; border-radius: %3; padding: 4px; }\n"
+                        "QMenu::item { color: %4; padding: 6px 8px; min-height: 20px; min-width: 112px;"
+                        " border-radius: %5; background: transparent; }\n"
+                        "QMenu::item:selected { background-color: %6; color: %7; }\n"
+                        "QMenu::item:disabled { color: %8; }\n"
+                        "QMenu::separator { height: 1px; background: %2; margin: 4px 0px; }\n"
+                        "QMenu::icon { padding-left: 4px; }\n")
+             .arg(css(c.popover), css(c.border), r, css(c.foreground), rMinus, css(c.highlight), css(c.highlightForeground),
+                  css(t.disabled(c.foreground)));
+    s += QStringLiteral("QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }\n"
+                        "QMenuBar::item { padding: 4px 8px; border-radius: %4; background: transparent; }\n"
+                        "QMenuBar::item:selected { background: %5; color: %6; }\n")
+             .arg(css(c.background), css(c.foreground), css(c.border), rMinus, css(c.highlight), css(c.highlightForeground));
+    const ScrollbarLook idle = t.scrollbar(false);
+    const ScrollbarLook active = t.scrollbar(true);
+    s += QStringLiteral(
+             "QScrollBar:vertical { width: 10px; background: transparent; margin: 0px; border: none; }\n"
+             "QScrollBar:horizontal { height: 10px; background: transparent; margin: 0px; border: none; }\n"
+             "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; margin: 1px; }\n"
+             "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 24px; margin: 1px; }\n"
+             "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: none; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+             .arg(css(idle.thumb), css(active.thumb));
+    s += QStringLiteral("QTabWidget::pane { border: none; border-top: 1px solid %1; }\n"
+                        "QTabBar { qproperty-drawBase: 0; }\n"
+                        "QTabBar::tab { background: transparent; color: %2; padding: 8px 12px; min-height: 20px;"
+                        " border: none; border-bottom: 2px solid transparent; font-weight: 500; }\n"
+                        "QTabBar::tab:selected { color: %3; border-bottom: 2px solid %3; }\n"
+                        "QTabBar::tab:hover:!selected { color: %3; }\n")
+             .arg(css(c.border), css(c.mutedForeground), css(c.foreground));
+    s += QStringLiteral("QHeaderView { background: %1; border: none; }\n"
+                        "QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3;"
+                        " padding: 0px 8px; min-height: 40px; font-weight: 500; }\n"
+                        "QTableView, QTreeView, QListView { background: %4; color: %2; border: 1px solid %3;"
+                        " border-radius: %5; gridline-color: %3; selection-background-color: %6;"
+                        " selection-color: %7; outline: 0; }\n"
+                        "QTableView::item, QTreeView::item { min-height: 40px; padding: 0px 8px; }\n"
+                        "QListView::item { border-radius: %5; padding: 6px 8px; }\n"
+                        "QListView::item:hover, QTreeView::item:hover, QTableView::item:hover { background: %8; }\n"
+                        "QListView::item:selected, QTreeView::item:selected, QTableView::item:selected"
+                        " { background: %6; color: %7; }\n"
+                        "QTableCornerButton::section { background: %1; border: none; }\n")
+             .arg(css(c.muted), css(c.foreground), css(c.border), css(c.background), r, css(c.highlight),
+                  css(c.highlightForeground), css(t.hoverOverlay()));
+    // Combo and spin boxes: the sheet draws their outline; focus shows as the ring colour.
+    s += QStringLiteral("QComboBox, QAbstractSpinBox { background: %1; color: %2; border: 1px solid %3;"
+                        " border-radius: %4; padding: 0px 12px; min-height: %5px; margin: %6px; }\n"
+                        "QComboBox:focus, QAbstractSpinBox:focus { border-color: %7; }\n"
+                        "QComboBox:disabled, QAbstractSpinBox:disabled { color: %8; border-color: %9; }\n"
+                        "QComboBox::drop-down { border: none; width: 24px; }\n"
+                        "QComboBox QAbstractItemView { background: %10; border: 1px solid %11; border-radius: %4;"
+                        " padding: 4px; selection-background-color: %12; selection-color: %13; outline: 0; }\n")
+             .arg(css(t.fieldFill()), css(c.foreground), line, r)
+             .arg(h - 2)
+             .arg(RingMargin)
+             .arg(css(c.ring), css(t.disabled(c.foreground)), css(t.disabled(t.line())), css(c.popover), css(c.border),
+                  css(c.highlight), css(c.highlightForeground));
+    s += QStringLiteral("QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 16px; border: none;"
+                        " background: transparent; }\n"
+                        "QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                        " border-radius: %4; padding: 8px; selection-background-color: %5; }\n"
+                        "QTextEdit:focus, QPlainTextEdit:focus { border-color: %6; }\n")
+             .arg(css(t.fieldFill()), css(c.foreground), line, r, css(t.selection()), css(c.ring));
+    s += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; max-height: 6px;"
+                        " text-align: center; color: transparent; }\n"
+                        "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
+             .arg(css(withAlpha(c.primary, 0.2)), css(c.primary));
+    s += QStringLiteral("QGroupBox { border: 1px solid %1; border-radius: %2; margin-top: 20px; padding: 12px;"
+                        " font-weight: 600; }\n"
+                        "QGroupBox::title { subcontrol-origin: margin; left: 4px; padding: 0px 4px; color: %3; }\n"
+                        "QDialog { background: %4; }\n"
+                        "QToolButton { background: transparent; color: %5; border: none; border-radius: %6;"
+                        " padding: 4px; min-height: %7px; min-width: %7px; }\n"
+                        "QToolButton:hover, QToolButton:checked { background: %8; color: %9; }\n"
+                        "QToolButton:disabled { color: %10; }\n")
+             .arg(css(c.border), px(t.l()), css(c.foreground), css(c.background), css(c.mutedForeground), r)
+             .arg(h - 8)
+             .arg(css(t.hoverFill()), css(c.highlightForeground), css(t.disabled(c.mutedForeground)));
+    s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }\n"
+                        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: %3;"
+                        " border: none; }\n"
+                        "QSplitter::handle { background: %4; }\n")
+             .arg(css(c.popover), css(c.primary), css(c.primaryForeground), css(c.border));
+    return s;
+}
+
+ButtonKind buttonKindOf(const QWidget* widget)
+{
+    if (widget == nullptr) {
+        return ButtonKind::outline;
+    }
+    const QString kind = widget->property(KindProperty).toString();
+    if (kind == QLatin1String("primary")) {
+        return ButtonKind::primary;
+    }
+    if (kind == QLatin1String("secondary")) {
+        return ButtonKind::secondary;
+    }
+    if (kind == QLatin1String("ghost")) {
+        return ButtonKind::ghost;
+    }
+    if (kind == QLatin1String("icon")) {
+        return ButtonKind::icon;
+    }
+    if (kind.isEmpty()) {
+        if (const auto* button = qobject_cast<const QPushButton*>(widget); button != nullptr && button->isDefault()) {
+            return ButtonKind::primary;
+        }
+    }
+    return ButtonKind::outline;
+}
+
+void setButtonKind(QWidget* widget, ButtonKind kind)
+{
+    static const char* const names[] = {"primary", "secondary", "outline", "ghost", "icon"};
+    widget->setProperty(KindProperty, QString::fromLatin1(names[static_cast<int>(kind)]));
+    widget->update();
+}
+
+WorkspaceStyle::WorkspaceStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
+
+void WorkspaceStyle::drawPrimitive(PrimitiveElement element,
+                                   const QStyleOption* option,
+                                   QPainter* painter,
+                                   const QWidget* widget) const
+{
+    const WorkspaceTheme& t = themeOf();
+    switch (element) {
+    case PE_FrameFocusRect:
+        // Focus is shown by the rings and outlines of the controls themselves.
+        return;
+    case PE_PanelLineEdit:
+        if (isFramedLineEdit(option, widget)) {
+            States s = statesOf(*option);
+            s.focused = (option->state & State_HasFocus) != 0;
+            s.error = widget->property("fieldError").toBool();
+            const FieldLook look = t.field(s);
+            const QRectF face = QRectF(option->rect).adjusted(RingMargin, RingMargin, -RingMargin, -RingMargin);
+            paintFocusRing(*painter, face, t.r(), look.ring);
+            fillRounded(*painter, face, t.r(), look.fill.alpha() > 0 ? look.fill : t.colors.background, look.outline);
+            return;
+        }
+        break;
+    case PE_FrameLineEdit:
+        if (isFramedLineEdit(option, widget)) {
+            return;
+        }
+        break;
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton: {
+        States s = statesOf(*option);
+        s.selected = (option->state & State_On) != 0;
+        s.focused = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+        const bool radio = element == PE_IndicatorRadioButton;
+        const IndicatorLook look = radio ? t.radio(s) : t.checkbox(s);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (look.overlay.alpha() > 0) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(look.overlay);
+            painter->drawEllipse(box.center(), box.width() / 2 + 3, box.height() / 2 + 3);
+        }
+        painter->setPen(QPen(s.disabled ? t.disabled(look.outline) : look.outline, 1));
+        painter->setBrush(look.fill);
+        if (radio) {
+            painter->drawEllipse(box);
+            if (s.selected) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(s.disabled ? t.disabled(look.mark) : look.mark);
+                painter->drawEllipse(box.center(), box.width() / 4, box.height() / 4);
+            }
+        } else {
+            painter->drawRoundedRect(box, 4, 4);
+            if (s.selected || (option->state & State_NoChange)) {
+                QPen pen(look.mark, 1.8);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                painter->setPen(pen);
+                const qreal w = box.width();
+                const QPointF o = box.topLeft();
+                if (option->state & State_NoChange) {
+                    painter->drawLine(o + QPointF(w * 0.25, w * 0.5), o + QPointF(w * 0.75, w * 0.5));
+                } else {
+                    const QPointF points[] = {o + QPointF(w * 0.24, w * 0.52), o + QPointF(w * 0.43, w * 0.70),
+                                              o + QPointF(w * 0.76, w * 0.32)};
+                    painter->drawPolyline(points, 3);
+                }
+            }
+        }
+        painter->restore();
+        return;
+    }
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void WorkspaceStyle::drawControl(ControlElement element,
+                                 const QStyleOption* option,
+                                 QPainter* painter,
+                                 const QWidget* widget) const
+{
+    const WorkspaceTheme& t = themeOf();
+    if (element == CE_PushButtonBevel) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            const ButtonKind kind = buttonKindOf(widget);
+            const States s = statesOf(*option);
+            const ButtonLook look = t.button(kind, s);
+            const QRectF face = QRectF(option->rect).adjusted(RingMargin, RingMargin, -RingMargin, -RingMargin);
+            fillRounded(*painter, face, t.r(), look.background, look.outline);
+            // The ring lies in the free band around the face.
+            paintFocusRing(*painter, face, t.r(), t.buttonFocusRing(kind, s));
+            if (button->features & QStyleOptionButton::HasMenu) {
+                QStyleOptionButton arrow = *button;
+                const int size = 12;
+                arrow.rect = QRect(option->rect.right() - RingMargin - 8 - size,
+                                   option->rect.center().y() - size / 2, size, size);
+                arrow.palette.setColor(QPalette::ButtonText, look.foreground);
+                proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+            }
+            return;
+        }
+    }
+    if (element == CE_PushButtonLabel) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton label = *button;
+            const ButtonLook look = t.button(buttonKindOf(widget), statesOf(*option));
+            label.palette.setColor(QPalette::ButtonText, look.foreground);
+            label.palette.setColor(QPalette::Disabled, QPalette::ButtonText, look.foreground);
+            label.state &= ~State_Sunken; // no pressed offset of the label
+            QProxyStyle::drawControl(element, &label, painter, widget);
+            return;
+        }
+    }
+    if (element == CE_PushButton) {
+        proxy()->drawControl(CE_PushButtonBevel, option, painter, widget);
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton label = *button;
+            label.rect = proxy()->subElementRect(SE_PushButtonContents, option, widget);
+            proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
+        }
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize WorkspaceStyle::sizeFromContents(ContentsType type,
+                                       const QStyleOption* option,
+                                       const QSize& size,
+                                       const QWidget* widget) const
+{
+    const WorkspaceTheme& t = themeOf();
+    if (type == CT_PushButton) {
+        const ButtonLook look = t.button(buttonKindOf(widget), {});
+        int width = size.width() + 2 * look.paddingX + 2 * RingMargin;
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button != nullptr && (button->features & QStyleOptionButton::HasMenu)) {
+            width += 20;
+        }
+        const int face = std::max(look.minHeight, size.height());
+        if (look.paddingX == 0) {
+            width = std::max(width, face + 2 * RingMargin);
+        }
+        return QSize(width, face + 2 * RingMargin);
+    }
+    if (type == CT_LineEdit && isFramedLineEdit(option, widget)) {
+        const int vertical = 13 + qRound(t.e());
+        // One 20 px line between the inner spacing above and below.
+        const int height = std::max(size.height(), 20) + 2 * vertical;
+        return QSize(size.width() + 24 + 2 * RingMargin, height + 2 * RingMargin);
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+QRect WorkspaceStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    if (element == SE_PushButtonContents) {
+        const ButtonLook look = themeOf().button(buttonKindOf(widget), {});
+        const int inset = RingMargin + look.paddingX;
+        QRect rect = option->rect.adjusted(inset, RingMargin, -inset, -RingMargin);
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button != nullptr && (button->features & QStyleOptionButton::HasMenu)) {
+            rect.adjust(0, 0, -20, 0);
+        }
+        return rect;
+    }
+    if (element == SE_LineEditContents && isFramedLineEdit(option, widget)) {
+        return option->rect.adjusted(RingMargin + 12, RingMargin, -RingMargin - 12, -RingMargin);
+    }
+    if (element == SE_PushButtonFocusRect) {
+        return option->rect;
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+int WorkspaceStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        return 16;
+    case PM_ButtonIconSize:
+    case PM_SmallIconSize:
+        return 16;
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical:
+        return 0;
+    case PM_ScrollBarExtent:
+        return 10;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+        return 8;
+    case PM_LayoutHorizontalSpacing:
+    case PM_LayoutVerticalSpacing:
+        return 8;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int WorkspaceStyle::styleHint(StyleHint hint,
+                              const QStyleOption* option,
+                              const QWidget* widget,
+                              QStyleHintReturn* returnData) const
+{
+    switch (hint) {
+    case SH_ToolTip_WakeUpDelay:
+        return 600;
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+        return 0;
+    case SH_UnderlineShortcut:
+        return 0;
+    default:
+        break;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void WorkspaceStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // Hover colours need hover events on the controls the style paints itself.
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr) {
+        widget->setAttribute(Qt::WA_Hover, true);
+    }
+}
+
+void WorkspaceStyle::unpolish(QWidget* widget)
+{
+    QProxyStyle::unpolish(widget);
+}
+
+void applyTheme(QApplication& application, const WorkspaceTheme& theme)
+{
+    setCurrentTheme(theme);
+    // Once per run: with a style sheet set, style() answers the sheet's own wrapper.
+    static QPointer<WorkspaceStyle> installed;
+    if (installed.isNull()) {
+        installed = new WorkspaceStyle;
+        QApplication::setStyle(installed);
+    }
+    QApplication::setPalette(buildPalette(theme));
+    // The application font in points (at the standard 96 dpi), so that code scaling the point
+    // size of the default font keeps working.
+    QFont font = theme.font(TextRole::bodyMedium);
+    font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    QApplication::setFont(font);
+    application.setStyleSheet(buildStyleSheet(theme));
+}
+
+} // namespace bv::theme

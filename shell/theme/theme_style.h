@@ -1,0 +1,69 @@
+#pragma once
+
+// How a WorkspaceTheme reaches the standard Qt widgets: a palette, a generated style sheet for
+// what a sheet can say (menus, tooltips, scroll bars, tabs, tables, combo boxes, spin boxes), and a
+// proxy style that paints what a sheet cannot (button faces by kind, text-field outlines with
+// their outer focus ring, check boxes and radio buttons). applyTheme installs all three.
+//
+// Push buttons pick their kind with the dynamic property "buttonKind": "primary", "secondary",
+// "outline" (the default), "ghost" or "icon"; a default button without the property is primary.
+// Line edits show the error outline while their dynamic property "fieldError" is true.
+
+#include "shell/theme/workspace_theme.h"
+
+#include <QPalette>
+#include <QProxyStyle>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace bv::theme {
+
+// Room kept free around every button face and text field for the 3 px focus ring.
+inline constexpr int RingMargin = 3;
+
+QPalette buildPalette(const WorkspaceTheme& theme);
+QString buildStyleSheet(const WorkspaceTheme& theme);
+
+// The kind a push button is drawn as (see the header comment).
+ButtonKind buttonKindOf(const QWidget* widget);
+void setButtonKind(QWidget* widget, ButtonKind kind);
+
+class WorkspaceStyle final : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // Over Fusion; reads the current theme (currentTheme(), else the fallback) when painting.
+    WorkspaceStyle();
+
+    void drawPrimitive(PrimitiveElement element,
+                       const QStyleOption* option,
+                       QPainter* painter,
+                       const QWidget* widget) const override;
+    void drawControl(ControlElement element,
+                     const QStyleOption* option,
+                     QPainter* painter,
+                     const QWidget* widget) const override;
+    QSize sizeFromContents(ContentsType type,
+                           const QStyleOption* option,
+                           const QSize& size,
+                           const QWidget* widget) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int styleHint(StyleHint hint,
+                  const QStyleOption* option,
+                  const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+};
+
+// Installs the theme as the current one and on the application: palette, font, style sheet and,
+// once, the WorkspaceStyle.
+void applyTheme(QApplication& application, const WorkspaceTheme& theme);
+
+} // namespace bv::theme

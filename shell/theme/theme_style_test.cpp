@@ -1,0 +1,115 @@
+#include "shell/theme/theme_style.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace bv::theme {
+namespace {
+
+// Painted blends may differ from the token arithmetic by a rounding step.
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+}
+
+class ThemeStyleTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { setCurrentTheme(std::nullopt); }
+
+    static QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+};
+
+TEST_F(ThemeStyleTest, paletteAndSheetCarryTheTokens)
+{
+    const WorkspaceTheme dark = buildWorkspaceTheme(Brightness::dark, appearancePresets()[1].appearance);
+    const QPalette palette = buildPalette(dark);
+    EXPECT_EQ(palette.color(QPalette::Window), dark.colors.background);
+    EXPECT_EQ(palette.color(QPalette::ToolTipBase), dark.colors.foreground);
+    EXPECT_EQ(palette.color(QPalette::Highlight), over(dark.colors.primary, 0.35, dark.colors.background));
+    const QString sheet = buildStyleSheet(dark);
+    // Menus on the popover colour, rounded by R (14 for "Rounded").
+    const QColor popover = dark.colors.popover;
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QMenu { background-color: rgba(%1,%2,%3,255)")
+                                   .arg(popover.red())
+                                   .arg(popover.green())
+                                   .arg(popover.blue())));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("border-radius: 14px")));
+}
+
+TEST_F(ThemeStyleTest, buttonKindsComeFromThePropertyOrTheDefaultFlag)
+{
+    QPushButton plain;
+    EXPECT_EQ(buttonKindOf(&plain), ButtonKind::outline);
+    plain.setDefault(true);
+    EXPECT_EQ(buttonKindOf(&plain), ButtonKind::primary);
+    setButtonKind(&plain, ButtonKind::ghost);
+    EXPECT_EQ(buttonKindOf(&plain), ButtonKind::ghost);
+}
+
+TEST_F(ThemeStyleTest, primaryButtonPaintsItsFaceAndKeyboardFocusRing)
+{
+    const WorkspaceTheme light = buildWorkspaceTheme(Brightness::light, {});
+    applyTheme(app(), light);
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("Cancel"), &window);
+    auto* button = new QPushButton(QStringLiteral("Save"), &window);
+    first->setObjectName(QStringLiteral("cancelButton"));
+    button->setObjectName(QStringLiteral("saveButton"));
+    setButtonKind(button, ButtonKind::primary);
+    first->move(0, 0);
+    button->move(0, 60);
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Face height H, plus the ring band on both sides.
+    EXPECT_EQ(button->sizeHint().height(), 36 + 2 * RingMargin);
+
+    const QImage idle = button->grab().toImage();
+    const QPoint inside(RingMargin + 6, button->height() / 2);
+    EXPECT_EQ(idle.pixelColor(inside), light.colors.primary);
+    EXPECT_EQ(idle.pixelColor(1, button->height() / 2), light.colors.background);
+
+    // Keyboard focus (Tab) shows the ring in the free band; the face stays.
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const QColor ring = focused.pixelColor(1, button->height() / 2);
+    EXPECT_NE(ring, light.colors.background);
+    EXPECT_EQ(focused.pixelColor(inside), light.colors.primary);
+}
+
+TEST_F(ThemeStyleTest, lineEditShowsFocusRingAndErrorOutline)
+{
+    const WorkspaceTheme light = buildWorkspaceTheme(Brightness::light, {});
+    applyTheme(app(), light);
+    QLineEdit field;
+    field.setObjectName(QStringLiteral("nameField"));
+    field.resize(200, field.sizeHint().height());
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
+    EXPECT_EQ(field.sizeHint().height(), 46 + 2 * RingMargin);
+    const int y = field.height() / 2;
+    QImage image = field.grab().toImage();
+    EXPECT_EQ(image.pixelColor(RingMargin, y), light.colors.ring);
+    // The outer ring: ring at 50 % over the background.
+    EXPECT_TRUE(near(image.pixelColor(1, y), over(light.colors.ring, 0.5, light.colors.background)));
+    field.setProperty("fieldError", true);
+    field.update();
+    image = field.grab().toImage();
+    EXPECT_EQ(image.pixelColor(RingMargin, y), light.colors.destructive);
+    EXPECT_TRUE(near(image.pixelColor(1, y), over(light.colors.destructive, 0.2, light.colors.background)));
+    field.clearFocus();
+    field.setProperty("fieldError", false);
+    EXPECT_EQ(field.grab().toImage().pixelColor(RingMargin, y), light.colors.border);
+}
+
+} // namespace
+} // namespace bv::theme
