@@ -2,13 +2,19 @@
 
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
+#include "app/licences_page.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "players/fide/linked_fide_refresh.h"
+#include "shell/shell_icons.h"
+#include "shell/shell_screens.h"
+#include "shell/theme/display_settings.h"
 #include "shell/theme/font_assets.h"
 #include "shell/theme/theme_controller.h"
+#include "shell/workspace_shell.h"
 #include "store/document_db.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
@@ -83,6 +89,47 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The screens the shell shows; each screen library adds its own here as it arrives.
+shell::ShellScreens workspaceScreens()
+{
+    shell::ShellScreens screens;
+    // Until the tournaments list arrives, the section tells what the workspace holds.
+    screens.setSection(shell::SectionScreen::tournamentList,
+                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           return new WorkspaceSummaryView(shell.controller());
+                       });
+    screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+        auto* page = new LicencesPage;
+        QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {
+            shell.closePage(page);
+        });
+        return page;
+    });
+    return screens;
+}
+
+shell::ShellPlatform shellPlatform(const StartupOptions& options)
+{
+    shell::ShellPlatform platform;
+    platform.openUrl = options.openUrl;
+    platform.prefersDark = options.prefersDark;
+    platform.reduceMotion = [] {
+        return theme::reduceMotion();
+    };
+    const QString assets = options.assetsFolder;
+    platform.icon = [assets](const QString& name) {
+        if (name == u"brand") {
+            return QIcon(assets + QStringLiteral("/brand/brevanto.svg"));
+        }
+        return shell::shellIcon(assets, name);
+    };
+    platform.flag = [assets](const QString& federation) {
+        return shell::federationFlagIcon(assets, federation);
+    };
+    platform.websiteAddress = options.websiteAddress;
+    return platform;
+}
+
 QWidget* openWorkspace(const StartupOptions& options)
 {
     StepTrace trace;
@@ -96,6 +143,7 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
     pairing::installPairingEngines(*workspace->controller);
+    workspace->controller->setLinkedFideCheckStarter(players::fide::checkLinkedFidePlayers);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
@@ -104,7 +152,7 @@ QWidget* openWorkspace(const StartupOptions& options)
                             [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
     trace.step("theme installed");
 
-    auto* view = new WorkspaceSummaryView(*workspace->controller);
+    auto* view = new shell::WorkspaceShell(*workspace->controller, workspaceScreens(), shellPlatform(options));
     workspace->themes->setWindow(view);
     workspace.release()->setParent(view);
     trace.step("root view built");
@@ -143,6 +191,7 @@ QWidget* createRootView(Host& host)
 {
     StartupOptions options = StartupOptions::defaults();
     options.prefersDark = [&host] { return host.prefersDarkAppearance(); };
+    options.openUrl = [&host](const QUrl& url) { return host.openUrl(url); };
     options.watchPreference = [&host](QObject* context, std::function<void()> changed) {
         host.addAppearanceListener(context, [changed = std::move(changed)](bool) { changed(); });
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ struct StartupOptions
     QString assetsFolder;
     // The desktop's light or dark preference, for the "system" theme mode.
     std::function<bool()> prefersDark = [] { return false; };
+    // Opens a link in the external browser; false when nothing opened it.
+    std::function<bool(const QUrl&)> openUrl = [](const QUrl&) { return false; };
+    // The maker's public web site (a build setting by default).
+    QString websiteAddress = QStringLiteral(BREVANTO_WEBSITE_URL);
     // Calls the function, while context lives, each time that preference changes.
     std::function<void(QObject* context, std::function<void()> changed)> watchPreference =
         [](QObject*, std::function<void()>) {};

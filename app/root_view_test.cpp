@@ -5,6 +5,8 @@
 #include "app/workspace_summary_view.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_shell.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
@@ -67,6 +69,10 @@ protected:
         if (auto* page = qobject_cast<StorageErrorPage*>(view.get())) {
             return page->findChild<QLabel*>(QStringLiteral("storageErrorLabel"))->text();
         }
+        // The workspace opens in the shell; its tournaments section tells what the workspace holds.
+        if (auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get())) {
+            shell->selectSection(shell::section::Tournaments);
+        }
         auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
         return counts ? counts->text() : QString();
     }
@@ -88,7 +94,10 @@ TEST_F(RootViewTest, firstStartCreatesTheDatabaseAndShowsAnEmptyWorkspace)
 {
     std::unique_ptr<QWidget> view;
     EXPECT_EQ(start(view), QStringLiteral("0 tournaments · 0 players · 0 series"));
-    ASSERT_NE(qobject_cast<WorkspaceSummaryView*>(view.get()), nullptr);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->sectionTitle(), QStringLiteral("Tournaments"));
+    ASSERT_NE(view->findChild<WorkspaceSummaryView*>(), nullptr);
     EXPECT_TRUE(QFile::exists(databasePath()));
     auto* unsaved = view->findChild<QLabel*>(QStringLiteral("unsavedTournamentsLabel"));
     ASSERT_NE(unsaved, nullptr);
@@ -198,7 +207,7 @@ TEST_F(RootViewTest, theSummaryFollowsTheController)
 {
     std::unique_ptr<QWidget> view;
     start(view);
-    auto* summary = qobject_cast<WorkspaceSummaryView*>(view.get());
+    auto* summary = view->findChild<WorkspaceSummaryView*>();
     ASSERT_NE(summary, nullptr);
     store::WorkspaceController* controller = &summary->controller();
     auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));

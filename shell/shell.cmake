@@ -2,25 +2,65 @@
 # and the shell window with its navigation, page stack, palette and account pages.
 bv_add_library(shell
     SOURCES
+        eliding_label.cpp
+        empty_page.cpp
+        page_stack.cpp
         shell_actions.cpp
+        shell_icons.cpp
         shell_refresh.cpp
+        shell_screens.cpp
+        sidebar_nav_item.cpp
+        snackbar.cpp
         sync_status.cpp
+        sync_status_button.cpp
         workspace_layout.cpp
         workspace_routes.cpp
+        workspace_shell.cpp
     PUBLIC_LINKS
         bv_core
         bv_store
         bv_shell_search
         bv_shell_account
+        bv_shell_theme
+        Qt6::Widgets
 )
 
-bv_add_tests(shell
+# The icons the shell uses beyond the theme's list, copied like the theme's from the npm package.
+set(bv_shell_symbols "${PROJECT_SOURCE_DIR}/third_party/npm/node_modules/@material-symbols/svg-400/outlined")
+set(bv_shell_icon_outputs)
+if(EXISTS "${bv_shell_symbols}")
+    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/icons.txt" bv_shell_icon_lines)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/icons.txt")
+    foreach(line IN LISTS bv_shell_icon_lines)
+        string(STRIP "${line}" name)
+        if(name STREQUAL "" OR name MATCHES "^#")
+            continue()
+        endif()
+        foreach(variant "${name}" "${name}-fill")
+            if(EXISTS "${bv_shell_symbols}/${variant}.svg")
+                set(output "${CMAKE_BINARY_DIR}/bin/data/assets/icons/${variant}.svg")
+                add_custom_command(OUTPUT "${output}"
+                    COMMAND ${CMAKE_COMMAND} -E copy "${bv_shell_symbols}/${variant}.svg" "${output}"
+                    DEPENDS "${bv_shell_symbols}/${variant}.svg"
+                    VERBATIM)
+                list(APPEND bv_shell_icon_outputs "${output}")
+            endif()
+        endforeach()
+    endforeach()
+endif()
+add_custom_target(bv_shell_icons ALL DEPENDS ${bv_shell_icon_outputs})
+add_dependencies(bv_shell bv_shell_icons)
+
+bv_add_tests(shell GUI
     SOURCES
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
+        workspace_shell_test.cpp
     LINKS
         bv_shell
+        bv_store_testing
+        Qt6::Test
 )

@@ -1,10 +1,13 @@
 // The engine input is what the native engine reads: documents rebuilt from the engine's own test
 // vectors are written with writeEngineInput, paired through bv_pair and must get the vectors'
-// expected replies. The text written must also match the vector input line for line.
+// expected replies. The text written must also match the vector input line for line, and the reader
+// must take the vector input back to a document that writes the same text.
+#include "core/errors.h"
 #include "core/rules_test_fixtures.h"
 #include "core/tournament.h"
 #include "engine/engine_api.h"
 #include "files/trf/trf_fields.h"
+#include "files/trf/trf_reader.h"
 #include "files/trf/trf_writer.h"
 
 #include <QDir>
@@ -236,16 +239,20 @@ TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
     }
     // Whole events and single rounds covering both systems, the point systems, Baku acceleration on
     // either side of its last accelerated round, both initial colours, forfeits, byes and absentees.
-    const QStringList selections = {
-        QStringLiteral("dutch/t004_"),
-        QStringLiteral("dutch/t036_"),
-        QStringLiteral("dutch/t107_"),
-        QStringLiteral("dutch/t108_p033_R09_r0[345]"),
-        QStringLiteral("dutch/t021_p031_R04_r03"),
-        QStringLiteral("dutch/t071_p022_R10_r0[6-9]"),
-        QStringLiteral("dubov/t015_"),
-        QStringLiteral("dubov/t021_"),
-    };
+    // BV_ENGINE_VECTORS_ALL=1 checks every vector, by hand: too long a run for CI.
+    const QStringList every = {QStringLiteral("dutch/"), QStringLiteral("dubov/")};
+    const QStringList selections = qEnvironmentVariableIsSet("BV_ENGINE_VECTORS_ALL")
+                                       ? every
+                                       : QStringList{
+                                           QStringLiteral("dutch/t004_"),
+                                           QStringLiteral("dutch/t036_"),
+                                           QStringLiteral("dutch/t107_"),
+                                           QStringLiteral("dutch/t108_p033_R09_r0[345]"),
+                                           QStringLiteral("dutch/t021_p031_R04_r03"),
+                                           QStringLiteral("dutch/t071_p022_R10_r0[6-9]"),
+                                           QStringLiteral("dubov/t015_"),
+                                           QStringLiteral("dubov/t021_"),
+                                       };
     const QStringList knownFailing = knownFailingVectors();
     int checked = 0;
     for (const QString& selection : selections) {
@@ -261,7 +268,13 @@ TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
             const QString base = root + u'/' + system + u'/' + name;
             const QString vector = readText(base + QStringLiteral(".trf"));
             const Tournament document = documentOf(vector);
-            const QString written = writeEngineInput(document);
+            QString written;
+            try {
+                written = writeEngineInput(document);
+            } catch (const core::FormatError& error) {
+                ADD_FAILURE() << "writeEngineInput: " << error.message().toStdString();
+                continue;
+            }
 
             // Line for line the vector's input, apart from the encoded time control that the vectors
             // leave out, the line ends and the ranks (the vectors number every player apart, the
@@ -279,6 +292,13 @@ TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
             EXPECT_EQ(ours, theirs);
 
             EXPECT_EQ(replyLines(pair(written)), replyLines(readText(base + QStringLiteral(".expected"))));
+
+            // The reader takes the engine input back to the same document, as far as the engine sees it.
+            try {
+                EXPECT_EQ(writeEngineInput(importTrf(vector)), written);
+            } catch (const core::FormatError& error) {
+                ADD_FAILURE() << "importTrf: " << error.message().toStdString();
+            }
             ++checked;
         }
     }

@@ -1,5 +1,7 @@
 #include "shell/search/global_search_overlay.h"
 
+#include "shell/theme/workspace_theme.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFrame>
@@ -16,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace bv::shell::search {
 
@@ -60,7 +64,7 @@ QString searchCommandIcon(SearchCommand command)
     case SearchCommand::invoices:
         return QStringLiteral("receipt_long");
     case SearchCommand::billingDetails:
-        return QStringLiteral("business");
+        return QStringLiteral("apartment");
     case SearchCommand::directory:
         return QStringLiteral("contact_page");
     case SearchCommand::series:
@@ -199,21 +203,20 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QPalette& palette = option.palette;
+        const theme::WorkspaceColors colours = theme::colorsOf();
         const bool enabled = index.data(EnabledRole).toBool();
         const bool highlighted = index.data(HighlightedRole).toBool();
         const QRect row = option.rect.adjusted(0, 0, 0, -2);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (highlighted) {
-            QColor fill = palette.color(QPalette::Highlight);
-            fill.setAlphaF(0.10f);
+            const QColor fill = colours.highlight;
             QPainterPath path;
             path.addRoundedRect(QRectF(row), 9, 9);
             painter->fillPath(path, fill);
         }
-        const QColor primary = palette.color(QPalette::Highlight);
-        QColor muted = palette.color(QPalette::PlaceholderText);
+        const QColor primary = colours.primary;
+        const QColor muted = colours.mutedForeground;
         const QColor iconColor = highlighted ? primary : muted;
 
         // Leading slot, 28 wide.
@@ -268,7 +271,7 @@ public:
         const int blockHeight = titleMetrics.height() + (twoLines ? 2 + secondMetrics.height() : 0);
         int y = row.top() + (row.height() - blockHeight) / 2;
         painter->setFont(title);
-        painter->setPen(enabled ? palette.color(QPalette::Text) : muted);
+        painter->setPen(enabled ? colours.foreground : muted);
         const int width = std::max(0, textRight - textLeft);
         painter->drawText(QRect(textLeft, y, width, titleMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
@@ -340,8 +343,14 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     auto* queryRow = new QHBoxLayout;
     queryRow->setContentsMargins(16, 6, 6, 6);
     queryRow->setSpacing(12);
-    auto* searchMark = new QLabel(QString::fromUtf16(u"⌕"), m_panel);
+    auto* searchMark = new QLabel(m_panel);
     searchMark->setObjectName(QStringLiteral("globalSearchIcon"));
+    const QIcon searchIcon = m_art.icon ? m_art.icon(QStringLiteral("search")) : QIcon();
+    if (searchIcon.isNull()) {
+        searchMark->setText(QString::fromUtf16(u"⌕"));
+    } else {
+        searchMark->setPixmap(searchIcon.pixmap(QSize(18, 18), devicePixelRatioF(), QIcon::Disabled));
+    }
     m_query = new QLineEdit(m_panel);
     m_query->setObjectName(QStringLiteral("global-search-input"));
     m_query->setPlaceholderText(QString::fromUtf16(u"Search anything…"));
@@ -351,6 +360,15 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     m_query->installEventFilter(this);
     m_clear = iconButton(QStringLiteral("globalSearchClearButton"), QStringLiteral("Clear search"), QString::fromUtf16(u"⌫"), m_panel);
     m_close = iconButton(QStringLiteral("globalSearchCloseButton"), QStringLiteral("Close search"), QString::fromUtf16(u"✕"), m_panel);
+    for (const auto& [button, iconName, size] :
+         {std::tuple{m_clear, QStringLiteral("backspace"), 17}, std::tuple{m_close, QStringLiteral("close"), 19}}) {
+        const QIcon glyph = m_art.icon ? m_art.icon(iconName) : QIcon();
+        if (!glyph.isNull()) {
+            button->setIcon(glyph);
+            button->setIconSize(QSize(size, size));
+            button->setText(QString());
+        }
+    }
     queryRow->addWidget(searchMark);
     queryRow->addWidget(m_query, 1);
     queryRow->addWidget(m_clear);
@@ -483,6 +501,14 @@ void GlobalSearchOverlay::focusQuery()
 
 void GlobalSearchOverlay::refreshView(bool scrollToTop)
 {
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    QPalette panel = m_panel->palette();
+    panel.setColor(QPalette::Window, colours.background);
+    panel.setColor(QPalette::Base, colours.background);
+    m_panel->setPalette(panel);
+    QPalette footer = m_footer->palette();
+    footer.setColor(QPalette::Window, colours.muted);
+    m_footer->setPalette(footer);
     m_model->reset();
     const int total = static_cast<int>(m_state.results().size());
     for (int i = 0; i < m_chips.size(); ++i) {

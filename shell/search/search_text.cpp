@@ -67,10 +67,40 @@ void appendCodePoint(QString& out, char32_t codePoint)
     }
 }
 
+// Plain ASCII, the common case, folds in one pass without the tables: lower-case, and runs of
+// anything but letters and digits as one blank. Gives false, untouched, for any other text.
+bool foldAscii(const QString& text, QString& result)
+{
+    result.reserve(text.size());
+    bool pendingBlank = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            result.clear();
+            return false;
+        }
+        const bool upper = u >= u'A' && u <= u'Z';
+        if (upper || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+            if (pendingBlank && !result.isEmpty()) {
+                result.append(QChar(u' '));
+            }
+            pendingBlank = false;
+            result.append(QChar(upper ? char16_t(u + 32) : u));
+        } else {
+            pendingBlank = true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString foldSearchText(const QString& text)
 {
+    QString ascii;
+    if (foldAscii(text, ascii)) {
+        return ascii;
+    }
     const QString lower = text.toLower();
     const auto& table = foldTable();
 

@@ -1,0 +1,418 @@
+#include "core/baku_acceleration.h"
+#include "core/errors.h"
+#include "core/tournament.h"
+#include "core/tournament_validation.h"
+#include "files/trf/trf_fields.h"
+#include "files/trf/trf_import_tables.h"
+#include "files/trf/trf_reader.h"
+#include "standings/standings_calculator.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bv::files {
+namespace {
+
+using core::Game;
+using core::GameResult;
+using core::Tournament;
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw core::FormatError(message);
+}
+
+[[noreturn]] void fail(const char* message)
+{
+    fail(QString::fromUtf8(message));
+}
+
+const std::optional<TrfRoundCell>& cellOf(const TrfImportTables& tables, qsizetype player, qint64 round)
+{
+    static const std::optional<TrfRoundCell> none;
+    const auto& cells = tables.roundCells[static_cast<std::size_t>(player)];
+    return round >= 1 && static_cast<std::size_t>(round) <= cells.size() ? cells[static_cast<std::size_t>(round - 1)]
+                                                                         : none;
+}
+
+bool isUnratedLetter(const QString& letter)
+{
+    return letter == u"W" || letter == u"D" || letter == u"L";
+}
+
+QString ratedLetter(const QString& letter)
+{
+    if (letter == u"W") {
+        return QStringLiteral("1");
+    }
+    if (letter == u"D") {
+        return QStringLiteral("=");
+    }
+    if (letter == u"L") {
+        return QStringLiteral("0");
+    }
+    return letter;
+}
+
+GameResult playedResult(const QString& white, const QString& black)
+{
+    const QString pair = white + u'/' + black;
+    static const QHash<QString, GameResult> results = {
+        {QStringLiteral("1/0"), GameResult::white},
+        {QStringLiteral("0/1"), GameResult::black},
+        {QStringLiteral("=/="), GameResult::draw},
+        {QStringLiteral("=/0"), GameResult::whiteHalf},
+        {QStringLiteral("0/="), GameResult::blackHalf},
+        {QStringLiteral("0/0"), GameResult::doubleLoss},
+        {QStringLiteral("+/-"), GameResult::whiteForfeit},
+        {QStringLiteral("-/+"), GameResult::blackForfeit},
+        {QStringLiteral("-/-"), GameResult::doubleForfeit},
+        {QStringLiteral("/"), GameResult::pending},
+    };
+    const auto it = results.constFind(pair);
+    if (it == results.cend()) {
+        fail(QStringLiteral("Contradictory results in TRF file: ") + pair);
+    }
+    return *it;
+}
+
+GameResult byeResult(const QString& letter)
+{
+    if (letter == u"U" || letter == u"+" || letter == u"1") {
+        return GameResult::bye;
+    }
+    if (letter == u"F") {
+        return GameResult::fullBye;
+    }
+    if (letter == u"H" || letter == u"=") {
+        return GameResult::halfBye;
+    }
+    if (letter == u"Z" || letter.isEmpty() || letter == u"-" || letter == u"0") {
+        return GameResult::zeroBye;
+    }
+    fail(QStringLiteral("Invalid bye result: ") + letter);
+}
+
+qint64 highestCellRound(const TrfImportTables& tables)
+{
+    qint64 highest = 0;
+    for (const auto& cells : tables.roundCells) {
+        for (std::size_t r = cells.size(); r > 0; --r) {
+            if (cells[r - 1]) {
+                highest = std::max(highest, static_cast<qint64>(r));
+                break;
+            }
+        }
+    }
+    return highest;
+}
+
+void buildRounds(Tournament& t, const TrfImportTables& tables, const QHash<qint64, qsizetype>& index, qint64 count)
+{
+    const char* const notReciprocal = "TRF game requires two reciprocal opponents with opposite colours.";
+    // The players with a cell in each round, in list order: the work follows the cells, not rounds
+    // times players, so one very long line cannot make the reader walk every round for every player.
+    std::vector<std::vector<qsizetype>> playersByRound(static_cast<std::size_t>(count) + 1);
+    for (qsizetype p = 0; p < t.players.size(); ++p) {
+        const auto& cells = tables.roundCells[static_cast<std::size_t>(p)];
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (cells[r]) {
+                playersByRound[r + 1].push_back(p);
+            }
+        }
+    }
+    std::vector<qint64> placedInRound(static_cast<std::size_t>(t.players.size()), 0);
+    t.rounds.reserve(count);
+    for (qint64 r = 1; r <= count; ++r) {
+        core::Round round;
+        round.number = r;
+        round.published = true;
+        for (const qsizetype p : playersByRound[static_cast<std::size_t>(r)]) {
+            if (placedInRound[static_cast<std::size_t>(p)] == r) {
+                continue;
+            }
+            const std::optional<TrfRoundCell>& cell = cellOf(tables, p, r);
+            placedInRound[static_cast<std::size_t>(p)] = r;
+            const qint64 number = t.players[p].number;
+            Game game;
+            if (cell->opponent != 0) {
+                const auto opponentIndex = index.constFind(cell->opponent);
+                if (opponentIndex == index.cend()) {
+                    fail(notReciprocal);
+                }
+                const std::optional<TrfRoundCell>& other = cellOf(tables, *opponentIndex, r);
+                const bool colours = (cell->colour == u"w" && other && other->colour == u"b")
+                                     || (cell->colour == u"b" && other && other->colour == u"w");
+                if (!other || other->opponent != number || !colours
+                    || placedInRound[static_cast<std::size_t>(*opponentIndex)] == r) {
+                    fail(notReciprocal);
+                }
+                placedInRound[static_cast<std::size_t>(*opponentIndex)] = r;
+                const bool ownWhite = cell->colour == u"w";
+                const TrfRoundCell& whiteCell = ownWhite ? *cell : *other;
+                const TrfRoundCell& blackCell = ownWhite ? *other : *cell;
+                game.white = ownWhite ? number : cell->opponent;
+                game.black = ownWhite ? cell->opponent : number;
+                game.result = playedResult(ratedLetter(whiteCell.result), ratedLetter(blackCell.result));
+                if (isUnratedLetter(whiteCell.result) != isUnratedLetter(blackCell.result)) {
+                    fail("Conflicting rated/unrated game flags.");
+                }
+                game.rated = !isUnratedLetter(whiteCell.result);
+            } else {
+                if (cell->colour == u"w" || cell->colour == u"b") {
+                    fail("A bye cannot have a colour.");
+                }
+                game.white = number;
+                game.black = 0;
+                game.result = byeResult(cell->result);
+                game.rated = true;
+            }
+            game.board = round.games.size() + 1;
+            round.games.append(game);
+        }
+        t.rounds.append(round);
+    }
+}
+
+void settleInitialColour(Tournament& t, const TrfImportTables& tables)
+{
+    if (tables.initialColourDeclared || t.rounds.isEmpty()) {
+        return;
+    }
+    const Game* first = nullptr;
+    for (const Game& game : t.rounds.first().games) {
+        if (game.black != 0
+            && (first == nullptr || std::min(game.white, game.black) < std::min(first->white, first->black))) {
+            first = &game;
+        }
+    }
+    if (first != nullptr) {
+        t.initialWhite = first->white < first->black;
+    }
+}
+
+void settlePlannedRounds(Tournament& t, const TrfImportTables& tables, const TrfImportOptions& options, qint64 count)
+{
+    if (tables.plannedRoundsDeclared && options.plannedRounds && *options.plannedRounds != t.plannedRounds) {
+        fail("Supplied planned rounds conflict with the TRF declaration.");
+    }
+    if (!tables.plannedRoundsDeclared) {
+        if (options.plannedRounds) {
+            t.plannedRounds = *options.plannedRounds;
+        } else {
+            qint64 planned = std::max<qint64>(count, 1);
+            for (const auto& [round, byes] : tables.requestedByes.entries()) {
+                planned = std::max(planned, round);
+            }
+            t.plannedRounds = planned;
+            t.logActivity(QStringLiteral("Missing planned-round count"),
+                          QStringLiteral("Imported as a report of the recorded rounds. Specify the intended round "
+                                         "count before continuing the tournament."));
+        }
+    }
+    if (t.plannedRounds < count) {
+        fail("TRF contains more rounds than declared.");
+    }
+}
+
+void placeRequestedByes(Tournament& t,
+                        const TrfImportTables& tables,
+                        const QHash<qint64, qsizetype>& index,
+                        qint64 count)
+{
+    for (const auto& [round, byes] : tables.requestedByes.entries()) {
+        if (round > t.plannedRounds) {
+            fail("A requested bye is outside the tournament.");
+        }
+        for (const auto& [number, type] : byes.entries()) {
+            const auto player = index.constFind(number);
+            if (player == index.cend()) {
+                fail("A requested bye names an unknown player.");
+            }
+            const GameResult result = type == u"F"   ? GameResult::fullBye
+                                      : type == u"H" ? GameResult::halfBye
+                                                     : GameResult::zeroBye;
+            if (round <= count) {
+                QList<Game>& games = t.rounds[round - 1].games;
+                const auto game = std::find_if(games.cbegin(), games.cend(), [number = number](const Game& g) {
+                    return g.white == number || g.black == number;
+                });
+                if (game != games.cend()) {
+                    if (game->result != result) {
+                        fail("Requested-bye record contradicts player results.");
+                    }
+                    continue;
+                }
+                Game bye;
+                bye.board = games.size() + 1;
+                bye.white = number;
+                bye.black = 0;
+                bye.result = result;
+                bye.rated = false;
+                games.append(bye);
+            } else {
+                t.players[*player].byes.insert(round, type == u"F" ? 1.0 : type == u"H" ? 0.5 : 0.0);
+            }
+        }
+    }
+}
+
+void readRoundDates(Tournament& t, const TrfImportTables& tables)
+{
+    if (tables.roundDateLines.size() > 1) {
+        fail("Repeated round-date record.");
+    }
+    if (tables.roundDateLines.isEmpty()) {
+        return;
+    }
+    static const QRegularExpression slotPattern(QStringLiteral("^\\d{2}/\\d{2}/\\d{2}$"));
+    const TrfLine line(tables.roundDateLines.first());
+    for (qsizetype column = 92; column <= line.length(); column += 10) {
+        const QString slot = readTrfField(line, column, 8);
+        if (slot.isEmpty()) {
+            t.roundDates.append(QString());
+            continue;
+        }
+        // \d also matches other scripts' digits; the slot must be ASCII to read as a date.
+        const bool ascii = std::all_of(slot.cbegin(), slot.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii || !slotPattern.match(slot).hasMatch() || !core::isIsoCalendarDate(t.startDate)) {
+            fail("Round dates require YY/MM/DD and a valid tournament start date.");
+        }
+        const int startYear = t.startDate.left(4).toInt();
+        int year = startYear / 100 * 100 + slot.left(2).toInt();
+        if (year < startYear - 50) {
+            year += 100;
+        } else if (year > startYear + 50) {
+            year -= 100;
+        }
+        const QString date = (year < 0 ? QStringLiteral("-") : QString())
+                             + QString::number(std::abs(year)).rightJustified(4, u'0') + u'-' + slot.mid(3, 2) + u'-'
+                             + slot.mid(6, 2);
+        if (!core::isIsoCalendarDate(date)) {
+            fail("Invalid round date.");
+        }
+        t.roundDates.append(date);
+    }
+}
+
+bool samePoints(double a, double b)
+{
+    return std::fabs(a - b) < 1e-9;
+}
+
+void rebuildAcceleration(Tournament& t,
+                         const TrfImportTables& tables,
+                         const QHash<qint64, qsizetype>& index,
+                         qint64 count)
+{
+    if (tables.accelerationLists.isEmpty()) {
+        t.bakuBoundary = tables.bakuBoundary;
+        return;
+    }
+    // The document check refuses such a count anyway; refusing it here keeps a declared count of
+    // billions from being walked round by round below.
+    if (t.plannedRounds < 1 || t.plannedRounds > 99) {
+        fail("Choose between 1 and 99 rounds.");
+    }
+    const qint64 accelerated = core::bakuAcceleratedRoundCount(t.plannedRounds);
+    const qint64 fullRounds = core::bakuFullVirtualPointRounds(t.plannedRounds);
+    for (const auto& [number, list] : tables.accelerationLists.entries()) {
+        if (!index.contains(number)) {
+            fail("Acceleration refers to an unknown player.");
+        }
+    }
+    const char* const refusal = "Only Baku virtual-point values and accelerated rounds can be imported.";
+    std::vector<QList<qint64>> groups(static_cast<std::size_t>(std::max<qint64>(t.plannedRounds, 0)) + 1);
+    for (const core::TournamentPlayer& player : t.players) {
+        const std::vector<double>* list = tables.accelerationLists.find(player.number);
+        for (qint64 m = 1; m <= t.plannedRounds; ++m) {
+            const double value =
+                list && static_cast<std::size_t>(m) <= list->size() ? (*list)[static_cast<std::size_t>(m - 1)] : 0.0;
+            if (!std::isfinite(value)) {
+                fail(refusal);
+            }
+            if (value == 0.0) {
+                continue;
+            }
+            const double expected = m <= fullRounds ? t.scoring.win : t.scoring.draw;
+            if (m > accelerated || !samePoints(value, expected)) {
+                fail(refusal);
+            }
+            groups[static_cast<std::size_t>(m)].append(player.number);
+        }
+        if (list && static_cast<qint64>(list->size()) > t.plannedRounds) {
+            fail("Too many acceleration rounds.");
+        }
+    }
+    t.acceleration = QStringLiteral("baku");
+    for (core::Round& round : t.rounds) {
+        round.acceleratedPlayers = groups[static_cast<std::size_t>(round.number)];
+    }
+    if (tables.bakuBoundary) {
+        t.bakuBoundary = tables.bakuBoundary;
+    } else if (count < accelerated && !groups[static_cast<std::size_t>(accelerated)].isEmpty()) {
+        const QList<qint64>& group = groups[static_cast<std::size_t>(accelerated)];
+        t.bakuBoundary = *std::max_element(group.cbegin(), group.cend());
+    } else {
+        core::fixBakuBoundary(t);
+    }
+    for (qint64 m = count + 1; m <= t.plannedRounds; ++m) {
+        const QList<qint64> computed = core::bakuGroupForRound(t, m);
+        const QList<qint64>& read = groups[static_cast<std::size_t>(m)];
+        if (QSet<qint64>(computed.cbegin(), computed.cend()) != QSet<qint64>(read.cbegin(), read.cend())) {
+            fail("Future acceleration groups cannot be represented by a stable Baku boundary.");
+        }
+    }
+}
+
+void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
+{
+    for (const auto& [number, declared] : tables.declaredScores.entries()) {
+        if (std::fabs(declared - standings::playerPointsThroughRound(t, number)) > 0.001) {
+            fail(QStringLiteral("Score mismatch for player %1. Supply the correct scoring system; scores are never "
+                                "silently changed.")
+                     .arg(number));
+        }
+    }
+}
+
+} // namespace
+
+void buildImportedRounds(Tournament& t, const TrfImportTables& tables, const TrfImportOptions& options)
+{
+    QHash<qint64, qsizetype> index;
+    for (qsizetype i = 0; i < t.players.size(); ++i) {
+        index.insert(t.players[i].number, i);
+    }
+    const qint64 count = highestCellRound(tables);
+    buildRounds(t, tables, index, count);
+    settleInitialColour(t, tables);
+    settlePlannedRounds(t, tables, options, count);
+    placeRequestedByes(t, tables, index, count);
+    readRoundDates(t, tables);
+    rebuildAcceleration(t, tables, index, count);
+    core::validateTournament(t);
+    compareDeclaredScores(t, tables);
+    t.logActivity(QStringLiteral("Imported TRF"));
+    const bool fullPointByes =
+        std::any_of(t.players.cbegin(),
+                    t.players.cend(),
+                    [](const core::TournamentPlayer& p) {
+                        return std::any_of(p.byes.begin(), p.byes.end(), [](const auto& e) { return e.second == 1.0; });
+                    })
+        || std::any_of(t.rounds.cbegin(), t.rounds.cend(), [](const core::Round& round) {
+               return std::any_of(round.games.cbegin(), round.games.cend(), [](const Game& g) {
+                   return g.result == GameResult::fullBye;
+               });
+           });
+    if (fullPointByes) {
+        t.logActivity(QStringLiteral("Full-point bye warning"),
+                      QStringLiteral("Assigning requested full-point byes is deprecated by FIDE."));
+    }
+}
+
+} // namespace bv::files

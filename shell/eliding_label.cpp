@@ -1,0 +1,40 @@
+#include "shell/eliding_label.h"
+
+namespace bv::shell {
+
+ElidingLabel::ElidingLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void ElidingLabel::setFullText(const QString& text)
+{
+    m_fullText = text;
+    setToolTip(text);
+    updateGeometry();
+    elide();
+}
+
+QSize ElidingLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QString::fromUtf16(u"W…")), fontMetrics().height()};
+}
+
+QSize ElidingLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height()};
+}
+
+void ElidingLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidingLabel::elide()
+{
+    setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, width()));
+}
+
+} // namespace bv::shell

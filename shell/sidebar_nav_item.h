@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QIcon>
+
+namespace bv::shell {
+
+// One row of the sidebar: the 16 px icon centred where a collapsed row shows it, then the label on
+// one line, laid out at the sidebar's fixed inner width so it does not reflow while the sidebar
+// animates. Selected rows are filled; the current one is also announced as such.
+class SidebarNavItem final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    SidebarNavItem(const QString& key, const QString& label, QWidget* parent = nullptr);
+
+    void setIcon(const QIcon& icon);
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    void setCollapsed(bool collapsed);
+    void setRowHeight(int height);
+    // Bottom-bar tiles put the icon above a small label.
+    void setTileForm(bool tile);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QIcon m_icon;
+    bool m_selected = false;
+    bool m_current = false;
+    bool m_collapsed = false;
+    bool m_hover = false;
+    bool m_tile = false;
+    int m_rowHeight = 32;
+};
+
+} // namespace bv::shell

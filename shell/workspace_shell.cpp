@@ -1,0 +1,1457 @@
+#include "shell/workspace_shell.h"
+
+#include "core/tournament.h"
+#include "shell/account/account_page.h"
+#include "shell/account/feedback_page.h"
+#include "shell/account/feedback_report.h"
+#include "shell/eliding_label.h"
+#include "shell/empty_page.h"
+#include "shell/page_stack.h"
+#include "shell/search/global_search_overlay.h"
+#include "shell/shell_actions.h"
+#include "shell/shell_refresh.h"
+#include "shell/sidebar_nav_item.h"
+#include "shell/snackbar.h"
+#include "shell/sync_status_button.h"
+#include "shell/theme/workspace_theme.h"
+#include "shell/workspace_routes.h"
+#include "store/account_client.h"
+#include "store/account_services.h"
+#include "store/account_session.h"
+#include "store/service_client.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bv::shell {
+namespace {
+
+const QString SignedOutMessage = QStringLiteral("Signed out. Your work remains on this device.");
+
+QFrame* rule(QWidget* parent, bool vertical = false)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    if (vertical) {
+        line->setFixedSize(1, 20);
+    } else {
+        line->setFixedHeight(1);
+    }
+    return line;
+}
+
+QToolButton* headerButton(const QString& key, const QString& tooltip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+// Sets an icon, or a text glyph when the icon set has none.
+void setGlyph(QToolButton* button, const QIcon& icon, const QString& fallback)
+{
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(fallback);
+    }
+}
+
+NavigationMetrics navigationMetrics()
+{
+    const theme::WorkspaceMetrics metrics = theme::metricsOf();
+    return NavigationMetrics{metrics.compactControls, qRound(metrics.extraSpacing)};
+}
+
+} // namespace
+
+WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
+                               ShellScreens screens,
+                               ShellPlatform platform,
+                               QWidget* parent)
+    : WorkspaceShell(controller, std::move(screens), std::move(platform), Options{}, parent)
+{
+}
+
+WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
+                               ShellScreens screens,
+                               ShellPlatform platform,
+                               Options options,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_screens(std::move(screens))
+    , m_platform(std::move(platform))
+    , m_options(std::move(options))
+    , m_built(controller.selectedTournamentId())
+{
+    setObjectName(QStringLiteral("workspaceShell"));
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    buildSidebar();
+    root->addWidget(m_sidebar);
+    root->addWidget(rule(this, true));
+    static_cast<QFrame*>(root->itemAt(1)->widget())->setFixedSize(1, QWIDGETSIZE_MAX);
+    m_sidebar->setProperty("sidebarRule", true);
+
+    auto* main = new QWidget(this);
+    main->setObjectName(QStringLiteral("workspaceMainColumn"));
+    auto* column = new QVBoxLayout(main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    root->addWidget(main, 1);
+
+    buildHeader();
+    column->addWidget(m_header);
+    m_compactTabs = new QWidget(main);
+    m_compactTabs->setObjectName(QStringLiteral("compact-tournament-tabs"));
+    new QHBoxLayout(m_compactTabs);
+    m_compactTabs->layout()->setContentsMargins(8, 0, 8, 0);
+    m_compactTabs->layout()->setSpacing(0);
+    column->addWidget(m_compactTabs);
+
+    m_busyBar = new QProgressBar(main);
+    m_busyBar->setObjectName(QStringLiteral("workspace-busy-bar"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedHeight(2);
+    m_busySpacer = new QWidget(main);
+    m_busySpacer->setFixedHeight(2);
+    column->addWidget(m_busyBar);
+    column->addWidget(m_busySpacer);
+
+    m_sections = new QStackedWidget;
+    for (int j = 0; j < section::Count; ++j) {
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("workspaceSection%1").arg(j));
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        m_sections->addWidget(holder);
+    }
+    m_pages = new PageStack(m_sections, main);
+    column->addWidget(m_pages, 1);
+    connect(m_pages, &PageStack::routeChanged, this, [this] {
+        // Taken after the change has settled, as the stack reports it.
+        QTimer::singleShot(0, this, &WorkspaceShell::onRouteChanged);
+    });
+
+    buildBottomBar();
+    column->addWidget(m_bottomBar);
+
+    m_snackbar = new Snackbar(main);
+
+    ShellRefresh::Hooks hooks;
+    QPointer<WorkspaceShell> self(this);
+    hooks.checkLinkedFidePlayers = [self] {
+        if (self && self->m_screens.checkLinkedFidePlayers) {
+            self->m_screens.checkLinkedFidePlayers();
+        }
+    };
+    hooks.restoreSessionAndSync = [self] {
+        if (self) {
+            self->restoreSessionAndSync();
+        }
+    };
+    hooks.reportActivity = [self] {
+        if (self) {
+            self->activityTracker().reportActivity();
+        }
+    };
+    hooks.isForeground = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    m_refresh = std::make_unique<ShellRefresh>(hooks, m_options.tickers());
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        m_refresh->onApplicationStateChanged(state);
+    });
+
+    connect(&m_controller, &store::WorkspaceController::changed, this, &WorkspaceShell::onControllerChanged);
+    connect(&activityTracker(), &store::AccountActivityTracker::changed, this, &WorkspaceShell::refreshHeader);
+    qApp->installEventFilter(this);
+
+    m_built.update(m_controller.selectedTournamentId(), m_controller.section());
+    applyColours();
+    refresh();
+}
+
+WorkspaceShell::~WorkspaceShell()
+{
+    qApp->removeEventFilter(this);
+    // Pages still open end now, while the shell their callers continue on is whole.
+    disconnect(m_pages, nullptr, this, nullptr);
+    m_pages->closeToFirst();
+    m_refresh->dispose();
+    if (m_tracker) {
+        m_tracker->dispose();
+    }
+}
+
+store::AccountActivityTracker& WorkspaceShell::activityTracker()
+{
+    if (!m_tracker) {
+        m_tracker = std::make_unique<store::AccountActivityTracker>(m_controller.session(), m_controller.clock());
+    }
+    return *m_tracker;
+}
+
+account::FeedbackDraftStore& WorkspaceShell::feedbackDrafts()
+{
+    if (!m_feedbackDrafts) {
+        m_feedbackDrafts = std::make_unique<account::FeedbackDraftStore>(m_controller.session().storage());
+    }
+    return *m_feedbackDrafts;
+}
+
+QIcon WorkspaceShell::icon(const QString& name) const
+{
+    return m_platform.icon ? m_platform.icon(name) : QIcon();
+}
+
+// Derived state ------------------------------------------------------------------------------------
+
+bool WorkspaceShell::isWide() const
+{
+    return isWideLayout(width());
+}
+
+int WorkspaceShell::effectiveSection() const
+{
+    return shell::effectiveSection(m_controller.section(), m_controller.selectedTournament() != nullptr);
+}
+
+bool WorkspaceShell::isTournamentSection() const
+{
+    return shell::isTournamentSection(effectiveSection(), m_controller.selectedTournament() != nullptr);
+}
+
+QString WorkspaceShell::sectionTitle() const
+{
+    return shell::sectionTitle(effectiveSection(), m_controller.selectedTournament());
+}
+
+std::optional<QString> WorkspaceShell::currentRouteName() const
+{
+    return m_routeName;
+}
+
+std::optional<store::WorkspaceEntry> WorkspaceShell::currentEntry() const
+{
+    std::optional<QString> selected;
+    if (const core::Tournament* tournament = m_controller.selectedTournament()) {
+        selected = tournament->id;
+    }
+    return shell::currentEntry(m_routeName, selected);
+}
+
+bool WorkspaceShell::showsDarkTheme() const
+{
+    return shell::showsDarkTheme(m_controller.themeMode(), m_platform.prefersDark && m_platform.prefersDark());
+}
+
+// Building -----------------------------------------------------------------------------------------
+
+void WorkspaceShell::buildSidebar()
+{
+    const NavigationMetrics metrics = navigationMetrics();
+    m_sidebar = new QWidget(this);
+    m_sidebar->setObjectName(QStringLiteral("workspace-sidebar"));
+    m_sidebar->setFixedWidth(sidebarWidth(metrics, m_controller.sidebarCollapsed()));
+    m_sidebarAnimation = new QPropertyAnimation(m_sidebar, "minimumWidth", this);
+    auto* column = new QVBoxLayout(m_sidebar);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(4);
+
+    const int e = metrics.rowHeight();
+    const int o = metrics.innerMargin();
+    auto* brand = new QWidget(m_sidebar);
+    brand->setFixedHeight(e);
+    auto* brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(o + (e - metrics.brandLogoSize()) / 2, 0, o, 0);
+    brandRow->setSpacing((e - metrics.brandLogoSize()) / 2 + 2);
+    auto* logo = new QLabel(brand);
+    logo->setObjectName(QStringLiteral("sidebarLogo"));
+    logo->setFixedSize(metrics.brandLogoSize(), metrics.brandLogoSize());
+    const QIcon brandIcon = icon(QStringLiteral("brand"));
+    if (!brandIcon.isNull()) {
+        logo->setPixmap(brandIcon.pixmap(metrics.brandLogoSize(), metrics.brandLogoSize()));
+    }
+    m_brandName = new QLabel(QStringLiteral("Brevanto"), brand);
+    QFont brandFont(QStringLiteral("Manrope"));
+    brandFont.setPixelSize(16);
+    brandFont.setWeight(QFont::Bold);
+    brandFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    m_brandName->setFont(brandFont);
+    brandRow->addWidget(logo);
+    brandRow->addWidget(m_brandName, 1);
+    column->addWidget(brand);
+    m_collapsibleLabels.append(m_brandName);
+
+    auto* middle = new QWidget(m_sidebar);
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(o, 4, o, 0);
+    middleColumn->setSpacing(4);
+    for (const NavigationEntry& entry : fixedNavigationEntries()) {
+        auto* item = new SidebarNavItem(entry.key(), entry.label, middle);
+        item->setRowHeight(e);
+        item->setIcon(icon(entry.icon));
+        item->setProperty("navIcon", entry.icon);
+        connect(item, &SidebarNavItem::clicked, this, [this, target = entry.section] {
+            selectSection(target);
+        });
+        middleColumn->addWidget(item);
+        m_fixedEntries.append(item);
+    }
+
+    m_tournamentBlock = new QWidget(middle);
+    m_tournamentBlock->setObjectName(QStringLiteral("tournament-navigation"));
+    auto* block = new QVBoxLayout(m_tournamentBlock);
+    block->setContentsMargins(-5, o, -5, o);
+    block->setSpacing(4);
+    auto* caption = new QLabel(QStringLiteral("Selected tournament"), m_tournamentBlock);
+    caption->setObjectName(QStringLiteral("selectedTournamentCaption"));
+    caption->setFixedHeight(metrics.compactControls ? 32 : 36);
+    caption->setContentsMargins(5, 0, 5, 0);
+    QFont captionFont = caption->font();
+    captionFont.setPixelSize(12);
+    captionFont.setWeight(QFont::Medium);
+    caption->setFont(captionFont);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    block->addWidget(caption);
+    m_collapsibleLabels.append(caption);
+
+    auto* card = new QFrame(m_tournamentBlock);
+    card->setObjectName(QStringLiteral("tournamentNavigationCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    m_tabsColumn = new QVBoxLayout(card);
+    m_tabsColumn->setContentsMargins(5, 5, 5, 5);
+    m_tabsColumn->setSpacing(2);
+    m_switcher = new QPushButton(card);
+    m_switcher->setObjectName(QStringLiteral("tournamentSwitcher"));
+    m_switcher->setFlat(true);
+    m_switcher->setProperty("buttonKind", QStringLiteral("ghost"));
+    m_switcher->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
+    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_switcher->setCursor(Qt::PointingHandCursor);
+    QFont switcherFont = m_switcher->font();
+    switcherFont.setWeight(QFont::DemiBold);
+    m_switcher->setFont(switcherFont);
+    connect(m_switcher, &QPushButton::clicked, this, [this] {
+        selectSection(section::Tournaments);
+    });
+    m_tabsColumn->addWidget(m_switcher);
+    m_tabsColumn->addWidget(rule(card));
+    // The tabs are inserted here on refresh; the settings entry closes the card.
+    m_tabsColumn->addWidget(rule(card));
+    m_settingsEntry = new SidebarNavItem(QStringLiteral("nav--1"), QStringLiteral("Tournament settings"), card);
+    m_settingsEntry->setRowHeight(e);
+    m_settingsEntry->setIcon(icon(QStringLiteral("settings")));
+    connect(m_settingsEntry, &SidebarNavItem::clicked, this, &WorkspaceShell::openTournamentSettingsPage);
+    m_tabsColumn->addWidget(m_settingsEntry);
+    block->addWidget(card);
+    middleColumn->addWidget(m_tournamentBlock);
+    middleColumn->addStretch(1);
+
+    auto* scroll = new QScrollArea(m_sidebar);
+    scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll->setWidget(middle);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    middle->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    auto* bottom = new QWidget(m_sidebar);
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(o, 0, o, 0);
+    bottomColumn->setSpacing(4);
+    m_feedbackEntry = new SidebarNavItem(QStringLiteral("sidebar-feedback"), QStringLiteral("Feedback & bugs"), bottom);
+    m_feedbackEntry->setRowHeight(e);
+    m_feedbackEntry->setIcon(icon(QStringLiteral("feedback")));
+    connect(m_feedbackEntry, &SidebarNavItem::clicked, this, &WorkspaceShell::openFeedbackPage);
+    m_version = new QLabel(QStringLiteral("v1.2.2"), bottom);
+    m_version->setObjectName(QStringLiteral("sidebar-version"));
+    QFont versionFont = m_version->font();
+    versionFont.setPixelSize(11);
+    m_version->setFont(versionFont);
+    m_version->setForegroundRole(QPalette::PlaceholderText);
+    m_version->setContentsMargins((e - 16) / 2, 0, 0, 0);
+    bottomColumn->addWidget(m_feedbackEntry);
+    bottomColumn->addWidget(m_version);
+    column->addWidget(bottom);
+}
+
+void WorkspaceShell::buildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("workspace-header"));
+    m_header->setMinimumHeight(navigationMetrics().headerMinimumHeight());
+    auto* outer = new QVBoxLayout(m_header);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(12, 4, 12, 4);
+    row->setSpacing(4);
+    outer->addLayout(row, 1);
+    outer->addWidget(rule(m_header));
+
+    m_toggleSidebar = headerButton(QStringLiteral("toggle-sidebar"), QStringLiteral("Collapse sidebar"), m_header);
+    m_toggleSidebar->setFixedSize(28, 28);
+    connect(m_toggleSidebar, &QToolButton::clicked, this, &WorkspaceShell::toggleSidebar);
+    row->addWidget(m_toggleSidebar);
+    m_headerDivider = rule(m_header, true);
+    row->addSpacing(6);
+    row->addWidget(m_headerDivider);
+    row->addSpacing(6);
+
+    m_brandMark = new QLabel(m_header);
+    m_brandMark->setObjectName(QStringLiteral("headerBrandMark"));
+    m_brandMark->setFixedSize(24, 24);
+    const QIcon brandIcon = icon(QStringLiteral("brand"));
+    if (!brandIcon.isNull()) {
+        m_brandMark->setPixmap(brandIcon.pixmap(24, 24));
+    }
+    row->addWidget(m_brandMark);
+
+    auto* headingBlock = new QWidget(m_header);
+    auto* headingRow = new QHBoxLayout(headingBlock);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(10);
+    m_heading = new ElidingLabel(headingBlock);
+    m_heading->setObjectName(QStringLiteral("workspace-heading"));
+    m_fideBadge = new QLabel(QString::fromUtf16(u"FIDE mode · Inactive"), headingBlock);
+    m_fideBadge->setObjectName(QStringLiteral("fideModeBadge"));
+    m_fideBadge->setToolTip(QStringLiteral("FIDE acceptance pending."));
+    m_fideBadge->setAccessibleName(QStringLiteral("FIDE mode inactive. FIDE acceptance pending."));
+    QFont badgeFont = m_fideBadge->font();
+    badgeFont.setPixelSize(11);
+    badgeFont.setWeight(QFont::Medium);
+    m_fideBadge->setFont(badgeFont);
+    m_fideBadge->setForegroundRole(QPalette::PlaceholderText);
+    headingRow->addWidget(m_heading);
+    headingRow->addWidget(m_fideBadge);
+    headingRow->addStretch(1);
+    row->addWidget(headingBlock, 1);
+
+    m_searchButton = headerButton(QStringLiteral("global-search"), QStringLiteral("Search"), m_header);
+    connect(m_searchButton, &QToolButton::clicked, this, &WorkspaceShell::openSearch);
+    row->addWidget(m_searchButton);
+    row->addSpacing(8);
+
+    SyncStatusButton::Actions syncActions;
+    syncActions.signIn = [this] {
+        openAccountPage();
+    };
+    syncActions.sync = [this] {
+        runSyncAndReport();
+    };
+    syncActions.review = [this] {
+        selectSection(section::Settings);
+    };
+    m_syncButton = new SyncStatusButton(m_controller, m_platform, syncActions, m_header);
+    row->addWidget(m_syncButton);
+
+    m_themeButton = headerButton(QStringLiteral("theme-switch"), QStringLiteral("Switch to dark theme"), m_header);
+    connect(m_themeButton, &QToolButton::clicked, this, &WorkspaceShell::toggleThemeMode);
+    row->addWidget(m_themeButton);
+
+    m_adminButton = headerButton(QStringLiteral("admin-action"), QStringLiteral("Admin dashboard"), m_header);
+    connect(m_adminButton, &QToolButton::clicked, this, &WorkspaceShell::openAdminDashboard);
+    row->addWidget(m_adminButton);
+
+    m_accountButton = headerButton(QStringLiteral("account-menu"), QStringLiteral("Profile menu"), m_header);
+    m_accountButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_accountButton, &QToolButton::clicked, this, &WorkspaceShell::showProfileMenu);
+    row->addWidget(m_accountButton);
+}
+
+void WorkspaceShell::buildBottomBar()
+{
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(QStringLiteral("workspace-bottom-bar"));
+    auto* outer = new QVBoxLayout(m_bottomBar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(rule(m_bottomBar));
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    outer->addLayout(row);
+    const QList<NavigationEntry> entries = bottomBarEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* tile = new SidebarNavItem(entries[i].key(), entries[i].label, m_bottomBar);
+        tile->setTileForm(true);
+        tile->setIcon(icon(entries[i].icon));
+        tile->setProperty("navIcon", entries[i].icon);
+        connect(tile, &SidebarNavItem::clicked, this, [this, target = entries[i].section] {
+            selectSection(target);
+        });
+        row->addWidget(tile, i == 0 ? 5 : 4);
+        m_bottomTiles.append(tile);
+    }
+}
+
+// Refreshing ---------------------------------------------------------------------------------------
+
+void WorkspaceShell::onControllerChanged()
+{
+    if (m_screens.checkLinkedFidePlayers) {
+        m_screens.checkLinkedFidePlayers();
+    }
+    const bool switched = m_built.update(m_controller.selectedTournamentId(), m_controller.section());
+    if (switched) {
+        // Sections 0-11 start afresh for the new tournament; the calendar keeps its state.
+        for (int j = 0; j < section::Count; ++j) {
+            if (j != section::Calendar) {
+                m_sectionKeys.remove(j);
+            }
+        }
+    }
+    refresh();
+    if (m_searchOverlay) {
+        // The open palette follows the workspace, keeping its query, scope and highlight.
+        QPointer<WorkspaceShell> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->m_searchOverlay) {
+                self->m_searchIndex = std::make_shared<const search::SearchIndex>(
+                    search::buildSearchIndex(self->m_controller.tournaments(),
+                                             self->m_controller.selectedTournamentId(),
+                                             self->m_controller.isBusy()));
+                self->m_searchOverlay->setIndex(self->m_searchIndex);
+            }
+        });
+    }
+}
+
+void WorkspaceShell::onRouteChanged()
+{
+    const std::optional<QString> name = m_pages->topRouteName();
+    if (name != m_routeName) {
+        m_routeName = name;
+        refresh();
+    }
+}
+
+void WorkspaceShell::refresh()
+{
+    refreshLayout();
+    refreshHeader();
+    refreshSidebar();
+    refreshCompactTabs();
+    refreshSections();
+    const bool busy = m_controller.isBusy();
+    m_busyBar->setVisible(busy);
+    m_busySpacer->setVisible(!busy);
+}
+
+void WorkspaceShell::refreshLayout()
+{
+    m_wideLayout = isWide();
+    m_sidebar->setVisible(m_wideLayout);
+    if (auto* line = qobject_cast<QFrame*>(layout()->itemAt(1)->widget())) {
+        line->setVisible(m_wideLayout);
+    }
+    m_bottomBar->setVisible(!m_wideLayout);
+}
+
+void WorkspaceShell::refreshHeader()
+{
+    const bool wide = m_wideLayout;
+    const bool collapsed = m_controller.sidebarCollapsed();
+    m_toggleSidebar->setVisible(wide);
+    m_headerDivider->setVisible(wide);
+    m_toggleSidebar->setToolTip(collapsed ? QStringLiteral("Expand sidebar") : QStringLiteral("Collapse sidebar"));
+    m_toggleSidebar->setAccessibleName(m_toggleSidebar->toolTip());
+    setGlyph(m_toggleSidebar, icon(QStringLiteral("left_panel_close")), QString::fromUtf16(u"◧"));
+    // The compact title carries the brand mark when there is room for it.
+    m_brandMark->setVisible(!wide && width() >= 90 + 50 + 160);
+
+    const QString title = sectionTitle();
+    QFont headingFont = m_heading->font();
+    headingFont.setPixelSize(wide ? 16 : 13);
+    headingFont.setWeight(QFont::Medium);
+    m_heading->setFont(headingFont);
+    m_heading->setFullText(title);
+    m_fideBadge->setText(!wide && width() < NarrowPageWidth ? QStringLiteral("FIDE mode\nInactive")
+                                                            : QString::fromUtf16(u"FIDE mode · Inactive"));
+    // Wide: the badge follows the heading on its line; compact: it stands below the heading.
+    if (auto* headingRow = qobject_cast<QBoxLayout*>(m_heading->parentWidget()->layout())) {
+        headingRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        headingRow->setSpacing(wide ? 10 : 0);
+    }
+
+    const bool searchBox = width() >= WideSearchBoxWidth;
+    m_searchButton->setToolButtonStyle(searchBox ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    setGlyph(m_searchButton, icon(QStringLiteral("search")), QString::fromUtf16(u"⌕"));
+    m_searchButton->setText(searchBox ? QString::fromUtf16(u"Search anything…    Ctrl K") : m_searchButton->text());
+    m_searchButton->setToolTip(QStringLiteral("Search (Ctrl+K)"));
+
+    const store::AccountSession& session = m_controller.session();
+    m_syncButton->setVisible(session.isSignedIn() || session.sessionExpired());
+    m_syncButton->refresh();
+
+    const bool dark = showsDarkTheme();
+    m_themeButton->setToolTip(dark ? QStringLiteral("Switch to light theme") : QStringLiteral("Switch to dark theme"));
+    m_themeButton->setAccessibleName(m_themeButton->toolTip());
+    setGlyph(m_themeButton,
+             icon(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode")),
+             dark ? QString::fromUtf16(u"☀") : QString::fromUtf16(u"☾"));
+
+    const bool admin = m_tracker && m_tracker->isAdmin();
+    m_adminButton->setVisible(admin);
+    setGlyph(m_adminButton,
+             icon(currentEntry() == store::WorkspaceEntry::admin ? QStringLiteral("shield-fill") : QStringLiteral("shield")),
+             QString::fromUtf16(u"⛨"));
+
+    const bool signedIn = session.isSignedIn();
+    m_accountButton->setIcon(icon(signedIn ? QStringLiteral("account_circle-fill") : QStringLiteral("account_circle")));
+    m_accountButton->setText(wide ? (signedIn ? QStringLiteral("Profile") : QStringLiteral("Sign in")) + QString::fromUtf16(u"  ▾")
+                                  : QString::fromUtf16(u"▾"));
+    m_accountButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void WorkspaceShell::refreshSidebar()
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    const bool hasSelection = selected != nullptr;
+    const int effective = effectiveSection();
+    const int navigation = navigationSection(effective, hasSelection);
+    const bool collapsed = m_controller.sidebarCollapsed();
+    const std::optional<store::WorkspaceEntry> entry = currentEntry();
+    const bool settingsCurrent = entry == store::WorkspaceEntry::tournamentSettings;
+    const bool onSections = !m_routeName.has_value();
+
+    for (SidebarNavItem* item : m_fixedEntries) {
+        const int target = item->objectName().mid(4).toInt();
+        item->setSelected(onSections && fixedEntrySelected(target, navigation));
+        item->setCurrent(onSections && fixedEntryCurrent(target, navigation));
+        item->setCollapsed(collapsed);
+    }
+    for (SidebarNavItem* tile : m_bottomTiles) {
+        const int target = tile->objectName().mid(4).toInt();
+        tile->setSelected(onSections && fixedEntrySelected(target, navigation));
+    }
+
+    m_tournamentBlock->setVisible(hasSelection);
+    if (hasSelection) {
+        const bool team = selected->teamEvent.has_value();
+        const QList<NavigationEntry> tabs = tournamentSectionTabs(team);
+        // Rebuild the tabs when their set changed (a team tournament has six).
+        bool same = tabs.size() == m_sidebarTabs.size();
+        for (int i = 0; same && i < tabs.size(); ++i) {
+            same = m_sidebarTabs[i]->objectName() == tabs[i].key() && m_sidebarTabs[i]->text() == tabs[i].label;
+        }
+        if (!same) {
+            qDeleteAll(m_sidebarTabs);
+            m_sidebarTabs.clear();
+            const NavigationMetrics metrics = navigationMetrics();
+            for (int i = 0; i < tabs.size(); ++i) {
+                auto* item = new SidebarNavItem(tabs[i].key(), tabs[i].label, m_switcher->parentWidget());
+                item->setRowHeight(metrics.rowHeight());
+                item->setIcon(icon(tabs[i].icon));
+                connect(item, &SidebarNavItem::clicked, this, [this, target = tabs[i].section] {
+                    selectSection(target);
+                });
+                m_tabsColumn->insertWidget(2 + i, item);
+                m_sidebarTabs.append(item);
+            }
+        }
+        for (SidebarNavItem* item : m_sidebarTabs) {
+            const int target = item->objectName().mid(4).toInt();
+            const bool on = onSections && tournamentTabSelected(target, effective, settingsCurrent);
+            item->setSelected(on);
+            item->setCurrent(on);
+            item->setCollapsed(collapsed);
+        }
+        const QString name = selected->displayName();
+        m_switcher->setText(collapsed ? name.left(1)
+                                      : m_switcher->fontMetrics().elidedText(
+                                            name, Qt::ElideRight, navigationMetrics().innerContentWidth() - 24));
+        m_switcher->setToolTip(name);
+        m_switcher->setAccessibleName(QStringLiteral("Switch tournament: ") + name);
+        m_settingsEntry->setSelected(settingsCurrent);
+        m_settingsEntry->setCurrent(settingsCurrent);
+        m_settingsEntry->setCollapsed(collapsed);
+    }
+    m_feedbackEntry->setSelected(entry == store::WorkspaceEntry::feedback);
+    m_feedbackEntry->setCollapsed(collapsed);
+    m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
+    for (QLabel* label : m_collapsibleLabels) {
+        label->setVisible(!collapsed);
+    }
+}
+
+void WorkspaceShell::refreshCompactTabs()
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    const bool show = !m_wideLayout && isTournamentSection() && selected;
+    m_compactTabs->setVisible(show);
+    if (!show) {
+        return;
+    }
+    QList<NavigationEntry> tabs = tournamentSectionTabs(selected->teamEvent.has_value());
+    tabs.append({QStringLiteral("Settings"), section::TournamentSettingsTab, QStringLiteral("settings")});
+    bool same = tabs.size() == m_compactTabButtons.size();
+    for (int i = 0; same && i < tabs.size(); ++i) {
+        same = m_compactTabButtons[i]->objectName() == tabs[i].key() && m_compactTabButtons[i]->text() == tabs[i].label;
+    }
+    if (!same) {
+        qDeleteAll(m_compactTabButtons);
+        m_compactTabButtons.clear();
+        for (const NavigationEntry& tab : tabs) {
+            auto* button = new QToolButton(m_compactTabs);
+            button->setObjectName(tab.key());
+            button->setText(tab.label);
+            button->setCheckable(true);
+            button->setAutoRaise(true);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setMinimumHeight(40);
+            connect(button, &QToolButton::clicked, this, [this, target = tab.section] {
+                if (target == section::TournamentSettingsTab) {
+                    openTournamentSettingsPage();
+                } else {
+                    selectSection(target);
+                }
+            });
+            m_compactTabs->layout()->addWidget(button);
+            m_compactTabButtons.append(button);
+        }
+    }
+    const bool settingsCurrent = currentEntry() == store::WorkspaceEntry::tournamentSettings;
+    const bool onSections = !m_routeName.has_value();
+    for (QToolButton* button : m_compactTabButtons) {
+        const int target = button->objectName().mid(4).toInt();
+        button->setChecked(target == section::TournamentSettingsTab
+                               ? settingsCurrent
+                               : onSections && tournamentTabSelected(target, effectiveSection(), settingsCurrent));
+    }
+}
+
+void WorkspaceShell::refreshSections()
+{
+    const int effective = effectiveSection();
+    for (int j = 0; j < section::Count; ++j) {
+        QWidget* holder = m_sections->widget(j);
+        const bool wanted = m_built.isBuilt(j) || j == effective;
+        const QString key = sectionChildKey(j, m_built.keyPrefix());
+        const QString builtKey = m_sectionKeys.value(j);
+        if (!wanted || builtKey == key) {
+            continue;
+        }
+        // A new key (first showing, or another tournament): the section is built afresh.
+        QLayoutItem* old = holder->layout()->takeAt(0);
+        if (old) {
+            delete old->widget();
+            delete old;
+        }
+        QWidget* content = buildSectionContent(j);
+        content->setProperty("sectionKey", key);
+        holder->layout()->addWidget(content);
+        m_sectionKeys.insert(j, key);
+    }
+    m_sections->setCurrentIndex(effective);
+}
+
+QWidget* WorkspaceShell::buildSectionContent(int index)
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    const SectionContent content = shell::sectionContent(index, selected != nullptr, selected && selected->teamEvent);
+    if (content.screen == SectionScreen::settings) {
+        return buildSettingsSection();
+    }
+    if (const ShellScreens::SectionFactory* factory = m_screens.section(content.screen)) {
+        if (QWidget* widget = (*factory)(*this, content)) {
+            return widget;
+        }
+    }
+    return new EmptyPage(sectionScreenName(content.screen),
+                         QStringLiteral("This section is not part of this version yet."));
+}
+
+QWidget* WorkspaceShell::buildSettingsSection()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("null-settings"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsPanel"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 12, 28, 48);
+    column->setSpacing(16);
+    auto* title = new QLabel(QStringLiteral("Settings"), page);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(24);
+    titleFont.setWeight(QFont::DemiBold);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    auto card = [page](const QString& heading) {
+        auto* frame = new QFrame(page);
+        frame->setFrameShape(QFrame::StyledPanel);
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(24, 20, 24, 20);
+        inner->setSpacing(12);
+        auto* label = new QLabel(heading, frame);
+        QFont font = label->font();
+        font.setWeight(QFont::DemiBold);
+        font.setPixelSize(16);
+        label->setFont(font);
+        inner->addWidget(label);
+        return std::pair<QFrame*, QVBoxLayout*>(frame, inner);
+    };
+
+    auto [appearance, appearanceColumn] = card(QStringLiteral("Appearance"));
+    auto* modes = new QHBoxLayout;
+    const std::pair<store::ThemeMode, QString> choices[] = {
+        {store::ThemeMode::system, QStringLiteral("System")},
+        {store::ThemeMode::light, QStringLiteral("Light")},
+        {store::ThemeMode::dark, QStringLiteral("Dark")},
+    };
+    for (const auto& [mode, label] : choices) {
+        auto* tile = new QPushButton(label, appearance);
+        tile->setObjectName(QStringLiteral("theme-mode-") + store::themeModeName(mode));
+        tile->setCheckable(true);
+        tile->setChecked(m_controller.themeMode() == mode);
+        tile->setMinimumHeight(56);
+        tile->setCursor(Qt::PointingHandCursor);
+        connect(tile, &QPushButton::clicked, this, [this, target = mode] {
+            runReportingErrors(m_controller.setThemeMode(target));
+        });
+        connect(&m_controller, &store::WorkspaceController::changed, tile, [this, tile, target = mode] {
+            tile->setChecked(m_controller.themeMode() == target);
+        });
+        modes->addWidget(tile);
+    }
+    appearanceColumn->addLayout(modes);
+    column->addWidget(appearance);
+
+    auto [support, supportColumn] = card(QStringLiteral("Account & help"));
+    auto link = [this, supportColumn = supportColumn, support = support](const QString& key,
+                                                                         const QString& label,
+                                                                         const QString& subtitle,
+                                                                         std::function<void()> action) {
+        auto* button = new QPushButton(subtitle.isEmpty() ? label : label + QStringLiteral("\n") + subtitle, support);
+        button->setObjectName(key);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 4px;"));
+        connect(button, &QPushButton::clicked, this, std::move(action));
+        supportColumn->addWidget(button);
+    };
+    link(QStringLiteral("settingsAccount"), QStringLiteral("Account & sign in"),
+         QStringLiteral("Sign in to synchronize and publish"), [this] { openAccountPage(); });
+    link(QStringLiteral("settingsHelp"), QString::fromUtf16(u"Help · User manual"), {}, [this] { openHelp(); });
+    link(QStringLiteral("settingsFeedback"), QStringLiteral("Feedback & bugs"), {}, [this] { openFeedbackPage(); });
+    link(QStringLiteral("settingsLicenses"), QStringLiteral("Licences"),
+         QStringLiteral("The open-source components Brevanto ships"), [this] { pushRoute(route::licenses()); });
+    column->addWidget(support);
+    column->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+void WorkspaceShell::showProfileMenu()
+{
+    delete m_profileMenu;
+    m_profileMenu = new QMenu(this);
+    m_profileMenu->setObjectName(QStringLiteral("profileMenu"));
+    m_profileMenu->setMinimumWidth(224);
+    const bool signedIn = m_controller.session().isSignedIn();
+    const std::optional<store::WorkspaceEntry> entry = currentEntry();
+    auto add = [this](const QString& key, const QString& iconName, const QString& label, bool checked,
+                      std::function<void()> action) {
+        QAction* item = m_profileMenu->addAction(icon(iconName), label);
+        item->setObjectName(key);
+        item->setCheckable(checked);
+        item->setChecked(checked);
+        // The action runs after the menu has closed.
+        connect(item, &QAction::triggered, this, [this, action = std::move(action)] {
+            QTimer::singleShot(0, this, action);
+        });
+    };
+    add(QStringLiteral("profile-account"), signedIn ? QStringLiteral("account_circle") : QStringLiteral("login"),
+        signedIn ? QStringLiteral("Profile") : QStringLiteral("Sign in"), false, [this] { openAccountPage(); });
+    m_profileMenu->addSeparator();
+    add(QStringLiteral("nav-5"), QStringLiteral("tune"), QStringLiteral("Settings"),
+        !entry && effectiveSection() == section::Settings && !m_routeName, [this] { selectSection(section::Settings); });
+    add(QStringLiteral("profileVideoTutorials"), QStringLiteral("play_arrow"), QStringLiteral("Video tutorials"), false,
+        [this] { openVideoTutorials(); });
+    add(QStringLiteral("profileHelp"), QStringLiteral("help"), QString::fromUtf16(u"Help · User manual"),
+        entry == store::WorkspaceEntry::help, [this] { openHelp(); });
+    if (!isWide()) {
+        add(QStringLiteral("profileFeedback"), QStringLiteral("feedback"), QStringLiteral("Feedback & bugs"),
+            entry == store::WorkspaceEntry::feedback, [this] { openFeedbackPage(); });
+    }
+    if (signedIn) {
+        m_profileMenu->addSeparator();
+        add(QStringLiteral("profileSignOut"), QStringLiteral("logout"), QStringLiteral("Sign out"), false,
+            [this] { signOut(); });
+    }
+    m_profileMenu->popup(m_accountButton->mapToGlobal(QPoint(m_accountButton->width() - 224, m_accountButton->height() + 4)));
+}
+
+void WorkspaceShell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = isWide();
+    refreshLayout();
+    refreshHeader();
+    if (wide != m_wideLayout || true) {
+        refreshCompactTabs();
+    }
+    if (m_searchOverlay) {
+        m_searchOverlay->setGeometry(rect());
+    }
+    if (m_snackbar->isVisible()) {
+        m_snackbar->place();
+    }
+}
+
+void WorkspaceShell::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        applyColours();
+    }
+}
+
+void WorkspaceShell::applyColours()
+{
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    QPalette sidebar = m_sidebar->palette();
+    sidebar.setColor(QPalette::Window, colours.sidebar);
+    sidebar.setColor(QPalette::WindowText, colours.sidebarForeground);
+    m_sidebar->setPalette(sidebar);
+    m_sidebar->setAutoFillBackground(true);
+    for (QWidget* widget : {static_cast<QWidget*>(m_header), m_bottomBar}) {
+        QPalette bar = widget->palette();
+        bar.setColor(QPalette::Window, colours.background);
+        widget->setPalette(bar);
+        widget->setAutoFillBackground(true);
+    }
+    update();
+}
+
+void WorkspaceShell::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstFrameDone) {
+        m_firstFrameDone = true;
+        if (m_options.refreshAfterFirstFrame) {
+            QPointer<WorkspaceShell> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self) {
+                    self->m_refresh->start();
+                }
+            });
+        }
+    }
+}
+
+// Navigation -----------------------------------------------------------------------------------------
+
+QFuture<QVariant> WorkspaceShell::pushPage(const QString& path, QWidget* page)
+{
+    return m_pages->push(path, page);
+}
+
+QFuture<QVariant> WorkspaceShell::pushRoute(const QString& path)
+{
+    if (const ShellScreens::PageFactory* factory = m_screens.page(path)) {
+        if (QWidget* page = (*factory)(*this, path)) {
+            return pushPage(path, page);
+        }
+    }
+    const std::optional<RouteDefinition> route = findRoute(path);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 8, 16, 8);
+    auto* back = new QPushButton(QString::fromUtf16(u"← Back"), page);
+    back->setObjectName(QStringLiteral("emptyPageBack"));
+    back->setFlat(true);
+    QPointer<QWidget> guard(page);
+    connect(back, &QPushButton::clicked, this, [this, guard] {
+        if (guard) {
+            closePage(guard);
+        }
+    });
+    column->addWidget(back, 0, Qt::AlignLeft);
+    column->addWidget(new EmptyPage(route ? route->pageName : path,
+                                    QStringLiteral("This page is not part of this version yet."),
+                                    page),
+                      1);
+    return pushPage(path, page);
+}
+
+void WorkspaceShell::closePage(QWidget* page, const QVariant& result)
+{
+    m_pages->close(page, result);
+}
+
+void WorkspaceShell::selectSection(int index)
+{
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    m_pages->closeToFirst();
+    m_controller.setSection(index);
+}
+
+void WorkspaceShell::showMessage(const QString& text)
+{
+    showMessage(text, {}, {});
+}
+
+void WorkspaceShell::showMessage(const QString& text, const QString& actionLabel, std::function<void()> action)
+{
+    m_snackbar->showMessage(text, actionLabel, std::move(action));
+}
+
+QString WorkspaceShell::currentMessage() const
+{
+    return m_snackbar->text();
+}
+
+void WorkspaceShell::runReportingErrors(QFuture<void> action)
+{
+    QPointer<WorkspaceShell> self(this);
+    action
+        .then(this,
+              [self](QFuture<void> done) {
+                  try {
+                      done.waitForFinished();
+                  } catch (...) {
+                      if (self) {
+                          self->showMessage(store::userErrorMessage(std::current_exception()));
+                      }
+                  }
+              })
+        .onCanceled(this, [] {});
+}
+
+// Search ---------------------------------------------------------------------------------------------
+
+bool WorkspaceShell::isSearchOpen() const
+{
+    return m_searchOverlay != nullptr;
+}
+
+void WorkspaceShell::openSearch()
+{
+    if (m_searchOverlay) {
+        return;
+    }
+    m_focusBeforeSearch = QApplication::focusWidget();
+    m_searchIndex = std::make_shared<const search::SearchIndex>(search::buildSearchIndex(
+        m_controller.tournaments(), m_controller.selectedTournamentId(), m_controller.isBusy()));
+    search::SearchRowArt art;
+    art.icon = m_platform.icon;
+    art.flag = m_platform.flag;
+    m_searchOverlay = new search::GlobalSearchOverlay(m_searchIndex, art, this);
+    m_searchOverlay->setGeometry(rect());
+    connect(m_searchOverlay, &search::GlobalSearchOverlay::closeRequested, this, [this] {
+        closeSearch(true);
+    });
+    connect(m_searchOverlay, &search::GlobalSearchOverlay::openRequested, this, &WorkspaceShell::openSearchResult);
+    m_searchOverlay->show();
+    m_searchOverlay->raise();
+    m_searchOverlay->focusQuery();
+}
+
+void WorkspaceShell::closeSearch(bool restoreFocus)
+{
+    if (!m_searchOverlay) {
+        return;
+    }
+    QPointer<QWidget> focus = m_focusBeforeSearch;
+    m_focusBeforeSearch.clear();
+    delete m_searchOverlay.data();
+    m_searchIndex.reset();
+    if (restoreFocus) {
+        QPointer<WorkspaceShell> self(this);
+        QTimer::singleShot(0, this, [self, focus] {
+            if (self && focus) {
+                focus->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
+}
+
+void WorkspaceShell::openSearchResult(const QString& key)
+{
+    if (!m_searchOverlay) {
+        return;
+    }
+    // The key is checked against the workspace as it stands now.
+    const search::SearchIndex current = search::buildSearchIndex(
+        m_controller.tournaments(), m_controller.selectedTournamentId(), m_controller.isBusy());
+    const search::SearchEntry* entry = current.find(key);
+    if (!entry) {
+        return;
+    }
+    const std::optional<SearchResultAction> action = searchResultAction(*entry, m_controller.session().isSignedIn());
+    if (!action) {
+        return;
+    }
+    closeSearch(false);
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    using Kind = SearchResultAction::Kind;
+    switch (action->kind) {
+    case Kind::selectSection:
+        selectSection(action->section);
+        break;
+    case Kind::openTournament:
+    case Kind::openPlayer:
+        selectSection(section::Overview);
+        m_controller.selectTournament(action->tournamentId);
+        if (action->kind == Kind::openPlayer) {
+            selectSection(section::Players);
+            openSelectedTournamentPlayer(action->playerNumber);
+        }
+        break;
+    case Kind::newTournament:
+    case Kind::newTeamTournament:
+        if (m_screens.newTournamentWizard) {
+            m_screens.newTournamentWizard(*this, action->kind == Kind::newTeamTournament);
+        } else {
+            pushRoute(route::newTournament());
+        }
+        break;
+    case Kind::addPlayer:
+        openSelectedTournamentPlayer(std::nullopt);
+        break;
+    case Kind::tournamentSettings:
+        openTournamentSettingsPage();
+        break;
+    case Kind::importPlayers:
+        if (m_screens.importPlayers) {
+            runReportingErrors(m_screens.importPlayers(*this));
+        } else {
+            showMessage(QStringLiteral("Importing players from CSV is not part of this version yet."));
+        }
+        break;
+    case Kind::importRatings:
+        if (m_screens.importRatings) {
+            runReportingErrors(m_screens.importRatings(*this));
+        } else {
+            showMessage(QStringLiteral("Importing a FIDE rating list is not part of this version yet."));
+        }
+        break;
+    case Kind::importTournament:
+        if (m_screens.importTournament) {
+            runReportingErrors(m_screens.importTournament(*this));
+        } else {
+            pushRoute(QStringLiteral("/tournaments/import"));
+        }
+        break;
+    case Kind::account:
+        openAccountPage();
+        break;
+    case Kind::synchronize:
+        runSyncAndReport();
+        break;
+    case Kind::toggleTheme:
+        toggleThemeMode();
+        break;
+    case Kind::crossTable:
+        if (const core::Tournament* selected = m_controller.selectedTournament(); selected && !selected->teamEvent) {
+            selectSection(section::CrossTable);
+        }
+        break;
+    case Kind::invoices:
+        pushRoute(route::invoices());
+        break;
+    case Kind::billingDetails:
+        pushRoute(route::billingProfile());
+        break;
+    case Kind::feedback:
+        openFeedbackPage();
+        break;
+    case Kind::help:
+        openHelp();
+        break;
+    case Kind::videoTutorials:
+        openVideoTutorials();
+        break;
+    }
+}
+
+// Actions --------------------------------------------------------------------------------------------
+
+QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
+{
+    if (m_accountOpen) {
+        return QtFuture::makeReadyFuture(QVariant());
+    }
+    m_accountOpen = true;
+    account::SignInForm::Options options;
+    options.returnAfterSignIn = returnAfterSignIn;
+    QPointer<WorkspaceShell> self(this);
+    options.startSynchronization = [self] {
+        if (self) {
+            self->m_controller.synchronize().then(self.data(), [](QFuture<QString>) {}).onFailed([] {});
+        }
+    };
+    auto* page = new account::AccountPage(m_controller.accountClient(), options);
+    page->setObjectName(QStringLiteral("accountPage"));
+    QPointer<QWidget> guard(page);
+    connect(page, &account::AccountPage::closeRequested, this, [this, guard](const QVariant& result) {
+        if (guard) {
+            closePage(guard, result);
+        }
+    });
+    connect(page, &account::AccountPage::message, this, [this](const QString& text) {
+        showMessage(text);
+    });
+    connect(page, &account::AccountPage::signOutRequested, this, &WorkspaceShell::signOut);
+    QFuture<QVariant> result = pushPage(route::account(), page);
+    return result.then(this, [self](QFuture<QVariant> closed) {
+        if (self) {
+            self->m_accountOpen = false;
+        }
+        return closed.resultCount() > 0 ? closed.result() : QVariant();
+    });
+}
+
+void WorkspaceShell::openFeedbackPage()
+{
+    if (m_feedbackOpen) {
+        return;
+    }
+    m_feedbackOpen = true;
+    auto* page = new account::FeedbackPage(feedbackDrafts(), m_controller.session());
+    QPointer<QWidget> guard(page);
+    connect(page, &account::FeedbackPage::closeRequested, this, [this, guard](const QVariant& result) {
+        if (guard) {
+            closePage(guard, result);
+        }
+    });
+    connect(page, &account::FeedbackPage::message, this, [this](const QString& text) {
+        showMessage(text);
+    });
+    QPointer<WorkspaceShell> self(this);
+    pushPage(route::feedback(), page).then(this, [self](QFuture<QVariant>) {
+        if (self) {
+            self->m_feedbackOpen = false;
+        }
+    });
+}
+
+void WorkspaceShell::openTournamentSettingsPage()
+{
+    if (const core::Tournament* selected = m_controller.selectedTournament()) {
+        pushRoute(route::tournamentSettings(selected->id));
+    }
+}
+
+void WorkspaceShell::openSelectedTournamentPlayer(std::optional<qint64> pairingNumber)
+{
+    if (const core::Tournament* selected = m_controller.selectedTournament()) {
+        pushRoute(route::tournamentPlayer(selected->id, pairingNumber));
+    }
+}
+
+void WorkspaceShell::openHelp()
+{
+    pushRoute(route::help());
+}
+
+void WorkspaceShell::openVideoTutorials()
+{
+    const QUrl url(m_platform.websiteAddress + QStringLiteral("/en/tutorials/"));
+    const bool opened = m_platform.openUrl && m_platform.openUrl(url);
+    if (!opened) {
+        showMessage(QStringLiteral("Could not open the video tutorials. Please try again."),
+                    QStringLiteral("Retry"),
+                    [this] { openVideoTutorials(); });
+    }
+}
+
+void WorkspaceShell::openAdminDashboard()
+{
+    // Only the page is offered here; every administrator request is authorized by the service.
+    pushRoute(route::admin());
+}
+
+void WorkspaceShell::toggleThemeMode()
+{
+    const bool platformDark = m_platform.prefersDark && m_platform.prefersDark();
+    runReportingErrors(m_controller.setThemeMode(toggledThemeMode(m_controller.themeMode(), platformDark)));
+}
+
+void WorkspaceShell::toggleSidebar()
+{
+    const bool collapsed = !m_controller.sidebarCollapsed();
+    const NavigationMetrics metrics = navigationMetrics();
+    const int target = sidebarWidth(metrics, collapsed);
+    const bool reduce = m_platform.reduceMotion && m_platform.reduceMotion();
+    m_sidebarAnimation->stop();
+    if (reduce) {
+        m_sidebar->setFixedWidth(target);
+    } else {
+        m_sidebarAnimation->setTargetObject(m_sidebar);
+        m_sidebarAnimation->setPropertyName("minimumWidth");
+        m_sidebarAnimation->setDuration(220);
+        // The cubic (0.215, 0.61, 0.355, 1.0) is the ease-out cubic curve.
+        m_sidebarAnimation->setEasingCurve(QEasingCurve::OutCubic);
+        m_sidebarAnimation->setStartValue(m_sidebar->width());
+        m_sidebarAnimation->setEndValue(target);
+        m_sidebar->setMaximumWidth(std::max(m_sidebar->width(), target));
+        QPointer<QWidget> sidebar(m_sidebar);
+        connect(m_sidebarAnimation, &QPropertyAnimation::finished, m_sidebar, [sidebar, target] {
+            if (sidebar) {
+                sidebar->setFixedWidth(target);
+            }
+        }, Qt::SingleShotConnection);
+        connect(m_sidebarAnimation, &QPropertyAnimation::valueChanged, m_sidebar, [sidebar](const QVariant& value) {
+            if (sidebar) {
+                sidebar->setMaximumWidth(value.toInt());
+            }
+        });
+        m_sidebarAnimation->start();
+    }
+    runReportingErrors(m_controller.setSidebarCollapsed(collapsed));
+}
+
+void WorkspaceShell::signOut()
+{
+    if (!m_controller.session().isSignedIn()) {
+        return;
+    }
+    m_pages->closeToFirst();
+    QPointer<WorkspaceShell> self(this);
+    QFuture<void> done = m_controller.accountClient().signOut().then(this, [self] {
+        if (self && !self->m_controller.session().isSignedIn()) {
+            self->showMessage(SignedOutMessage);
+        }
+    });
+    runReportingErrors(done);
+}
+
+void WorkspaceShell::runSyncAndReport()
+{
+    QPointer<WorkspaceShell> self(this);
+    QFuture<void> done = m_controller.synchronize().then(this, [self](const QString& summary) {
+        if (self) {
+            self->showMessage(summary);
+        }
+    });
+    runReportingErrors(done);
+}
+
+void WorkspaceShell::restoreSessionAndSync()
+{
+    QPointer<WorkspaceShell> self(this);
+    m_controller.session()
+        .ensureSessionRestored()
+        .then(this,
+              [self](bool restored) {
+                  if (restored && self && self->isVisible()) {
+                      self->m_controller.synchronize().onFailed([] { return QString(); });
+                  }
+              })
+        .onFailed([] {});
+}
+
+void WorkspaceShell::reportActivity()
+{
+    activityTracker().reportActivity().onFailed([] {});
+}
+
+// Keys and pointer -----------------------------------------------------------------------------------
+
+bool WorkspaceShell::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (widget == widget->window() || widget->isWindow()) {
+            reportActivity();
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        const bool commandHeld = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+        const bool otherHeld = modifiers & (Qt::AltModifier | Qt::ShiftModifier);
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && widget == QApplication::focusWidget()) {
+            reportActivity();
+        }
+        if (key->key() == Qt::Key_K && commandHeld && !otherHeld) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                if (isSearchOpen()) {
+                    closeSearch(true);
+                } else {
+                    openSearch();
+                }
+            }
+            return true;
+        }
+        // Meta+N (the meta modifier alone) opens the tournament wizard while the palette is closed.
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_N
+            && (modifiers & ~Qt::KeypadModifier) == Qt::MetaModifier && !key->isAutoRepeat()) {
+            if (!isSearchOpen()) {
+                if (m_screens.newTournamentWizard) {
+                    m_screens.newTournamentWizard(*this, false);
+                } else {
+                    pushRoute(route::newTournament());
+                }
+            }
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Back) {
+            if (isSearchOpen()) {
+                closeSearch(true);
+            } else {
+                m_pages->closeTop();
+            }
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace bv::shell

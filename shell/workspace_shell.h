@@ -1,0 +1,209 @@
+#pragma once
+
+#include "shell/account/ticker.h"
+#include "shell/search/search_index.h"
+#include "shell/shell_screens.h"
+#include "shell/workspace_layout.h"
+#include "store/workspace_controller.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QPropertyAnimation;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace bv::store {
+class AccountActivityTracker;
+}
+
+namespace bv::shell {
+
+namespace account {
+class FeedbackDraftStore;
+}
+namespace search {
+class GlobalSearchOverlay;
+}
+
+class PageStack;
+class ShellRefresh;
+class ElidingLabel;
+class SidebarNavItem;
+class Snackbar;
+class SyncStatusButton;
+
+// The content of the main window for the whole run: the header bar, the navigation (a collapsible
+// sidebar on wide windows, a bottom bar on narrow ones), a thin busy bar and the content area, a page
+// stack whose first page holds the 13 workspace sections. It owns only view state; everything it
+// shows is read from the controller and refreshed on every notification. Screens open pages through
+// pushPage and report through showMessage.
+class WorkspaceShell final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // The hourly refresh timer; tests fire it by hand.
+        account::TickerFactory tickers = account::realTickers();
+        // Starts the first refresh once the first frame is shown (off in tests that drive it).
+        bool refreshAfterFirstFrame = true;
+    };
+
+    WorkspaceShell(store::WorkspaceController& controller,
+                   ShellScreens screens,
+                   ShellPlatform platform,
+                   Options options,
+                   QWidget* parent = nullptr);
+    WorkspaceShell(store::WorkspaceController& controller,
+                   ShellScreens screens,
+                   ShellPlatform platform,
+                   QWidget* parent = nullptr);
+    ~WorkspaceShell() override;
+
+    store::WorkspaceController& controller() const { return m_controller; }
+    const ShellPlatform& platform() const { return m_platform; }
+    store::AccountActivityTracker& activityTracker();
+    account::FeedbackDraftStore& feedbackDrafts();
+    ShellRefresh& refreshSchedule() const { return *m_refresh; }
+
+    // Derived state.
+    bool isWide() const;
+    int effectiveSection() const;
+    bool isTournamentSection() const;
+    QString sectionTitle() const;
+    std::optional<store::WorkspaceEntry> currentEntry() const;
+    std::optional<QString> currentRouteName() const;
+    bool showsDarkTheme() const;
+
+    // Navigation.
+    // Puts the page on the nested stack under its route path; completes with its result.
+    QFuture<QVariant> pushPage(const QString& path, QWidget* page);
+    // Pushes the registered page of the path, or the empty page naming it.
+    QFuture<QVariant> pushRoute(const QString& path);
+    // Closes the page with a result (pages call it to close themselves).
+    void closePage(QWidget* page, const QVariant& result = {});
+    // Removes focus, closes every page above the sections and selects the section.
+    void selectSection(int index);
+    void showMessage(const QString& text);
+    void showMessage(const QString& text, const QString& actionLabel, std::function<void()> action);
+    QString currentMessage() const;
+    // Awaits the action; its failure is shown as a message and goes no further.
+    void runReportingErrors(QFuture<void> action);
+
+    // The global search.
+    bool isSearchOpen() const;
+    void openSearch();
+    void closeSearch(bool restoreFocus = true);
+    void openSearchResult(const QString& key);
+    const search::SearchIndex* searchIndex() const { return m_searchIndex.get(); }
+
+    // The shell's actions, also handed to screens.
+    QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
+    void openFeedbackPage();
+    void openTournamentSettingsPage();
+    void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt);
+    void openHelp();
+    void openVideoTutorials();
+    void openAdminDashboard();
+    void toggleThemeMode();
+    void toggleSidebar();
+    void signOut();
+    void runSyncAndReport();
+    void restoreSessionAndSync();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColours();
+    void buildHeader();
+    void buildSidebar();
+    void buildBottomBar();
+    void refresh();
+    void refreshHeader();
+    void refreshSidebar();
+    void refreshCompactTabs();
+    void refreshSections();
+    void refreshLayout();
+    QWidget* buildSectionContent(int index);
+    QWidget* buildSettingsSection();
+    void showProfileMenu();
+    void onControllerChanged();
+    void onRouteChanged();
+    QIcon icon(const QString& name) const;
+    void reportActivity();
+
+    store::WorkspaceController& m_controller;
+    ShellScreens m_screens;
+    ShellPlatform m_platform;
+    Options m_options;
+    BuiltSections m_built;
+
+    QWidget* m_sidebar = nullptr;
+    QPropertyAnimation* m_sidebarAnimation = nullptr;
+    QLabel* m_brandName = nullptr;
+    QList<SidebarNavItem*> m_fixedEntries;
+    QWidget* m_tournamentBlock = nullptr;
+    QPushButton* m_switcher = nullptr;
+    QVBoxLayout* m_tabsColumn = nullptr;
+    QList<SidebarNavItem*> m_sidebarTabs;
+    SidebarNavItem* m_settingsEntry = nullptr;
+    SidebarNavItem* m_feedbackEntry = nullptr;
+    QLabel* m_version = nullptr;
+    QList<QLabel*> m_collapsibleLabels;
+
+    QWidget* m_header = nullptr;
+    QToolButton* m_toggleSidebar = nullptr;
+    QWidget* m_headerDivider = nullptr;
+    QLabel* m_brandMark = nullptr;
+    ElidingLabel* m_heading = nullptr;
+    QLabel* m_fideBadge = nullptr;
+    QToolButton* m_searchButton = nullptr;
+    SyncStatusButton* m_syncButton = nullptr;
+    QToolButton* m_themeButton = nullptr;
+    QToolButton* m_adminButton = nullptr;
+    QToolButton* m_accountButton = nullptr;
+    QMenu* m_profileMenu = nullptr;
+
+    QWidget* m_compactTabs = nullptr;
+    QList<QToolButton*> m_compactTabButtons;
+    QProgressBar* m_busyBar = nullptr;
+    QWidget* m_busySpacer = nullptr;
+    PageStack* m_pages = nullptr;
+    QStackedWidget* m_sections = nullptr;
+    QHash<int, QString> m_sectionKeys;
+    QWidget* m_bottomBar = nullptr;
+    QList<SidebarNavItem*> m_bottomTiles;
+    Snackbar* m_snackbar = nullptr;
+
+    std::shared_ptr<const search::SearchIndex> m_searchIndex;
+    QPointer<search::GlobalSearchOverlay> m_searchOverlay;
+    QPointer<QWidget> m_focusBeforeSearch;
+
+    std::optional<QString> m_routeName;
+    bool m_feedbackOpen = false;
+    bool m_accountOpen = false;
+    bool m_firstFrameDone = false;
+    bool m_wideLayout = true;
+    std::unique_ptr<store::AccountActivityTracker> m_tracker;
+    std::unique_ptr<account::FeedbackDraftStore> m_feedbackDrafts;
+    std::unique_ptr<ShellRefresh> m_refresh;
+};
+
+} // namespace bv::shell

@@ -1,0 +1,529 @@
+#include "shell/workspace_shell.h"
+
+#include "core/tournament.h"
+#include "platform/memory_secure_store.h"
+#include "shell/account/account_page.h"
+#include "shell/empty_page.h"
+#include "shell/search/global_search_overlay.h"
+#include "shell/shell_refresh.h"
+#include "shell/sidebar_nav_item.h"
+#include "shell/snackbar.h"
+#include "store/account_client.h"
+#include "store/account_services.h"
+#include "store/account_session.h"
+#include "store/document_db.h"
+#include "store/testing/event_loop_waits.h"
+#include "store/testing/fake_service.h"
+#include "store/workspace_repository.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bv::shell {
+namespace {
+
+using store::testing::FakeService;
+using store::testing::spinUntil;
+using store::testing::waitFor;
+
+const QString IdA = QStringLiteral("10000000-0000-4000-8000-00000000000a");
+const QString IdB = QStringLiteral("10000000-0000-4000-8000-00000000000b");
+const QString IdTeam = QStringLiteral("10000000-0000-4000-8000-00000000000c");
+
+core::Tournament tournament(const QString& id, const QString& name, int players = 3)
+{
+    core::Tournament t(name);
+    t.id = id;
+    for (int n = 1; n <= players; ++n) {
+        core::TournamentPlayer player(QStringLiteral("%1 Player %2").arg(name).arg(n), n);
+        player.rating = 1500 + n;
+        t.players.append(player);
+    }
+    return t;
+}
+
+class WorkspaceShellTest : public ::testing::Test
+{
+protected:
+    WorkspaceShellTest()
+        : m_db(store::DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
+        , m_repository(*m_db)
+    {
+    }
+
+    ~WorkspaceShellTest() override
+    {
+        shell.reset();
+        controller.reset();
+    }
+
+    void start(QList<core::Tournament> tournaments = {}, QSize size = QSize(1280, 800))
+    {
+        if (!tournaments.isEmpty()) {
+            m_repository.saveTournaments(tournaments);
+        }
+        controller = std::make_unique<store::WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+        ASSERT_TRUE(waitFor(controller->loadState()));
+        ShellScreens screens;
+        screens.checkLinkedFidePlayers = [this] { ++fideChecks; };
+        screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
+            auto* widget = new QLabel(QStringLiteral("rounds"));
+            widget->setObjectName(QStringLiteral("roundsScreen"));
+            ++roundsBuilt;
+            return widget;
+        });
+        screens.setSection(SectionScreen::calendar, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
+            ++calendarsBuilt;
+            return new QLabel(QStringLiteral("calendar"));
+        });
+        ShellPlatform platform;
+        platform.prefersDark = [this] { return platformDark; };
+        platform.reduceMotion = [] { return true; };
+        platform.openUrl = [this](const QUrl& url) {
+            openedUrls.append(url);
+            return browserWorks;
+        };
+        platform.websiteAddress = QStringLiteral("https://site.example");
+        WorkspaceShell::Options options;
+        options.tickers = [this] {
+            auto ticker = std::make_unique<account::ManualTicker>();
+            hourly = ticker.get();
+            return ticker;
+        };
+        options.refreshAfterFirstFrame = false;
+        shell = std::make_unique<WorkspaceShell>(*controller, screens, platform, options);
+        shell->resize(size);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+    }
+
+    template <typename T = QWidget>
+    T* child(const QString& name) const
+    {
+        return shell->findChild<T*>(name);
+    }
+
+    SidebarNavItem* nav(int section) const { return child<SidebarNavItem>(QStringLiteral("nav-%1").arg(section)); }
+
+    QString heading() const { return child<QLabel>(QStringLiteral("workspace-heading"))->toolTip(); }
+
+    void settle() { QTest::qWait(5); }
+
+    void signIn(const QString& email = QStringLiteral("ada@example.com"))
+    {
+        service.addAccount(email, QStringLiteral("pw"));
+        ASSERT_TRUE(waitFor(controller->accountClient().signInWithPassword(email, QStringLiteral("pw"))));
+        ASSERT_TRUE(controller->session().isSignedIn());
+    }
+
+    FakeService service;
+    QTemporaryDir m_dir;
+    std::unique_ptr<store::DocumentDb> m_db;
+    store::WorkspaceRepository m_repository;
+    platform::MemorySecureStore m_secureStore;
+    std::unique_ptr<store::WorkspaceController> controller;
+    std::unique_ptr<WorkspaceShell> shell;
+    account::ManualTicker* hourly = nullptr;
+    QList<QUrl> openedUrls;
+    bool browserWorks = true;
+    bool platformDark = false;
+    int fideChecks = 0;
+    int roundsBuilt = 0;
+    int calendarsBuilt = 0;
+};
+
+TEST_F(WorkspaceShellTest, opensOnTheWorkspaceWithEmptyStatesNamingTheSections)
+{
+    // The first tournament is selected when the workspace opens.
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    EXPECT_EQ(heading(), QStringLiteral("Spring Open"));
+    // Without a screen, a section shows the empty state that names it.
+    EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("Overview"))), nullptr);
+    ASSERT_NE(child(QStringLiteral("tournament-navigation")), nullptr);
+    EXPECT_TRUE(child(QStringLiteral("tournament-navigation"))->isVisible());
+    QTest::mouseClick(nav(11), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->section(), 11);
+    EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("Cross table"))), nullptr);
+    EXPECT_TRUE(nav(11)->isSelected());
+    // "Tournaments" is selected but not current while a tournament section is shown.
+    EXPECT_TRUE(nav(6)->isSelected());
+    EXPECT_FALSE(nav(6)->isCurrent());
+}
+
+TEST_F(WorkspaceShellTest, withoutSelectionATournamentSectionShowsTheList)
+{
+    start();
+    EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("Tournaments"))), nullptr);
+    controller->setSection(2);
+    settle();
+    EXPECT_EQ(heading(), QStringLiteral("Tournaments"));
+    EXPECT_FALSE(child(QStringLiteral("tournament-navigation"))->isVisible());
+    EXPECT_TRUE(nav(6)->isSelected());
+    EXPECT_EQ(roundsBuilt, 0);
+}
+
+TEST_F(WorkspaceShellTest, sectionsAreBuiltLazilyAndAfreshForAnotherTournament)
+{
+    start({tournament(IdA, QStringLiteral("A Open")), tournament(IdB, QStringLiteral("B Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    EXPECT_EQ(roundsBuilt, 0); // never shown, never built
+    shell->selectSection(2);
+    settle();
+    EXPECT_EQ(roundsBuilt, 1);
+    QPointer<QWidget> roundsOfA = child(QStringLiteral("roundsScreen"));
+    ASSERT_TRUE(roundsOfA);
+    shell->selectSection(12);
+    settle();
+    EXPECT_EQ(calendarsBuilt, 1);
+    shell->selectSection(2);
+    settle();
+    EXPECT_EQ(roundsBuilt, 1); // kept while moving between sections
+
+    controller->selectTournament(IdB);
+    shell->selectSection(2);
+    settle();
+    EXPECT_EQ(roundsBuilt, 2);
+    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(roundsOfA);
+    shell->selectSection(12);
+    settle();
+    EXPECT_EQ(calendarsBuilt, 1); // the calendar keeps its state across the switch
+}
+
+TEST_F(WorkspaceShellTest, teamTournamentShowsTeamsAndNoCrossTable)
+{
+    core::Tournament team = tournament(IdTeam, QStringLiteral("League"), 0);
+    team.system = QStringLiteral("teamSwiss");
+    team.teamEvent = core::TeamSettings();
+    start({team});
+    controller->selectTournament(IdTeam);
+    settle();
+    EXPECT_EQ(nav(11), nullptr);
+    ASSERT_NE(nav(1), nullptr);
+    EXPECT_EQ(nav(1)->text(), QStringLiteral("Teams"));
+}
+
+TEST_F(WorkspaceShellTest, wideAndCompactLayouts)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))}, QSize(1000, 700));
+    EXPECT_TRUE(child(QStringLiteral("workspace-sidebar"))->isVisible());
+    EXPECT_FALSE(child(QStringLiteral("workspace-bottom-bar"))->isVisible());
+    QTest::mouseClick(child(QStringLiteral("account-menu")), Qt::LeftButton);
+    auto* menu = child<QMenu>(QStringLiteral("profileMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("profileFeedback")), nullptr);
+    menu->close();
+
+    shell->resize(999, 700);
+    settle();
+    EXPECT_FALSE(child(QStringLiteral("workspace-sidebar"))->isVisible());
+    EXPECT_TRUE(child(QStringLiteral("workspace-bottom-bar"))->isVisible());
+    QTest::mouseClick(child(QStringLiteral("account-menu")), Qt::LeftButton);
+    menu = child<QMenu>(QStringLiteral("profileMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("profileFeedback")), nullptr);
+    // Signed out: "Sign in", and no "Sign out".
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("profile-account"))->text(), QStringLiteral("Sign in"));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("profileSignOut")), nullptr);
+    menu->close();
+
+    // Compact: the tournament tabs sit under the header, with the settings tab last.
+    controller->selectTournament(IdA);
+    settle();
+    EXPECT_TRUE(child(QStringLiteral("compact-tournament-tabs"))->isVisible());
+    EXPECT_NE(child<QToolButton>(QStringLiteral("nav--1")), nullptr);
+}
+
+TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    auto* toggle = child<QToolButton>(QStringLiteral("toggle-sidebar"));
+    toggle->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return toggle->hasFocus(); }, 2000));
+
+    QTest::keyClick(toggle, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(shell->isSearchOpen());
+    QTest::keyClick(toggle, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(shell->isSearchOpen());
+    auto* input = child<QLineEdit>(QStringLiteral("global-search-input"));
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return input->hasFocus(); }, 2000));
+    // Control+K again closes it.
+    QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(shell->isSearchOpen());
+    EXPECT_TRUE(spinUntil([&] { return toggle->hasFocus(); }, 2000));
+
+    // Meta+K opens it too; Escape closes it and gives focus back.
+    QTest::keyClick(toggle, Qt::Key_K, Qt::MetaModifier);
+    ASSERT_TRUE(shell->isSearchOpen());
+    input = child<QLineEdit>(QStringLiteral("global-search-input"));
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(shell->isSearchOpen());
+    EXPECT_TRUE(spinUntil([&] { return toggle->hasFocus(); }, 2000));
+}
+
+TEST_F(WorkspaceShellTest, arrowsWrapOverDisabledRowsAndEnterOpens)
+{
+    start();
+    shell->openSearch();
+    auto* overlay = child<search::GlobalSearchOverlay>(QStringLiteral("global-search-backdrop"));
+    ASSERT_NE(overlay, nullptr);
+    auto* input = child<QLineEdit>(QStringLiteral("global-search-input"));
+    // "Tournament ..." commands: enabled ones and ones disabled without a selection.
+    QTest::keyClicks(input, QStringLiteral("tournament"));
+    const auto& results = overlay->state().results();
+    ASSERT_GE(results.size(), 3);
+    int enabled = 0;
+    int lastEnabled = -1;
+    for (int i = 0; i < results.size(); ++i) {
+        if (results[i].isEnabled()) {
+            ++enabled;
+            lastEnabled = i;
+        }
+    }
+    ASSERT_LT(enabled, results.size());
+    const int first = overlay->state().highlight();
+    EXPECT_TRUE(results[first].isEnabled());
+    QTest::keyClick(input, Qt::Key_Up);
+    EXPECT_EQ(overlay->state().highlight(), lastEnabled);
+    QTest::keyClick(input, Qt::Key_Down);
+    EXPECT_EQ(overlay->state().highlight(), first);
+    // With text selected the arrows act on the text.
+    input->selectAll();
+    QTest::keyClick(input, Qt::Key_Down);
+    EXPECT_EQ(overlay->state().highlight(), first);
+    input->deselect();
+
+    input->clear();
+    QTest::keyClicks(input, QStringLiteral("calendar"));
+    ASSERT_EQ(overlay->state().results().first().command, search::SearchCommand::calendar);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_FALSE(shell->isSearchOpen());
+    settle();
+    EXPECT_EQ(controller->section(), 12);
+}
+
+TEST_F(WorkspaceShellTest, disabledResultOpensNothingAndKeepsThePaletteOpen)
+{
+    start();
+    shell->openSearch();
+    auto* input = child<QLineEdit>(QStringLiteral("global-search-input"));
+    QTest::keyClicks(input, QStringLiteral("cross table"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(shell->isSearchOpen());
+    shell->openSearchResult(QStringLiteral("action:crossTable"));
+    shell->openSearchResult(QStringLiteral("action:nothing"));
+    EXPECT_TRUE(shell->isSearchOpen());
+    EXPECT_EQ(controller->section(), 0);
+}
+
+TEST_F(WorkspaceShellTest, playerResultSelectsItsTournamentAndOpensThePlayer)
+{
+    start({tournament(IdA, QStringLiteral("A Open")), tournament(IdB, QStringLiteral("B Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    shell->openSearch();
+    shell->openSearchResult(QStringLiteral("player:%1:2").arg(IdB));
+    settle();
+    EXPECT_FALSE(shell->isSearchOpen());
+    EXPECT_EQ(controller->selectedTournamentId(), IdB);
+    EXPECT_EQ(controller->section(), 1);
+    EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/tournaments/%1/players/2").arg(IdB));
+}
+
+TEST_F(WorkspaceShellTest, routesMarkTheCurrentEntryAndSectionsCloseThem)
+{
+    start({tournament(IdA, QStringLiteral("A Open")), tournament(IdB, QStringLiteral("B Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    shell->selectSection(2);
+    settle();
+    shell->openHelp();
+    settle();
+    EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::help);
+    EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("User manual"))), nullptr);
+    EXPECT_FALSE(nav(2)->isSelected());
+    QTest::mouseClick(nav(3), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell->currentEntry(), std::nullopt);
+    EXPECT_EQ(shell->currentRouteName(), std::nullopt);
+    EXPECT_TRUE(nav(3)->isSelected());
+
+    QTest::mouseClick(child(QStringLiteral("nav--1")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::tournamentSettings);
+    EXPECT_TRUE(child<SidebarNavItem>(QStringLiteral("nav--1"))->isSelected());
+    EXPECT_FALSE(nav(3)->isSelected());
+    shell->selectSection(3);
+    shell->pushRoute(QStringLiteral("/tournaments/") + IdB);
+    settle();
+    EXPECT_EQ(shell->currentEntry(), std::nullopt);
+
+    // The feedback page opens once, and marks its sidebar entry.
+    shell->selectSection(6);
+    QTest::mouseClick(child(QStringLiteral("sidebar-feedback")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::feedback);
+    shell->openFeedbackPage();
+    settle();
+    EXPECT_EQ(shell->findChildren<QWidget*>(QStringLiteral("feedbackPage")).size(), 1);
+}
+
+TEST_F(WorkspaceShellTest, aSecondMessageReplacesTheFirstAtOnce)
+{
+    start();
+    auto* snackbar = child<Snackbar>(QStringLiteral("workspace-snackbar"));
+    ASSERT_NE(snackbar, nullptr);
+    snackbar->setDuration(std::chrono::milliseconds(150));
+    shell->showMessage(QStringLiteral("First"));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("First"));
+    QTest::qWait(100);
+    shell->showMessage(QStringLiteral("Second"));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Second"));
+    // The second gets its own full time, not what was left of the first.
+    QTest::qWait(100);
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Second"));
+    EXPECT_TRUE(spinUntil([&] { return shell->currentMessage().isEmpty(); }, 2000));
+}
+
+TEST_F(WorkspaceShellTest, videoTutorialsThatCannotOpenOfferRetry)
+{
+    start();
+    browserWorks = false;
+    shell->openVideoTutorials();
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_EQ(openedUrls[0], QUrl(QStringLiteral("https://site.example/en/tutorials/")));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Could not open the video tutorials. Please try again."));
+    auto* retry = child<QPushButton>(QStringLiteral("workspaceSnackbarAction"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
+    browserWorks = true;
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(openedUrls.size(), 2);
+    EXPECT_TRUE(shell->currentMessage().isEmpty());
+}
+
+TEST_F(WorkspaceShellTest, themeSwitchOffersTheOtherBrightness)
+{
+    platformDark = true;
+    start();
+    auto* theme = child<QToolButton>(QStringLiteral("theme-switch"));
+    EXPECT_EQ(theme->toolTip(), QStringLiteral("Switch to light theme"));
+    QTest::mouseClick(theme, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return controller->themeMode() == store::ThemeMode::light; }, 2000));
+    settle();
+    EXPECT_EQ(theme->toolTip(), QStringLiteral("Switch to dark theme"));
+}
+
+TEST_F(WorkspaceShellTest, syncChipAndSignOutFollowTheSession)
+{
+    start();
+    EXPECT_FALSE(child(QStringLiteral("sync-status"))->isVisible());
+    signIn();
+    settle();
+    EXPECT_TRUE(child(QStringLiteral("sync-status"))->isVisible());
+    QTest::mouseClick(child(QStringLiteral("account-menu")), Qt::LeftButton);
+    auto* menu = child<QMenu>(QStringLiteral("profileMenu"));
+    QAction* signOut = menu->findChild<QAction*>(QStringLiteral("profileSignOut"));
+    ASSERT_NE(signOut, nullptr);
+    menu->close();
+    signOut->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !shell->currentMessage().isEmpty(); }, 5000));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Signed out. Your work remains on this device."));
+    EXPECT_FALSE(controller->session().isSignedIn());
+    settle();
+    EXPECT_FALSE(child(QStringLiteral("sync-status"))->isVisible());
+}
+
+TEST_F(WorkspaceShellTest, adminButtonOnlyShowsThePageAndTheServiceDecides)
+{
+    start();
+    signIn();
+    // Without the capability there is no button, and the service refuses the dashboard's data.
+    ASSERT_TRUE(waitFor(shell->activityTracker().refreshCapabilities()));
+    settle();
+    EXPECT_FALSE(child(QStringLiteral("admin-action"))->isVisible());
+    auto& session = controller->session();
+    auto denied = session.send("GET", QStringLiteral("admin/analytics?days=30"), session.authorizedHeaders(), std::nullopt,
+                               std::chrono::milliseconds(3000));
+    ASSERT_TRUE(waitFor(denied));
+    EXPECT_EQ(denied.result().status, 403);
+
+    service.setAdmin(QStringLiteral("ada@example.com"), true);
+    ASSERT_TRUE(waitFor(shell->activityTracker().refreshCapabilities()));
+    settle();
+    EXPECT_TRUE(child(QStringLiteral("admin-action"))->isVisible());
+    QTest::mouseClick(child(QStringLiteral("admin-action")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::admin);
+    auto allowed = session.send("GET", QStringLiteral("admin/analytics?days=30"), session.authorizedHeaders(),
+                                std::nullopt, std::chrono::milliseconds(3000));
+    ASSERT_TRUE(waitFor(allowed));
+    EXPECT_EQ(allowed.result().status, 200);
+}
+
+TEST_F(WorkspaceShellTest, hourlyTimerChecksLinkedPlayersOnlyInTheForeground)
+{
+    start();
+    ASSERT_NE(hourly, nullptr);
+    const int before = fideChecks;
+    shell->refreshSchedule().start();
+    EXPECT_EQ(fideChecks, before + 1);
+    EXPECT_EQ(hourly->interval(), std::chrono::hours(1));
+    hourly->fire();
+    const bool foreground = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    EXPECT_EQ(fideChecks, before + (foreground ? 2 : 1));
+}
+
+TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
+{
+    start();
+    QTest::mouseClick(child(QStringLiteral("account-menu")), Qt::LeftButton);
+    QAction* account = child<QMenu>(QStringLiteral("profileMenu"))->findChild<QAction*>(QStringLiteral("profile-account"));
+    child<QMenu>(QStringLiteral("profileMenu"))->close();
+    account->trigger();
+    ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-sign-in")) != nullptr; }, 2000));
+    auto* page = child<account::AccountPage>(QStringLiteral("accountPage"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !page->form().configurationLoading(); }, 5000));
+    auto* submit = child<QPushButton>(QStringLiteral("sign-in-submit"));
+    EXPECT_EQ(submit->text(), QStringLiteral("Send sign-in code"));
+    EXPECT_FALSE(child<QPushButton>(QStringLiteral("signInApple"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(QStringLiteral("signInGoogle"))->isEnabled());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("signInMethodsNote"))->text(),
+              QStringLiteral("Apple and Google sign-in is currently unavailable."));
+
+    auto* email = child<QLineEdit>(QStringLiteral("sign-in-email"));
+    QTest::keyClicks(email, QStringLiteral("arbiter@example.com"));
+    QTest::keyClick(email, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return page->form().inCodeStep(); }, 5000));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("signInTitle"))->text(), QStringLiteral("Check your email"));
+    EXPECT_EQ(child<QPushButton>(QStringLiteral("signInResend"))->text(), QStringLiteral("Resend in 30s"));
+    auto* code = child<QLineEdit>(QStringLiteral("sign-in-code"));
+    QTest::keyClicks(code, QStringLiteral("12345"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("sign-in-submit")), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("signInCodeError"))->text(), QStringLiteral("Enter the six-digit code."));
+    code->clear();
+    QTest::keyClicks(code, service.lastEmailCode());
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return controller->session().isSignedIn(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-profile"))->isVisible(); }, 5000));
+    // The sign-in started a synchronization; the workspace is torn down only after it.
+    ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }, 5000));
+}
+
+} // namespace
+} // namespace bv::shell
