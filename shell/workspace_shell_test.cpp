@@ -73,9 +73,12 @@ protected:
             m_repository.saveTournaments(tournaments);
         }
         controller = std::make_unique<store::WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+        controller->setLinkedFideCheckStarter([this](store::WorkspaceController&) {
+            ++fideChecks;
+            return QtFuture::makeReadyFuture();
+        });
         ASSERT_TRUE(waitFor(controller->loadState()));
         ShellScreens screens;
-        screens.checkLinkedFidePlayers = [this] { ++fideChecks; };
         screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
             auto* widget = new QLabel(QStringLiteral("rounds"));
             widget->setObjectName(QStringLiteral("roundsScreen"));
@@ -355,7 +358,8 @@ TEST_F(WorkspaceShellTest, routesMarkTheCurrentEntryAndSectionsCloseThem)
     settle();
     EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::help);
     EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("User manual"))), nullptr);
-    EXPECT_FALSE(nav(2)->isSelected());
+    // A page on the stack leaves the tab of the section under it selected.
+    EXPECT_TRUE(nav(2)->isSelected());
     QTest::mouseClick(nav(3), Qt::LeftButton);
     settle();
     EXPECT_EQ(shell->currentEntry(), std::nullopt);
