@@ -171,6 +171,13 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     m_compactTabs->layout()->setSpacing(0);
     column->addWidget(m_compactTabs);
 
+    m_groupTabs = new QWidget(main);
+    m_groupTabs->setObjectName(QStringLiteral("group-tabs"));
+    auto* groupRow = new QHBoxLayout(m_groupTabs);
+    groupRow->setContentsMargins(20, 4, 20, 0);
+    groupRow->setSpacing(2);
+    column->addWidget(m_groupTabs);
+
     m_busyBar = new QProgressBar(main);
     m_busyBar->setObjectName(QStringLiteral("workspace-busy-bar"));
     m_busyBar->setRange(0, 0);
@@ -603,6 +610,7 @@ void WorkspaceShell::refresh()
     refreshHeader();
     refreshSidebar();
     refreshCompactTabs();
+    refreshGroupTabs();
     refreshSections();
     const bool busy = m_controller.isBusy();
     m_busyBar->setVisible(busy);
@@ -704,7 +712,10 @@ void WorkspaceShell::refreshSidebar()
             same = m_sidebarTabs[i]->objectName() == tabs[i].key() && m_sidebarTabs[i]->text() == tabs[i].label;
         }
         if (!same) {
-            qDeleteAll(m_sidebarTabs);
+            for (SidebarNavItem* old : m_sidebarTabs) {
+                old->hide();
+                old->deleteLater();
+            }
             m_sidebarTabs.clear();
             const NavigationMetrics metrics = navigationMetrics();
             for (int i = 0; i < tabs.size(); ++i) {
@@ -758,7 +769,10 @@ void WorkspaceShell::refreshCompactTabs()
         same = m_compactTabButtons[i]->objectName() == tabs[i].key() && m_compactTabButtons[i]->text() == tabs[i].label;
     }
     if (!same) {
-        qDeleteAll(m_compactTabButtons);
+        for (QToolButton* old : m_compactTabButtons) {
+            old->hide();
+            old->deleteLater();
+        }
         m_compactTabButtons.clear();
         for (const NavigationEntry& tab : tabs) {
             auto* button = new QToolButton(m_compactTabs);
@@ -786,6 +800,61 @@ void WorkspaceShell::refreshCompactTabs()
                                ? settingsCurrent
                                : tournamentTabSelected(target, effectiveSection(), settingsCurrent));
     }
+}
+
+void WorkspaceShell::refreshGroupTabs()
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    const bool show = selected && !selected->eventId.isEmpty() && isTournamentSection() && !m_routeName;
+    m_groupTabs->setVisible(show);
+    if (!show) {
+        return;
+    }
+    // The groups of the selected tournament's event, in the controller's order.
+    QStringList ids;
+    QStringList names;
+    for (const core::Tournament& tournament : m_controller.tournaments()) {
+        if (tournament.eventId == selected->eventId) {
+            ids.append(tournament.id);
+            names.append(tournament.groupName.isEmpty() ? tournament.name : tournament.groupName);
+        }
+    }
+    auto* row = static_cast<QHBoxLayout*>(m_groupTabs->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        // Later: the clicked tab may be the one whose click led here.
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* tab = new QToolButton(m_groupTabs);
+        tab->setObjectName(QStringLiteral("group-tab-") + ids[i]);
+        tab->setText(QString(names[i]).replace(u'&', QStringLiteral("&&")));
+        tab->setCheckable(true);
+        tab->setChecked(ids[i] == selected->id);
+        tab->setAutoRaise(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setMinimumHeight(36);
+        connect(tab, &QToolButton::clicked, this, [this, id = ids[i]] {
+            // Another group of the event keeps the section the organizer is looking at.
+            const int section = m_controller.section();
+            m_controller.selectTournament(id);
+            m_controller.setSection(section);
+        });
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    auto* manage = new QToolButton(m_groupTabs);
+    manage->setObjectName(QStringLiteral("manage-groups"));
+    manage->setText(QStringLiteral("Manage groups"));
+    manage->setAutoRaise(true);
+    manage->setCursor(Qt::PointingHandCursor);
+    connect(manage, &QToolButton::clicked, this, [this, id = selected->id] {
+        pushRoute(QStringLiteral("/tournaments/%1/groups").arg(id));
+    });
+    row->addWidget(manage);
 }
 
 void WorkspaceShell::refreshSections()
@@ -1446,9 +1515,8 @@ bool WorkspaceShell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (widget == widget->window() || widget->isWindow()) {
-            reportActivity();
-        }
+        // Every press or wheel turn in the window counts; the tracker reports at most every 5 minutes.
+        reportActivity();
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

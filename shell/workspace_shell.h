@@ -144,6 +144,7 @@ private:
     void refreshHeader();
     void refreshSidebar();
     void refreshCompactTabs();
+    void refreshGroupTabs();
     void refreshSections();
     void refreshLayout();
     QWidget* buildSectionContent(int index);
@@ -187,6 +188,7 @@ private:
     QMenu* m_profileMenu = nullptr;
 
     QWidget* m_compactTabs = nullptr;
+    QWidget* m_groupTabs = nullptr;
     QList<QToolButton*> m_compactTabButtons;
     QProgressBar* m_busyBar = nullptr;
     QWidget* m_busySpacer = nullptr;
