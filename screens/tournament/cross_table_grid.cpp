@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,16 +19,47 @@
 namespace bv::screens {
 namespace {
 
-QFont gridFont(qreal pixelSize, int weight)
+struct GridFont
 {
     QFont font;
-    const QString family = theme::themeOf().interfaceFamily;
-    if (!family.isEmpty()) {
-        font.setFamily(family);
+    qreal height = 0;
+};
+
+// The fonts of the cells, made once per family, scale, size and weight: the grid paints hundreds
+// of cells a frame.
+const GridFont& gridFontEntry(qreal pixelSize, int weight)
+{
+    static QHash<quint64, GridFont> fonts;
+    static QString fontsFamily;
+    const QString& family = theme::themeOf().interfaceFamily;
+    if (family != fontsFamily) {
+        fonts.clear();
+        fontsFamily = family;
     }
-    font.setPixelSize(std::max(1, qRound(pixelSize * std::max<qreal>(theme::textScale(), 1))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
+    const int pixels = std::max(1, qRound(pixelSize * std::max<qreal>(theme::textScale(), 1)));
+    const quint64 key = (quint64(pixels) << 16) | quint64(weight);
+    auto found = fonts.constFind(key);
+    if (found == fonts.constEnd()) {
+        GridFont entry;
+        if (!family.isEmpty()) {
+            entry.font.setFamily(family);
+        }
+        entry.font.setPixelSize(pixels);
+        entry.font.setWeight(QFont::Weight(weight));
+        entry.height = QFontMetricsF(entry.font).height();
+        found = fonts.insert(key, entry);
+    }
+    return *found;
+}
+
+QFont gridFont(qreal pixelSize, int weight)
+{
+    return gridFontEntry(pixelSize, weight).font;
+}
+
+qreal gridFontHeight(qreal pixelSize, int weight)
+{
+    return gridFontEntry(pixelSize, weight).height;
 }
 
 // The tinted surface of the header and the odd rows.
@@ -160,8 +192,8 @@ void CrossTableDelegate::paintPlayer(QPainter& painter, const QRectF& rect, cons
     const qreal middle = rect.center().y();
     const QFont nameFont = gridFont(14, 600);
     const QFont detailFont = gridFont(12, 400);
-    const qreal nameHeight = QFontMetricsF(nameFont).height();
-    const qreal detailHeight = QFontMetricsF(detailFont).height();
+    const qreal nameHeight = gridFontHeight(14, 600);
+    const qreal detailHeight = gridFontHeight(12, 400);
     const qreal top = middle - (nameHeight + 2 + detailHeight) / 2;
 
     const QRectF flag(left, top + (nameHeight - 15 * s) / 2, 20 * s, 15 * s);
@@ -201,8 +233,8 @@ void CrossTableDelegate::paintResult(QPainter& painter, const QRectF& rect, cons
 
     const QFont resultFont = gridFont(17, 700);
     const QFont pairingFont = gridFont(11, 500);
-    const qreal resultHeight = QFontMetricsF(resultFont).height();
-    const qreal pairingHeight = QFontMetricsF(pairingFont).height();
+    const qreal resultHeight = gridFontHeight(17, 700);
+    const qreal pairingHeight = gridFontHeight(11, 500);
     const qreal top = box.center().y() - (resultHeight + pairingHeight) / 2;
     painter.setPen(colour);
     painter.setFont(resultFont);

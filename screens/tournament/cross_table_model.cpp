@@ -42,7 +42,21 @@ void CrossTableData::recompute(const core::Tournament& tournament)
     m_rows = std::move(rows);
     m_omitted = QSet<QString>(omitted.begin(), omitted.end());
     m_gamesByRound = std::move(games);
+    m_cells = std::make_shared<std::vector<std::optional<CellTexts>>>(m_rows.size() * m_gamesByRound.size());
     filter();
+}
+
+const CrossTableData::CellTexts& CrossTableData::cellTexts(int shownIndex, int roundIndex) const
+{
+    std::optional<CellTexts>& cell = (*m_cells)[std::size_t(m_shown[shownIndex]) * m_gamesByRound.size() + roundIndex];
+    if (!cell) {
+        const standings::PlayerRoundEntry e = entry(shownIndex, roundIndex);
+        cell = CellTexts{e.roundEntryResultText(),
+                         e.roundEntryPairingText(),
+                         int(crossTableTone(e.roundEntryStandardPoints())),
+                         e.game().has_value()};
+    }
+    return *cell;
 }
 
 void CrossTableData::setQuery(const QString& query)
@@ -230,13 +244,13 @@ QVariant CrossTableModel::roundData(int shownIndex, int roundIndex, int role) co
 {
     switch (role) {
     case Qt::DisplayRole:
-        return m_data.entry(shownIndex, roundIndex).roundEntryResultText();
+        return m_data.cellTexts(shownIndex, roundIndex).result;
     case SubtextRole:
-        return m_data.entry(shownIndex, roundIndex).roundEntryPairingText();
+        return m_data.cellTexts(shownIndex, roundIndex).pairing;
     case ToneRole:
-        return int(crossTableTone(m_data.entry(shownIndex, roundIndex).roundEntryStandardPoints()));
+        return m_data.cellTexts(shownIndex, roundIndex).tone;
     case HasGameRole:
-        return m_data.gameOf(roundIndex, m_data.shownRow(shownIndex).player.number).has_value();
+        return m_data.cellTexts(shownIndex, roundIndex).hasGame;
     case KeyRole:
         return QStringLiteral("cross-result-%1-%2")
             .arg(m_data.shownRow(shownIndex).player.number)

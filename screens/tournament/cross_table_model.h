@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace bv::screens {
 
@@ -43,6 +44,16 @@ public:
     // The entry of a shown row in a round; the tournament must still be held.
     standings::PlayerRoundEntry entry(int shownIndex, int roundIndex) const;
 
+    // What a result cell shows, worked out once per cell when first painted.
+    struct CellTexts
+    {
+        QString result;
+        QString pairing;
+        int tone = 0;
+        bool hasGame = false;
+    };
+    const CellTexts& cellTexts(int shownIndex, int roundIndex) const;
+
 private:
     void filter();
 
@@ -54,6 +65,8 @@ private:
     QList<QHash<qint64, core::Game>> m_gamesByRound;
     QString m_query;
     QList<int> m_shown;
+    // By row of m_rows and round; shared by the copies the model takes, cleared by recompute.
+    std::shared_ptr<std::vector<std::optional<CellTexts>>> m_cells;
 };
 
 class CrossTableModel final : public QAbstractTableModel
