@@ -7,6 +7,7 @@
 #include "core/tournament_validation.h"
 #include "files/trf/rating_report.h"
 #include "files/trf/trf_fields.h"
+#include "files/trf/trf_points.h"
 #include "files/trf/white_space.h"
 #include "standings/standings_calculator.h"
 
@@ -517,12 +518,12 @@ QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
         lines.append(pointAssignmentLine(adjustment));
     }
 
+    const QHash<qint64, double> points = playerPointsByNumber(tournament);
     const GameIndex games(working);
     const VirtualPoints virtualPoints(working);
     const bool accelerationRecords = engineRecords && isBaku(working);
     for (const core::TournamentPlayer& player : working.players) {
-        const double points = standings::playerPointsThroughRound(tournament, player.number);
-        lines.append(playerLine(player, working, games, points, ranks.value(player.number)));
+        lines.append(playerLine(player, working, games, points.value(player.number), ranks.value(player.number)));
         if (accelerationRecords) {
             lines.append(accelerationLine(player.number, virtualPoints, working.plannedRounds));
         }
