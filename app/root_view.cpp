@@ -8,6 +8,8 @@
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "players/fide/linked_fide_refresh.h"
+#include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"
@@ -142,9 +144,11 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
     pairing::installPairingEngines(*workspace->controller);
+    workspace->controller->setLinkedFideCheckStarter(players::fide::checkLinkedFidePlayers);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
+    kit::setAssetsFolder(options.assetsFolder);
     workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
     options.watchPreference(workspace->themes.get(),
                             [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });

@@ -622,6 +622,18 @@ TEST(TrfReader, acceptsCrLfAndByeCellsOfTheRoundToPair)
     EXPECT_EQ(t.absent, (std::vector<bool>{true, false, true, false}));
 }
 
+TEST(TrfReader, columnsCountCharactersOfUtf8Names)
+{
+    // "Kovács Ödön" is 11 characters and 13 bytes: the fields after it stand where the characters say.
+    std::string accented = player(1, 2000, "1.0", {"0002 w 1"});
+    accented.replace(accented.find("Player0001 "), 11, "Kov\xC3\xA1" "cs \xC3\x96" "d\xC3\xB6n");
+    const Tournament t = readTrf(trf({accented, player(2, 1900, "0.0", {"0001 b 0"})}));
+    ASSERT_EQ(t.players.size(), 2U);
+    EXPECT_EQ(t.players[0].rating, 2000);
+    EXPECT_EQ(t.players[0].rounds[0].kind, RoundKind::Played);
+    EXPECT_EQ(t.players[0].rounds[0].colour, Colour::White);
+}
+
 TEST(TrfReader, errorsNameTheLine)
 {
     struct Case

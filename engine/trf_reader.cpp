@@ -28,6 +28,26 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
+// TRF columns count characters, not bytes: a name such as "Kovács" in UTF-8 takes one column per
+// letter. A line with bytes beyond ASCII is read through a copy holding one byte per character, the
+// characters beyond ASCII (which stand only in names and other text the engine does not read) as '?'.
+std::string_view oneBytePerCharacter(std::string_view line, std::string& storage)
+{
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return line;
+    }
+    storage.clear();
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            storage += c;
+        } else if ((byte & 0xC0) != 0x80) {
+            storage += '?'; // the lead byte of a character; its continuation bytes are dropped
+        }
+    }
+    return storage;
+}
+
 // Columns are 1-based and inclusive; a line cut short by removed trailing blanks reads as blanks.
 std::string_view columns(std::string_view line, std::size_t first, std::size_t last)
 {
@@ -167,6 +187,7 @@ Tournament readTrf(std::string_view text)
 
     int lineNumber = 0;
     std::size_t pos = 0;
+    std::string narrowed;
     if (text.find('\0') != std::string_view::npos) {
         throw InputError("The tournament text contains a zero byte.");
     }
@@ -181,6 +202,7 @@ Tournament readTrf(std::string_view text)
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
+        line = oneBytePerCharacter(line, narrowed);
         if (trim(line).empty() || line.size() < 3) {
             continue;
         }

@@ -46,7 +46,8 @@ TEST(CorrectionEntryTest, theReportedTimeIsAValidLocalDateAndTime)
 
 TEST(CorrectionEntryTest, theFieldStartsAtTheCurrentMinute)
 {
-    EXPECT_EQ(defaultReportedText(QDateTime(QDate(2026, 3, 7), QTime(9, 4, 59, 999))), QStringLiteral("2026-03-07 09:04"));
+    EXPECT_EQ(defaultReportedText(QDateTime(QDate(2026, 3, 7), QTime(9, 4, 59, 999))),
+              QStringLiteral("2026-03-07 09:04"));
     EXPECT_TRUE(parseReportedDateTime(defaultReportedText()).has_value());
 }
 
@@ -71,9 +72,9 @@ TEST(CorrectionEntryTest, theTimingStartsWhereTheRulesLeaveNoChoice)
 TEST(CorrectionEntryTest, everyChangeSendsTheWholeReportToTheOwner)
 {
     QList<CorrectionReport> reports;
-    CorrectionReportInput input(QStringLiteral("2026-11-12 18:05"), CorrectionTiming::withinDeadline, [&](const CorrectionReport& r) {
-        reports.append(r);
-    });
+    CorrectionReportInput input(QStringLiteral("2026-11-12 18:05"),
+                                CorrectionTiming::withinDeadline,
+                                [&](const CorrectionReport& r) { reports.append(r); });
     input.submit();
     EXPECT_TRUE(input.isReportedNow());
     input.setReason(QStringLiteral("Scoresheet signed 0-1"));
@@ -126,7 +127,8 @@ TEST_F(RecordCorrectionTest, aSignedOutOrganizersCorrectionIsRecordedAsTheLocalO
 {
     // A user name left behind by an earlier session does not sign the correction.
     controller().session().setUserName(QStringLiteral("former@example.org"));
-    ASSERT_EQ(outcome(correct(listed(), 1, GameResult::black, CorrectionTiming::beforeNextRoundEnd)), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(correct(listed(), 1, GameResult::black, CorrectionTiming::beforeNextRoundEnd)),
+              QStringLiteral("<ok>"));
     const Tournament saved = *stored(m_tournament.id);
     ASSERT_EQ(saved.resultCorrections.size(), 1);
     EXPECT_EQ(saved.resultCorrections[0].actor, QStringLiteral("Local organizer"));
@@ -140,17 +142,20 @@ TEST_F(RecordCorrectionTest, aCorrectionInTimeDiscardsTheDraftPairedFromTheWrong
     addRound(t, {game(1, 1, 4, GameResult::pending), game(2, 2, 3, GameResult::pending)}, false);
     store(t);
     load();
-    ASSERT_EQ(outcome(correct(listed(), 2, GameResult::draw, CorrectionTiming::withinDeadline)), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(correct(listed(), 2, GameResult::draw, CorrectionTiming::withinDeadline)),
+              QStringLiteral("<ok>"));
     const Tournament saved = *stored(m_tournament.id);
     EXPECT_EQ(saved.rounds.size(), 2);
     EXPECT_EQ(saved.rounds[1].games[0].result, GameResult::draw);
-    EXPECT_EQ(text(saved.audit.at(saved.audit.size() - 2), "action"), QStringLiteral("Discarded outdated pairing draft"));
+    EXPECT_EQ(text(saved.audit.at(saved.audit.size() - 2), "action"),
+              QStringLiteral("Discarded outdated pairing draft"));
 }
 
 TEST_F(RecordCorrectionTest, aStaleScreenOrAConflictIsRefusedWithItsSentence)
 {
     const Tournament screen = listed();
-    ASSERT_EQ(outcome(correct(screen, 1, GameResult::black, CorrectionTiming::beforeNextRoundEnd)), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(correct(screen, 1, GameResult::black, CorrectionTiming::beforeNextRoundEnd)),
+              QStringLiteral("<ok>"));
     EXPECT_EQ(outcome(correct(screen, 2, GameResult::black, CorrectionTiming::withinDeadline)),
               QStringLiteral("The tournament changed. Reopen the result and review the correction."));
     EXPECT_EQ(stored(m_tournament.id)->resultCorrections.size(), 1);
@@ -160,7 +165,8 @@ TEST_F(RecordCorrectionTest, aStaleScreenOrAConflictIsRefusedWithItsSentence)
     EXPECT_EQ(outcome(correct(listed(), 2, GameResult::black, CorrectionTiming::withinDeadline)),
               QStringLiteral("Resolve the synchronization conflict before editing results."));
     // The checks of the correction itself pass through with their own sentence.
-    m_db->transaction([&](store::Transaction& t) { t.remove(store::stores::Conflicts, store::RecordKey(m_tournament.id)); });
+    m_db->transaction(
+        [&](store::Transaction& t) { t.remove(store::stores::Conflicts, store::RecordKey(m_tournament.id)); });
     load();
     EXPECT_EQ(outcome(correct(listed(), 1, GameResult::black, CorrectionTiming::beforeNextRoundEnd)),
               QStringLiteral("Choose a different result."));

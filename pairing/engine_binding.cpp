@@ -134,7 +134,8 @@ EnginePair parseEnginePairLine(const QString& line)
         const qint64 number = piece.toLongLong(&ok, 10);
         if (!ok) {
             throw core::FormatError(
-                QStringLiteral("The pairing engine replied with a line that is not a pairing: \"%1\".").arg(line.trimmed()));
+                QStringLiteral("The pairing engine replied with a line that is not a pairing: \"%1\".")
+                    .arg(line.trimmed()));
         }
         numbers.append(number);
     }

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 
 namespace bv::pairing {
@@ -21,36 +19,7 @@ namespace {
 using testing::EngineVariable;
 using testing::realEngine;
 using testing::stubEngine;
-
-// The stub as the test sees it: opening it as well keeps it loaded, so its counters survive the
-// binding's own open and close.
-class StubProbe
-{
-public:
-    explicit StubProbe(const QString& path)
-        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-        EXPECT_NE(m_handle, nullptr) << dlerror();
-    }
-    ~StubProbe()
-    {
-        if (m_handle) {
-            dlclose(m_handle);
-        }
-    }
-    int pairCalls() const { return call<int>("bv_stub_pair_calls"); }
-    int freeCalls() const { return call<int>("bv_stub_free_calls"); }
-    QByteArray lastInput() const { return QByteArray(call<const char*>("bv_stub_last_input")); }
-
-private:
-    template <typename R>
-    R call(const char* name) const
-    {
-        auto function = reinterpret_cast<R (*)()>(dlsym(m_handle, name));
-        return function ? function() : R{};
-    }
-    void* m_handle = nullptr;
-};
+using testing::StubProbe;
 
 // The error a call raised: its type by name and its sentence; "" for success.
 struct Failure
@@ -105,13 +74,15 @@ TEST(EngineBindingTest, everyReplyFormOfTheStubsBecomesPairsOrTheDocumentedError
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         const StubProbe probe(stubEngine(c.form));
+        const int calls = probe.pairCalls();
+        const int frees = probe.freeCalls();
         EnginePairs pairs;
         const Failure failure = failureOf([&] { pairs = callNativePairingEngine(stubEngine(c.form), FourPlayers); });
         EXPECT_EQ(failure.type, QString::fromLatin1(c.type));
         EXPECT_EQ(failure.message, c.message);
         EXPECT_EQ(pairs, c.pairs);
-        EXPECT_EQ(probe.pairCalls(), 1);
-        EXPECT_EQ(probe.freeCalls(), c.frees);
+        EXPECT_EQ(probe.pairCalls(), calls + 1);
+        EXPECT_EQ(probe.freeCalls(), frees + c.frees);
         EXPECT_EQ(liveEngineInputBuffers(), 0);
     }
 }
@@ -129,10 +100,11 @@ TEST(EngineBindingTest, theInputReachesTheEngineAsZeroTerminatedUtf8)
 TEST(EngineBindingTest, aLibraryWithoutBvFreeIsRefusedBeforeTheEngineIsCalled)
 {
     const StubProbe probe(stubEngine("no_free"));
+    const int calls = probe.pairCalls();
     const Failure failure = failureOf([&] { callNativePairingEngine(stubEngine("no_free"), FourPlayers); });
     EXPECT_EQ(failure.type, QStringLiteral("load"));
     EXPECT_TRUE(failure.message.endsWith(QStringLiteral("does not provide bv_free."))) << failure.message.toStdString();
-    EXPECT_EQ(probe.pairCalls(), 0);
+    EXPECT_EQ(probe.pairCalls(), calls);
     EXPECT_EQ(liveEngineInputBuffers(), 0);
 }
 
@@ -146,7 +118,8 @@ TEST(EngineBindingTest, onlyAnExistingLibraryAtAnAbsolutePathIsOpened)
     file.close();
     const QString relative = QDir::current().relativeFilePath(realEngine());
 
-    for (const QString& path : {QString(), relative, QStringLiteral("libpairing.so"), dir.filePath(QStringLiteral("missing.so")), text}) {
+    for (const QString& path :
+         {QString(), relative, QStringLiteral("libpairing.so"), dir.filePath(QStringLiteral("missing.so")), text}) {
         SCOPED_TRACE(path.toStdString());
         const Failure failure = failureOf([&] { callNativePairingEngine(path, FourPlayers); });
         EXPECT_EQ(failure.type, QStringLiteral("load"));
@@ -158,7 +131,8 @@ TEST(EngineBindingTest, theVariableNamesTheLibraryUnchangedAndOtherwiseItLiesBes
 {
     {
         const EngineVariable unset(std::nullopt);
-        EXPECT_EQ(nativeEnginePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpairing.so")));
+        EXPECT_EQ(nativeEnginePath(),
+                  QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libpairing.so")));
     }
     {
         const EngineVariable empty(QString{});
@@ -209,18 +183,18 @@ TEST(EngineBindingTest, theWorkerHandsBackPairsOrTheErrorWithItsTypeAndSentence)
 
 TEST(EngineBindingTest, theRealEnginePairsAHandWrittenFirstRound)
 {
-    const QString input = QStringLiteral(
-        "012 Hand-written Open\r\n"
-        "062 4\r\n"
-        "092 Individual Swiss\r\n"
-        "142 3\r\n"
-        "152 W\r\n"
-        "192 FIDE_DUTCH\r\n"
-        "XXR 3\r\n"
-        "001    1      Alpha, Ann                        2200                             0.0    1\r\n"
-        "001    2      Beta, Bob                         2100                             0.0    2\r\n"
-        "001    3      Gamma, Cyd                        2000                             0.0    3\r\n"
-        "001    4      Delta, Dan                        1900                             0.0    4\r\n");
+    const QString input =
+        QStringLiteral("012 Hand-written Open\r\n"
+                       "062 4\r\n"
+                       "092 Individual Swiss\r\n"
+                       "142 3\r\n"
+                       "152 W\r\n"
+                       "192 FIDE_DUTCH\r\n"
+                       "XXR 3\r\n"
+                       "001    1      Alpha, Ann                        2200                             0.0    1\r\n"
+                       "001    2      Beta, Bob                         2100                             0.0    2\r\n"
+                       "001    3      Gamma, Cyd                        2000                             0.0    3\r\n"
+                       "001    4      Delta, Dan                        1900                             0.0    4\r\n");
     const EngineVariable variable(realEngine());
     EnginePairs pairs;
     const Failure failure = futureFailure(runNativePairingEngine(input), &pairs);

@@ -20,6 +20,9 @@ public:
     void* symbol(const char* name) const;
 
 private:
+    // Throws LoadError for an empty or relative path.
+    static void requireAbsolutePath(const QString& path);
+
     QString m_path;
     void* m_handle = nullptr;
 };

@@ -1,8 +1,6 @@
+#include "core/errors.h"
 #include "pairing/native_library.h"
 
-#include "core/errors.h"
-
-#include <QDir>
 #include <QFile>
 
 #include <dlfcn.h>
@@ -22,19 +20,14 @@ QString lastLoaderError()
 NativeLibrary::NativeLibrary(const QString& path)
     : m_path(path)
 {
-    if (path.isEmpty()) {
-        throw core::LoadError(QStringLiteral("The pairing engine could not be loaded: no library file is named."));
-    }
-    if (!QDir::isAbsolutePath(path)) {
-        throw core::LoadError(
-            QStringLiteral("The pairing engine could not be loaded: %1 is not an absolute path.").arg(path));
-    }
+    requireAbsolutePath(path);
     // RTLD_LOCAL keeps the engine's symbols out of the application; RTLD_NOW reports a library with
     // unresolved symbols here rather than in the middle of a pairing.
     m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        throw core::LoadError(
-            QStringLiteral("The pairing engine could not be loaded from %1. %2").arg(path, lastLoaderError()).trimmed());
+        throw core::LoadError(QStringLiteral("The pairing engine could not be loaded from %1. %2")
+                                  .arg(path, lastLoaderError())
+                                  .trimmed());
     }
 }
 
@@ -50,8 +43,8 @@ void* NativeLibrary::symbol(const char* name) const
     dlerror();
     void* address = dlsym(m_handle, name);
     if (!address) {
-        throw core::LoadError(QStringLiteral("The pairing engine at %1 does not provide %2.")
-                                  .arg(m_path, QString::fromLatin1(name)));
+        throw core::LoadError(
+            QStringLiteral("The pairing engine at %1 does not provide %2.").arg(m_path, QString::fromLatin1(name)));
     }
     return address;
 }

@@ -1,6 +1,5 @@
-#include "pairing/native_library.h"
-
 #include "core/errors.h"
+#include "pairing/native_library.h"
 
 #include <QDir>
 
@@ -11,13 +10,7 @@ namespace bv::pairing {
 NativeLibrary::NativeLibrary(const QString& path)
     : m_path(path)
 {
-    if (path.isEmpty()) {
-        throw core::LoadError(QStringLiteral("The pairing engine could not be loaded: no library file is named."));
-    }
-    if (!QDir::isAbsolutePath(path)) {
-        throw core::LoadError(
-            QStringLiteral("The pairing engine could not be loaded: %1 is not an absolute path.").arg(path));
-    }
+    requireAbsolutePath(path);
     // The altered search order resolves the engine's own dependencies from its folder, never from the
     // working directory.
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
@@ -40,8 +33,8 @@ void* NativeLibrary::symbol(const char* name) const
 {
     FARPROC address = GetProcAddress(static_cast<HMODULE>(m_handle), name);
     if (!address) {
-        throw core::LoadError(QStringLiteral("The pairing engine at %1 does not provide %2.")
-                                  .arg(m_path, QString::fromLatin1(name)));
+        throw core::LoadError(
+            QStringLiteral("The pairing engine at %1 does not provide %2.").arg(m_path, QString::fromLatin1(name)));
     }
     return reinterpret_cast<void*>(address);
 }

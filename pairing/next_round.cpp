@@ -6,11 +6,11 @@
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "files/trf/trf_writer.h"
+#include "pairing/immediate_future.h"
 #include "pairing/round_robin.h"
 #include "store/task.h"
 
 #include <QHash>
-#include <QPromise>
 #include <QSet>
 
 #include <exception>
@@ -35,16 +35,6 @@ const QString EngineVersion = QStringLiteral("1.2.2");
 [[noreturn]] void refuse(const char* sentence)
 {
     throw StateError(QString::fromUtf8(sentence));
-}
-
-template <typename T>
-QFuture<T> failedWithCurrent()
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(std::current_exception());
-    promise.finish();
-    return promise.future();
 }
 
 // An unordered pair of pairing numbers as one key.
@@ -199,7 +189,7 @@ QFuture<Round> pairNextRound(Tournament& tournament, const SwissEngine& engine)
         QFuture<EnginePairs> reply = engine.pair(input);
         return finishSwissRound(tournament, std::move(round), std::move(reply));
     } catch (...) {
-        return failedWithCurrent<Round>();
+        return failedWithCurrentException<Round>();
     }
 }
 

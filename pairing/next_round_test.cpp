@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "pairing/testing/small_tournaments.h"
-#include "store/testing/event_loop_waits.h"
 #include "store/task.h"
+#include "store/testing/event_loop_waits.h"
 
 #include <gtest/gtest.h>
 
@@ -126,11 +126,11 @@ TEST(NextRoundTest, dubovAcceptsAnyByeValueWithStandardScoring)
 TEST(NextRoundTest, theEnginesBoardsComeFirstAndAbsentPlayersFollowInListOrder)
 {
     Tournament t = tournamentOf(8);
-    t.players[4].active = false;         // 5 withdrawn without a request
-    t.players[6].byes.insert(1, 1.0);    // 7 asked for a full point
-    t.players[2].byes.insert(1, 0.5);    // 3 asked for half a point
-    t.players[7].byes.insert(1, 0.0);    // 8 asked for nothing
-    t.players[0].byes.insert(2, 1.0);    // 1 asked for a later round only
+    t.players[4].active = false;      // 5 withdrawn without a request
+    t.players[6].byes.insert(1, 1.0); // 7 asked for a full point
+    t.players[2].byes.insert(1, 0.5); // 3 asked for half a point
+    t.players[7].byes.insert(1, 0.0); // 8 asked for nothing
+    t.players[0].byes.insert(2, 1.0); // 1 asked for a later round only
     FakeEngine engine{{{1, 4}, {6, 2}}};
     const Outcome outcome = pair(t, engine);
     ASSERT_EQ(outcome.error, QString());
@@ -176,7 +176,9 @@ TEST(NextRoundTest, theReplyIsCheckedAgainstTheFieldAndTheHistory)
     const QList<Case> cases = {
         {"unknown player", [](Tournament&) {}, {{1, 9}, {3, 2}}, QStringLiteral("unknown player")},
         {"paired twice", [](Tournament&) {}, {{1, 2}, {3, 1}}, QStringLiteral("duplicate player")},
-        {"requested bye paired", [](Tournament& t) { t.players[1].byes.insert(2, 0.5); }, {{1, 2}, {3, 4}},
+        {"requested bye paired",
+         [](Tournament& t) { t.players[1].byes.insert(2, 0.5); },
+         {{1, 2}, {3, 4}},
          QStringLiteral("duplicate player")},
         {"missing", [](Tournament&) {}, {{1, 2}}, QStringLiteral("a player is missing")},
         {"rematch of a draw", [](Tournament&) {}, {{2, 4}, {3, 1}}, QStringLiteral("repeated opponents")},
@@ -199,7 +201,9 @@ TEST(NextRoundTest, theReplyIsCheckedAgainstTheFieldAndTheHistory)
         c.setUp(t);
         FakeEngine engine{c.reply};
         const Outcome outcome = pair(t, engine);
-        EXPECT_EQ(outcome.error, c.error.isEmpty() ? QString() : QStringLiteral("Pairing validation failed: ") + c.error + QLatin1Char('.'));
+        EXPECT_EQ(outcome.error,
+                  c.error.isEmpty() ? QString()
+                                    : QStringLiteral("Pairing validation failed: ") + c.error + QLatin1Char('.'));
     }
 }
 
@@ -253,8 +257,9 @@ TEST(NextRoundTest, thePairingAllocatedByeGoesOnlyToWhoHadNoByeOrForfeitWin)
         FakeEngine engine{{{1, 3}, {2, 4}, {5, 0}}};
         const Outcome outcome = pair(t, engine);
         EXPECT_EQ(outcome.error,
-                  c.refused ? QStringLiteral("Pairing validation failed: this player already received a bye or forfeit win.")
-                            : QString());
+                  c.refused
+                      ? QStringLiteral("Pairing validation failed: this player already received a bye or forfeit win.")
+                      : QString());
     }
 }
 
@@ -304,7 +309,8 @@ TEST(NextRoundTest, roundRobinPairsByTheCircleAndRefusesAScheduleThatWouldRepeat
     FakeEngine engine;
     Outcome outcome = pair(t, engine);
     ASSERT_EQ(outcome.error, QString());
-    EXPECT_EQ(outcome.round->games, (QList<core::Game>{game(1, 1, 4, GameResult::pending), game(2, 3, 2, GameResult::pending)}));
+    EXPECT_EQ(outcome.round->games,
+              (QList<core::Game>{game(1, 1, 4, GameResult::pending), game(2, 3, 2, GameResult::pending)}));
     EXPECT_EQ(engine.calls, 0);
 
     // A round robin imported from another schedule: round 2 of the circle (3-1, 2-4) was played already.
@@ -316,7 +322,8 @@ TEST(NextRoundTest, roundRobinPairsByTheCircleAndRefusesAScheduleThatWouldRepeat
 TEST(NextRoundTest, theEngineLabelNamesOurEngine)
 {
     EXPECT_EQ(pairingEngineLabel(tournamentOf(2)), QStringLiteral("Brevanto Pairing 1.2.2 / Dutch"));
-    EXPECT_EQ(pairingEngineLabel(tournamentOf(2, QStringLiteral("dubov"))), QStringLiteral("Brevanto Pairing 1.2.2 / Dubov"));
+    EXPECT_EQ(pairingEngineLabel(tournamentOf(2, QStringLiteral("dubov"))),
+              QStringLiteral("Brevanto Pairing 1.2.2 / Dubov"));
     EXPECT_EQ(pairingEngineLabel(tournamentOf(2, QStringLiteral("roundRobin"))),
               QStringLiteral("Brevanto 1.2.2 / round-robin circle method"));
 }

@@ -4,6 +4,7 @@
 #include "core/pairing_numbers.h"
 #include "core/team_validation.h"
 #include "core/tournament.h"
+#include "pairing/immediate_future.h"
 #include "pairing/next_round.h"
 #include "store/document_db.h"
 #include "store/task.h"
@@ -11,7 +12,6 @@
 #include "store/workspace_repository.h"
 
 #include <QLoggingCategory>
-#include <QPromise>
 
 #include <exception>
 #include <optional>
@@ -54,10 +54,8 @@ QString lastEntryTime(const Tournament& tournament)
 
 Task<void> waitForLinkedFideCheck(WorkspaceController& controller)
 {
-    if (!controller.runningFideCheck()) {
-        co_return;
-    }
-    QFuture<void> check = *controller.runningFideCheck();
+    // Ratings it updates in a tournament that has not started must be stored before round 1 is paired.
+    QFuture<void> check = controller.checkLinkedFidePlayers();
     try {
         co_await check;
     } catch (const std::exception& error) {
@@ -76,18 +74,15 @@ Task<Tournament> pairCopy(WorkspaceController& controller, Tournament working)
         core::Round round = co_await pairing;
         const qint64 number = round.number;
         working.rounds.append(std::move(round));
-        working.logActivity(QStringLiteral("Paired round %1").arg(number),
-                            pairingEngineLabel(working),
-                            controller.clock());
+        working.logActivity(
+            QStringLiteral("Paired round %1").arg(number), pairingEngineLabel(working), controller.clock());
     } else {
         QFuture<core::TeamRound> pairing = controller.teamPairing()(working);
         core::TeamRound round = co_await pairing;
         const qint64 number = round.number;
         working.teamEvent->rounds.append(std::move(round));
         core::rebuildIndividualRounds(working);
-        working.logActivity(QStringLiteral("Paired team round %1").arg(number),
-                            TeamEngineLabel,
-                            controller.clock());
+        working.logActivity(QStringLiteral("Paired team round %1").arg(number), TeamEngineLabel, controller.clock());
     }
     if (working.startedAt.isEmpty()) {
         working.startedAt = lastEntryTime(working);
@@ -115,23 +110,13 @@ Task<void> pairAndStoreSteps(WorkspaceController& controller)
         }
         const Tournament base = listed->deepCopy();
         store::WorkspaceRepository& repository = controller.repository();
-        repository.database().transaction(
-            [&](store::Transaction& t) { checkStoredPairingBase(repository, t, base); });
+        repository.database().transaction([&](store::Transaction& t) { checkStoredPairingBase(repository, t, base); });
 
         QFuture<Tournament> pairing = pairCopy(controller, base.deepCopy());
         Tournament paired = co_await pairing;
 
-        QFuture<void> stored = controller.runAction([&repository, base, paired]() mutable {
-            try {
-                storePairedRound(repository, base, std::move(paired));
-            } catch (...) {
-                QPromise<void> promise;
-                promise.start();
-                promise.setException(std::current_exception());
-                promise.finish();
-                return promise.future();
-            }
-            return QtFuture::makeReadyFuture();
+        QFuture<void> stored = controller.runAction([&repository, base, paired] {
+            return runImmediately([&] { storePairedRound(repository, base, paired); });
         });
         co_await stored;
         if (controller.selectedTournamentId() == id) {

@@ -2,10 +2,14 @@
 
 #include "core/errors.h"
 #include "core/utc_time.h"
+#include "pairing/pairing_engines.h"
+#include "pairing/testing/engine_environment.h"
 #include "pairing/testing/pairing_fixture.h"
 #include "store/workspace_controller.h"
 
+#include <QFile>
 #include <QPromise>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,18 @@ using testing::game;
 using testing::tournamentOf;
 
 constexpr int RoundsSection = 2;
+
+// The controller's pairing over an engine that always gives these boards.
+store::WorkspaceController::IndividualPairing fixedReply(EnginePairs reply)
+{
+    return [reply](Tournament& copy) {
+        return pairNextRound(copy,
+                             SwissEngine{[](const Tournament&) { return QString(); },
+                                         [reply](const QString&) {
+                                             return QtFuture::makeReadyFuture(EnginePairs(reply));
+                                         }});
+    };
+}
 
 class PairAndStoreTest : public testing::PairingFixture
 {
@@ -176,11 +192,7 @@ TEST_F(PairAndStoreTest, aDubovPairingOfRoundThreeIsLoggedWithTheDubovLabel)
     addRound(t, {game(1, 1, 3, GameResult::draw), game(2, 4, 2, GameResult::black)});
     t.startedAt = QStringLiteral("2026-01-01T10:00:00.000Z");
     storeAndSelect(t);
-    controller().setIndividualPairing([](Tournament& copy) {
-        return pairNextRound(copy,
-                             SwissEngine{[](const Tournament&) { return QString(); },
-                                         [](const QString&) { return QtFuture::makeReadyFuture(EnginePairs{{1, 4}, {2, 3}}); }});
-    });
+    controller().setIndividualPairing(fixedReply({{1, 4}, {2, 3}}));
     ASSERT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("<ok>"));
     const Tournament saved = *stored(t.id);
     EXPECT_EQ(text(lastEntry(saved), "action"), QStringLiteral("Paired round 3"));
@@ -205,6 +217,26 @@ TEST_F(PairAndStoreTest, waitsForTheRunningCheckOfLinkedPlayersEvenWhenItFails)
     check->finish();
     EXPECT_EQ(outcome(pairing), QStringLiteral("<ok>"));
     EXPECT_EQ(stored(t.id)->rounds.size(), 1);
+}
+
+TEST_F(PairAndStoreTest, startsTheCheckOfLinkedPlayersWhenNoneRuns)
+{
+    const Tournament t = tournamentOf(4);
+    storeAndSelect(t);
+    auto check = std::make_shared<QPromise<void>>();
+    int started = 0;
+    controller().setLinkedFideCheckStarter([&](store::WorkspaceController&) {
+        ++started;
+        check->start();
+        return check->future();
+    });
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(m_engine.calls(), 0);
+    check->finish();
+    EXPECT_EQ(outcome(pairing), QStringLiteral("<ok>"));
+    EXPECT_EQ(m_engine.calls(), 1);
 }
 
 TEST_F(PairAndStoreTest, aTournamentDeletedWhileWaitingIsReported)
@@ -237,14 +269,24 @@ TEST_F(PairAndStoreTest, aRefusedPairingStoresNothingAndClearsTheBusyFlag)
     // An engine that names a player twice: the pairing is refused and never stored.
     Tournament four = tournamentOf(4);
     storeAndSelect(four);
-    controller().setIndividualPairing([](Tournament& copy) {
-        return pairNextRound(copy,
-                             SwissEngine{[](const Tournament&) { return QString(); },
-                                         [](const QString&) { return QtFuture::makeReadyFuture(EnginePairs{{1, 2}, {2, 3}}); }});
-    });
+    controller().setIndividualPairing(fixedReply({{1, 2}, {2, 3}}));
     const QByteArray beforeDuplicate = fileBytes();
     EXPECT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("Pairing validation failed: duplicate player."));
     EXPECT_EQ(fileBytes(), beforeDuplicate);
+}
+
+TEST_F(PairAndStoreTest, withoutAnEngineLibraryBesideTheProgramNothingIsStored)
+{
+    const testing::EngineVariable unset(std::nullopt);
+    installPairingEngines(controller());
+    const Tournament t = tournamentOf(4);
+    storeAndSelect(t);
+    const QByteArray before = fileBytes();
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    ASSERT_TRUE(store::testing::waitFor(pairing));
+    EXPECT_THROW(pairing.waitForFinished(), core::LoadError);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(controller().isBusy());
 }
 
 TEST_F(PairAndStoreTest, aTeamTournamentGoesToTheTeamPairing)
@@ -277,6 +319,71 @@ TEST_F(PairAndStoreTest, thePreparationAndTheStoreStepGuardTheirTournament)
     } catch (const core::InvalidArgumentError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Pairing belongs to another tournament."));
     }
+}
+
+// The pairing as the application installs it, through BREVANTO_ENGINE and a slow engine of our own
+// that holds its reply until the test opens the gate.
+class SlowEngineTest : public testing::PairingFixture
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("BV_STUB_ENGINE_GATE", QFile::encodeName(m_gate));
+        installPairingEngines(controller());
+    }
+    void TearDown() override { qunsetenv("BV_STUB_ENGINE_GATE"); }
+    void openGate()
+    {
+        QFile gate(m_gate);
+        ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir m_gateDir;
+    QString m_gate = m_gateDir.filePath(QStringLiteral("open"));
+    testing::EngineVariable m_engine{testing::stubEngine("gated")};
+    testing::StubProbe m_probe{testing::stubEngine("gated")};
+};
+
+TEST_F(SlowEngineTest, aPlayerRegisteredWhileTheEngineWorksKeepsTheRoundFromBeingStored)
+{
+    const Tournament t = tournamentOf(6);
+    storeAndSelect(t);
+    const int calls = m_probe.pairCalls();
+    const int frees = m_probe.freeCalls();
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    ASSERT_TRUE(spinUntil([&] { return m_probe.pairCalls() == calls + 1; }));
+    // Other actions run while the engine works; the pairing's store step queues behind them.
+    QFuture<void> registration = controller().updateTournament(
+        [](Tournament& copy) { copy.players.append(core::TournamentPlayer(QStringLiteral("Late Comer"), 7)); }, t.id);
+    ASSERT_EQ(outcome(registration), QStringLiteral("<ok>"));
+    EXPECT_TRUE(controller().isBusy());
+    EXPECT_FALSE(pairing.isFinished());
+    openGate();
+
+    EXPECT_EQ(outcome(pairing), QStringLiteral("The tournament changed while pairing. Review it and pair again."));
+    EXPECT_EQ(m_probe.freeCalls(), frees + 1);
+    const Tournament saved = *stored(t.id);
+    EXPECT_TRUE(saved.rounds.isEmpty());
+    EXPECT_EQ(saved.players.size(), 7);
+    EXPECT_EQ(controller().listedTournament(t.id)->players.size(), 7);
+    EXPECT_FALSE(controller().isBusy());
+}
+
+TEST_F(SlowEngineTest, theEnginesRoundIsStoredWhenNothingChangedMeanwhile)
+{
+    const Tournament t = tournamentOf(5);
+    storeAndSelect(t);
+    const int calls = m_probe.pairCalls();
+    QFuture<void> pairing = pairAndStoreRound(controller());
+    ASSERT_TRUE(spinUntil([&] { return m_probe.pairCalls() == calls + 1; }));
+    EXPECT_TRUE(m_probe.lastInput().startsWith("012 Club Open\r\n"));
+    openGate();
+    ASSERT_EQ(outcome(pairing), QStringLiteral("<ok>"));
+    const Tournament saved = *stored(t.id);
+    ASSERT_EQ(saved.rounds.size(), 1);
+    // Five players: two boards and the pairing-allocated bye for the lowest-ranked player.
+    EXPECT_EQ(saved.rounds[0].games.size(), 3);
+    EXPECT_EQ(saved.rounds[0].games[2], game(3, 5, 0, GameResult::bye));
 }
 
 } // namespace

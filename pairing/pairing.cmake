@@ -12,6 +12,7 @@ bv_add_library(pairing_rounds
     SOURCES
         correction_entry.cpp
         engine_binding.cpp
+        native_library.cpp
         next_round.cpp
         pair_and_store.cpp
         pairing_engines.cpp
@@ -61,6 +62,7 @@ if(BV_BUILD_TESTS)
             engine_binding_test.cpp
             next_round_test.cpp
             pair_and_store_test.cpp
+            pairing_end_to_end_test.cpp
             round_lifecycle_test.cpp
             round_robin_test.cpp
             sample_tournament_test.cpp
@@ -68,6 +70,8 @@ if(BV_BUILD_TESTS)
             bv_pairing_rounds
             bv_store_testing
             bv_core_testing
+            bv_files_trf
+            bv_engine_tools
             Qt6::Concurrent
             ${CMAKE_DL_LIBS}
     )

@@ -22,7 +22,8 @@ const QString RoundConflictMessage = QStringLiteral("Resolve the synchronization
 
 const core::TournamentPlayer* playerNumbered(const Tournament& tournament, qint64 number)
 {
-    const auto it = std::find_if(tournament.players.cbegin(), tournament.players.cend(), core::hasCapturedNumber(number));
+    const auto it =
+        std::find_if(tournament.players.cbegin(), tournament.players.cend(), core::hasCapturedNumber(number));
     return it == tournament.players.cend() ? nullptr : &*it;
 }
 
@@ -153,11 +154,8 @@ bool applyResultEdit(Tournament& stored,
     return true;
 }
 
-bool applyRoundActionEdit(Tournament& stored,
-                          const Tournament& screen,
-                          qint64 round,
-                          RoundAction action,
-                          const core::Clock& clock)
+bool applyRoundActionEdit(
+    Tournament& stored, const Tournament& screen, qint64 round, RoundAction action, const core::Clock& clock)
 {
     const bool team = stored.teamEvent.has_value();
     if (stored.rounds.isEmpty() || stored.rounds.back().number != round || stored.finished || (team && stored.demo)
@@ -171,7 +169,8 @@ bool applyRoundActionEdit(Tournament& stored,
         if (team && !stored.teamEvent->rounds.isEmpty()) {
             stored.teamEvent->rounds.back().published = true;
         }
-        stored.logActivity(team ? QStringLiteral("Published team pairings") : QStringLiteral("Published round %1").arg(round),
+        stored.logActivity(team ? QStringLiteral("Published team pairings")
+                                : QStringLiteral("Published round %1").arg(round),
                            {},
                            clock);
         break;
@@ -195,9 +194,8 @@ bool applyRoundActionEdit(Tournament& stored,
         break;
     case RoundAction::completeTournament:
         stored.finished = true;
-        stored.logActivity(team ? QStringLiteral("Completed team tournament") : QStringLiteral("Completed tournament"),
-                           {},
-                           clock);
+        stored.logActivity(
+            team ? QStringLiteral("Completed team tournament") : QStringLiteral("Completed tournament"), {}, clock);
         break;
     }
     return true;
@@ -215,10 +213,8 @@ QFuture<void> enterGameResult(store::WorkspaceController& controller,
         });
 }
 
-QFuture<void> applyRoundAction(store::WorkspaceController& controller,
-                               const Tournament& screen,
-                               qint64 round,
-                               RoundAction action)
+QFuture<void>
+applyRoundAction(store::WorkspaceController& controller, const Tournament& screen, qint64 round, RoundAction action)
 {
     return controller.updateTournamentAndSelect(
         screen.id,

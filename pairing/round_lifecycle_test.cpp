@@ -122,7 +122,11 @@ TEST(RoundLifecycleTest, aResultIsEnteredOnlyOnAPendingBoardThatTheScreenShows)
         {"no such board", [](Tournament&, Tournament&) {}, 7},
         {"a draft", [](Tournament& s, Tournament& c) { s.rounds[0].published = c.rounds[0].published = false; }, 1},
         {"entered meanwhile", [](Tournament& s, Tournament&) { s.rounds[0].games[0].result = GameResult::black; }, 1},
-        {"shown decided", [](Tournament& s, Tournament& c) { s.rounds[0].games[0].result = c.rounds[0].games[0].result = GameResult::black; }, 1},
+        {"shown decided",
+         [](Tournament& s, Tournament& c) {
+             s.rounds[0].games[0].result = c.rounds[0].games[0].result = GameResult::black;
+         },
+         1},
         {"rated flag changed", [](Tournament& s, Tournament&) { s.rounds[0].games[0].rated = false; }, 1},
         {"other player", [](Tournament& s, Tournament&) { s.players[1].name = QStringLiteral("Substitute"); }, 1},
         {"other tournament", [](Tournament& s, Tournament&) { s.id = QStringLiteral("other"); }, 1},
@@ -178,11 +182,29 @@ TEST(RoundLifecycleTest, roundActionsApplyOnlyToTheLastRoundAsTheScreenShowsIt)
     };
     const QList<Case> refused = {
         {"an earlier round", [](Tournament&, Tournament&) {}, 1, RoundAction::publish},
-        {"a round the screen does not know", [](Tournament& s, Tournament&) { addRound(s, {}, false); }, 2, RoundAction::publish},
-        {"published", [](Tournament& s, Tournament& c) { s.rounds[1].published = c.rounds[1].published = true; }, 2, RoundAction::discard},
-        {"finished", [](Tournament& s, Tournament& c) { s.finished = c.finished = true; }, 2, RoundAction::completeTournament},
-        {"no round at all", [](Tournament& s, Tournament& c) { s.rounds.clear(); c.rounds.clear(); }, 0, RoundAction::completeTournament},
-        {"changed meanwhile", [](Tournament& s, Tournament&) { s.city = QStringLiteral("Elsewhere"); }, 2, RoundAction::publish},
+        {"a round the screen does not know",
+         [](Tournament& s, Tournament&) { addRound(s, {}, false); },
+         2,
+         RoundAction::publish},
+        {"published",
+         [](Tournament& s, Tournament& c) { s.rounds[1].published = c.rounds[1].published = true; },
+         2,
+         RoundAction::discard},
+        {"finished",
+         [](Tournament& s, Tournament& c) { s.finished = c.finished = true; },
+         2,
+         RoundAction::completeTournament},
+        {"no round at all",
+         [](Tournament& s, Tournament& c) {
+             s.rounds.clear();
+             c.rounds.clear();
+         },
+         0,
+         RoundAction::completeTournament},
+        {"changed meanwhile",
+         [](Tournament& s, Tournament&) { s.city = QStringLiteral("Elsewhere"); },
+         2,
+         RoundAction::publish},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -299,7 +321,9 @@ TEST_F(StoredEditTest, aRoundActionLeavesTheSelectionAndReloadsBeforeARefusal)
 {
     Tournament t = listed();
     t.rounds[0].games[0].result = t.rounds[0].games[1].result = GameResult::draw;
-    addRound(t, {game(1, 1, 3, GameResult::pending), game(2, 5, 2, GameResult::pending), game(3, 4, 0, GameResult::bye)}, false);
+    addRound(t,
+             {game(1, 1, 3, GameResult::pending), game(2, 5, 2, GameResult::pending), game(3, 4, 0, GameResult::bye)},
+             false);
     store(t);
     load();
     controller().selectTournament(m_other);

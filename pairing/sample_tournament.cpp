@@ -3,12 +3,11 @@
 #include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
+#include "pairing/immediate_future.h"
 #include "pairing/next_round.h"
 #include "store/task.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-
-#include <QPromise>
 
 #include <algorithm>
 #include <array>
@@ -168,16 +167,7 @@ Task<void> completeSampleSteps(store::WorkspaceController& controller, std::opti
     QList<Tournament> groups{main, women};
     // Saved behind every queued change, like any other write of the workspace.
     QFuture<void> saved = controller.runAction([&controller, groups]() mutable {
-        try {
-            controller.repository().saveTournaments(groups);
-        } catch (...) {
-            QPromise<void> promise;
-            promise.start();
-            promise.setException(std::current_exception());
-            promise.finish();
-            return promise.future();
-        }
-        return QtFuture::makeReadyFuture();
+        return runImmediately([&] { controller.repository().saveTournaments(groups); });
     });
     co_await saved;
     controller.selectTournament(main.id);
@@ -189,8 +179,7 @@ Task<void> openDemoSteps(store::WorkspaceController& controller)
         co_return;
     }
     const Tournament* found = primaryDemo(controller);
-    if (found && !found->eventId.isEmpty()
-        && core::eventGroupsSorted(controller.tournaments(), *found).size() >= 2) {
+    if (found && !found->eventId.isEmpty() && core::eventGroupsSorted(controller.tournaments(), *found).size() >= 2) {
         controller.selectTournament(found->id);
         co_return;
     }

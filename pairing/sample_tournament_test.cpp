@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/setup_rules.h"
 #include "core/tournament.h"
+#include "pairing/pairing_engines.h"
 #include "pairing/round_robin.h"
+#include "pairing/testing/engine_environment.h"
 #include "pairing/testing/pairing_fixture.h"
 #include "store/workspace_controller.h"
 
@@ -82,7 +84,8 @@ TEST_F(SampleTournamentTest, theFirstOpeningBuildsBothGroupsAndSelectsTheMainOne
     for (const core::Round& round : main->rounds) {
         EXPECT_TRUE(round.published);
     }
-    EXPECT_EQ(core::toQString(main->audit.back().value("action", std::string())), QStringLiteral("Created sample tournament"));
+    EXPECT_EQ(core::toQString(main->audit.back().value("action", std::string())),
+              QStringLiteral("Created sample tournament"));
 
     const QList<Tournament> groups = core::eventGroupsSorted(controller().tournaments(), *main);
     ASSERT_EQ(groups.size(), 2);
@@ -113,6 +116,36 @@ TEST_F(SampleTournamentTest, theResultsFollowTheBoardsOfEachRound)
     EXPECT_EQ(results(main.rounds[0]), (QList<R>{R::draw, R::black, R::white, R::draw, R::white, R::black}));
     EXPECT_EQ(results(main.rounds[1]), (QList<R>{R::black, R::white, R::draw, R::white, R::black, R::draw}));
     EXPECT_EQ(results(main.rounds[2]), (QList<R>{R::white, R::draw, R::pending, R::pending, R::pending, R::pending}));
+}
+
+TEST_F(SampleTournamentTest, theRealEnginePairsTheSampleRounds)
+{
+    const testing::EngineVariable engine(testing::realEngine());
+    installPairingEngines(controller());
+    ASSERT_EQ(outcome(openDemoTournament(controller())), QStringLiteral("<ok>"));
+    const Tournament& main = *controller().selectedTournament();
+    ASSERT_EQ(main.rounds.size(), 3);
+    // The Dutch first round: top half against bottom half, colours alternating from White on board 1.
+    QStringList boards;
+    for (const core::Game& g : main.rounds[0].games) {
+        boards.append(QStringLiteral("%1-%2").arg(g.white).arg(g.black));
+    }
+    EXPECT_EQ(boards, QStringList({"1-7", "8-2", "3-9", "10-4", "5-11", "12-6"}));
+    using R = GameResult;
+    EXPECT_EQ(results(main.rounds[0]), (QList<R>{R::draw, R::black, R::white, R::draw, R::white, R::black}));
+    EXPECT_EQ(results(main.rounds[1]), (QList<R>{R::black, R::white, R::draw, R::white, R::black, R::draw}));
+    EXPECT_EQ(results(main.rounds[2]), (QList<R>{R::white, R::draw, R::pending, R::pending, R::pending, R::pending}));
+    for (const core::Round& round : main.rounds) {
+        QSet<qint64> seen;
+        for (const core::Game& g : round.games) {
+            seen << g.white << g.black;
+        }
+        EXPECT_EQ(seen.size(), 12);
+    }
+    const QList<Tournament> groups = core::eventGroupsSorted(controller().tournaments(), main);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[1].rounds.size(), 2);
+    EXPECT_EQ(groups[1].rounds[0].games.size(), 3);
 }
 
 TEST_F(SampleTournamentTest, aSecondOpeningOnlySelectsTheSample)
@@ -154,7 +187,8 @@ TEST_F(SampleTournamentTest, anOlderSingleSampleBecomesTheOpenGroupOfANewEvent)
 TEST_F(SampleTournamentTest, aFailedPairingSavesNothingAndClearsTheBusyFlag)
 {
     controller().setIndividualPairing([](Tournament&) {
-        return store::failedFuture<core::Round>(core::LoadError(QStringLiteral("The pairing engine could not be loaded.")));
+        return store::failedFuture<core::Round>(
+            core::LoadError(QStringLiteral("The pairing engine could not be loaded.")));
     });
     EXPECT_EQ(outcome(openDemoTournament(controller())), QStringLiteral("The pairing engine could not be loaded."));
     EXPECT_TRUE(m_repository.listTournaments().isEmpty());

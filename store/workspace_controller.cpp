@@ -339,6 +339,14 @@ void WorkspaceController::setBusy(bool busy)
     emit changed();
 }
 
+QFuture<void> WorkspaceController::checkLinkedFidePlayers()
+{
+    if (m_linkedFideCheckStarter) {
+        return m_linkedFideCheckStarter(*this);
+    }
+    return m_runningFideCheck ? *m_runningFideCheck : readyFuture();
+}
+
 void WorkspaceController::setClock(const core::Clock& clock)
 {
     m_clock = &clock;

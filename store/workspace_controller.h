@@ -87,6 +87,7 @@ public:
     using IndividualPairing = std::function<QFuture<core::Round>(core::Tournament&)>;
     using TeamPairing = std::function<QFuture<core::TeamRound>(core::Tournament&)>;
     using PublicationFactory = std::function<std::unique_ptr<PublicationHooks>()>;
+    using LinkedFideCheckStarter = std::function<QFuture<void>(WorkspaceController&)>;
 
     // Creates the account session over the same repository; its constructor checks the service
     // address, so this throws its FormatError for an unacceptable address.
@@ -137,6 +138,11 @@ public:
     const std::optional<QFuture<void>>& runningFideCheck() const { return m_runningFideCheck; }
     void setRunningFideCheck(QFuture<void> check) { m_runningFideCheck = std::move(check); }
     void clearLinkedFideCheck() { m_runningFideCheck.reset(); }
+    // The check of FIDE-linked players that a pairing waits for: what the installed starter gives
+    // (the running check, or a new one); without a starter the running check, or a finished future.
+    QFuture<void> checkLinkedFidePlayers();
+    // Installed by the application: the players library starts the check.
+    void setLinkedFideCheckStarter(LinkedFideCheckStarter start) { m_linkedFideCheckStarter = std::move(start); }
     const std::optional<QString>& lastFideCheckSignature() const { return m_lastFideCheckSignature; }
     void setLastFideCheckSignature(std::optional<QString> signature)
     {
@@ -251,6 +257,7 @@ private:
     QList<UnsavedTournament> m_unsaved;
     QFuture<void> m_tail;
     std::optional<QFuture<void>> m_runningFideCheck;
+    LinkedFideCheckStarter m_linkedFideCheckStarter;
     std::optional<QString> m_lastFideCheckSignature;
     std::optional<core::UtcTime> m_nextFideCheckTime;
     IndividualPairing m_individualPairing;

@@ -199,7 +199,7 @@ TEST(TrfWriter, refusals_nameTheFirstCheckThatFails)
          },
          {},
          "TRF numeric field overflows: 101.9"},
-        {"team tournament",
+        {"team tournament as TRF16",
          [] {
              Tournament t = springOpen();
              t.system = QStringLiteral("teamSwiss");
@@ -209,8 +209,8 @@ TEST(TrfWriter, refusals_nameTheFirstCheckThatFails)
              t.pointAdjustments.clear();
              return t;
          },
-         {},
-         "Team TRF files cannot be written yet."},
+         trf16,
+         "Team configuration, board lineups and match points require TRF26."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failure([&] { writeTrf(c.tournament(), c.options); }), QString::fromUtf8(c.message)) << c.what;
@@ -361,6 +361,29 @@ TEST(TrfWriter, rankingHistoryMarkerFollowsCorrectionsAndHistoricalChanges)
         EXPECT_EQ(lines(writeTrf(t)).contains(QStringLiteral("### Brevanto: historical-ranking-corrections")), c.marked)
             << c.what;
     }
+}
+
+} // namespace
+} // namespace bv::files
+
+namespace bv::files {
+namespace {
+
+TEST(TrfWriter, exportsProposeTheDisplayNameWithTheirEnding)
+{
+    Tournament t = core::testing::makeTournament(2, 3);
+    t.eventId = QStringLiteral("0b0f2f6e-8a53-4c1e-9d7e-3f3a2b1c0d9e");
+    t.groupName = QStringLiteral("U18");
+    TrfWriteOptions trf16;
+    trf16.trf16 = true;
+    TrfWriteOptions report;
+    report.ratingReport = true;
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open · U18.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, trf16), QStringLiteral("Spring Open · U18-trf16.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open · U18-rating.trf"));
+    t.teamEvent = core::TeamSettings();
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open-teams.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open-team-rating.trf"));
 }
 
 } // namespace

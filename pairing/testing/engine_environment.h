@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
 #include <optional>
 
 namespace bv::pairing::testing {
@@ -49,5 +53,35 @@ inline QString realEngine()
 {
     return QStringLiteral(BV_REAL_ENGINE);
 }
+
+// The stub as the test sees it: opening it as well keeps it loaded, so its counters survive the
+// binding's own open and close.
+class StubProbe
+{
+public:
+    explicit StubProbe(const QString& path)
+        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+        EXPECT_NE(m_handle, nullptr) << dlerror();
+    }
+    ~StubProbe()
+    {
+        if (m_handle) {
+            dlclose(m_handle);
+        }
+    }
+    int pairCalls() const { return call<int>("bv_stub_pair_calls"); }
+    int freeCalls() const { return call<int>("bv_stub_free_calls"); }
+    QByteArray lastInput() const { return QByteArray(call<const char*>("bv_stub_last_input")); }
+
+private:
+    template <typename R>
+    R call(const char* name) const
+    {
+        auto function = reinterpret_cast<R (*)()>(dlsym(m_handle, name));
+        return function ? function() : R{};
+    }
+    void* m_handle = nullptr;
+};
 
 } // namespace bv::pairing::testing

@@ -40,7 +40,9 @@ public:
     // The controller's individual pairing over this engine.
     std::function<QFuture<core::Round>(core::Tournament&)> pairing()
     {
-        return [this](core::Tournament& t) { return pairNextRound(t, engine()); };
+        return [this](core::Tournament& t) {
+            return pairNextRound(t, engine());
+        };
     }
 
     void hold() { m_held = true; }
@@ -101,8 +103,9 @@ protected:
     }
     void addConflict(const QString& id)
     {
-        m_db->transaction(
-            [&](store::Transaction& t) { t.put(store::stores::Conflicts, store::RecordKey(id), core::Json::object()); });
+        m_db->transaction([&](store::Transaction& t) {
+            t.put(store::stores::Conflicts, store::RecordKey(id), core::Json::object());
+        });
     }
     const core::Json& lastEntry(const core::Tournament& t) const { return t.audit.back(); }
     static QString text(const core::Json& entry, const char* key)
