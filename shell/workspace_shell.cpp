@@ -1515,9 +1515,8 @@ bool WorkspaceShell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (widget == widget->window() || widget->isWindow()) {
-            reportActivity();
-        }
+        // Every press or wheel turn in the window counts; the tracker reports at most every 5 minutes.
+        reportActivity();
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
