@@ -172,6 +172,21 @@ TEST_F(FideDirectoryClientTest, anActiveDownloadedListAnswersLookupsAndSearchesW
     EXPECT_EQ(lookupRequests(), 1);
 }
 
+TEST_F(FideDirectoryClientTest, namesKeepTheirLettersWhateverTheUtf8ContentTypeSays)
+{
+    Json player = testing::generatedFidePlayer(0);
+    player["name"] = "Dvořák, Jiří";
+    fide.setPlayers({player});
+    int day = 5;
+    for (const QByteArray& type : {QByteArray("application/json"), QByteArray("application/json; charset=UTF-8"),
+                                   QByteArray("application/json;charset=\"utf-8\"")}) {
+        service.setContentType(type);
+        clock.set(*core::UtcTime::parse(QStringLiteral("2025-03-%1T10:00:00Z").arg(day++, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(valueOf(lookup(QStringLiteral("100000"))).player.name, QStringLiteral("Dvořák, Jiří")) << type.constData();
+    }
+    EXPECT_EQ(lookupRequests(), 3);
+}
+
 TEST_F(FideDirectoryClientTest, theLastLocalPagesStopAtOffsetTenThousand)
 {
     QList<Json> players;
