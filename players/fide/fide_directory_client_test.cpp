@@ -65,7 +65,7 @@ protected:
 
 TEST_F(FideDirectoryClientTest, twoLookupsOfOneIdShareOneRequestAndItsOutcome)
 {
-    service.addFault({"GET", QStringLiteral("fide/players/"), FakeService::FaultKind::Delay, 0, 1, 50});
+    service.addFault({"GET", QStringLiteral("fide/players/"), FakeService::FaultKind::Delay, 0, 1, 300});
     QFuture<FideLookupResult> first = lookup(QStringLiteral("100007"));
     QFuture<FideLookupResult> second = lookup(QStringLiteral("100007"));
     EXPECT_EQ(valueOf(first).player.fideId, QStringLiteral("100007"));
