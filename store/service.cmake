@@ -17,7 +17,7 @@ target_sources(bv_store PRIVATE
     sync_run.cpp
     workspace_controller.cpp
 )
-target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network)
+target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network PRIVATE Qt6::Concurrent)
 # The queued entrant and point-assignment changes run the standings library's point-assignment change.
 target_link_libraries(bv_store PUBLIC bv_standings)
 target_compile_definitions(bv_store PRIVATE
