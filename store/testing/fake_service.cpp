@@ -101,8 +101,8 @@ QString FakeService::issueToken(const QString& email)
 {
     QByteArray bytes(32, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
-    const QString token =
-        QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token = QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     m_tokens.insert(token, email);
     return token;
 }
@@ -252,9 +252,7 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         Json page = Json::array();
         for (int i = 0; i < 100; ++i) {
             const QString id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-            page.push_back(Json{{"id", id.toStdString()},
-                                {"version", 1},
-                                {"document", Json{{"id", id.toStdString()}}},
+            page.push_back(Json{{"id", id.toStdString()}, {"version", 1}, {"document", Json{{"id", id.toStdString()}}},
                                 {"deleted", false}});
         }
         reply(socket, Answer{200, dump(page), {}});
@@ -275,13 +273,12 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         return;
     }
     case FaultKind::ClaimedLength:
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType
-                      + "\r\nContent-Length: " + QByteArray::number(fault->claimedLength) + "\r\n\r\n" + fault->body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType + "\r\nContent-Length: "
+                      + QByteArray::number(fault->claimedLength) + "\r\n\r\n" + fault->body);
         socket->flush();
         return;
     case FaultKind::Redirect:
-        reply(socket,
-              Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
+        reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;
     case FaultKind::Delay: {
         QPointer<QTcpSocket> guarded(socket);

@@ -49,8 +49,8 @@ public:
         QByteArray method;  // empty: any method
         QString pathPrefix; // matched against the path after "/api/v1/"
         FaultKind kind = FaultKind::Status500;
-        int skip = 0;  // matching requests let through before the fault applies
-        int times = 1; // matching requests the fault applies to (-1: all)
+        int skip = 0;       // matching requests let through before the fault applies
+        int times = 1;      // matching requests the fault applies to (-1: all)
         int delayMs = 0;
         QByteArray body{};        // RawBody, Chunked, ClaimedLength
         qint64 claimedLength = 0; // ClaimedLength
@@ -61,7 +61,7 @@ public:
         QByteArray method;
         QString path; // after "/api/v1/", percent-decoded
         QString query;
-        QString encodedQuery;                  // as sent, for reading the parameters one by one
+        QString encodedQuery; // as sent, for reading the parameters one by one
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
@@ -147,14 +147,14 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket*, Connection> m_connections;
-    QHash<QString, QString> m_passwords;    // email → password
-    QHash<QString, QString> m_tokens;       // token → email
-    QHash<QString, QString> m_challenges;   // challenge id → email
-    QHash<QString, QString> m_codes;        // challenge id → code
-    QHash<QString, QString> m_transactions; // social transaction → verifier
+    QHash<QString, QString> m_passwords;            // email → password
+    QHash<QString, QString> m_tokens;               // token → email
+    QHash<QString, QString> m_challenges;           // challenge id → email
+    QHash<QString, QString> m_codes;                // challenge id → code
+    QHash<QString, QString> m_transactions;         // social transaction → verifier
     QHash<QString, bool> m_admins;
     QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
-    QHash<QString, QByteArray> m_operations;                // operation id → answer body of the accepted PUT
+    QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;
     QList<Fault> m_faults;
     QList<std::pair<QString, Route>> m_routes;
