@@ -23,8 +23,8 @@ using bv::store::DocumentDb;
 // that the seeds use.
 std::map<std::string, std::string> contentOf(const DocumentDb& db)
 {
-    static const char* const stores[] = {"tournaments", "players", "series", "outbox", "metadata", "conflicts",
-                                         "settings",    "s",       "t",      "a",      "b"};
+    static const char* const stores[] = {
+        "tournaments", "players", "series", "outbox", "metadata", "conflicts", "settings", "s", "t", "a", "b"};
     std::map<std::string, std::string> content;
     for (const char* store : stores) {
         for (const auto& record : db.find(store)) {

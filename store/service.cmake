@@ -36,6 +36,7 @@ target_compile_definitions(bv_store PRIVATE
 # synchronization benchmark run against.
 bv_add_library(store_testing
     SOURCES
+        testing/database_service_storage.cpp
         testing/fake_service.cpp
         testing/memory_service_storage.cpp
     PUBLIC_LINKS
@@ -53,7 +54,8 @@ if(TARGET bv_store_tests)
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp
+        sync_storage_test.cpp
         workspace_controller_test.cpp
     )
-    target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
+    target_link_libraries(bv_store_tests PRIVATE bv_store_testing bv_core_testing Qt6::Test)
 endif()
