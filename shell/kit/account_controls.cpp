@@ -1,5 +1,6 @@
 #include "shell/kit/account_controls.h"
 
+#include "shell/kit/accessibility.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/surfaces.h"
@@ -127,7 +128,7 @@ AccountSectionCard::AccountSectionCard(
     const QString& title, const QString& subtitle, const QString& icon, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_icon(new QLabel)
-    , m_title(new QLabel(title))
+    , m_title(new HeadingLabel(title))
     , m_subtitle(new QLabel(subtitle))
     , m_iconName(icon)
 {
@@ -149,7 +150,6 @@ AccountSectionCard::AccountSectionCard(
     m_title->setObjectName(QStringLiteral("accountSectionTitle"));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setAccessibleName(title);
     m_subtitle->setObjectName(QStringLiteral("accountSectionSubtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "shell/kit/sign_in_frame.h"
 
+#include "shell/kit/accessibility.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/surfaces.h"
@@ -120,7 +121,7 @@ SignInPageFrame::SignInPageFrame(const QString& title,
     : PageFrame(parent)
     , m_scroll(new QScrollArea)
     , m_column(new QWidget)
-    , m_title(new QLabel(title))
+    , m_title(new HeadingLabel(title))
 {
     setObjectName(QStringLiteral("signInPage"));
     auto* outer = new QVBoxLayout(this);
@@ -159,7 +160,6 @@ SignInPageFrame::SignInPageFrame(const QString& title,
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setAccessibleName(title);
     innerLayout->addWidget(m_title);
     innerLayout->addSpacing(24);
     if (content != nullptr) {
