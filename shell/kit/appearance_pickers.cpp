@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int DotSize = 13;
 constexpr int DotGap = 6;
-
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
 
 QFont valueFont()
 {
@@ -66,23 +62,26 @@ void paintValueLabel(
                metrics.elidedText(text, Qt::ElideRight, room));
 }
 
-// One entry of an option's menu: a check mark for the current value, then the value label.
+// One entry of an option's menu: a check mark for the current value, then the value label. The
+// dot is worked out when painting, so that it follows the current brightness.
 class ValueMenuRow final : public QWidget
 {
 public:
-    ValueMenuRow(QWidgetAction* action, std::optional<QColor> dot, QString text, bool current)
+    ValueMenuRow(
+        QWidgetAction* action, AppearanceOption option, WorkspaceAppearance edited, QString value, bool current)
         : m_action(action)
-        , m_dot(std::move(dot))
-        , m_text(std::move(text))
+        , m_option(option)
+        , m_edited(std::move(edited))
+        , m_value(std::move(value))
         , m_current(current)
     {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         setMouseTracking(true);
-        setAccessibleName(m_text);
+        setAccessibleName(m_value);
     }
 
-    QSize sizeHint() const override { return {std::max(128, 8 + 16 + 8 + valueLabelWidth(m_dot, m_text) + 16), 32}; }
+    QSize sizeHint() const override { return {std::max(128, 8 + 16 + 8 + valueLabelWidth(dot(), m_value) + 16), 32}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -100,7 +99,7 @@ protected:
         if (m_current) {
             paintIcon(p, QRectF(8, (height() - 16) / 2.0, 16, 16), QStringLiteral("check"), ink);
         }
-        paintValueLabel(p, QRectF(32, 0, width() - 40, height()), m_dot, m_text, ink);
+        paintValueLabel(p, QRectF(32, 0, width() - 40, height()), dot(), m_value, ink);
     }
     void mouseReleaseEvent(QMouseEvent*) override { choose(); }
     void keyPressEvent(QKeyEvent* event) override
@@ -117,6 +116,8 @@ protected:
     void focusOutEvent(QFocusEvent*) override { update(); }
 
 private:
+    std::optional<QColor> dot() const { return appearanceValueDot(m_option, m_value, m_edited, themeOf().brightness); }
+
     void choose()
     {
         // The menu closes first; the change runs after this event, since the screen may rebuild
@@ -128,8 +129,9 @@ private:
     }
 
     QWidgetAction* m_action;
-    std::optional<QColor> m_dot;
-    QString m_text;
+    AppearanceOption m_option;
+    WorkspaceAppearance m_edited;
+    QString m_value;
     bool m_current;
 };
 
@@ -194,13 +196,8 @@ AppearancePresetCard::AppearancePresetCard(const QString& name,
     // Announced as selected exactly when the preset is the edited appearance.
     setCheckable(true);
     setChecked(selected);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (onActivate) {
-        connect(this, &QAbstractButton::clicked, this, [onActivate = std::move(onActivate)] { onActivate(); });
-    }
+    makeClickable(*this, std::move(onActivate));
 }
 
 QColor AppearancePresetCard::backgroundColor() const
@@ -243,7 +240,7 @@ void AppearancePresetCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(outlineColor(), 1));
     p.setBrush(backgroundColor());
     p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
-    if (keyboardFocus(this)) {
+    if (hasKeyboardFocus(this)) {
         theme::paintFocusRing(p, face, t.r(), t.buttonFocusRing(theme::ButtonKind::outline, {.focused = true}));
     }
 
@@ -297,26 +294,15 @@ AppearanceOptionField::AppearanceOptionField(AppearanceOption option,
     setText(theme::optionLabel(option));
     setToolTip(appearanceOptionTooltip(option, m_value));
     setAccessibleName(appearanceOptionTooltip(option, m_value));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeClickable(*this);
     m_menu->setObjectName(appearanceOptionKey(option) + QStringLiteral("-menu"));
-    fillMenu();
-    connect(this, &QAbstractButton::clicked, this, &AppearanceOptionField::openMenu);
-}
-
-void AppearanceOptionField::fillMenu()
-{
-    m_menu->clear();
-    const Brightness brightness = themeOf().brightness;
     for (const QString& value : theme::optionValues(m_option)) {
         auto* action = new QWidgetAction(m_menu);
         action->setText(value);
         action->setCheckable(true);
         action->setChecked(value == m_value);
-        auto* row = new ValueMenuRow(
-            action, appearanceValueDot(m_option, value, m_edited, brightness), value, value == m_value);
+        auto* row = new ValueMenuRow(action, m_option, m_edited, value, value == m_value);
         row->setObjectName(appearanceOptionKey(m_option) + QStringLiteral("-") + value);
         action->setDefaultWidget(row);
         connect(action, &QAction::triggered, this, [this, value] {
@@ -326,6 +312,7 @@ void AppearanceOptionField::fillMenu()
         });
         m_menu->addAction(action);
     }
+    connect(this, &QAbstractButton::clicked, this, &AppearanceOptionField::openMenu);
 }
 
 void AppearanceOptionField::openMenu()
@@ -343,21 +330,12 @@ QSize AppearanceOptionField::sizeHint() const
     return {width, 48};
 }
 
-void AppearanceOptionField::changeEvent(QEvent* event)
-{
-    if (theme::isThemeChange(event)) {
-        // The dots follow the current brightness.
-        fillMenu();
-    }
-    QAbstractButton::changeEvent(event);
-}
-
 void AppearanceOptionField::paintEvent(QPaintEvent*)
 {
     const theme::WorkspaceTheme& t = themeOf();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || keyboardFocus(this) || isDown()) {
+    if (underMouse() || hasKeyboardFocus(this) || isDown()) {
         p.fillRect(rect(), isDown() ? t.focusOverlay() : t.hoverOverlay());
     }
     // Only a line along the bottom edge.

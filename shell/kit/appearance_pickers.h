@@ -95,11 +95,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void openMenu();
-    void fillMenu();
 
     theme::AppearanceOption m_option;
     theme::WorkspaceAppearance m_edited;

@@ -78,6 +78,27 @@ TEST_F(KitWidgetsTest, galleryPaintsTheTokens)
     }
 }
 
+// A theme change repolishes every widget while the application walks them: no control may add or
+// remove widgets in answer, and each follows the new tokens.
+TEST_F(KitWidgetsTest, switchingThemesUnderAShownGalleryRepaintsEveryControl)
+{
+    std::unique_ptr<QWidget> gallery(buildKitGallery());
+    gallery->resize(1100, 1800);
+    gallery->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery.get()));
+    auto* button = gallery->findChild<QPushButton*>(QStringLiteral("galleryPrimaryButton"));
+    ASSERT_NE(button, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        for (const GalleryTheme& entry : galleryThemes()) {
+            use(entry.theme);
+            QApplication::processEvents();
+            const QImage face = button->grab().toImage();
+            EXPECT_EQ(face.pixelColor(theme::RingMargin + 4, face.height() / 2), entry.theme.colors.primary)
+                << entry.name.toStdString();
+        }
+    }
+}
+
 TEST_F(KitWidgetsTest, pagePutsThePrimaryActionInTheBottomBarOnlyWhenNarrow)
 {
     auto* save = new QPushButton(QStringLiteral("Save"));
