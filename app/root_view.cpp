@@ -9,6 +9,8 @@
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "screens/tournament/rounds_screens.h"
+#include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"
@@ -98,6 +100,7 @@ shell::ShellScreens workspaceScreens()
                        [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
                            return new WorkspaceSummaryView(shell.controller());
                        });
+    screens::installRoundsScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {
@@ -147,6 +150,8 @@ QWidget* openWorkspace(const StartupOptions& options)
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
+    // The kit's icons and the flags are read from the same assets as the fonts.
+    kit::setAssetsFolder(options.assetsFolder);
     workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
     options.watchPreference(workspace->themes.get(),
                             [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
