@@ -54,15 +54,27 @@ bv::core::Tournament tournamentIn(const QString& state)
         bv::core::Json before = bv::core::publishedGameJson(t, 1, 1);
         bv::core::Json after = before;
         after["result"] = before.at("result") == "draw" ? "white" : "draw";
-        bv::core::applyResultCorrection(t, 1, before, after, QStringLiteral("Score sheet misread"),
-                                        QStringLiteral("Local organizer"), reported,
-                                        bv::core::CorrectionTiming::withinDeadline, recorded);
+        bv::core::applyResultCorrection(t,
+                                        1,
+                                        before,
+                                        after,
+                                        QStringLiteral("Score sheet misread"),
+                                        QStringLiteral("Local organizer"),
+                                        reported,
+                                        bv::core::CorrectionTiming::withinDeadline,
+                                        recorded);
         before = bv::core::publishedGameJson(t, 1, 2);
         after = before;
         after["result"] = before.at("result") == "black" ? "draw" : "black";
-        bv::core::applyResultCorrection(t, 1, before, after, QStringLiteral("Late appeal after round 2"),
-                                        QStringLiteral("Local organizer"), reported,
-                                        bv::core::CorrectionTiming::ratingOnly, recorded);
+        bv::core::applyResultCorrection(t,
+                                        1,
+                                        before,
+                                        after,
+                                        QStringLiteral("Late appeal after round 2"),
+                                        QStringLiteral("Local organizer"),
+                                        reported,
+                                        bv::core::CorrectionTiming::ratingOnly,
+                                        recorded);
     }
     if (state == u"complete") {
         t.finished = false;

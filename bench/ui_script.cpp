@@ -45,8 +45,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
     bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    options.applicationSupportFolder = [folder] { return folder; };
-    options.secureStore = [] { return std::make_unique<bv::platform::MemorySecureStore>(); };
+    options.applicationSupportFolder = [folder] {
+        return folder;
+    };
+    options.secureStore = [] {
+        return std::make_unique<bv::platform::MemorySecureStore>();
+    };
     options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
     QWidget* view = bv::app::createRootView(options);
     view->resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());

@@ -66,8 +66,10 @@ void CollapsibleBlock::changeEvent(QEvent* event)
 void CollapsibleBlock::restyle()
 {
     const theme::WorkspaceTheme& t = theme::themeOf();
-    m_button->setIcon(kit::kitIcon(m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
-                                   t.colors.mutedForeground, 20));
+    m_button->setIcon(
+        kit::kitIcon(m_expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+                     t.colors.mutedForeground,
+                     20));
     m_button->setIconSize(QSize(20, 20));
     QFont font = t.font(theme::TextRole::titleSmall);
     m_button->setFont(font);

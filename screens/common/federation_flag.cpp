@@ -77,8 +77,10 @@ QPixmap flagPicture(const QString& flagCode, int width, qreal devicePixelRatio)
                 p.setRenderHint(QPainter::Antialiasing);
                 // The 4 × 3 pictures fill the box; others keep their proportions inside it.
                 const QSizeF drawn = QSizeF(renderer.defaultSize()).scaled(QSizeF(size), Qt::KeepAspectRatio);
-                const QRectF target((size.width() - drawn.width()) / 2, (size.height() - drawn.height()) / 2,
-                                    drawn.width(), drawn.height());
+                const QRectF target((size.width() - drawn.width()) / 2,
+                                    (size.height() - drawn.height()) / 2,
+                                    drawn.width(),
+                                    drawn.height());
                 renderer.render(&p, target);
             }
             picture = QPixmap::fromImage(image);
@@ -202,7 +204,8 @@ int PlayerNameText::contentHeight(int width) const
 {
     const qreal textWidth = width - NameFlagWidth - FlagGap;
     const QFontMetricsF nameMetrics(m_options.font);
-    const int nameLines = std::max<int>(1, elidedLines(m_options.name, m_options.font, textWidth, m_options.maxLines).size());
+    const int nameLines =
+        std::max<int>(1, elidedLines(m_options.name, m_options.font, textWidth, m_options.maxLines).size());
     qreal height = nameLines * nameMetrics.lineSpacing();
     if (!m_options.subtitle.isEmpty()) {
         height += QFontMetricsF(theme::themeOf().font(theme::TextRole::bodySmall)).lineSpacing();
@@ -214,7 +217,8 @@ int PlayerNameText::contentHeight(int width) const
 QSize PlayerNameText::sizeHint() const
 {
     const QFontMetricsF metrics(m_options.font);
-    const int width = NameFlagWidth + FlagGap + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_options.name))) + 4;
+    const int width =
+        NameFlagWidth + FlagGap + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_options.name))) + 4;
     return {width, contentHeight(width)};
 }
 
@@ -248,7 +252,8 @@ void PlayerNameText::paintEvent(QPaintEvent*)
         block += subtitleMetrics.lineSpacing();
     }
     qreal y = (height() - block) / 2;
-    paintFederationFlag(p, QRectF(0, y + (nameMetrics.lineSpacing() - NameFlagWidth * 0.75) / 2, NameFlagWidth, 15),
+    paintFederationFlag(p,
+                        QRectF(0, y + (nameMetrics.lineSpacing() - NameFlagWidth * 0.75) / 2, NameFlagWidth, 15),
                         m_options.federation);
     p.setFont(m_options.font);
     p.setPen(t.colors.foreground);
@@ -280,7 +285,8 @@ void PlayerNameText::mouseReleaseEvent(QMouseEvent* event)
 
 void PlayerNameText::keyPressEvent(QKeyEvent* event)
 {
-    if (m_options.onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_options.onTap
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit tapped();
         m_options.onTap();
         return;

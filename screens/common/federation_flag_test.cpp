@@ -100,14 +100,21 @@ TEST_F(FederationFlagTest, aPlayerNameWithATapIsAButtonToTheProfile)
     options.name = QStringLiteral("Réka Vághegyi");
     options.federation = QStringLiteral("HUN");
     options.semanticsLabel = QStringLiteral("White, Réka Vághegyi");
-    options.onTap = [&taps] { ++taps; };
+    options.onTap = [&taps] {
+        ++taps;
+    };
     PlayerNameText name(options);
     EXPECT_EQ(name.accessibleName(), QStringLiteral("Open player profile"));
     EXPECT_EQ(name.toolTip(), QStringLiteral("Hungary (HUN)"));
     EXPECT_GE(name.heightForWidth(200), 44);
 
-    PlayerNameText plain({.name = QStringLiteral("Anna"), .federation = {}, .subtitle = {}, .semanticsLabel = {},
-                          .maxLines = 2, .font = {}, .onTap = {}});
+    PlayerNameText plain({.name = QStringLiteral("Anna"),
+                          .federation = {},
+                          .subtitle = {},
+                          .semanticsLabel = {},
+                          .maxLines = 2,
+                          .font = {},
+                          .onTap = {}});
     EXPECT_EQ(plain.accessibleName(), QStringLiteral("Anna"));
     EXPECT_LT(plain.heightForWidth(200), 44);
 }

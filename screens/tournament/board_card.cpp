@@ -68,7 +68,10 @@ QWidget* line(bool white, const QString& name, QLabel** label, QWidget* parent)
 
 } // namespace
 
-BoardCard::BoardCard(const core::Tournament& tournament, const core::MatchBoard& board, QWidget* trailing, QWidget* parent)
+BoardCard::BoardCard(const core::Tournament& tournament,
+                     const core::MatchBoard& board,
+                     QWidget* trailing,
+                     QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("boardCard-%1").arg(board.board));

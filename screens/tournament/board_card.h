@@ -20,7 +20,10 @@ class BoardCard final : public QWidget
     Q_OBJECT
 
 public:
-    BoardCard(const core::Tournament& tournament, const core::MatchBoard& board, QWidget* trailing, QWidget* parent = nullptr);
+    BoardCard(const core::Tournament& tournament,
+              const core::MatchBoard& board,
+              QWidget* trailing,
+              QWidget* parent = nullptr);
 
     // The names on the White and Black lines ("Empty board" for an unfilled position).
     QString whiteName() const;

@@ -95,7 +95,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(isChecked() ? t.colors.primary : t.line(), 1));
-        p.setBrush(isChecked() ? t.scheme.primaryContainer : (underMouse() && isEnabled() ? t.hoverFill() : QColor(Qt::transparent)));
+        p.setBrush(isChecked() ? t.scheme.primaryContainer
+                               : (underMouse() && isEnabled() ? t.hoverFill() : QColor(Qt::transparent)));
         p.drawRoundedRect(box, t.r(), t.r());
         if (hasFocus() && window() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             p.setPen(QPen(t.colors.ring, 2));
@@ -103,19 +104,22 @@ protected:
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), t.r(), t.r());
         }
         const QColor ink = isChecked() ? t.scheme.onPrimaryContainer : t.colors.foreground;
-        kit::paintIcon(p, QRectF(14, (height() - 20) / 2.0, 20, 20),
+        kit::paintIcon(p,
+                       QRectF(14, (height() - 20) / 2.0, 20, 20),
                        isChecked() ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
                        isChecked() ? t.colors.primary : t.colors.mutedForeground);
         QFont title = t.font(theme::TextRole::titleSmall);
         p.setFont(title);
         p.setPen(isEnabled() ? ink : t.disabled(ink));
         const QRectF text(46, 10, width() - 58, height() - 20);
-        p.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
+        p.drawText(QRectF(text.left(), text.top(), text.width(), text.height() / 2),
+                   Qt::AlignLeft | Qt::AlignBottom,
                    QFontMetricsF(title).elidedText(m_title, Qt::ElideRight, text.width()));
         const QFont body = t.font(theme::TextRole::bodySmall);
         p.setFont(body);
         p.setPen(isChecked() ? ink : t.colors.mutedForeground);
-        p.drawText(QRectF(text.left(), text.center().y() + 2, text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRectF(text.left(), text.center().y() + 2, text.width(), text.height() / 2),
+                   Qt::AlignLeft | Qt::AlignTop,
                    QFontMetricsF(body).elidedText(m_explanation, Qt::ElideRight, text.width()));
     }
 
@@ -141,7 +145,8 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
 {
     setObjectName(QStringLiteral("correctionTimingStep"));
     m_input = std::make_unique<pairing::CorrectionReportInput>(
-        pairing::defaultReportedText(now), pairing::defaultCorrectionTiming(tournament, round, ratingOnlyRecorded),
+        pairing::defaultReportedText(now),
+        pairing::defaultCorrectionTiming(tournament, round, ratingOnlyRecorded),
         [this](const pairing::CorrectionReport& report) { onReport(report); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -153,12 +158,12 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
         auto* options = new QVBoxLayout(m_question);
         options->setContentsMargins(0, 0, 0, 0);
         options->setSpacing(8);
-        options->addWidget(textLine(QStringLiteral("When was the error reported?"), theme::TextRole::titleMedium, m_question));
+        options->addWidget(
+            textLine(QStringLiteral("When was the error reported?"), theme::TextRole::titleMedium, m_question));
         for (const TimingOption& option : correctionTimingOptions(tournament, round)) {
             auto* button = new TimingOptionButton(option, m_question);
-            connect(button, &QPushButton::clicked, this, [this, timing = option.timing] {
-                m_input->setTiming(timing);
-            });
+            connect(
+                button, &QPushButton::clicked, this, [this, timing = option.timing] { m_input->setTiming(timing); });
             options->addWidget(button);
             m_options.append(button);
             m_optionTimings.append(option.timing);
@@ -186,7 +191,9 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
     reportedColumn->addWidget(new kit::LabeledField(QStringLiteral("Reported at"), m_reportedAt, reported));
     reportedColumn->addWidget(
         mutedLine(QString::fromUtf16(u"If reported earlier, enter that time · YYYY-MM-DD HH:MM"), reported));
-    m_reportedError = textLine(QStringLiteral("Enter a valid local date and time."), theme::TextRole::bodySmall, reported,
+    m_reportedError = textLine(QStringLiteral("Enter a valid local date and time."),
+                               theme::TextRole::bodySmall,
+                               reported,
                                QStringLiteral("correctionReportedAtError"));
     QPalette errorPalette = m_reportedError->palette();
     errorPalette.setColor(QPalette::WindowText, theme::themeOf().scheme.error);
@@ -196,7 +203,8 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
         QStringLiteral("The chief arbiter confirms the notification timing under FIDE C.04.2, 4.3. Use the deadline "
                        "announced in advance; the app does not infer when a round actually ended."),
         reported));
-    connect(m_reportedAt, &QLineEdit::textEdited, this, [this](const QString& text) { m_input->setReportedText(text); });
+    connect(
+        m_reportedAt, &QLineEdit::textEdited, this, [this](const QString& text) { m_input->setReportedText(text); });
     m_reportedBlock = new CollapsibleBlock(reportedBlockTitle(true), reported, false, this);
     m_reportedBlock->setObjectName(QStringLiteral("correctionReportedBlock"));
     column->addWidget(m_reportedBlock);
@@ -206,7 +214,8 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
     m_confirmation = mutedLine(
         QStringLiteral("Saving confirms that the error was reported within the announced deadline or before results "
                        "were published."),
-        this, QStringLiteral("correctionDeadlineConfirmation"));
+        this,
+        QStringLiteral("correctionDeadlineConfirmation"));
     column->addWidget(m_confirmation);
     refresh();
 
@@ -321,10 +330,15 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
     m_chosen = m_before;
 
     column->addWidget(textLine(QStringLiteral("Round %1 · Board %2").arg(m_options.round).arg(m_options.board),
-                               theme::TextRole::titleMedium, body(), QStringLiteral("correctionBoard")));
-    column->addWidget(textLine(QString::fromUtf16(u"%1 — %2")
-                                   .arg(playerName(m_options.tournament, white), playerName(m_options.tournament, black)),
-                               theme::TextRole::bodyLarge, body(), QStringLiteral("correctionPlayers")));
+                               theme::TextRole::titleMedium,
+                               body(),
+                               QStringLiteral("correctionBoard")));
+    column->addWidget(
+        textLine(QString::fromUtf16(u"%1 — %2")
+                     .arg(playerName(m_options.tournament, white), playerName(m_options.tournament, black)),
+                 theme::TextRole::bodyLarge,
+                 body(),
+                 QStringLiteral("correctionPlayers")));
     m_comparison = textLine(QString(), theme::TextRole::headlineSmall, body(), QStringLiteral("correction-comparison"));
     column->addWidget(m_comparison);
 
@@ -345,26 +359,37 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
 
     auto* others = new QWidget;
     auto* otherRow = new FlowLayout(others, 8, 8);
-    for (GameResult result : {GameResult::whiteForfeit, GameResult::blackForfeit, GameResult::doubleForfeit,
-                              GameResult::whiteHalf, GameResult::blackHalf, GameResult::doubleLoss}) {
+    for (GameResult result : {GameResult::whiteForfeit,
+                              GameResult::blackForfeit,
+                              GameResult::doubleForfeit,
+                              GameResult::whiteHalf,
+                              GameResult::blackHalf,
+                              GameResult::doubleLoss}) {
         otherRow->addWidget(chip(result, others, shortResultLabel(result), resultDescription(result)));
     }
-    if (clearResultOffered(m_options.tournament, m_options.round, m_options.homeTeam.has_value(), m_ratingOnlyRecorded)) {
-        otherRow->addWidget(chip(GameResult::pending, others, QStringLiteral("Clear result"), QStringLiteral("No result yet")));
+    if (clearResultOffered(
+            m_options.tournament, m_options.round, m_options.homeTeam.has_value(), m_ratingOnlyRecorded)) {
+        otherRow->addWidget(
+            chip(GameResult::pending, others, QStringLiteral("Clear result"), QStringLiteral("No result yet")));
     }
-    const bool otherChosen = m_before != GameResult::white && m_before != GameResult::draw && m_before != GameResult::black;
+    const bool otherChosen =
+        m_before != GameResult::white && m_before != GameResult::draw && m_before != GameResult::black;
     auto* otherBlock = new CollapsibleBlock(QStringLiteral("Other results"), others, otherChosen, body());
     otherBlock->setObjectName(QStringLiteral("otherResults"));
     column->addWidget(otherBlock);
 
     column->addWidget(new CorrectionHistoryList(m_options.tournament, m_options.round, key, body()));
 
-    m_step = new CorrectionTimingStep(m_options.tournament, m_options.round, m_ratingOnlyRecorded, m_options.now,
-                                      [this](const pairing::CorrectionReport& report) {
-                                          m_report = report;
-                                          refresh();
-                                      },
-                                      body());
+    m_step = new CorrectionTimingStep(
+        m_options.tournament,
+        m_options.round,
+        m_ratingOnlyRecorded,
+        m_options.now,
+        [this](const pairing::CorrectionReport& report) {
+            m_report = report;
+            refresh();
+        },
+        body());
     m_report = m_step->input().report();
     column->addWidget(m_step);
     refresh();
@@ -395,8 +420,8 @@ void BoardCorrectionPage::refresh()
     }
     m_step->setEditable(!m_saving);
     m_save->setText(m_saving ? QString::fromUtf16(u"Saving…") : QStringLiteral("Save correction"));
-    m_save->setEnabled(correctionSaveEnabled(m_saving, m_before, m_chosen, m_report.timing, m_report.reason,
-                                             m_report.reportedAt));
+    m_save->setEnabled(
+        correctionSaveEnabled(m_saving, m_before, m_chosen, m_report.timing, m_report.reason, m_report.reportedAt));
 }
 
 void BoardCorrectionPage::save()
@@ -462,10 +487,8 @@ QString boardCorrectionPath(qint64 round, qint64 board)
     return QStringLiteral("/rounds/%1/boards/%2/correction").arg(round).arg(board);
 }
 
-BoardCorrectionPage* createBoardCorrectionPage(shell::WorkspaceShell& shell,
-                                               const core::Tournament& tournament,
-                                               qint64 round,
-                                               qint64 board)
+BoardCorrectionPage*
+createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board)
 {
     BoardCorrectionPage::Options options;
     options.tournament = tournament.deepCopy();
@@ -473,10 +496,10 @@ BoardCorrectionPage* createBoardCorrectionPage(shell::WorkspaceShell& shell,
     options.board = board;
     store::WorkspaceController& controller = shell.controller();
     options.onSave = [&controller, copy = options.tournament, round](const core::Json& before,
-                                                                      const core::Json& after,
-                                                                      core::CorrectionTiming timing,
-                                                                      const QString& reason,
-                                                                      const QDateTime& reportedAt) {
+                                                                     const core::Json& after,
+                                                                     core::CorrectionTiming timing,
+                                                                     const QString& reason,
+                                                                     const QDateTime& reportedAt) {
         return pairing::recordResultCorrection(controller, copy, before, reason, after, reportedAt, round, timing);
     };
     auto* page = new BoardCorrectionPage(std::move(options));
@@ -495,12 +518,11 @@ BoardCorrectionPage* createBoardCorrectionPage(shell::WorkspaceShell& shell,
     return page;
 }
 
-QFuture<QVariant> pushBoardCorrectionPage(shell::WorkspaceShell& shell,
-                                          const core::Tournament& tournament,
-                                          qint64 round,
-                                          qint64 board)
+QFuture<QVariant>
+pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board)
 {
-    return shell.pushPage(boardCorrectionPath(round, board), createBoardCorrectionPage(shell, tournament, round, board));
+    return shell.pushPage(boardCorrectionPath(round, board),
+                          createBoardCorrectionPage(shell, tournament, round, board));
 }
 
 } // namespace bv::screens

@@ -147,16 +147,12 @@ QString boardCorrectionPath(qint64 round, qint64 board);
 
 // The correction page of a board of an individual round on a copy of the tournament, storing
 // through recordResultCorrection and closing itself on the shell's page stack (true once stored).
-BoardCorrectionPage* createBoardCorrectionPage(shell::WorkspaceShell& shell,
-                                               const core::Tournament& tournament,
-                                               qint64 round,
-                                               qint64 board);
+BoardCorrectionPage*
+createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board);
 
 // Opens the correction page of a board of an individual round on a copy of the tournament; the
 // page stores through recordResultCorrection and completes with true once a correction is stored.
-QFuture<QVariant> pushBoardCorrectionPage(shell::WorkspaceShell& shell,
-                                          const core::Tournament& tournament,
-                                          qint64 round,
-                                          qint64 board);
+QFuture<QVariant>
+pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board);
 
 } // namespace bv::screens

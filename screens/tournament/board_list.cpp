@@ -61,8 +61,8 @@ CellParts cellParts(const QRectF& cell, qreal lineHeight)
     const qreal mid = cell.top() + lineHeight / 2;
     parts.dot = QRectF(cell.left(), mid - DotSize / 2, DotSize, DotSize);
     parts.flag = QRectF(cell.left() + DotSize + 8, mid - 7.5, 20, 15);
-    parts.name = QRectF(parts.flag.right() + 8, cell.top(), std::max<qreal>(cell.right() - parts.flag.right() - 8, 0),
-                        cell.height());
+    parts.name = QRectF(
+        parts.flag.right() + 8, cell.top(), std::max<qreal>(cell.right() - parts.flag.right() - 8, 0), cell.height());
     return parts;
 }
 
@@ -207,10 +207,12 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The board number.
     p.setFont(m_view->boardFont());
     p.setPen(t.colors.mutedForeground);
-    const QString number = g.form == BoardRowForm::stacked ? QStringLiteral("Board %1").arg(row.board)
-                                                           : QStringLiteral("%1").arg(row.board, 2, 10, QLatin1Char('0'));
-    const QRectF boardLine = g.form == BoardRowForm::twoLine ? QRectF(g.board.left(), g.white.top(), g.board.width(), m.nameLineHeight)
-                                                             : g.board;
+    const QString number = g.form == BoardRowForm::stacked
+                               ? QStringLiteral("Board %1").arg(row.board)
+                               : QStringLiteral("%1").arg(row.board, 2, 10, QLatin1Char('0'));
+    const QRectF boardLine = g.form == BoardRowForm::twoLine
+                                 ? QRectF(g.board.left(), g.white.top(), g.board.width(), m.nameLineHeight)
+                                 : g.board;
     p.drawText(boardLine, Qt::AlignVCenter | Qt::AlignLeft, number);
 
     auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, bool white) {
@@ -222,7 +224,8 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             p.setFont(m_view->nameFont());
             p.setPen(t.colors.mutedForeground);
             p.drawText(QRectF(parts.flag.left(), cell.top(), cell.right() - parts.flag.left(), m.nameLineHeight),
-                       Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Bye"));
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       QStringLiteral("Bye"));
             return;
         }
         paintFederationFlag(p, parts.flag, player.federation);
@@ -233,7 +236,8 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         p.setPen(t.colors.foreground);
         qreal y = cell.top();
         for (const QString& line : lines) {
-            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.nameLineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.nameLineHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft,
                        line);
             y += m.nameLineHeight;
         }
@@ -260,7 +264,9 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         font.setWeight(QFont::Medium);
         p.setFont(font);
         p.setPen(t.colors.foreground);
-        p.drawText(cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultButtonText(), Qt::ElideRight, cell.width() - 8));
+        p.drawText(cell,
+                   Qt::AlignCenter,
+                   QFontMetricsF(font).elidedText(row.resultButtonText(), Qt::ElideRight, cell.width() - 8));
     } else {
         QFont font = m_view->resultFont();
         font.setWeight(direct ? QFont::DemiBold : QFont::Medium);
@@ -272,15 +278,18 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             p.drawRoundedRect(cell, t.r(), t.r());
             p.setPen(t.colors.foreground);
         }
-        p.drawText(cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultLabel, Qt::ElideRight, cell.width() - 4));
+        p.drawText(
+            cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultLabel, Qt::ElideRight, cell.width() - 4));
     }
 
     if (row.ratingNote) {
         p.setFont(m_view->noteFont());
         p.setPen(kit::InfoNote::amber(t.isDark()));
-        p.drawText(g.note, Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(g.note,
+                   Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetricsF(m_view->noteFont())
-                       .elidedText(QStringLiteral("Rating correction recorded · standings unchanged"), Qt::ElideRight,
+                       .elidedText(QStringLiteral("Rating correction recorded · standings unchanged"),
+                                   Qt::ElideRight,
                                    g.note.width()));
     }
     p.restore();
@@ -627,8 +636,8 @@ void BoardListView::syncOverlays()
             const auto picker = m_pickers.constFind(row.board);
             if (picker != m_pickers.constEnd() && picker->widget) {
                 const QRectF area = g.picker.translated(visual.topLeft());
-                picker->widget->setGeometry(QRect(qRound(area.left()), qRound(area.top()), qRound(area.width()),
-                                                  std::max(0, qRound(area.height()))));
+                picker->widget->setGeometry(QRect(
+                    qRound(area.left()), qRound(area.top()), qRound(area.width()), std::max(0, qRound(area.height()))));
                 picker->widget->setVisible(area.height() >= 1);
             }
         }
@@ -719,7 +728,8 @@ qint64 BoardListView::playerAt(const QPoint& point) const
         }
         const CellParts parts = cellParts(cell, m_metrics.nameLineHeight);
         const qreal nameWidth = std::min(parts.name.width(), QFontMetricsF(m_nameFont).horizontalAdvance(player.name));
-        const QRectF target(parts.flag.left(), cell.top(), parts.name.left() - parts.flag.left() + nameWidth, cell.height());
+        const QRectF target(
+            parts.flag.left(), cell.top(), parts.name.left() - parts.flag.left() + nameWidth, cell.height());
         if (target.adjusted(-4, -4, 4, 4).contains(local)) {
             return player.number;
         }

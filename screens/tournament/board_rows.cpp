@@ -14,7 +14,8 @@ namespace {
 // The colour dot, its gap, the flag and its gap before a name.
 constexpr qreal NameInset = 10 + 8 + 20 + 8;
 
-BoardPlayerCell playerCell(const QHash<qint64, const core::TournamentPlayer*>& byNumber, qint64 number, bool hideDetails)
+BoardPlayerCell
+playerCell(const QHash<qint64, const core::TournamentPlayer*>& byNumber, qint64 number, bool hideDetails)
 {
     BoardPlayerCell cell;
     if (number == 0) {
@@ -57,7 +58,8 @@ QString BoardRow::resultButtonText() const
 
 QString BoardRow::resultAccessibleName() const
 {
-    const QString text = result == core::GameResult::pending ? QStringLiteral("Enter result") : resultDescription(result);
+    const QString text =
+        result == core::GameResult::pending ? QStringLiteral("Enter result") : resultDescription(result);
     return QStringLiteral("%1, board %2").arg(text).arg(board);
 }
 

@@ -86,7 +86,8 @@ bool correctionSaveEnabled(bool saving,
 
 QString reportedBlockTitle(bool reportedNow)
 {
-    return reportedNow ? QStringLiteral("Reported now · Change time") : QStringLiteral("Reported earlier · Change time");
+    return reportedNow ? QStringLiteral("Reported now · Change time")
+                       : QStringLiteral("Reported earlier · Change time");
 }
 
 QList<CorrectionHistoryEntry>
@@ -98,10 +99,10 @@ correctionHistoryEntries(const core::Tournament& tournament, qint64 round, qint6
             continue;
         }
         CorrectionHistoryEntry entry;
-        entry.title = resultSnapshotLabel(correction.before) + QStringLiteral(" → ") +
-                      resultSnapshotLabel(correction.after);
-        entry.subtitle = correction.reason + u'\n' + correction.actor + QStringLiteral(" · ") +
-                         localMinuteText(correction.recordedAt);
+        entry.title =
+            resultSnapshotLabel(correction.before) + QStringLiteral(" → ") + resultSnapshotLabel(correction.after);
+        entry.subtitle = correction.reason + u'\n' + correction.actor + QStringLiteral(" · ")
+                         + localMinuteText(correction.recordedAt);
         if (correction.timing == CorrectionTiming::ratingOnly) {
             entry.subtitle += QStringLiteral("\nRating report only");
         }

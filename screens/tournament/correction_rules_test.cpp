@@ -84,21 +84,39 @@ TEST(CorrectionRulesTest, impactTextsFollowTheFirstRuleThatApplies)
         QString text;
     };
     const Case cases[] = {
-        {"rating only", swiss, 3, CorrectionTiming::ratingOnly,
+        {"rating only",
+         swiss,
+         3,
+         CorrectionTiming::ratingOnly,
          QStringLiteral("Only the rating report will change after the tournament ends. Standings and pairings stay "
                         "unchanged.")},
-        {"draft of the next round", draftAfter, 2, CorrectionTiming::withinDeadline,
+        {"draft of the next round",
+         draftAfter,
+         2,
+         CorrectionTiming::withinDeadline,
          QStringLiteral("Standings will update. The round 3 draft will be removed; create a new preview before "
                         "publishing.")},
-        {"draft kept when the round had ended", draftAfter, 2, CorrectionTiming::beforeNextRoundEnd,
+        {"draft kept when the round had ended",
+         draftAfter,
+         2,
+         CorrectionTiming::beforeNextRoundEnd,
          QStringLiteral("Standings will update. Existing pairings stay unchanged. The next new pairing will use the "
                         "corrected result.")},
-        {"earlier round", swiss, 3, CorrectionTiming::withinDeadline,
+        {"earlier round",
+         swiss,
+         3,
+         CorrectionTiming::withinDeadline,
          QStringLiteral("Standings will update. Existing pairings stay unchanged. The next new pairing will use the "
                         "corrected result.")},
-        {"current round", swiss, 5, CorrectionTiming::withinDeadline,
+        {"current round",
+         swiss,
+         5,
+         CorrectionTiming::withinDeadline,
          QStringLiteral("Standings will update. No existing pairings will change.")},
-        {"finished round robin", finishedRobin, 5, CorrectionTiming::withinDeadline,
+        {"finished round robin",
+         finishedRobin,
+         5,
+         CorrectionTiming::withinDeadline,
          QStringLiteral("Final standings will update. Create new reports and update any shared results.")},
     };
     for (const Case& c : cases) {
@@ -139,12 +157,24 @@ TEST(CorrectionRulesTest, theHistoryListsWhoCorrectedWhatWhenAndWhy)
     core::Tournament t = withRounds(3);
     const auto reported = core::UtcTime::parse(QStringLiteral("2026-02-03T10:00:00.000Z")).value();
     const auto recorded = core::UtcTime::parse(QStringLiteral("2026-02-03T10:05:00.000Z")).value();
-    core::applyResultCorrection(t, 1, core::publishedGameJson(t, 1, 1), game(1, 1, 2, GameResult::draw).toJson(),
-                                QStringLiteral("Wrong sheet"), QStringLiteral("arbiter@example.org"), reported,
-                                CorrectionTiming::withinDeadline, recorded);
-    core::applyResultCorrection(t, 1, core::publishedGameJson(t, 1, 1), game(1, 1, 2, GameResult::black).toJson(),
-                                QStringLiteral("Late appeal"), QStringLiteral("Local organizer"), reported,
-                                CorrectionTiming::ratingOnly, recorded);
+    core::applyResultCorrection(t,
+                                1,
+                                core::publishedGameJson(t, 1, 1),
+                                game(1, 1, 2, GameResult::draw).toJson(),
+                                QStringLiteral("Wrong sheet"),
+                                QStringLiteral("arbiter@example.org"),
+                                reported,
+                                CorrectionTiming::withinDeadline,
+                                recorded);
+    core::applyResultCorrection(t,
+                                1,
+                                core::publishedGameJson(t, 1, 1),
+                                game(1, 1, 2, GameResult::black).toJson(),
+                                QStringLiteral("Late appeal"),
+                                QStringLiteral("Local organizer"),
+                                reported,
+                                CorrectionTiming::ratingOnly,
+                                recorded);
     const QString local = QDateTime::fromString(QStringLiteral("2026-02-03T10:05:00Z"), Qt::ISODate)
                               .toLocalTime()
                               .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -153,8 +183,8 @@ TEST(CorrectionRulesTest, theHistoryListsWhoCorrectedWhatWhenAndWhy)
     EXPECT_EQ(entries[0].title, QString::fromUtf16(u"1–0 → ½–½"));
     EXPECT_EQ(entries[0].subtitle, QStringLiteral("Wrong sheet\narbiter@example.org · ") + local);
     EXPECT_EQ(entries[1].title, QString::fromUtf16(u"½–½ → 0–1"));
-    EXPECT_EQ(entries[1].subtitle, QStringLiteral("Late appeal\nLocal organizer · ") + local +
-                                       QStringLiteral("\nRating report only"));
+    EXPECT_EQ(entries[1].subtitle,
+              QStringLiteral("Late appeal\nLocal organizer · ") + local + QStringLiteral("\nRating report only"));
     EXPECT_TRUE(correctionHistoryEntries(t, 1, 2).isEmpty());
     EXPECT_TRUE(correctionHistoryEntries(t, 2, 1).isEmpty());
 }
@@ -162,10 +192,11 @@ TEST(CorrectionRulesTest, theHistoryListsWhoCorrectedWhatWhenAndWhy)
 TEST(CorrectionRulesTest, snapshotLabelsOfGamesAndTeamMatches)
 {
     EXPECT_EQ(resultSnapshotLabel(game(3, 1, 2, GameResult::whiteForfeit).toJson()), QString::fromUtf16(u"+–−"));
-    core::TeamMatch forfeit(1, 2, {core::MatchBoard(1, 11, 21), core::MatchBoard(2, 12, 22)}, std::nullopt,
-                            QStringLiteral("home"));
+    core::TeamMatch forfeit(
+        1, 2, {core::MatchBoard(1, 11, 21), core::MatchBoard(2, 12, 22)}, std::nullopt, QStringLiteral("home"));
     EXPECT_EQ(resultSnapshotLabel(forfeit.toJson()), QStringLiteral("home team forfeit"));
-    core::TeamMatch played(1, 2, {core::MatchBoard(1, 11, 21, GameResult::white), core::MatchBoard(2, 12, 22, GameResult::draw)});
+    core::TeamMatch played(
+        1, 2, {core::MatchBoard(1, 11, 21, GameResult::white), core::MatchBoard(2, 12, 22, GameResult::draw)});
     EXPECT_EQ(resultSnapshotLabel(played.toJson()), QString::fromUtf16(u"1: 1–0 · 2: ½–½"));
 }
 
@@ -175,13 +206,21 @@ TEST(CorrectionRulesTest, fixedLabelsAndThePickersChoices)
     EXPECT_EQ(shortResultLabel(GameResult::blackForfeit), QString::fromUtf16(u"−–+"));
     EXPECT_EQ(shortResultLabel(GameResult::fullBye), QStringLiteral("1 requested bye"));
     EXPECT_EQ(shortResultLabel(GameResult::halfBye), QString::fromUtf16(u"½ bye"));
-    EXPECT_EQ(resultDescription(GameResult::doubleForfeit), QString::fromUtf16(u"Double forfeit · neither player played"));
+    EXPECT_EQ(resultDescription(GameResult::doubleForfeit),
+              QString::fromUtf16(u"Double forfeit · neither player played"));
 
     const QList<ResultChoice>& choices = resultPickerChoices();
     ASSERT_EQ(choices.size(), 10);
-    const GameResult order[] = {GameResult::white, GameResult::draw, GameResult::black, GameResult::whiteForfeit,
-                                GameResult::blackForfeit, GameResult::doubleForfeit, GameResult::whiteHalf,
-                                GameResult::blackHalf, GameResult::doubleLoss, GameResult::pending};
+    const GameResult order[] = {GameResult::white,
+                                GameResult::draw,
+                                GameResult::black,
+                                GameResult::whiteForfeit,
+                                GameResult::blackForfeit,
+                                GameResult::doubleForfeit,
+                                GameResult::whiteHalf,
+                                GameResult::blackHalf,
+                                GameResult::doubleLoss,
+                                GameResult::pending};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(choices[i].result, order[i]);
     }

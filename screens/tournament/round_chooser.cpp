@@ -61,8 +61,8 @@ void RoundChooser::setOptions(Options options)
 
 bool RoundChooser::compactFor(int width) const
 {
-    return roundChooserIsCompact(static_cast<int>(m_options.rounds.size()), m_options.cumulative, theme::textScale(),
-                                 width);
+    return roundChooserIsCompact(
+        static_cast<int>(m_options.rounds.size()), m_options.cumulative, theme::textScale(), width);
 }
 
 std::optional<qint64> RoundChooser::effectiveRound() const
@@ -130,12 +130,12 @@ void RoundChooser::build(bool compact)
                 button->setMinimumSize(40, 40);
                 return button;
             };
-            m_previous = iconButton(QStringLiteral("previousRoundButton"), QStringLiteral("chevron_left"),
+            m_previous = iconButton(QStringLiteral("previousRoundButton"),
+                                    QStringLiteral("chevron_left"),
                                     QStringLiteral("Previous round"));
             m_previous->setEnabled(position >= 1);
-            connect(m_previous, &QToolButton::clicked, this, [this, position] {
-                choose(m_options.rounds[position - 1]);
-            });
+            connect(
+                m_previous, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position - 1]); });
             m_menu = new QToolButton(this);
             m_menu->setObjectName(QStringLiteral("chooseRoundButton"));
             m_menu->setToolTip(QStringLiteral("Choose round"));
@@ -159,12 +159,10 @@ void RoundChooser::build(bool compact)
             menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 24px 4px 12px; }"));
             m_menu->setMenu(menu);
             m_menu->setPopupMode(QToolButton::InstantPopup);
-            m_next = iconButton(QStringLiteral("nextRoundButton"), QStringLiteral("chevron_right"),
-                                QStringLiteral("Next round"));
+            m_next = iconButton(
+                QStringLiteral("nextRoundButton"), QStringLiteral("chevron_right"), QStringLiteral("Next round"));
             m_next->setEnabled(position >= 0 && position + 1 < m_options.rounds.size());
-            connect(m_next, &QToolButton::clicked, this, [this, position] {
-                choose(m_options.rounds[position + 1]);
-            });
+            connect(m_next, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position + 1]); });
             m_parts = {m_previous, m_menu, m_next};
         } else {
             auto* caption = new QLabel(label, this);
@@ -176,8 +174,12 @@ void RoundChooser::build(bool compact)
             for (qint64 round : m_options.rounds) {
                 chips.options.append({QString::number(round), QString::number(round)});
             }
-            chips.key = [](const QString& value) { return QStringLiteral("results-round-") + value; };
-            chips.semanticLabel = [](const QString& value) { return QStringLiteral("Round ") + value; };
+            chips.key = [](const QString& value) {
+                return QStringLiteral("results-round-") + value;
+            };
+            chips.semanticLabel = [](const QString& value) {
+                return QStringLiteral("Round ") + value;
+            };
             chips.selected = effective ? QString::number(*effective) : QString();
             chips.onChanged = [this](const QString& value) {
                 // Reported after the click has finished, since the owner rebuilds the chooser.
@@ -192,21 +194,21 @@ void RoundChooser::build(bool compact)
         }
     }
     if (m_options.cumulative && !m_options.rounds.isEmpty()) {
-        m_follow = new ChoiceChip(QStringLiteral("Follow latest"), QStringLiteral("Automatically show the newest round"),
-                                  {}, this);
+        m_follow = new ChoiceChip(
+            QStringLiteral("Follow latest"), QStringLiteral("Automatically show the newest round"), {}, this);
         m_follow->setObjectName(QStringLiteral("results-round-0"));
         m_follow->setMinimumSide(48);
         m_follow->setChecked(!m_options.selected.has_value());
         connect(m_follow, &ChoiceChip::clicked, this, [this, effective] {
             const bool following = !m_options.selected.has_value();
-            QTimer::singleShot(0, this, [this, following, effective] {
-                choose(following ? effective : std::nullopt);
-            });
+            QTimer::singleShot(0, this, [this, following, effective] { choose(following ? effective : std::nullopt); });
         });
         m_parts.append(m_follow);
     }
     for (QWidget* part : std::as_const(m_parts)) {
         m_flow->addWidget(part);
+        // Shown now rather than when the layout gets round to it, so the row never shows a gap.
+        part->show();
     }
     for (QWidget* action : std::as_const(m_options.actions)) {
         m_flow->addWidget(action);

@@ -18,14 +18,15 @@ void installRoundsScreens(shell::ShellScreens& screens)
     // The route of a board's correction page, pushed by path: the page of the selected tournament.
     screens.setPage(QStringLiteral("/rounds/<n>/boards/<b>/correction"),
                     [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
-                        static const QRegularExpression form(QStringLiteral("^/rounds/(\\d+)/boards/(\\d+)/correction$"));
+                        static const QRegularExpression form(
+                            QStringLiteral("^/rounds/(\\d+)/boards/(\\d+)/correction$"));
                         const QRegularExpressionMatch match = form.match(path);
                         const core::Tournament* tournament = shell.controller().selectedTournament();
                         if (!match.hasMatch() || tournament == nullptr || tournament->teamEvent) {
                             return nullptr;
                         }
-                        return createBoardCorrectionPage(shell, *tournament, match.captured(1).toLongLong(),
-                                                         match.captured(2).toLongLong());
+                        return createBoardCorrectionPage(
+                            shell, *tournament, match.captured(1).toLongLong(), match.captured(2).toLongLong());
                     });
 }
 

@@ -50,7 +50,8 @@ protected:
     }
 };
 
-QPushButton* actionButton(const QString& key, const QString& label, const QString& kind, const QString& icon, QWidget* parent)
+QPushButton*
+actionButton(const QString& key, const QString& label, const QString& kind, const QString& icon, QWidget* parent)
 {
     const theme::WorkspaceTheme& t = theme::themeOf();
     auto* button = new QPushButton(label, parent);
@@ -114,8 +115,11 @@ RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWid
     actionsRow->setContentsMargins(0, 0, 0, 0);
     actionsRow->setSpacing(8);
     if (m_reports.save) {
-        auto* save = actionButton(QStringLiteral("savePairingsPdfButton"), QStringLiteral("Save PDF"),
-                                  QStringLiteral("outline"), QStringLiteral("picture_as_pdf"), m_headerActions);
+        auto* save = actionButton(QStringLiteral("savePairingsPdfButton"),
+                                  QStringLiteral("Save PDF"),
+                                  QStringLiteral("outline"),
+                                  QStringLiteral("picture_as_pdf"),
+                                  m_headerActions);
         connect(save, &QPushButton::clicked, this, [this] {
             if (m_shown) {
                 m_shell.runReportingErrors(m_reports.save(*m_shown, m_view.shownNumber));
@@ -124,8 +128,11 @@ RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWid
         actionsRow->addWidget(save);
     }
     if (m_reports.print) {
-        auto* print = actionButton(QStringLiteral("printPairingsButton"), QStringLiteral("Print"),
-                                   QStringLiteral("outline"), QStringLiteral("print"), m_headerActions);
+        auto* print = actionButton(QStringLiteral("printPairingsButton"),
+                                   QStringLiteral("Print"),
+                                   QStringLiteral("outline"),
+                                   QStringLiteral("print"),
+                                   m_headerActions);
         connect(print, &QPushButton::clicked, this, [this] {
             if (m_shown) {
                 m_shell.runReportingErrors(m_reports.print(*m_shown, m_view.shownNumber));
@@ -151,10 +158,13 @@ RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWid
     auto* confirmationRow = new FlowLayout(m_confirmation, 8, 8);
     m_confirmationText = new QLabel(m_confirmation);
     m_confirmationText->setObjectName(QStringLiteral("discardConfirmationText"));
-    auto* keep = actionButton(QStringLiteral("keepDraftButton"), QStringLiteral("Keep draft"), QStringLiteral("ghost"),
-                              {}, m_confirmation);
-    auto* discard = actionButton(QStringLiteral("confirmDiscardButton"), QStringLiteral("Discard"),
-                                 QStringLiteral("outline"), {}, m_confirmation);
+    auto* keep = actionButton(
+        QStringLiteral("keepDraftButton"), QStringLiteral("Keep draft"), QStringLiteral("ghost"), {}, m_confirmation);
+    auto* discard = actionButton(QStringLiteral("confirmDiscardButton"),
+                                 QStringLiteral("Discard"),
+                                 QStringLiteral("outline"),
+                                 {},
+                                 m_confirmation);
     confirmationRow->addWidget(m_confirmationText);
     confirmationRow->addWidget(keep);
     confirmationRow->addWidget(discard);
@@ -262,19 +272,26 @@ void RoundsSection::buildEmptyForm(const core::Tournament& tournament)
     QString title;
     if (canPair) {
         title = QStringLiteral("No rounds");
-        action = actionButton(QStringLiteral("startFirstRoundButton"), QStringLiteral("Start first round"),
-                              QStringLiteral("primary"), QStringLiteral("arrow_forward"), nullptr);
+        action = actionButton(QStringLiteral("startFirstRoundButton"),
+                              QStringLiteral("Start first round"),
+                              QStringLiteral("primary"),
+                              QStringLiteral("arrow_forward"),
+                              nullptr);
         action->setEnabled(!busy);
         connect(action, &QPushButton::clicked, this, &RoundsSection::runPairing);
     } else {
         title = QStringLiteral("Add at least two players to pair the first round");
-        action = actionButton(QStringLiteral("addPlayersButton"), QStringLiteral("Add players"),
-                              QStringLiteral("primary"), QStringLiteral("person_add"), nullptr);
+        action = actionButton(QStringLiteral("addPlayersButton"),
+                              QStringLiteral("Add players"),
+                              QStringLiteral("primary"),
+                              QStringLiteral("person_add"),
+                              nullptr);
         connect(action, &QPushButton::clicked, this, [this] { m_shell.selectSection(shell::section::Players); });
     }
     auto* empty = new kit::EmptyState(QStringLiteral("grid_view"), title, action, m_emptyHolder);
     empty->setObjectName(QStringLiteral("roundsEmptyState"));
     holder->addWidget(empty);
+    empty->show();
 }
 
 QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament, const RoundsView& view)
@@ -283,7 +300,8 @@ QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament
     const qint64 round = view.shownNumber;
     if (view.showPendingChip) {
         auto* chip = new ChoiceChip(QStringLiteral("Pending (%1)").arg(view.pendingGames.size()),
-                                    QStringLiteral("Show only boards awaiting a result"), QStringLiteral("filter_list"));
+                                    QStringLiteral("Show only boards awaiting a result"),
+                                    QStringLiteral("filter_list"));
         chip->setObjectName(QStringLiteral("pendingFilterChip"));
         chip->setChecked(view.filterActive);
         connect(chip, &ChoiceChip::clicked, this, [this, round](bool checked) {
@@ -294,31 +312,43 @@ QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament
         actions.append(chip);
     }
     if (view.showPublish) {
-        auto* publish = actionButton(QStringLiteral("publishPairingsButton"), QStringLiteral("Publish pairings"),
-                                     QStringLiteral("primary"), QStringLiteral("publish"), nullptr);
+        auto* publish = actionButton(QStringLiteral("publishPairingsButton"),
+                                     QStringLiteral("Publish pairings"),
+                                     QStringLiteral("primary"),
+                                     QStringLiteral("publish"),
+                                     nullptr);
         connect(publish, &QPushButton::clicked, this, [this, round] {
             runRoundAction(round, static_cast<int>(pairing::RoundAction::publish));
         });
         actions.append(publish);
     }
     if (view.showPairNext) {
-        auto* pair = actionButton(QStringLiteral("pairNextRoundButton"), QStringLiteral("Pair next round"),
-                                  QStringLiteral("primary"), QStringLiteral("arrow_forward"), nullptr);
+        auto* pair = actionButton(QStringLiteral("pairNextRoundButton"),
+                                  QStringLiteral("Pair next round"),
+                                  QStringLiteral("primary"),
+                                  QStringLiteral("arrow_forward"),
+                                  nullptr);
         pair->setEnabled(view.pairNextEnabled);
         connect(pair, &QPushButton::clicked, this, &RoundsSection::runPairing);
         actions.append(pair);
     }
     if (view.showComplete) {
-        auto* complete = actionButton(QStringLiteral("completeTournamentButton"), QStringLiteral("Complete tournament"),
-                                      QStringLiteral("primary"), QStringLiteral("trophy"), nullptr);
+        auto* complete = actionButton(QStringLiteral("completeTournamentButton"),
+                                      QStringLiteral("Complete tournament"),
+                                      QStringLiteral("primary"),
+                                      QStringLiteral("trophy"),
+                                      nullptr);
         connect(complete, &QPushButton::clicked, this, [this, round] {
             runRoundAction(round, static_cast<int>(pairing::RoundAction::completeTournament));
         });
         actions.append(complete);
     }
     if (view.showDiscard) {
-        auto* discard = actionButton(QStringLiteral("discardDraftButton"), QStringLiteral("Discard draft"),
-                                     QStringLiteral("ghost"), {}, nullptr);
+        auto* discard = actionButton(QStringLiteral("discardDraftButton"),
+                                     QStringLiteral("Discard draft"),
+                                     QStringLiteral("ghost"),
+                                     {},
+                                     nullptr);
         connect(discard, &QPushButton::clicked, this, &RoundsSection::toggleDiscard);
         actions.append(discard);
     }
@@ -352,24 +382,24 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
     m_confirmation->setVisible(m_view.confirmationShows);
     m_confirmationText->setText(QStringLiteral("Discard round %1?").arg(m_view.shownNumber));
 
-    m_list->setRows(buildBoardRows(tournament, round, m_view.listedGames, m_state.openResultBoard,
-                                   isRoundEditable(tournament, round)));
+    m_list->setRows(buildBoardRows(
+        tournament, round, m_view.listedGames, m_state.openResultBoard, isRoundEditable(tournament, round)));
     placeContent();
 }
 
 void RoundsSection::runPairing()
 {
-    QFuture<void> run = pairing::pairAndStoreRound(m_controller);
     QPointer<RoundsSection> self(this);
-    // The new draft is on show once it is stored.
-    run.then(this, [self] {
+    // The new draft is on show once it is stored. (A future takes one continuation: the report of a
+    // failure follows this step, which a failure skips.)
+    QFuture<void> shown = pairing::pairAndStoreRound(m_controller).then(this, [self] {
         if (self) {
             self->m_state.shownRound.reset();
             self->m_state.openResultBoard.reset();
             self->refresh();
         }
     });
-    m_shell.runReportingErrors(run);
+    m_shell.runReportingErrors(shown);
 }
 
 void RoundsSection::runRoundAction(qint64 round, int action)
@@ -401,15 +431,15 @@ void RoundsSection::discardDraftRound()
     const qint64 round = m_view.shownNumber;
     m_state.pendingDiscard.reset();
     QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
-    QFuture<void> discard = pairing::applyRoundAction(m_controller, snapshot, round, pairing::RoundAction::discard);
     QPointer<RoundsSection> self(this);
-    discard.then(this, [self, id = snapshot.id] {
-        if (self && self->m_controller.selectedTournamentId() == id) {
-            self->m_state.shownRound.reset();
-            self->refresh();
-        }
-    });
-    m_shell.runReportingErrors(discard);
+    QFuture<void> discarded = pairing::applyRoundAction(m_controller, snapshot, round, pairing::RoundAction::discard)
+                                  .then(this, [self, id = snapshot.id] {
+                                      if (self && self->m_controller.selectedTournamentId() == id) {
+                                          self->m_state.shownRound.reset();
+                                          self->refresh();
+                                      }
+                                  });
+    m_shell.runReportingErrors(discarded);
 }
 
 void RoundsSection::onResultActivated(qint64 board)
@@ -418,9 +448,8 @@ void RoundsSection::onResultActivated(qint64 board)
         return;
     }
     const core::Round& round = m_shown->rounds[m_view.shownIndex];
-    const auto game = std::find_if(round.games.cbegin(), round.games.cend(), [board](const core::Game& g) {
-        return g.board == board;
-    });
+    const auto game = std::find_if(
+        round.games.cbegin(), round.games.cend(), [board](const core::Game& g) { return g.board == board; });
     if (game == round.games.cend()) {
         return;
     }

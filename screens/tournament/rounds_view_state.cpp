@@ -68,9 +68,9 @@ RoundsView deriveRoundsView(const core::Tournament& tournament, const RoundsView
     view.showDiscard = !round.published;
     view.showPairNext = round.published && view.pendingGames.isEmpty() && atLast && count < tournament.plannedRounds;
     view.pairNextEnabled = view.showPairNext && !busy;
-    const bool allComplete = std::all_of(tournament.rounds.cbegin(), tournament.rounds.cend(), [](const core::Round& r) {
-        return core::isRoundPublishedAndComplete(r);
-    });
+    const bool allComplete = std::all_of(tournament.rounds.cbegin(),
+                                         tournament.rounds.cend(),
+                                         [](const core::Round& r) { return core::isRoundPublishedAndComplete(r); });
     view.showComplete = atLast && allComplete && tournament.plannedRounds == count && !tournament.finished;
     return view;
 }
@@ -148,7 +148,8 @@ bool isRoundEditable(const core::Tournament& tournament, const core::Round& roun
     return !tournament.demo || (isLastRound(tournament, round) && !tournament.finished);
 }
 
-BoardEntry boardEntry(const core::Tournament& tournament, const core::Round& round, const core::Game& game, bool editable)
+BoardEntry
+boardEntry(const core::Tournament& tournament, const core::Round& round, const core::Game& game, bool editable)
 {
     if (!editable || game.black == 0) {
         return BoardEntry::none;

@@ -94,7 +94,8 @@ bool isRoundEditable(const core::Tournament& tournament, const core::Round& roun
 // The entry path of a tapped board, in order: no button when not editable or without Black; the
 // picker in a sample tournament; the picker for an open result of the last round of an unfinished
 // tournament; otherwise the correction page. Result entry accepts exactly the picker's cases.
-BoardEntry boardEntry(const core::Tournament& tournament, const core::Round& round, const core::Game& game, bool editable);
+BoardEntry
+boardEntry(const core::Tournament& tournament, const core::Round& round, const core::Game& game, bool editable);
 
 // Whether a rating-only correction is recorded for the board of the round, so that the row notes
 // that standings are unchanged.

@@ -23,9 +23,10 @@ core::Tournament played(int rounds,
     t.plannedRounds = planned;
     for (int r = 1; r <= rounds; ++r) {
         const bool last = r == rounds;
-        addRound(t,
-                 {game(1, 1, 2, last ? lastFirst : GameResult::white), game(2, 3, 4, last ? lastSecond : GameResult::black)},
-                 !last || lastPublished);
+        addRound(
+            t,
+            {game(1, 1, 2, last ? lastFirst : GameResult::white), game(2, 3, 4, last ? lastSecond : GameResult::black)},
+            !last || lastPublished);
     }
     return t;
 }
@@ -66,10 +67,26 @@ TEST(RoundsViewStateTest, offersOnlyTheActionsTheRoundAllows)
     core::Tournament finished = played(5, 5);
     finished.finished = true;
     const Case cases[] = {
-        {"draft round", played(2, 5, false, GameResult::pending, GameResult::pending), {}, false,
-         false, true, false, false, false, true},
-        {"published with a pending board", played(2, 5, true, GameResult::white, GameResult::pending), {}, false,
-         true, false, false, false, false, false},
+        {"draft round",
+         played(2, 5, false, GameResult::pending, GameResult::pending),
+         {},
+         false,
+         false,
+         true,
+         false,
+         false,
+         false,
+         true},
+        {"published with a pending board",
+         played(2, 5, true, GameResult::white, GameResult::pending),
+         {},
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false},
         {"published and complete, rounds left", played(2, 5), {}, false, false, false, true, true, false, false},
         {"pairing while busy", played(2, 5), {}, true, false, false, true, false, false, false},
         {"last planned round complete", played(5, 5), {}, false, false, false, false, false, true, false},
@@ -177,7 +194,13 @@ TEST(RoundsViewStateTest, routesATappedBoardToThePickerTheCorrectionPageOrNothin
     };
     const Case cases[] = {
         {"open result of the current round", false, false, 3, true, GameResult::pending, 2, BoardEntry::inlinePicker},
-        {"entered result of the current round", false, false, 3, true, GameResult::white, 2,
+        {"entered result of the current round",
+         false,
+         false,
+         3,
+         true,
+         GameResult::white,
+         2,
          BoardEntry::correctionPage},
         {"earlier round", false, false, 2, true, GameResult::white, 2, BoardEntry::correctionPage},
         {"open board of an earlier round", false, false, 2, true, GameResult::pending, 2, BoardEntry::correctionPage},
