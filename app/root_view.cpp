@@ -150,7 +150,6 @@ QWidget* openWorkspace(const StartupOptions& options)
     await(workspace->controller->loadState());
     trace.step("workspace loaded");
     theme::registerFontAssets(options.assetsFolder);
-    // The kit's icons and the flags are read from the same assets as the fonts.
     kit::setAssetsFolder(options.assetsFolder);
     workspace->themes = std::make_unique<theme::ThemeController>(*workspace->controller, options.prefersDark);
     options.watchPreference(workspace->themes.get(),

@@ -1,7 +1,8 @@
 // Not a benchmark: renders the application's window at a given size into a PNG, for looking at
 // layouts the runner's fixed first window size does not show (compact widths).
-// Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [palette]
-// With "palette" the global search is open, showing what the empty query offers.
+// Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
+// The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
+// "settings" (the settings section), or a route path ("/help").
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/workspace_shell.h"
@@ -27,13 +28,21 @@ int main(int argc, char** argv)
     QWidget* view = bv::app::createRootView(options);
     view->resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
     view->show();
-    const bool palette = argc > 5 && QString::fromLocal8Bit(argv[5]) == u"palette";
+    const QString what = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
     const QString out = QString::fromLocal8Bit(argv[2]);
-    QTimer::singleShot(300, [view, palette, out] {
-        if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view); shell && palette) {
-            shell->openSearch();
+    QTimer::singleShot(300, [view, what, out] {
+        if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
+            if (what == u"palette") {
+                shell->openSearch();
+            } else if (what == u"account") {
+                shell->openAccountPage();
+            } else if (what == u"settings") {
+                shell->selectSection(5);
+            } else if (what.startsWith(u'/')) {
+                shell->pushRoute(what);
+            }
         }
-        QTimer::singleShot(300, [view, out] {
+        QTimer::singleShot(what == u"account" ? 1500 : 300, [view, out] {
             view->grab().save(out);
             QApplication::quit();
         });

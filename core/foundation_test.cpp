@@ -105,9 +105,37 @@ TEST(Json, parsingRefusesHostileNestingButNotBracketsInTexts)
     EXPECT_EQ(parseJson("{\"a\":\"" + std::string(1000, '[') + "\\\"\"}")["a"].get<std::string>().size(), 1001u);
 }
 
+// Values built by code: arrays nested levels deep, made without recursion.
+Json nestedArrays(int levels)
+{
+    Json root = Json::array();
+    Json* innermost = &root;
+    for (int level = 1; level < levels; ++level) {
+        innermost->push_back(Json::array());
+        innermost = &innermost->back();
+    }
+    return root;
+}
+
+TEST(Json, nestingDepthIsMeasuredWithoutRecursion)
+{
+    EXPECT_FALSE(textNestsDeeperThan(std::string(256, '[') + std::string(256, ']'), MaxJsonNestingDepth));
+    EXPECT_TRUE(textNestsDeeperThan(std::string(257, '[') + std::string(257, ']'), MaxJsonNestingDepth));
+    EXPECT_FALSE(textNestsDeeperThan("[\"[[[\"]", 1));
+    EXPECT_FALSE(nestsDeeperThan(Json(1), 0));
+    EXPECT_FALSE(nestsDeeperThan(nestedArrays(256), MaxJsonNestingDepth));
+    EXPECT_TRUE(nestsDeeperThan(nestedArrays(257), MaxJsonNestingDepth));
+    Json object = {{"a", {{"b", Json::array({1, Json::object()})}}}};
+    EXPECT_FALSE(nestsDeeperThan(object, 4));
+    EXPECT_TRUE(nestsDeeperThan(object, 3));
+    // Far beyond what a recursive walk survives.
+    EXPECT_TRUE(nestsDeeperThan(nestedArrays(1000000), MaxJsonNestingDepth));
+}
+
 TEST(Json, integersBeyondTheSigned64BitRangeAreNoIntegers)
 {
-    const Json object = parseJson(R"({"big":18446744073709551615,"max":9223372036854775807,"min":-9223372036854775808})");
+    const Json object =
+        parseJson(R"({"big":18446744073709551615,"max":9223372036854775807,"min":-9223372036854775808})");
     EXPECT_THROW(readInt(object, "big"), TypeError);
     EXPECT_EQ(readInt(object, "max"), std::numeric_limits<qint64>::max());
     EXPECT_EQ(readInt(object, "min"), std::numeric_limits<qint64>::min());

@@ -33,37 +33,6 @@ bool precedesInUtf16(const std::string& a, const std::string& b)
     return a.size() < b.size();
 }
 
-// Deeper nesting than any document of ours has is refused before parsing, so that the recursive
-// writers (dump, canonical text) can never run out of stack on hostile input.
-constexpr int MaxNestingDepth = 256;
-
-bool nestsTooDeep(std::string_view text)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MaxNestingDepth) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 void appendCanonical(const Json& value, std::string& out)
 {
     if (value.is_object()) {
@@ -122,9 +91,60 @@ bool canonicallyEqual(const Json& a, const Json& b)
     return canonicalText(a) == canonicalText(b);
 }
 
+bool textNestsDeeperThan(std::string_view text, int levels)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > levels) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool nestsDeeperThan(const Json& value, int levels)
+{
+    // Containers still to look into, with their own nesting level.
+    std::vector<std::pair<const Json*, int>> pending;
+    if (value.is_structured()) {
+        pending.emplace_back(&value, 1);
+    }
+    while (!pending.empty()) {
+        const auto [container, level] = pending.back();
+        pending.pop_back();
+        if (level > levels) {
+            return true;
+        }
+        for (const Json& element : *container) {
+            if (element.is_structured()) {
+                pending.emplace_back(&element, level + 1);
+            }
+        }
+    }
+    return false;
+}
+
 Json parseJson(std::string_view text)
 {
-    if (nestsTooDeep(text)) {
+    // Refused before parsing, so that the recursive writers (dump, canonical text) and copies can
+    // never run out of stack on hostile input.
+    if (textNestsDeeperThan(text, MaxJsonNestingDepth)) {
         throw FormatError(QStringLiteral("Invalid JSON."));
     }
     try {

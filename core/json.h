@@ -19,9 +19,19 @@ using Json = nlohmann::ordered_json;
 std::string canonicalText(const Json& value);
 bool canonicallyEqual(const Json& a, const Json& b);
 
+// The deepest nesting of arrays and objects that the system reads or stores. No document of ours
+// comes near it; the bound keeps the recursive copies, comparisons and writers of values within the
+// stack on hostile input.
+inline constexpr int MaxJsonNestingDepth = 256;
+
 // Parses JSON text. Throws FormatError("Invalid JSON.") on malformed text and on text nested more
-// than 256 arrays or objects deep.
+// than MaxJsonNestingDepth arrays or objects deep.
 Json parseJson(std::string_view text);
+
+// Whether the arrays and objects of a JSON text (brackets inside strings do not count) or of a value
+// nest more than levels deep. Neither recurses, so both are safe on any input.
+bool textNestsDeeperThan(std::string_view text, int levels);
+bool nestsDeeperThan(const Json& value, int levels);
 
 QString toQString(const std::string& text);
 std::string toStdString(const QString& text);
@@ -40,7 +50,7 @@ std::optional<QString> readOptionalString(const Json& object, std::string_view k
 qint64 readInt(const Json& object, std::string_view key);
 qint64 readInt(const Json& object, std::string_view key, qint64 fallback);
 std::optional<qint64> readOptionalInt(const Json& object, std::string_view key); // absent or null
-double readNumber(const Json& object, std::string_view key); // an integer or a real
+double readNumber(const Json& object, std::string_view key);                     // an integer or a real
 double readNumber(const Json& object, std::string_view key, double fallback);
 bool readBool(const Json& object, std::string_view key);
 bool readBool(const Json& object, std::string_view key, bool fallback);

@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QPromise>
-
 #include <qt6keychain/keychain.h>
 
 #include <memory>

@@ -22,6 +22,7 @@ bv_add_library(shell
         bv_shell_search
         bv_shell_account
         bv_shell_theme
+        bv_shell_kit
         Qt6::Widgets
 )
 

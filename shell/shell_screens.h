@@ -41,8 +41,6 @@ public:
     std::function<QFuture<void>(WorkspaceShell& shell)> importPlayers;
     std::function<QFuture<void>(WorkspaceShell& shell)> importRatings;
     std::function<QFuture<void>(WorkspaceShell& shell)> importTournament;
-    // Starts (or joins) the check of FIDE-linked saved players.
-    std::function<void()> checkLinkedFidePlayers;
 
 private:
     QHash<int, SectionFactory> m_sections;

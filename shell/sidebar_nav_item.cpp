@@ -94,13 +94,19 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     QColor fill;
     if (m_selected) {
         fill = colours.sidebarAccent;
-    } else if (m_hover || hasFocus()) {
+    } else if (m_hover) {
         fill = theme::withAlpha(colours.sidebarForeground, 0.06);
     }
     if (fill.isValid()) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         painter.fillPath(path, fill);
+    }
+    if (hasFocus()) {
+        // Keyboard focus: a 2 px ring in the ring colour.
+        painter.setPen(QPen(colours.ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
     const QColor ink = m_selected ? colours.sidebarAccentForeground : colours.sidebarForeground;
     QFont font = this->font();

@@ -5,6 +5,8 @@
 #include "shell/account/feedback_page.h"
 #include "shell/account/feedback_report.h"
 #include "shell/eliding_label.h"
+#include "shell/kit/page.h"
+#include "shell/kit/surfaces.h"
 #include "shell/empty_page.h"
 #include "shell/page_stack.h"
 #include "shell/search/global_search_overlay.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +45,38 @@ namespace bv::shell {
 namespace {
 
 const QString SignedOutMessage = QStringLiteral("Signed out. Your work remains on this device.");
+
+QString sectionScreenIcon(SectionScreen screen)
+{
+    switch (screen) {
+    case SectionScreen::overview:
+        return QStringLiteral("dashboard");
+    case SectionScreen::roster:
+    case SectionScreen::teamTournament:
+        return QStringLiteral("group");
+    case SectionScreen::rounds:
+        return QStringLiteral("grid_view");
+    case SectionScreen::standings:
+        return QStringLiteral("leaderboard");
+    case SectionScreen::reports:
+        return QStringLiteral("description");
+    case SectionScreen::settings:
+        return QStringLiteral("settings");
+    case SectionScreen::tournamentList:
+        return QStringLiteral("folder_open");
+    case SectionScreen::playerLibrary:
+        return QStringLiteral("contacts");
+    case SectionScreen::series:
+        return QStringLiteral("trophy");
+    case SectionScreen::finance:
+        return QStringLiteral("payments");
+    case SectionScreen::crossTable:
+        return QStringLiteral("table_chart");
+    case SectionScreen::calendar:
+        return QStringLiteral("calendar_month");
+    }
+    return QStringLiteral("description");
+}
 
 QFrame* rule(QWidget* parent, bool vertical = false)
 {
@@ -136,6 +171,13 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     m_compactTabs->layout()->setSpacing(0);
     column->addWidget(m_compactTabs);
 
+    m_groupTabs = new QWidget(main);
+    m_groupTabs->setObjectName(QStringLiteral("group-tabs"));
+    auto* groupRow = new QHBoxLayout(m_groupTabs);
+    groupRow->setContentsMargins(20, 4, 20, 0);
+    groupRow->setSpacing(2);
+    column->addWidget(m_groupTabs);
+
     m_busyBar = new QProgressBar(main);
     m_busyBar->setObjectName(QStringLiteral("workspace-busy-bar"));
     m_busyBar->setRange(0, 0);
@@ -169,8 +211,8 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     ShellRefresh::Hooks hooks;
     QPointer<WorkspaceShell> self(this);
     hooks.checkLinkedFidePlayers = [self] {
-        if (self && self->m_screens.checkLinkedFidePlayers) {
-            self->m_screens.checkLinkedFidePlayers();
+        if (self) {
+            self->checkLinkedFidePlayers();
         }
     };
     hooks.restoreSessionAndSync = [self] {
@@ -459,9 +501,9 @@ void WorkspaceShell::buildHeader()
     headingRow->addStretch(1);
     row->addWidget(headingBlock, 1);
 
-    m_searchButton = headerButton(QStringLiteral("global-search"), QStringLiteral("Search"), m_header);
-    connect(m_searchButton, &QToolButton::clicked, this, &WorkspaceShell::openSearch);
-    row->addWidget(m_searchButton);
+    m_searchTrigger = new kit::GlobalSearchTrigger(false, [this] { openSearch(); }, m_header);
+    m_searchTrigger->setObjectName(QStringLiteral("global-search"));
+    row->addWidget(m_searchTrigger);
     row->addSpacing(8);
 
     SyncStatusButton::Actions syncActions;
@@ -519,11 +561,15 @@ void WorkspaceShell::buildBottomBar()
 
 // Refreshing ---------------------------------------------------------------------------------------
 
+void WorkspaceShell::checkLinkedFidePlayers()
+{
+    // Its outcome is the check's own business; the shell only starts it.
+    m_controller.checkLinkedFidePlayers().onFailed([] {});
+}
+
 void WorkspaceShell::onControllerChanged()
 {
-    if (m_screens.checkLinkedFidePlayers) {
-        m_screens.checkLinkedFidePlayers();
-    }
+    checkLinkedFidePlayers();
     const bool switched = m_built.update(m_controller.selectedTournamentId(), m_controller.section());
     if (switched) {
         // Sections 0-11 start afresh for the new tournament; the calendar keeps its state.
@@ -564,6 +610,7 @@ void WorkspaceShell::refresh()
     refreshHeader();
     refreshSidebar();
     refreshCompactTabs();
+    refreshGroupTabs();
     refreshSections();
     const bool busy = m_controller.isBusy();
     m_busyBar->setVisible(busy);
@@ -606,11 +653,7 @@ void WorkspaceShell::refreshHeader()
         headingRow->setSpacing(wide ? 10 : 0);
     }
 
-    const bool searchBox = width() >= WideSearchBoxWidth;
-    m_searchButton->setToolButtonStyle(searchBox ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    setGlyph(m_searchButton, icon(QStringLiteral("search")), QString::fromUtf16(u"⌕"));
-    m_searchButton->setText(searchBox ? QString::fromUtf16(u"Search anything…    Ctrl K") : m_searchButton->text());
-    m_searchButton->setToolTip(QStringLiteral("Search (Ctrl+K)"));
+    m_searchTrigger->setWide(wide && width() >= WideSearchBoxWidth);
 
     const store::AccountSession& session = m_controller.session();
     m_syncButton->setVisible(session.isSignedIn() || session.sessionExpired());
@@ -645,17 +688,18 @@ void WorkspaceShell::refreshSidebar()
     const bool collapsed = m_controller.sidebarCollapsed();
     const std::optional<store::WorkspaceEntry> entry = currentEntry();
     const bool settingsCurrent = entry == store::WorkspaceEntry::tournamentSettings;
-    const bool onSections = !m_routeName.has_value();
+    // A page on the stack leaves the navigation as it is; only the settings page takes the tabs'
+    // selection.
 
     for (SidebarNavItem* item : m_fixedEntries) {
         const int target = item->objectName().mid(4).toInt();
-        item->setSelected(onSections && fixedEntrySelected(target, navigation));
-        item->setCurrent(onSections && fixedEntryCurrent(target, navigation));
+        item->setSelected(fixedEntrySelected(target, navigation));
+        item->setCurrent(fixedEntryCurrent(target, navigation));
         item->setCollapsed(collapsed);
     }
     for (SidebarNavItem* tile : m_bottomTiles) {
         const int target = tile->objectName().mid(4).toInt();
-        tile->setSelected(onSections && fixedEntrySelected(target, navigation));
+        tile->setSelected(fixedEntrySelected(target, navigation));
     }
 
     m_tournamentBlock->setVisible(hasSelection);
@@ -668,7 +712,10 @@ void WorkspaceShell::refreshSidebar()
             same = m_sidebarTabs[i]->objectName() == tabs[i].key() && m_sidebarTabs[i]->text() == tabs[i].label;
         }
         if (!same) {
-            qDeleteAll(m_sidebarTabs);
+            for (SidebarNavItem* old : m_sidebarTabs) {
+                old->hide();
+                old->deleteLater();
+            }
             m_sidebarTabs.clear();
             const NavigationMetrics metrics = navigationMetrics();
             for (int i = 0; i < tabs.size(); ++i) {
@@ -684,7 +731,7 @@ void WorkspaceShell::refreshSidebar()
         }
         for (SidebarNavItem* item : m_sidebarTabs) {
             const int target = item->objectName().mid(4).toInt();
-            const bool on = onSections && tournamentTabSelected(target, effective, settingsCurrent);
+            const bool on = tournamentTabSelected(target, effective, settingsCurrent);
             item->setSelected(on);
             item->setCurrent(on);
             item->setCollapsed(collapsed);
@@ -722,7 +769,10 @@ void WorkspaceShell::refreshCompactTabs()
         same = m_compactTabButtons[i]->objectName() == tabs[i].key() && m_compactTabButtons[i]->text() == tabs[i].label;
     }
     if (!same) {
-        qDeleteAll(m_compactTabButtons);
+        for (QToolButton* old : m_compactTabButtons) {
+            old->hide();
+            old->deleteLater();
+        }
         m_compactTabButtons.clear();
         for (const NavigationEntry& tab : tabs) {
             auto* button = new QToolButton(m_compactTabs);
@@ -744,13 +794,67 @@ void WorkspaceShell::refreshCompactTabs()
         }
     }
     const bool settingsCurrent = currentEntry() == store::WorkspaceEntry::tournamentSettings;
-    const bool onSections = !m_routeName.has_value();
     for (QToolButton* button : m_compactTabButtons) {
         const int target = button->objectName().mid(4).toInt();
         button->setChecked(target == section::TournamentSettingsTab
                                ? settingsCurrent
-                               : onSections && tournamentTabSelected(target, effectiveSection(), settingsCurrent));
+                               : tournamentTabSelected(target, effectiveSection(), settingsCurrent));
     }
+}
+
+void WorkspaceShell::refreshGroupTabs()
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    const bool show = selected && !selected->eventId.isEmpty() && isTournamentSection() && !m_routeName;
+    m_groupTabs->setVisible(show);
+    if (!show) {
+        return;
+    }
+    // The groups of the selected tournament's event, in the controller's order.
+    QStringList ids;
+    QStringList names;
+    for (const core::Tournament& tournament : m_controller.tournaments()) {
+        if (tournament.eventId == selected->eventId) {
+            ids.append(tournament.id);
+            names.append(tournament.groupName.isEmpty() ? tournament.name : tournament.groupName);
+        }
+    }
+    auto* row = static_cast<QHBoxLayout*>(m_groupTabs->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        // Later: the clicked tab may be the one whose click led here.
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* tab = new QToolButton(m_groupTabs);
+        tab->setObjectName(QStringLiteral("group-tab-") + ids[i]);
+        tab->setText(QString(names[i]).replace(u'&', QStringLiteral("&&")));
+        tab->setCheckable(true);
+        tab->setChecked(ids[i] == selected->id);
+        tab->setAutoRaise(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setMinimumHeight(36);
+        connect(tab, &QToolButton::clicked, this, [this, id = ids[i]] {
+            // Another group of the event keeps the section the organizer is looking at.
+            const int section = m_controller.section();
+            m_controller.selectTournament(id);
+            m_controller.setSection(section);
+        });
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    auto* manage = new QToolButton(m_groupTabs);
+    manage->setObjectName(QStringLiteral("manage-groups"));
+    manage->setText(QStringLiteral("Manage groups"));
+    manage->setAutoRaise(true);
+    manage->setCursor(Qt::PointingHandCursor);
+    connect(manage, &QToolButton::clicked, this, [this, id = selected->id] {
+        pushRoute(QStringLiteral("/tournaments/%1/groups").arg(id));
+    });
+    row->addWidget(manage);
 }
 
 void WorkspaceShell::refreshSections()
@@ -791,7 +895,8 @@ QWidget* WorkspaceShell::buildSectionContent(int index)
         }
     }
     return new EmptyPage(sectionScreenName(content.screen),
-                         QStringLiteral("This section is not part of this version yet."));
+                         QStringLiteral("This section is not part of this version yet."),
+                         sectionScreenIcon(content.screen));
 }
 
 QWidget* WorkspaceShell::buildSettingsSection()
@@ -812,19 +917,20 @@ QWidget* WorkspaceShell::buildSettingsSection()
     title->setFont(titleFont);
     column->addWidget(title);
 
-    auto card = [page](const QString& heading) {
-        auto* frame = new QFrame(page);
-        frame->setFrameShape(QFrame::StyledPanel);
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(24, 20, 24, 20);
-        inner->setSpacing(12);
-        auto* label = new QLabel(heading, frame);
+    // A titled card: the kit's padded surface around a heading and the card's rows.
+    auto card = [](const QString& heading) {
+        auto* inner = new QWidget;
+        auto* innerColumn = new QVBoxLayout(inner);
+        innerColumn->setContentsMargins(0, 0, 0, 0);
+        innerColumn->setSpacing(12);
+        auto* label = new QLabel(heading, inner);
         QFont font = label->font();
         font.setWeight(QFont::DemiBold);
         font.setPixelSize(16);
         label->setFont(font);
-        inner->addWidget(label);
-        return std::pair<QFrame*, QVBoxLayout*>(frame, inner);
+        innerColumn->addWidget(label);
+        auto* frame = new kit::PaddedCard(inner, QMargins(24, 20, 24, 20));
+        return std::pair<QWidget*, QVBoxLayout*>(frame, innerColumn);
     };
 
     auto [appearance, appearanceColumn] = card(QStringLiteral("Appearance"));
@@ -838,15 +944,22 @@ QWidget* WorkspaceShell::buildSettingsSection()
         auto* tile = new QPushButton(label, appearance);
         tile->setObjectName(QStringLiteral("theme-mode-") + store::themeModeName(mode));
         tile->setCheckable(true);
-        tile->setChecked(m_controller.themeMode() == mode);
         tile->setMinimumHeight(56);
         tile->setCursor(Qt::PointingHandCursor);
+        // The chosen mode is drawn as the secondary button, the others outlined.
+        auto mark = [this, tile, target = mode] {
+            const bool chosen = m_controller.themeMode() == target;
+            tile->setChecked(chosen);
+            tile->setProperty("buttonKind", chosen ? QStringLiteral("secondary") : QStringLiteral("outline"));
+            tile->style()->unpolish(tile);
+            tile->style()->polish(tile);
+            tile->update();
+        };
+        mark();
         connect(tile, &QPushButton::clicked, this, [this, target = mode] {
             runReportingErrors(m_controller.setThemeMode(target));
         });
-        connect(&m_controller, &store::WorkspaceController::changed, tile, [this, tile, target = mode] {
-            tile->setChecked(m_controller.themeMode() == target);
-        });
+        connect(&m_controller, &store::WorkspaceController::changed, tile, mark);
         modes->addWidget(tile);
     }
     appearanceColumn->addLayout(modes);
@@ -857,9 +970,13 @@ QWidget* WorkspaceShell::buildSettingsSection()
                                                                          const QString& label,
                                                                          const QString& subtitle,
                                                                          std::function<void()> action) {
-        auto* button = new QPushButton(subtitle.isEmpty() ? label : label + QStringLiteral("\n") + subtitle, support);
+        QString text = subtitle.isEmpty() ? label : label + QStringLiteral("\n") + subtitle;
+        // "&" would mark a shortcut letter.
+        text.replace(u'&', QStringLiteral("&&"));
+        auto* button = new QPushButton(text, support);
         button->setObjectName(key);
         button->setFlat(true);
+        button->setProperty("buttonKind", QStringLiteral("ghost"));
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 4px;"));
         connect(button, &QPushButton::clicked, this, std::move(action));
@@ -887,7 +1004,8 @@ void WorkspaceShell::showProfileMenu()
     const std::optional<store::WorkspaceEntry> entry = currentEntry();
     auto add = [this](const QString& key, const QString& iconName, const QString& label, bool checked,
                       std::function<void()> action) {
-        QAction* item = m_profileMenu->addAction(icon(iconName), label);
+        // "&" would mark a shortcut letter.
+        QAction* item = m_profileMenu->addAction(icon(iconName), QString(label).replace(u'&', QStringLiteral("&&")));
         item->setObjectName(key);
         item->setCheckable(checked);
         item->setChecked(checked);
@@ -979,6 +1097,15 @@ void WorkspaceShell::showEvent(QShowEvent* event)
 
 QFuture<QVariant> WorkspaceShell::pushPage(const QString& path, QWidget* page)
 {
+    // A kit page's back button asks to close it; the stack closes it without a result.
+    if (auto* kitPage = qobject_cast<kit::KitPage*>(page)) {
+        QPointer<QWidget> guard(page);
+        connect(kitPage, &kit::KitPage::closeRequested, this, [this, guard] {
+            if (guard) {
+                closePage(guard);
+            }
+        });
+    }
     return m_pages->push(path, page);
 }
 
@@ -990,24 +1117,14 @@ QFuture<QVariant> WorkspaceShell::pushRoute(const QString& path)
         }
     }
     const std::optional<RouteDefinition> route = findRoute(path);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 8, 16, 8);
-    auto* back = new QPushButton(QString::fromUtf16(u"← Back"), page);
-    back->setObjectName(QStringLiteral("emptyPageBack"));
-    back->setFlat(true);
-    QPointer<QWidget> guard(page);
-    connect(back, &QPushButton::clicked, this, [this, guard] {
-        if (guard) {
-            closePage(guard);
-        }
-    });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    column->addWidget(new EmptyPage(route ? route->pageName : path,
-                                    QStringLiteral("This page is not part of this version yet."),
-                                    page),
-                      1);
-    return pushPage(path, page);
+    const QString name = route ? route->pageName : path;
+    kit::KitPage::Options options;
+    options.title = name;
+    options.leading = new kit::BackButton;
+    options.leading->setObjectName(QStringLiteral("emptyPageBack"));
+    options.body = new EmptyPage(name, QStringLiteral("This page is not part of this version yet."));
+    options.key = path;
+    return pushPage(path, new kit::KitPage(options));
 }
 
 void WorkspaceShell::closePage(QWidget* page, const QVariant& result)
@@ -1398,9 +1515,8 @@ bool WorkspaceShell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (widget == widget->window() || widget->isWindow()) {
-            reportActivity();
-        }
+        // Every press or wheel turn in the window counts; the tracker reports at most every 5 minutes.
+        reportActivity();
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

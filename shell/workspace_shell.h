@@ -28,6 +28,10 @@ namespace bv::store {
 class AccountActivityTracker;
 }
 
+namespace bv::kit {
+class GlobalSearchTrigger;
+}
+
 namespace bv::shell {
 
 namespace account {
@@ -123,6 +127,7 @@ public:
     void signOut();
     void runSyncAndReport();
     void restoreSessionAndSync();
+    void checkLinkedFidePlayers();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +144,7 @@ private:
     void refreshHeader();
     void refreshSidebar();
     void refreshCompactTabs();
+    void refreshGroupTabs();
     void refreshSections();
     void refreshLayout();
     QWidget* buildSectionContent(int index);
@@ -174,7 +180,7 @@ private:
     QLabel* m_brandMark = nullptr;
     ElidingLabel* m_heading = nullptr;
     QLabel* m_fideBadge = nullptr;
-    QToolButton* m_searchButton = nullptr;
+    kit::GlobalSearchTrigger* m_searchTrigger = nullptr;
     SyncStatusButton* m_syncButton = nullptr;
     QToolButton* m_themeButton = nullptr;
     QToolButton* m_adminButton = nullptr;
@@ -182,6 +188,7 @@ private:
     QMenu* m_profileMenu = nullptr;
 
     QWidget* m_compactTabs = nullptr;
+    QWidget* m_groupTabs = nullptr;
     QList<QToolButton*> m_compactTabButtons;
     QProgressBar* m_busyBar = nullptr;
     QWidget* m_busySpacer = nullptr;

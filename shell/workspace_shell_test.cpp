@@ -1,5 +1,7 @@
 #include "shell/workspace_shell.h"
 
+#include "shell/theme/workspace_theme.h"
+
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
@@ -7,6 +9,9 @@
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_refresh.h"
 #include "shell/sidebar_nav_item.h"
+#include "shell/sync_status_button.h"
+#include "shell/account/feedback_report.h"
+#include "shell/workspace_layout.h"
 #include "shell/snackbar.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
@@ -73,9 +78,12 @@ protected:
             m_repository.saveTournaments(tournaments);
         }
         controller = std::make_unique<store::WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+        controller->setLinkedFideCheckStarter([this](store::WorkspaceController&) {
+            ++fideChecks;
+            return QtFuture::makeReadyFuture();
+        });
         ASSERT_TRUE(waitFor(controller->loadState()));
         ShellScreens screens;
-        screens.checkLinkedFidePlayers = [this] { ++fideChecks; };
         screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
             auto* widget = new QLabel(QStringLiteral("rounds"));
             widget->setObjectName(QStringLiteral("roundsScreen"));
@@ -355,7 +363,8 @@ TEST_F(WorkspaceShellTest, routesMarkTheCurrentEntryAndSectionsCloseThem)
     settle();
     EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::help);
     EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("User manual"))), nullptr);
-    EXPECT_FALSE(nav(2)->isSelected());
+    // A page on the stack leaves the tab of the section under it selected.
+    EXPECT_TRUE(nav(2)->isSelected());
     QTest::mouseClick(nav(3), Qt::LeftButton);
     settle();
     EXPECT_EQ(shell->currentEntry(), std::nullopt);
@@ -523,6 +532,142 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
     ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-profile"))->isVisible(); }, 5000));
     // The sign-in started a synchronization; the workspace is torn down only after it.
     ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }, 5000));
+}
+
+TEST_F(WorkspaceShellTest, syncMenuShowsTheSentenceAndItsOneAction)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    signIn();
+    settle();
+    auto* chip = child<SyncStatusButton>(QStringLiteral("sync-status"));
+    ASSERT_NE(chip, nullptr);
+    // The saved tournament waits in the outbox.
+    EXPECT_EQ(chip->status().label, QStringLiteral("%1 changes ready to sync").arg(controller->outboxCount()));
+    EXPECT_EQ(chip->toolTip(), QString::fromUtf16(u"Synchronization · ") + chip->status().label);
+    chip->toggleMenu();
+    ASSERT_TRUE(chip->menu()->isVisible());
+    EXPECT_EQ(chip->menu()->findChild<QLabel*>(QStringLiteral("sync-status-detail"))->text(), chip->status().label);
+    QAction* action = chip->menu()->findChild<QAction*>(QStringLiteral("syncStatusAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Sync now"));
+    action->trigger();
+    EXPECT_FALSE(chip->menu()->isVisible());
+    // The run reports its summary in the snackbar.
+    ASSERT_TRUE(spinUntil([&] { return !shell->currentMessage().isEmpty(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }, 5000));
+    settle();
+    EXPECT_EQ(chip->status().label, QStringLiteral("Synced"));
+
+    // An expired session keeps the chip, in the attention state, offering the sign-in.
+    controller->session().clearSession(true);
+    settle();
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->status().label, QStringLiteral("Session expired"));
+    EXPECT_TRUE(chip->status().attention);
+    EXPECT_EQ(chip->status().actionText, QStringLiteral("Sign in"));
+}
+
+TEST_F(WorkspaceShellTest, collapsingTheSidebarNarrowsItAndIsKept)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    auto* sidebar = child(QStringLiteral("workspace-sidebar"));
+    const theme::WorkspaceMetrics metrics = theme::metricsOf();
+    const NavigationMetrics navigation{metrics.compactControls, qRound(metrics.extraSpacing)};
+    EXPECT_EQ(sidebar->width(), sidebarWidth(navigation, false));
+    auto* toggle = child<QToolButton>(QStringLiteral("toggle-sidebar"));
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Collapse sidebar"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    // Reduced motion: the new width at once.
+    ASSERT_TRUE(spinUntil([&] { return sidebar->width() == collapsedSidebarWidth(navigation); }, 2000));
+    EXPECT_TRUE(controller->sidebarCollapsed());
+    settle();
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Expand sidebar"));
+    EXPECT_EQ(m_repository.setting(QStringLiteral("sidebarCollapsed")), core::Json(true));
+}
+
+TEST_F(WorkspaceShellTest, metaNOpensTheWizardUnlessThePaletteIsOpen)
+{
+    start();
+    auto* toggle = child<QToolButton>(QStringLiteral("toggle-sidebar"));
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_N, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(shell->currentRouteName(), std::nullopt);
+    shell->openSearch();
+    QTest::keyClick(child<QLineEdit>(QStringLiteral("global-search-input")), Qt::Key_N, Qt::MetaModifier);
+    settle();
+    EXPECT_EQ(shell->currentRouteName(), std::nullopt);
+    shell->closeSearch();
+    QTest::keyClick(toggle, Qt::Key_N, Qt::MetaModifier);
+    settle();
+    EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/tournaments/new"));
+}
+
+TEST_F(WorkspaceShellTest, footerCountsAndShowMoreBuildsTheNextForty)
+{
+    start({tournament(IdA, QStringLiteral("Open"), 41)});
+    shell->openSearch();
+    auto* overlay = child<search::GlobalSearchOverlay>(QStringLiteral("global-search-backdrop"));
+    auto* input = child<QLineEdit>(QStringLiteral("global-search-input"));
+    QTest::keyClicks(input, QStringLiteral("open player"));
+    // The scope chip keeps the entrants alone.
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("globalSearchScopePlayers")), Qt::LeftButton);
+    EXPECT_EQ(overlay->state().scope(), search::SearchScope::players);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("globalSearchCount"))->text(), QString::fromUtf16(u"41 results · On this device"));
+    auto* more = child<QPushButton>(QStringLiteral("globalSearchShowMore"));
+    ASSERT_TRUE(more->isVisible());
+    EXPECT_EQ(overlay->state().visibleCount(), 40);
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_EQ(overlay->state().visibleCount(), 80);
+    EXPECT_FALSE(more->isVisible());
+    // "Clear search" returns to the empty query and keeps the focus in the field.
+    QTest::mouseClick(child<QToolButton>(QStringLiteral("globalSearchClearButton")), Qt::LeftButton);
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_EQ(overlay->state().results().size(), 41);
+    EXPECT_TRUE(spinUntil([&] { return input->hasFocus(); }, 2000));
+}
+
+TEST_F(WorkspaceShellTest, groupTabsSwitchBetweenTheGroupsOfAnEvent)
+{
+    const QString event = QStringLiteral("20000000-0000-4000-8000-000000000001");
+    core::Tournament a = tournament(IdA, QStringLiteral("Festival"));
+    a.eventId = event;
+    a.groupName = QStringLiteral("A");
+    core::Tournament b = tournament(IdB, QStringLiteral("Festival"));
+    b.eventId = event;
+    b.groupName = QStringLiteral("B");
+    start({a, b, tournament(IdTeam, QStringLiteral("Other"))});
+    controller->selectTournament(IdA);
+    shell->selectSection(3);
+    settle();
+    EXPECT_EQ(heading(), QString::fromUtf16(u"Festival · A"));
+    ASSERT_TRUE(child(QStringLiteral("group-tabs"))->isVisible());
+    auto* tabB = child<QToolButton>(QStringLiteral("group-tab-") + IdB);
+    ASSERT_NE(tabB, nullptr);
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("group-tab-") + IdTeam), nullptr);
+    QTest::mouseClick(tabB, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->selectedTournamentId(), IdB);
+    EXPECT_EQ(controller->section(), 3);
+    EXPECT_EQ(heading(), QString::fromUtf16(u"Festival · B"));
+    // Outside the tournament sections there is no group bar.
+    shell->selectSection(12);
+    settle();
+    EXPECT_FALSE(child(QStringLiteral("group-tabs"))->isVisible());
+}
+
+TEST_F(WorkspaceShellTest, damagedFeedbackDraftShowsItsSentenceAndAnEmptyForm)
+{
+    core::Json damaged = account::FeedbackReport().toJson();
+    damaged.erase("steps");
+    m_repository.writeSetting(QStringLiteral("feedback-draft"), damaged);
+    start();
+    shell->openFeedbackPage();
+    auto* error = child<QLabel>(QStringLiteral("feedbackError"));
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return error->isVisible(); }, 2000));
+    EXPECT_EQ(error->text(), QStringLiteral("The saved draft could not be opened. Try again."));
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("feedbackSubject"))->text().isEmpty());
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 
 namespace bv::standings {
 
-namespace {
-
 QString csvField(const QString& text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
@@ -34,8 +32,6 @@ QString csvRow(const QStringList& fields)
     }
     return escaped.join(QLatin1Char(','));
 }
-
-} // namespace
 
 QString formatCsvNumber(double value)
 {

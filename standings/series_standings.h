@@ -51,6 +51,11 @@ QList<const core::Tournament*> seriesStageTournaments(const core::Series& series
 // Whether the published round holds a game the player played over the board, a pairing-allocated bye of the
 // player or a forfeit the player won.
 bool roundCountsForPlayer(qint64 playerNumber, const core::Round& round);
+// One CSV field as every CSV export writes it: enclosed in double quotes, with each double quote
+// doubled, only when it holds a comma, a double quote, a carriage return or a line feed.
+QString csvField(const QString& text);
+// The fields of one CSV row, each as csvField, joined by commas.
+QString csvRow(const QStringList& fields);
 // A point value in its shortest round-trip form, always with a decimal part ("10.0", "7.5").
 QString formatCsvNumber(double value);
 

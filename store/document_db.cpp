@@ -2,11 +2,13 @@
 
 #include "core/errors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -34,8 +36,39 @@ namespace {
 using bv::core::LoadError;
 using bv::core::StateError;
 
-// Transactions of several lines are announced by {"txn": n}: the next n lines belong together.
+// A transaction of several lines is framed by marker lines: {"txn": n, "bytes": b, "crc32": c} before
+// its n lines (b bytes with their line feeds, c the CRC-32 of those bytes) and {"txnEnd": n,
+// "crc32": c} after them. The checksum tells an intact transaction from a damaged one even where the
+// damage leaves valid JSON; the closing marker bounds the transaction whatever happened to its lines,
+// and where the closing marker itself is damaged the counts find the lines that the checksum then
+// confirms. Files of older versions carry only {"txn": n} before the lines.
 constexpr char MarkerKey[] = "txn";
+constexpr char EndMarkerKey[] = "txnEnd";
+constexpr char MarkerBytesKey[] = "bytes";
+constexpr char MarkerCrcKey[] = "crc32";
+// A line holds its record's value one level down, so it may nest one level more than a value.
+constexpr int MaxLineNesting = bv::core::MaxJsonNestingDepth + 1;
+
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320); crc continues an earlier run.
+std::uint32_t crc32Of(std::string_view bytes, std::uint32_t crc = 0)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int bit = 0; bit < 8; ++bit) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            entries[i] = c;
+        }
+        return entries;
+    }();
+    std::uint32_t c = crc ^ 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFFu] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
 
 #ifdef _WIN32
 int syncFile(int fd)
@@ -185,7 +218,8 @@ bool isValidUtf8(std::string_view text)
             }
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+        if ((length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
             return false;
         }
         p += length;
@@ -299,7 +333,8 @@ public:
     bool rootIsObject() const { return m_rootIsObject; }
 
 private:
-    static constexpr int MaxDepth = 400;
+    // Deeper lines are left to classifyParsed, which refuses them.
+    static constexpr int MaxDepth = MaxLineNesting;
 
     void skipSpace()
     {
@@ -633,6 +668,7 @@ struct ParsedLine
         Bad,
         Header,
         Marker,
+        EndMarker,
         Put,
         Delete
     } kind = Kind::Bad;
@@ -640,6 +676,8 @@ struct ParsedLine
     std::string store;
     std::optional<RecordKey> key;
     qint64 markerCount = 0;
+    std::optional<qint64> markerBytes;
+    std::optional<std::uint32_t> markerCrc;
     std::string_view text;
     std::string_view valueText; // a record line's value, or empty when value holds it
     std::optional<Json> value;
@@ -664,6 +702,10 @@ std::string textOf(std::string_view quoted)
 ParsedLine classifyParsed(std::string_view text)
 {
     ParsedLine line;
+    // Such a line is damage, not data: its value could not be copied or compared within the stack.
+    if (bv::core::textNestsDeeperThan(text, MaxLineNesting)) {
+        return line;
+    }
     Json object = Json::parse(text.begin(), text.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) {
         return line;
@@ -676,6 +718,18 @@ ParsedLine classifyParsed(std::string_view text)
         } else if (const auto marker = object.find(MarkerKey); marker != object.end() && marker->is_number_integer()) {
             line.kind = ParsedLine::Kind::Marker;
             line.markerCount = marker->get<qint64>();
+        } else if (const auto end = object.find(EndMarkerKey); end != object.end() && end->is_number_integer()) {
+            line.kind = ParsedLine::Kind::EndMarker;
+            line.markerCount = end->get<qint64>();
+        }
+        if (line.kind == ParsedLine::Kind::Marker || line.kind == ParsedLine::Kind::EndMarker) {
+            if (const auto bytes = object.find(MarkerBytesKey); bytes != object.end() && bytes->is_number_integer()) {
+                line.markerBytes = bytes->get<qint64>();
+            }
+            if (const auto crc = object.find(MarkerCrcKey);
+                crc != object.end() && crc->is_number_unsigned() && crc->get<std::uint64_t>() <= 0xFFFFFFFFu) {
+                line.markerCrc = static_cast<std::uint32_t>(crc->get<std::uint64_t>());
+            }
         }
         return line;
     }
@@ -729,7 +783,7 @@ ParsedLine classify(std::string_view text, LineScanner& scanner, std::vector<Mem
             deleted = &member;
         } else if (name == "version") {
             version = &member;
-        } else if (name == MarkerKey) {
+        } else if (name == MarkerKey || name == EndMarkerKey) {
             marker = &member;
         }
     }
@@ -738,11 +792,9 @@ ParsedLine classify(std::string_view text, LineScanner& scanner, std::vector<Mem
             line.kind = ParsedLine::Kind::Header;
             line.header = parseText(text);
         } else if (marker) {
-            const Json count = parseText(marker->value);
-            if (count.is_number_integer()) {
-                line.kind = ParsedLine::Kind::Marker;
-                line.markerCount = count.get<qint64>();
-            }
+            // Markers are short and rare: the parser reads all of their members.
+            line = classifyParsed(text);
+            line.text = text;
         }
         return line;
     }
@@ -782,7 +834,8 @@ qint64 RecordKey::toInt() const
 
 QString RecordKey::toText() const
 {
-    return isInt() ? QString::number(std::get<qint64>(m_value)) : QString::fromStdString(std::get<std::string>(m_value));
+    return isInt() ? QString::number(std::get<qint64>(m_value))
+                   : QString::fromStdString(std::get<std::string>(m_value));
 }
 
 const std::string& RecordKey::utf8() const
@@ -958,6 +1011,10 @@ bool Transaction::exists(const std::string& store, const RecordKey& key) const
 
 void Transaction::put(const std::string& store, const RecordKey& key, Json value)
 {
+    // The opening refuses such a line, so storing it would lose it at the next start.
+    if (bv::core::nestsDeeperThan(value, bv::core::MaxJsonNestingDepth)) {
+        throw bv::core::InvalidArgumentError(QStringLiteral("The value is nested too deeply to be stored."));
+    }
     auto& pending = m_pending[store];
     const auto [it, inserted] = pending.insert_or_assign(key, std::move(value));
     if (inserted) {
@@ -1106,12 +1163,11 @@ void DocumentDb::load()
         std::any_of(parsed.begin(), parsed.end(), [](const ParsedLine& line) { return line.undecodable; });
 
     bool rewrite = false;
+    // Lines dropped that held more than the cut-short tail of the last commit: the file as it was
+    // is kept before the rewrite loses them.
+    bool damaged = false;
     bool sawHeader = false;
     std::size_t lines = 0;
-    // Lines of an announced transaction wait here until the whole transaction has been read.
-    std::vector<ParsedLine> group;
-    std::size_t groupSize = 0;
-    std::size_t groupLines = 0;
 
     auto apply = [this, &buffer](ParsedLine& line) {
         auto& store = m_stores[line.store];
@@ -1129,63 +1185,201 @@ void DocumentDb::load()
             last = std::max(last, line.key->toInt());
         }
     };
-    auto dropGroup = [&] {
-        if (groupSize > 0) {
-            group.clear();
-            groupSize = 0;
-            rewrite = true;
+    // Where line i starts in the content; the content's size past the last line.
+    auto offsetOf = [&](std::size_t i) {
+        return i < texts.size() ? static_cast<std::size_t>(texts[i].data() - content.data()) : content.size();
+    };
+    // Where the lines before line end stop, with their line feeds: a last line that lost only its
+    // line feed counts as whole, as it does outside transactions.
+    auto lineEnd = [&](std::size_t end) {
+        return offsetOf(end) + (end == texts.size() && lastTorn ? 1 : 0);
+    };
+    auto allRecords = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const ParsedLine& line = parsed[i];
+            if ((line.kind != ParsedLine::Kind::Put && line.kind != ParsedLine::Kind::Delete)
+                || (strict && line.undecodable)) {
+                return false;
+            }
         }
+        return true;
+    };
+    // Whether the lines from first to end hold exactly the bytes that one of the checksums names.
+    auto checksumMatches =
+        [&](std::size_t first, std::size_t end, std::initializer_list<std::optional<std::uint32_t>> crcs) {
+            if (end <= first || end > texts.size()) {
+                return false;
+            }
+            const std::size_t start = offsetOf(first);
+            std::uint32_t crc = crc32Of(content.substr(start, offsetOf(end) - start));
+            if (lineEnd(end) != offsetOf(end)) {
+                crc = crc32Of("\n", crc);
+            }
+            return std::any_of(crcs.begin(), crcs.end(), [crc](const auto& expected) { return expected == crc; });
+        };
+    // A complete line (not one cut short at the end of the file) that is no line of ours: damage, as a
+    // crash never leaves one.
+    auto holdsDamagedLine = [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (parsed[i].kind == ParsedLine::Kind::Bad && !(lastTorn && i + 1 == texts.size())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The line after the transaction that the marker at index opens; intact when its lines are
+    // exactly the ones written; cutShort when it runs to the end of the file the way a commit that a
+    // crash cut short does.
+    struct Group
+    {
+        std::size_t end = 0;
+        bool intact = false;
+        bool cutShort = false;
+    };
+    auto frameGroup = [&](std::size_t index) {
+        const ParsedLine& marker = parsed[index];
+        const std::size_t first = index + 1;
+        // The next framing line: the closing marker when the transaction's lines are whole.
+        std::size_t next = first;
+        while (next < texts.size() && parsed[next].kind != ParsedLine::Kind::Marker
+               && parsed[next].kind != ParsedLine::Kind::EndMarker && parsed[next].kind != ParsedLine::Kind::Header) {
+            ++next;
+        }
+        Group group;
+        if (next < texts.size() && parsed[next].kind == ParsedLine::Kind::EndMarker) {
+            const ParsedLine& closing = parsed[next];
+            group.end = next + 1;
+            if (marker.markerCrc || closing.markerCrc) {
+                group.intact =
+                    allRecords(first, next) && checksumMatches(first, next, {marker.markerCrc, closing.markerCrc});
+            } else {
+                group.intact = allRecords(first, next) && next - first == static_cast<std::size_t>(marker.markerCount);
+            }
+            return group;
+        }
+        const auto count = static_cast<std::size_t>(marker.markerCount);
+        const std::size_t byCount = count < texts.size() - index ? first + count : texts.size() + 1;
+        // Whether a complete line follows the lines up to end: then the transaction was committed
+        // whole (commits are appended one after another) and only its closing marker was damaged.
+        const auto followedUpTo = [&](std::size_t end) {
+            return next < texts.size() || next - end >= 2 || (next - end == 1 && !lastTorn);
+        };
+        if (marker.markerCrc) {
+            // The closing marker is damaged, or a crash came before it. Lines after the transaction
+            // show that it was committed: the counts then find its lines, which the checksum confirms.
+            std::optional<std::size_t> byBytes;
+            if (marker.markerBytes && *marker.markerBytes > 0) {
+                const std::size_t target = offsetOf(first) + static_cast<std::size_t>(*marker.markerBytes);
+                std::size_t best = first;
+                const auto distance = [target](std::size_t at) {
+                    return at > target ? at - target : target - at;
+                };
+                for (std::size_t end = first; end <= next; ++end) {
+                    if (distance(lineEnd(end)) < distance(lineEnd(best))) {
+                        best = end;
+                    }
+                    if (lineEnd(end) >= target) {
+                        break;
+                    }
+                }
+                byBytes = best;
+                if (lineEnd(best) == target && followedUpTo(best) && allRecords(first, best)
+                    && checksumMatches(first, best, {marker.markerCrc})) {
+                    group.end = best;
+                    group.intact = true;
+                    return group;
+                }
+            }
+            if (byCount <= next && followedUpTo(byCount) && allRecords(first, byCount)
+                && checksumMatches(first, byCount, {marker.markerCrc})) {
+                group.end = byCount;
+                group.intact = true;
+                return group;
+            }
+            // Damaged twice, or cut short: the line boundary nearest to where the transaction should
+            // end, where bytes changed in place keep it exact.
+            group.end = byBytes ? *byBytes : std::min(byCount, next);
+            if (next == texts.size() && !byBytes) {
+                group.end = next;
+            }
+        } else {
+            group.end = std::min(byCount, next);
+            group.intact = byCount <= next && allRecords(first, byCount);
+        }
+        group.cutShort = !group.intact && group.end == texts.size() && !holdsDamagedLine(first, group.end);
+        return group;
     };
 
-    for (std::size_t index = 0; index < texts.size(); ++index) {
+    for (std::size_t index = 0; index < texts.size();) {
         const bool torn = lastTorn && index + 1 == texts.size();
         if (torn) {
             // The file must end with a line feed before anything is appended to it.
             rewrite = true;
         }
-        ParsedLine line = std::move(parsed[index]);
+        ParsedLine& line = parsed[index];
         if (strict && line.undecodable) {
-            dropGroup();
             rewrite = true;
+            damaged = damaged || !torn;
+            ++index;
             continue;
         }
         if (line.kind == ParsedLine::Kind::Bad) {
-            dropGroup();
             rewrite = true;
             // A last line without its line feed is an append that was cut short, never a fault.
-            if (strict && !torn) {
-                throw LoadError(QStringLiteral("Damaged line in %1.").arg(m_path));
+            if (!torn) {
+                if (strict) {
+                    throw LoadError(QStringLiteral("Damaged line in %1.").arg(m_path));
+                }
+                damaged = true;
             }
+            ++index;
             continue;
         }
         if (line.kind == ParsedLine::Kind::Put || line.kind == ParsedLine::Kind::Delete) {
             if (!sawHeader) {
                 rewrite = true;
             }
-            if (groupSize > 0) {
-                group.push_back(std::move(line));
-                if (group.size() == groupSize) {
-                    for (auto& member : group) {
-                        apply(member);
-                    }
-                    lines += groupLines + group.size();
-                    group.clear();
-                    groupSize = 0;
-                }
-            } else {
-                apply(line);
-                ++lines;
-            }
+            apply(line);
+            ++lines;
+            ++index;
             continue;
         }
-        dropGroup();
+        if (line.kind == ParsedLine::Kind::EndMarker) {
+            // Closes a transaction whose opening marker was damaged; its lines were read one by one.
+            ++lines;
+            ++index;
+            continue;
+        }
         if (line.kind == ParsedLine::Kind::Marker) {
-            if (line.markerCount > 1) {
-                groupSize = static_cast<std::size_t>(line.markerCount);
-                groupLines = 1;
-            } else {
+            if (line.markerCount <= 1) {
                 ++lines;
+                ++index;
+                continue;
             }
+            const Group group = frameGroup(index);
+            if (group.intact) {
+                if (!sawHeader) {
+                    rewrite = true;
+                }
+                for (std::size_t i = index + 1; i < group.end; ++i) {
+                    apply(parsed[i]);
+                }
+                lines += group.end - index;
+            } else {
+                // A transaction with a damaged line is dropped whole: applying the rest would leave
+                // half a commit (an outbox operation without its document) that the rewrite keeps.
+                if (strict) {
+                    for (std::size_t i = index + 1; i < group.end; ++i) {
+                        const bool lastLine = lastTorn && i + 1 == texts.size();
+                        if (parsed[i].kind == ParsedLine::Kind::Bad && !parsed[i].undecodable && !lastLine) {
+                            throw LoadError(QStringLiteral("Damaged line in %1.").arg(m_path));
+                        }
+                    }
+                }
+                rewrite = true;
+                damaged = damaged || !group.cutShort;
+            }
+            index = std::max(group.end, index + 1);
             continue;
         }
         // A header: the first one opens the file, a later one replaces it.
@@ -1198,8 +1392,8 @@ void DocumentDb::load()
         sawHeader = true;
         m_header = std::move(line.header);
         ++lines;
+        ++index;
     }
-    dropGroup();
 
     m_lineCount = lines;
     m_liveCount = 0;
@@ -1220,6 +1414,9 @@ void DocumentDb::load()
         m_header = header;
     }
     if (rewrite || content.empty() || !sawHeader) {
+        if (damaged) {
+            keepDamagedCopy(content);
+        }
         compact();
         return;
     }
@@ -1232,6 +1429,37 @@ void DocumentDb::load()
         ++m_lineCount;
     }
     compactIfNeeded();
+}
+
+void DocumentDb::keepDamagedCopy(std::string_view content)
+{
+    // Basic ISO 8601 form: Windows allows no colons in file names.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    for (int attempt = 1;; ++attempt) {
+        QString copyPath = m_path + QStringLiteral(".damaged-") + stamp;
+        if (attempt > 1) {
+            copyPath += QLatin1Char('-') + QString::number(attempt);
+        }
+        const std::string copy = nativePath(copyPath);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | BinaryFlag, 0644);
+        if (fd < 0 && errno == EEXIST && attempt < 100) {
+            continue;
+        }
+        if (fd < 0) {
+            failIo(QStringLiteral("Cannot keep a copy of the damaged file as"), copyPath);
+        }
+        if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(copy.c_str());
+            errno = saved;
+            failIo(QStringLiteral("Cannot keep a copy of the damaged file as"), copyPath);
+        }
+        ::close(fd);
+        qCWarning(lcStore).noquote() << "Damaged lines of" << m_path << "are dropped; the file as it was is kept as"
+                                     << copyPath;
+        return;
+    }
 }
 
 const DocumentDb::StoreMap* DocumentDb::storeMap(const std::string& store) const
@@ -1379,9 +1607,6 @@ void DocumentDb::commit(Transaction& t)
     // The committed records keep views into the appended text, so it is built once and shared.
     auto buffer = std::make_shared<std::string>();
     std::string& bytes = *buffer;
-    if (changed.size() > 1) {
-        bytes = "{\"" + std::string(MarkerKey) + "\":" + std::to_string(changed.size()) + "}\n";
-    }
     struct Place
     {
         std::size_t start;
@@ -1396,9 +1621,21 @@ void DocumentDb::commit(Transaction& t)
         }
         bytes += '\n';
     }
+    if (changed.size() > 1) {
+        const std::string crc = std::to_string(crc32Of(bytes));
+        const std::string count = std::to_string(changed.size());
+        const std::string opening = "{\"" + std::string(MarkerKey) + "\":" + count + ",\"" + MarkerBytesKey
+                                    + "\":" + std::to_string(bytes.size()) + ",\"" + MarkerCrcKey + "\":" + crc + "}\n";
+        bytes.insert(0, opening);
+        bytes += "{\"" + std::string(EndMarkerKey) + "\":" + count + ",\"" + MarkerCrcKey + "\":" + crc + "}\n";
+        for (auto& [record, place] : written) {
+            place.start += opening.size();
+            place.end += opening.size();
+        }
+    }
     appendRaw(bytes);
 
-    m_lineCount += changed.size() + (changed.size() > 1 ? 1 : 0);
+    m_lineCount += changed.size() + (changed.size() > 1 ? 2 : 0);
     const std::string_view text(bytes);
     for (auto& [storeName, changes] : t.m_pending) {
         auto& store = m_stores[storeName];

@@ -133,6 +133,7 @@ class Transaction
 public:
     std::optional<Json> get(const std::string& store, const RecordKey& key) const;
     bool exists(const std::string& store, const RecordKey& key) const;
+    // Throws InvalidArgumentError for a value nested deeper than core::MaxJsonNestingDepth.
     void put(const std::string& store, const RecordKey& key, Json value);
     // Stores the value under the next integer key of the store (one above every key it has held in this
     // session) and gives that key.
@@ -162,13 +163,17 @@ private:
 // A small document database kept in one append-only file of JSON lines: a header line, then one line
 // per changed record (record or deletion lines). The whole content lives in memory; every commit
 // appends its lines with a single write and fdatasync before it reports success. A transaction of
-// several lines is announced by a marker line carrying its line count, so that a commit cut short by
-// a crash is recognised and dropped as a whole at the next opening.
+// several lines is announced by a marker line carrying its line count, byte count and checksum, so
+// that a commit cut short by a crash, or damaged later, is recognised and dropped as a whole at the
+// next opening, while the transactions around it stay. Values may nest at most
+// core::MaxJsonNestingDepth levels deep.
 class DocumentDb
 {
 public:
     // Opens (or creates) the database file. Throws LoadError when the file cannot be read, names a
-    // value codec, or holds a damaged line outside what the opening repairs.
+    // value codec, or holds a damaged line outside what the opening repairs. Before a repair drops
+    // damaged lines, the file as it was is kept beside it as "<name>.damaged-<UTC time>"; such a copy
+    // is never removed by the database.
     static std::unique_ptr<DocumentDb> open(const QString& path);
     ~DocumentDb();
     DocumentDb(const DocumentDb&) = delete;
@@ -221,6 +226,8 @@ private:
 
     explicit DocumentDb(QString path);
     void load();
+    // Writes the file's content as it was read beside it, before a rewrite drops damaged lines.
+    void keepDamagedCopy(std::string_view content);
     void beginTransaction();
     void endTransaction();
     void commit(Transaction& t);

@@ -1,9 +1,11 @@
 #include "store/document_db.h"
 
 #include "core/errors.h"
+#include "core/json.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,11 +147,48 @@ TEST_F(DocumentDbTest, transactionSeesItsOwnWritesInOrder)
         Finder last{std::nullopt, true, 2};
         EXPECT_EQ(keysOf(t.find("s", last)), (std::vector<std::string>{"c", "b"}));
     });
-    // One marker and one line per changed record, with its final state.
+    auto reopened = DocumentDb::open(path());
+    EXPECT_EQ(keysOf(reopened->find("s")), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(reopened->get("s", "b"), Json(2));
+}
+
+// CRC-32 as zlib computes it, bit by bit (0xCBF43926 for "123456789").
+std::uint32_t zlibCrc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ ((crc & 1u) != 0 ? 0xEDB88320u : 0u);
+        }
+    }
+    return ~crc;
+}
+
+TEST_F(DocumentDbTest, transactionOfSeveralLinesIsFramedWithItsCountsAndChecksum)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) { t.put("s", "z", Json(0)); });
+    db->transaction([](Transaction& t) {
+        t.put("s", "x", Json(1));
+        t.put("s", "y", Json(1));
+        t.remove("s", "z");
+        t.put("s", "x", Json(2));
+    });
+    // One line per changed record with its final state, between an opening marker that counts the
+    // lines and their bytes and a closing one; both carry the lines' CRC-32.
     const auto lines = linesOf(readFile(path()));
-    ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[4], R"({"txn":4})");
-    EXPECT_EQ(lines[8], R"({"key":"b","store":"s","value":2})");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], R"({"key":"x","store":"s","value":2})");
+    EXPECT_EQ(lines[4], R"({"key":"y","store":"s","value":1})");
+    EXPECT_EQ(lines[5], R"({"key":"z","deleted":true,"store":"s"})");
+    const std::string body = lines[3] + '\n' + lines[4] + '\n' + lines[5] + '\n';
+    const Json opening = Json::parse(lines[2]);
+    EXPECT_EQ(opening["txn"], 3);
+    EXPECT_EQ(opening["bytes"], body.size());
+    EXPECT_EQ(Json::parse(lines[6]), (Json{{"txnEnd", 3}, {"crc32", opening["crc32"]}}));
+    ASSERT_EQ(zlibCrc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(opening["crc32"].get<std::uint32_t>(), zlibCrc32(body));
 }
 
 TEST_F(DocumentDbTest, filtersMatchFieldsAndNestedFields)
@@ -167,8 +206,9 @@ TEST_F(DocumentDbTest, filtersMatchFieldsAndNestedFields)
     });
     EXPECT_EQ(keysOf(db->find("players", Finder::where(Filter::equals("player.fideId", Json("720011"))))),
               (std::vector<std::string>{"p1"}));
-    const Filter pending = Filter::allOf({Filter::equals("tournamentId", Json("x")),
-                                          Filter::anyOf({Filter::equals("kind", Json("tournament")), Filter::isNull("kind")})});
+    const Filter pending =
+        Filter::allOf({Filter::equals("tournamentId", Json("x")),
+                       Filter::anyOf({Filter::equals("kind", Json("tournament")), Filter::isNull("kind")})});
     EXPECT_EQ(keysOf(db->find("outbox", Finder::where(pending))), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(db->count("outbox", pending), 3u);
 }
@@ -204,9 +244,9 @@ TEST_F(DocumentDbTest, compactsWhenObsoleteLinesPassTheThreshold)
             t.put("s", RecordKey(QString::number(100 + i)), Json(i));
         }
     });
-    // 32 lines; six rewrites of one record make 6 obsolete lines (and the marker 7), which is
+    // 33 lines; five rewrites of one record make 5 obsolete lines (and the two markers 7), which is
     // below a fifth of the file.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         db->transaction([&](Transaction& t) { t.put("s", "100", Json(-i)); });
     }
     EXPECT_EQ(linesOf(readFile(path())).size(), 38u);
@@ -215,7 +255,7 @@ TEST_F(DocumentDbTest, compactsWhenObsoleteLinesPassTheThreshold)
     db->transaction([](Transaction& t) { t.remove("s", "101"); });
     const auto lines = linesOf(readFile(path()));
     EXPECT_EQ(lines.size(), 30u);
-    EXPECT_EQ(lines[1], R"({"key":"100","store":"s","value":-5})");
+    EXPECT_EQ(lines[1], R"({"key":"100","store":"s","value":-4})");
     EXPECT_FALSE(QFile::exists(tempPath()));
     EXPECT_EQ(db->obsoleteLineCount(), 0u);
     auto reopened = DocumentDb::open(path());
@@ -235,6 +275,11 @@ TEST_F(DocumentDbTest, recoversTheTemporaryFileOfAnInterruptedRewrite)
     EXPECT_FALSE(QFile::exists(tempPath()));
 }
 
+QStringList damagedCopies(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("brevanto.db.damaged-*")}, QDir::Files, QDir::Name);
+}
+
 TEST_F(DocumentDbTest, skipsBadLinesAndRewritesTheFile)
 {
     const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";
@@ -243,24 +288,157 @@ TEST_F(DocumentDbTest, skipsBadLinesAndRewritesTheFile)
     {
         const char* name;
         std::string badLine;
+        // A commit that a crash cut short was never reported as saved: dropping it loses nothing.
+        bool keepsCopy;
     } cases[] = {
-        {"not JSON", "{\"key\":\"b\",\"store\n"},
-        {"not an object", "[1,2]\n"},
-        {"empty line", "\n"},
-        {"record without value", "{\"key\":\"a\",\"store\":\"s\"}\n"},
-        {"deletion that is not true", "{\"key\":\"a\",\"deleted\":\"true\",\"store\":\"s\"}\n"},
-        {"neither key nor version", "{\"hello\":1}\n"},
-        {"key of another type", "{\"key\":[1],\"store\":\"s\",\"value\":2}\n"},
-        {"announced transaction cut short", "{\"txn\":3}\n{\"key\":\"a\",\"store\":\"s\",\"value\":9}\n"},
-        {"torn last line", "{\"key\":\"a\",\"store\":\"s\",\"val"},
+        {"not JSON", "{\"key\":\"b\",\"store\n", true},
+        {"not an object", "[1,2]\n", true},
+        {"empty line", "\n", true},
+        {"record without value", "{\"key\":\"a\",\"store\":\"s\"}\n", true},
+        {"deletion that is not true", "{\"key\":\"a\",\"deleted\":\"true\",\"store\":\"s\"}\n", true},
+        {"neither key nor version", "{\"hello\":1}\n", true},
+        {"key of another type", "{\"key\":[1],\"store\":\"s\",\"value\":2}\n", true},
+        {"announced transaction cut short", "{\"txn\":3}\n{\"key\":\"a\",\"store\":\"s\",\"value\":9}\n", false},
+        {"torn last line", "{\"key\":\"a\",\"store\":\"s\",\"val", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const QString& copy : damagedCopies(m_dir.path())) {
+            QFile::remove(m_dir.filePath(copy));
+        }
         writeFile(path(), header + good + c.badLine);
         auto db = DocumentDb::open(path());
         EXPECT_EQ(db->find("s").size(), 1u);
         EXPECT_EQ(db->get("s", "a"), Json(1));
         EXPECT_EQ(readFile(path()), header + good);
+        const QStringList copies = damagedCopies(m_dir.path());
+        ASSERT_EQ(copies.size(), c.keepsCopy ? 1 : 0);
+        if (c.keepsCopy) {
+            EXPECT_EQ(readFile(m_dir.filePath(copies[0])), header + good + c.badLine);
+        }
+    }
+}
+
+TEST_F(DocumentDbTest, everyDamagedOpeningKeepsItsOwnCopy)
+{
+    const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";
+    const std::string first = header + "{\"key\":\"a\",\"store\":\"s\",\"value\":1}\n[1]\n";
+    const std::string second = header + "{\"key\":\"a\",\"store\":\"s\",\"value\":2}\n[2]\n";
+    writeFile(path(), first);
+    DocumentDb::open(path());
+    // An intact file makes no copy and removes none.
+    DocumentDb::open(path());
+    writeFile(path(), second);
+    DocumentDb::open(path());
+    const QStringList copies = damagedCopies(m_dir.path());
+    ASSERT_EQ(copies.size(), 2);
+    std::set<std::string> contents{readFile(m_dir.filePath(copies[0])), readFile(m_dir.filePath(copies[1]))};
+    EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+    EXPECT_TRUE(
+        copies[0].contains(QRegularExpression(QStringLiteral("^brevanto\\.db\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z"))));
+}
+
+// The commits of one file: single-line ones and transactions of several lines, each record named for
+// its commit.
+struct CommitFile
+{
+    std::string content;
+    std::vector<std::vector<std::string>> commits;
+};
+
+CommitFile writeCommits(const QString& path)
+{
+    const std::vector<std::vector<std::string>> commits = {{"a"}, {"g1", "g2", "g3"}, {"b"}, {"h1", "h2"}, {"c"}};
+    {
+        auto db = DocumentDb::open(path);
+        for (const auto& commit : commits) {
+            db->transaction([&](Transaction& t) {
+                for (const auto& key : commit) {
+                    t.put("s", RecordKey::fromUtf8(key), Json{{"name", key}, {"n", 12345}});
+                }
+            });
+        }
+    }
+    return {readFile(path), commits};
+}
+
+std::string replaceOnce(std::string text, const std::string& from, const std::string& to)
+{
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A transaction is kept only whole, and damage to one never takes the commits after it along.
+TEST_F(DocumentDbTest, damagedTransactionIsDroppedWholeAndAloneWhateverWasHit)
+{
+    const CommitFile file = writeCommits(path());
+    const auto markerOf = [&](std::size_t lines) {
+        for (const auto& line : linesOf(file.content)) {
+            if (line.starts_with("{\"txn\":" + std::to_string(lines) + ",")) {
+                return line;
+            }
+        }
+        ADD_FAILURE() << "no marker";
+        return std::string();
+    };
+    const std::string marker = markerOf(3);
+    const auto lines = linesOf(file.content);
+    const auto markerAt = std::find(lines.begin(), lines.end(), marker);
+    ASSERT_LT(markerAt + 4, lines.end());
+    const std::string closing = *(markerAt + 4);
+    ASSERT_TRUE(closing.starts_with("{\"txnEnd\":3,"));
+    const std::string bytesText = marker.substr(marker.find("\"bytes\":") + 8);
+    const std::string g2 = R"({"key":"g2","store":"s","value":{"name":"g2","n":12345}})";
+    const std::string g3 = R"({"key":"g3","store":"s","value":{"name":"g3","n":12345}})";
+    const struct
+    {
+        const char* name;
+        std::string content;
+        bool keepsG;
+    } cases[] = {
+        {"a member is no JSON any more", replaceOnce(file.content, g2, g2.substr(0, 20)), false},
+        {"a member is other valid JSON", replaceOnce(file.content, g2, replaceOnce(g2, "12345", "12845")), false},
+        {"the count grew", replaceOnce(file.content, marker, replaceOnce(marker, "\"txn\":3", "\"txn\":5")), true},
+        {"the count shrank", replaceOnce(file.content, marker, replaceOnce(marker, "\"txn\":3", "\"txn\":2")), true},
+        {"the count is gone", replaceOnce(file.content, marker, replaceOnce(marker, "\"txn\":3", "\"txn\":0")), true},
+        {"the byte count changed",
+         replaceOnce(file.content, marker, replaceOnce(marker, "\"bytes\":" + bytesText.substr(0, 2), "\"bytes\":9")),
+         true},
+        {"the opening checksum changed",
+         replaceOnce(file.content,
+                     marker,
+                     marker.substr(0, marker.size() - 2) + (marker[marker.size() - 2] == '0' ? "1}" : "0}")),
+         true},
+        {"the closing marker is no JSON any more", replaceOnce(file.content, closing, closing.substr(0, 9)), true},
+        {"the closing marker is lost", replaceOnce(file.content, closing + "\n", ""), true},
+        {"the closing marker is lost and a member damaged",
+         replaceOnce(replaceOnce(file.content, closing + "\n", ""), g2, replaceOnce(g2, "12345", "12845")),
+         false},
+        {"a line feed is lost", replaceOnce(file.content, g2 + "\n", g2), false},
+        {"a line feed is added", replaceOnce(file.content, g2, replaceOnce(g2, ",\"n\"", "\n,\"n\"")), false},
+        {"a byte is lost", replaceOnce(file.content, g3, replaceOnce(g3, "12345", "1234")), false},
+        {"a byte is added", replaceOnce(file.content, g3, replaceOnce(g3, "12345", "123456")), false},
+        {"the marker is no JSON any more", replaceOnce(file.content, marker, marker.substr(0, 12)), true},
+        {"an older marker with a damaged member",
+         replaceOnce(replaceOnce(file.content, marker, "{\"txn\":3}"), g2, g2.substr(0, 20)),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(), c.content);
+        auto db = DocumentDb::open(path());
+        std::set<std::string> expected;
+        for (const auto& commit : file.commits) {
+            if (commit.front() != "g1" || c.keepsG) {
+                expected.insert(commit.begin(), commit.end());
+            }
+        }
+        const auto keys = keysOf(db->find("s"));
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
     }
 }
 
@@ -269,6 +447,10 @@ TEST_F(DocumentDbTest, skipsBadLinesAndRewritesTheFile)
 // skipped. The files below hold no headers after the first line and no transaction markers.
 bool isRecordLine(const Json& object)
 {
+    // Deeper than the reader's limit (one level more for the line around the value) is damage.
+    if (!object.is_discarded() && bv::core::nestsDeeperThan(object, bv::core::MaxJsonNestingDepth + 1)) {
+        return false;
+    }
     if (object.is_discarded() || !object.is_object() || !object.contains("key") || !object.contains("store")
         || !object["store"].is_string() || !(object["key"].is_string() || object["key"].is_number_integer())) {
         return false;
@@ -342,6 +524,9 @@ TEST_F(DocumentDbTest, readsEachLineAsTheJsonParserDoes)
         "{\"key\":\"b\",\"store\":\"s\",\"value\":\"\x7F\"}",
         "\xEF\xBB\xBF{\"key\":\"b\",\"store\":\"s\",\"value\":6}",
         "{\"key\":\"b\",\"store\":\"s\",\"value\":" + deep + "}",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":" + std::string(256, '[') + std::string(256, ']') + "}",
+        "{\"key\":\"b\",\"store\":\"s\",\"value\":" + std::string(257, '[') + std::string(257, ']') + "}",
+        "\xEF\xBB\xBF{\"key\":\"b\",\"store\":\"s\",\"value\":" + deep + "}",
         R"({"key":2,"store":"s","value":7})",
         R"({"key":-2,"store":"s","value":7})",
         R"({"key":2.0,"store":"s","value":7})",
@@ -421,6 +606,36 @@ TEST_F(DocumentDbTest, randomDamageIsReadAsTheJsonParserReadsIt)
     writeFile(path(), content);
     auto db = DocumentDb::open(path());
     expectSameRecords(*db, parserReading(std::vector<std::string>(lines.begin() + 1, lines.end())));
+}
+
+TEST_F(DocumentDbTest, valueNestedBeyondTheReadersLimitIsDamageNotACrash)
+{
+    const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";
+    const std::string good = "{\"key\":\"selected\",\"store\":\"settings\",\"value\":\"t1\"}\n";
+    const std::string hostile = "{\"key\":\"theme\",\"store\":\"settings\",\"value\":" + std::string(100000, '[')
+                                + std::string(100000, ']') + "}\n";
+    writeFile(path(), header + hostile + good);
+    {
+        auto db = DocumentDb::open(path());
+        EXPECT_FALSE(db->get("settings", "theme"));
+        EXPECT_EQ(db->get("settings", "selected"), Json("t1"));
+        EXPECT_EQ(readFile(path()), header + good);
+    }
+    // Nor can such a value be stored, to be lost at the next opening.
+    auto db = DocumentDb::open(path());
+    Json deep = Json::array();
+    Json* innermost = &deep;
+    for (int level = 1; level <= bv::core::MaxJsonNestingDepth; ++level) {
+        innermost->push_back(Json::array());
+        innermost = &innermost->back();
+    }
+    EXPECT_THROW(db->transaction([&](Transaction& t) {
+        t.put("settings", "selected", Json("t2"));
+        t.put("settings", "theme", deep);
+    }),
+                 bv::core::InvalidArgumentError);
+    EXPECT_EQ(db->get("settings", "selected"), Json("t1"));
+    EXPECT_EQ(readFile(path()), header + good);
 }
 
 TEST_F(DocumentDbTest, fileThatIsNotUtf8SkipsOnlyUndecodableLines)

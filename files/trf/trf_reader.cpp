@@ -6,6 +6,7 @@
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "files/trf/team_trf_reader.h"
 #include "files/trf/trf_fields.h"
 #include "files/trf/trf_import_tables.h"
 #include "files/trf/trf_probes.h"
@@ -518,8 +519,7 @@ void FirstPass::finish(const TrfImportOptions& options)
 core::Tournament importTrf(const QString& text, const TrfImportOptions& options)
 {
     if (isTeamTrf(text)) {
-        // TODO(#18): team files go to the team TRF reader.
-        fail("Team TRF files cannot be imported yet.");
+        return importTeamTrf(text, options);
     }
     if (text.size() > MaxTextLength) {
         fail("TRF file exceeds 4 MB.");

@@ -6,6 +6,7 @@
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "files/trf/rating_report.h"
+#include "files/trf/team_trf_writer.h"
 #include "files/trf/trf_fields.h"
 #include "files/trf/white_space.h"
 #include "standings/standings_calculator.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace bv::files {
@@ -98,66 +100,6 @@ bool needsRankingHistoryMarker(const Tournament& tournament)
                || (action != entry.end() && action->is_string()
                    && action->get<std::string>() == "Historical ranking corrections");
     });
-}
-
-// The result letter of one side of a game in a round cell.
-QChar resultLetter(GameResult result, bool white, bool rated)
-{
-    QChar letter = u' ';
-    switch (result) {
-    case GameResult::pending:
-        break;
-    case GameResult::white:
-        letter = white ? u'1' : u'0';
-        break;
-    case GameResult::draw:
-        letter = u'=';
-        break;
-    case GameResult::black:
-        letter = white ? u'0' : u'1';
-        break;
-    case GameResult::whiteForfeit:
-        letter = white ? u'+' : u'-';
-        break;
-    case GameResult::blackForfeit:
-        letter = white ? u'-' : u'+';
-        break;
-    case GameResult::doubleForfeit:
-        letter = u'-';
-        break;
-    case GameResult::whiteHalf:
-        letter = white ? u'=' : u'0';
-        break;
-    case GameResult::blackHalf:
-        letter = white ? u'0' : u'=';
-        break;
-    case GameResult::doubleLoss:
-        letter = u'0';
-        break;
-    case GameResult::fullBye:
-        letter = u'F';
-        break;
-    case GameResult::bye:
-        letter = u'U';
-        break;
-    case GameResult::halfBye:
-        letter = u'H';
-        break;
-    case GameResult::zeroBye:
-        letter = u'Z';
-        break;
-    }
-    if (!rated) {
-        // Unrated games keep their outcome under the letters FIDE reserves for them.
-        if (letter == u'1') {
-            letter = u'W';
-        } else if (letter == u'=') {
-            letter = u'D';
-        } else if (letter == u'0') {
-            letter = u'L';
-        }
-    }
-    return letter;
 }
 
 // The index of each player's first game in every round, by pairing number.
@@ -245,23 +187,6 @@ QString roundDateLine(const QStringList& roundDates)
         }
         const QString& date = roundDates[i];
         line += date.isEmpty() ? QString(8, u' ') : slashedDate(date.mid(2));
-    }
-    return line;
-}
-
-QString scoringLine(const core::ScoringRules& scoring)
-{
-    const std::pair<char16_t, double> items[] = {
-        {u'W', scoring.win}, {u'D', scoring.draw}, {u'L', scoring.loss}, {u'A', scoring.absence}, {u'P', scoring.bye}};
-    QString line = QStringLiteral("162  ");
-    bool first = true;
-    for (const auto& [letter, value] : items) {
-        if (!first) {
-            line += QStringLiteral("    ");
-        }
-        first = false;
-        line += QChar(letter);
-        line += formatTrfDecimal(value, 4);
     }
     return line;
 }
@@ -373,7 +298,7 @@ QString playerLine(
             const bool white = game->white == player.number;
             opponent = trfDigits(white ? game->black : game->white, 4);
             colour = game->black == 0 ? QStringLiteral("-") : white ? QStringLiteral("w") : QStringLiteral("b");
-            letter = resultLetter(game->result, white, game->rated);
+            letter = trfResultLetter(game->result, white, game->rated);
         }
         placeTrfField(line, column, 4, opponent, false);
         placeTrfField(line, column + 5, 1, colour, false);
@@ -383,6 +308,83 @@ QString playerLine(
 }
 
 } // namespace
+
+QChar trfResultLetter(GameResult result, bool white, bool rated)
+{
+    QChar letter = u' ';
+    switch (result) {
+    case GameResult::pending:
+        break;
+    case GameResult::white:
+        letter = white ? u'1' : u'0';
+        break;
+    case GameResult::draw:
+        letter = u'=';
+        break;
+    case GameResult::black:
+        letter = white ? u'0' : u'1';
+        break;
+    case GameResult::whiteForfeit:
+        letter = white ? u'+' : u'-';
+        break;
+    case GameResult::blackForfeit:
+        letter = white ? u'-' : u'+';
+        break;
+    case GameResult::doubleForfeit:
+        letter = u'-';
+        break;
+    case GameResult::whiteHalf:
+        letter = white ? u'=' : u'0';
+        break;
+    case GameResult::blackHalf:
+        letter = white ? u'0' : u'=';
+        break;
+    case GameResult::doubleLoss:
+        letter = u'0';
+        break;
+    case GameResult::fullBye:
+        letter = u'F';
+        break;
+    case GameResult::bye:
+        letter = u'U';
+        break;
+    case GameResult::halfBye:
+        letter = u'H';
+        break;
+    case GameResult::zeroBye:
+        letter = u'Z';
+        break;
+    }
+    if (!rated) {
+        // Unrated games keep their outcome under the letters FIDE reserves for them.
+        if (letter == u'1') {
+            letter = u'W';
+        } else if (letter == u'=') {
+            letter = u'D';
+        } else if (letter == u'0') {
+            letter = u'L';
+        }
+    }
+    return letter;
+}
+
+QString trfScoringLine(const core::ScoringRules& scoring, bool withPairingBye)
+{
+    const std::pair<char16_t, double> all[] = {
+        {u'W', scoring.win}, {u'D', scoring.draw}, {u'L', scoring.loss}, {u'A', scoring.absence}, {u'P', scoring.bye}};
+    const std::span<const std::pair<char16_t, double>> items(all, withPairingBye ? 5 : 4);
+    QString line = QStringLiteral("162  ");
+    bool first = true;
+    for (const auto& [letter, value] : items) {
+        if (!first) {
+            line += QStringLiteral("    ");
+        }
+        first = false;
+        line += QChar(letter);
+        line += formatTrfDecimal(value, 4);
+    }
+    return line;
+}
 
 std::optional<QString> parseEncodedTimeControl(const Tournament& tournament)
 {
@@ -416,8 +418,8 @@ std::optional<QString> parseEncodedTimeControl(const Tournament& tournament)
 QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
 {
     if (tournament.teamEvent) {
-        // TODO(#18): team tournaments are written by the team TRF writer.
-        throw core::FormatError(QStringLiteral("Team TRF files cannot be written yet."));
+        // The team format has no engine input: team rounds are paired inside the application.
+        return writeTeamTrf(tournament, options.ratingReport, options.trf16 ? TrfVersion::trf16 : TrfVersion::trf26);
     }
     core::validateTournament(tournament);
     std::optional<Tournament> prepared;
@@ -511,7 +513,7 @@ QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
         lines.append(headerLine("BBU", formatTrfDecimal(scoring.bye, 4)));
     }
     if (trf26 && !options.engineInput) {
-        lines.append(scoringLine(working.scoring));
+        lines.append(trfScoringLine(working.scoring, true));
     }
     for (const core::PointAdjustment& adjustment : working.pointAdjustments) {
         lines.append(pointAssignmentLine(adjustment));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/game_result.h"
+
+#include <QChar>
 #include <QString>
 
 #include <optional>
 
 namespace bv::core {
+struct ScoringRules;
 struct Tournament;
-}
+} // namespace bv::core
 
 namespace bv::files {
 
@@ -23,12 +27,13 @@ struct TrfWriteOptions
     bool engineInput = false;
 };
 
-// The FIDE tournament report text of an individual tournament: CR LF after every line, the last one
-// included. Pure; changes nothing. Throws core::FormatError with the validator's sentence for a
-// tournament that breaks a document rule, or with the sentence of the first export check that fails
-// ("Individual point assignments require TRF26.", "Enter an encoded time control before exporting
-// TRF26.", the rating-report issues joined by one blank, "TRF numeric field overflows: " and the
-// value).
+// The FIDE tournament report text of a tournament: CR LF after every line, the last one included. A
+// team tournament is written by writeTeamTrf with the ratingReport option and TRF16 or TRF26
+// (engineInput has no effect on it). Pure; changes nothing. Throws core::FormatError with the
+// validator's sentence for a tournament that breaks a document rule, or with the sentence of the
+// first export check that fails ("Individual point assignments require TRF26.", "Enter an encoded
+// time control before exporting TRF26.", the rating-report issues joined by one blank, "TRF numeric
+// field overflows: " and the value).
 QString writeTrf(const core::Tournament& tournament, const TrfWriteOptions& options = {});
 
 // The engine input for pairing the round after the last one held: writeTrf with engineInput set.
@@ -37,5 +42,13 @@ QString writeEngineInput(const core::Tournament& tournament);
 // The encoded time control of record 222: encodedTimeControl when it is set and valid; otherwise the
 // time-control text "90+30" as 5400+30 (minutes and an optional increment in seconds); otherwise none.
 std::optional<QString> parseEncodedTimeControl(const core::Tournament& tournament);
+
+// The letter of one side of a result in a round cell of record 001 ("1", "=", "0", "+", "-", the bye
+// letters, blank for pending); an unrated game writes "W", "D" and "L" for "1", "=" and "0".
+QChar trfResultLetter(core::GameResult result, bool white, bool rated);
+
+// Record 162: "162  ", then the letter and the value (right-aligned in four characters) of win, draw,
+// loss, absence and, when withPairingBye, the pairing-allocated bye ("P"), separated by four blanks.
+QString trfScoringLine(const core::ScoringRules& scoring, bool withPairingBye);
 
 } // namespace bv::files

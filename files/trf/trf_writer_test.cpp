@@ -199,7 +199,7 @@ TEST(TrfWriter, refusals_nameTheFirstCheckThatFails)
          },
          {},
          "TRF numeric field overflows: 101.9"},
-        {"team tournament",
+        {"team tournament as TRF16",
          [] {
              Tournament t = springOpen();
              t.system = QStringLiteral("teamSwiss");
@@ -209,8 +209,8 @@ TEST(TrfWriter, refusals_nameTheFirstCheckThatFails)
              t.pointAdjustments.clear();
              return t;
          },
-         {},
-         "Team TRF files cannot be written yet."},
+         trf16,
+         "Team configuration, board lineups and match points require TRF26."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failure([&] { writeTrf(c.tournament(), c.options); }), QString::fromUtf8(c.message)) << c.what;

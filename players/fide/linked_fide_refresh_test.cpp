@@ -170,6 +170,24 @@ TEST_F(LinkedFideRefreshTest, anUnknownIdIsSkippedAndALostConnectionAppliesWhatC
     }
 }
 
+TEST_F(LinkedFideRefreshTest, checksStartedWhileOneRunsShareIt)
+{
+    fide.setPlayers({fidePlayer(QStringLiteral("1001"), QStringLiteral("Alpha, A"), 2200)});
+    Tournament open(QStringLiteral("Open"));
+    open.players = {entrant(QStringLiteral("Alpha, A"), 1, QStringLiteral("1001"), 2000)};
+    storeTournament(open);
+    load();
+    service.addFault({"GET", QStringLiteral("fide/players/"), FakeService::FaultKind::Delay, 0, 1, 100});
+    QFuture<void> first = checkLinkedFidePlayers(*controller);
+    QFuture<void> second = checkLinkedFidePlayers(*controller);
+    ASSERT_TRUE(controller->runningFideCheck().has_value());
+    EXPECT_EQ(outcome(first), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(second), QStringLiteral("<ok>"));
+    EXPECT_FALSE(controller->runningFideCheck().has_value());
+    EXPECT_EQ(lookups(), 1);
+    EXPECT_EQ(listed(open.id).players.first().rating, 2200);
+}
+
 TEST(LinkedFideRulesTest, playersFollowTheFetchedRatingsUnlessEditedMeanwhile)
 {
     LinkedFideRun run;

@@ -238,16 +238,27 @@ store::Task<void> OfflineFideListController::copyGeneration(QString generation, 
     bool complete = progress && progress->complete;
     emit changed();
 
+    const QString path = QStringLiteral("fide/offline/") + generation;
+    const auto fetchAfter = [this, path](const QString& after) {
+        return m_fetch(path, {{QStringLiteral("after"), after}});
+    };
+    // The next page is asked for while the current one is stored: the two take about as long.
+    std::optional<QFuture<Json>> next;
     while (!complete) {
-        if (m_pauseRequested) {
-            co_return; // the pending entry and the stored pages stay for the resume
+        // A pause ends the download after the page in flight; the pending entry and the stored pages
+        // stay for the resume.
+        if (m_pauseRequested && !next) {
+            co_return;
         }
-        QFuture<Json> fetching
-            = m_fetch(QStringLiteral("fide/offline/") + generation, {{QStringLiteral("after"), cursor}});
+        QFuture<Json> fetching = next ? *next : fetchAfter(cursor);
+        next.reset();
         const Json page = co_await fetching;
         DownloadPage read = readDownloadPage(page, generation, cursor);
         const qsizetype count = read.players.size();
         QFuture<void> writing = m_storage.writePage(generation, std::move(read.players), cursor, read.nextCursor);
+        if (read.nextCursor && !m_pauseRequested) {
+            next = fetchAfter(*read.nextCursor);
+        }
         co_await writing;
         m_downloaded += count;
         cursor = read.nextCursor.value_or(QString());

@@ -2,6 +2,7 @@
 
 #include "players/fide/offline_fide_search.h"
 #include "players/fide/offline_fide_storage.h"
+#include "players/fide/offline_list_view_state.h"
 #include "players/fide/testing/offline_list_fixture.h"
 
 #include <QFile>
@@ -237,6 +238,49 @@ TEST_F(OfflineFideListControllerTest, theStatusRefreshKeepsTheServiceEntryAndTel
     service.shutdown();
     ASSERT_EQ(outcome(controller->refreshFideListStatus()), QStringLiteral("<ok>"));
     EXPECT_TRUE(controller->isNewerListAvailable());
+}
+
+} // namespace
+} // namespace bv::players::fide
+
+namespace bv::players::fide {
+namespace {
+
+TEST_F(OfflineFideListControllerTest, theButtonAndDialogFollowTheDownloadStates)
+{
+    ASSERT_EQ(outcome(controller->ready()), QStringLiteral("<ok>"));
+    EXPECT_EQ(offlineListButtonState(*controller).label, QStringLiteral("Download for offline"));
+    OfflineListDialogState dialog = offlineListDialogState(*controller);
+    EXPECT_EQ(dialog.filledActionLabel, QStringLiteral("Download list"));
+    EXPECT_FALSE(dialog.canRemove);
+    EXPECT_FALSE(dialog.progress.has_value());
+
+    // Running: the button counts percent from the stored pages.
+    service.addFault({"GET", QStringLiteral("fide/offline/"), FakeService::FaultKind::Delay, 1, 1, 200});
+    QFuture<void> running = controller->downloadOfflineFideList();
+    ASSERT_TRUE(store::testing::spinUntil([&] { return controller->downloadedCount() == 100; }));
+    EXPECT_EQ(offlineListButtonState(*controller).label, QStringLiteral("Downloading 40%"));
+    dialog = offlineListDialogState(*controller);
+    EXPECT_EQ(dialog.filledActionLabel, QStringLiteral("Pause download"));
+    EXPECT_EQ(dialog.progressText, QStringLiteral("100 / 250 players"));
+    EXPECT_FALSE(dialog.canRemove);
+    controller->pause();
+    ASSERT_EQ(outcome(running), QStringLiteral("<ok>"));
+    dialog = offlineListDialogState(*controller);
+    EXPECT_EQ(dialog.filledActionLabel, QStringLiteral("Resume download"));
+    EXPECT_TRUE(dialog.canRemove);
+    EXPECT_FALSE(dialog.errorText.has_value());
+
+    download();
+    EXPECT_EQ(offlineListButtonState(*controller).label, QStringLiteral("Available offline"));
+    dialog = offlineListDialogState(*controller);
+    EXPECT_EQ(dialog.filledActionLabel, QStringLiteral("Refresh list"));
+    EXPECT_EQ(dialog.activeSummary, QStringLiteral("250 players · Source date 2025-03-01"));
+    EXPECT_TRUE(dialog.synchronizedText.value_or(QString()).startsWith(QStringLiteral("Synchronized ")));
+    fide.setGeneration(QStringLiteral("2025-04"));
+    ASSERT_EQ(outcome(controller->refreshFideListStatus()), QStringLiteral("<ok>"));
+    EXPECT_EQ(offlineListButtonState(*controller).label, QStringLiteral("Update offline list"));
+    EXPECT_EQ(offlineListDialogState(*controller).newerListNote, QStringLiteral("A newer FIDE list is available."));
 }
 
 } // namespace

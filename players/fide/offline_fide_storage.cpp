@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -372,18 +373,28 @@ void buildSearchIndexes(sqlite3* db)
     if (done.step()) {
         return;
     }
+    // Sorting is most of the work: let SQLite sort on several threads with a large cache.
+    execute(db, "PRAGMA threads=4");
+    execute(db, "PRAGMA cache_size=-262144");
     WriteTransaction transaction(db);
     for (const OfflineSortKey key : AllSortKeys) {
         const QByteArray column(sortColumn(key));
         const QByteArray sql = "CREATE INDEX IF NOT EXISTS by_" + column + " ON players(" + column + ", id)";
         execute(db, sql.constData());
     }
-    execute(db, "CREATE TABLE IF NOT EXISTS words(w TEXT NOT NULL, k INTEGER NOT NULL, PRIMARY KEY (w, k)) WITHOUT ROWID");
+    // One entry per word of every name, carrying the row's sort keys: a narrow search is answered
+    // from this table alone, and only the records of the page are read from the players.
     execute(db,
-            "INSERT OR IGNORE INTO words(w, k) SELECT j.value, p.rowid FROM players p, json_each(p.t) j"
-            " ORDER BY 1, 2");
+            "CREATE TABLE IF NOT EXISTS words(w TEXT NOT NULL, k INTEGER NOT NULL, id TEXT NOT NULL, f TEXT NOT NULL,"
+            " n TEXT NOT NULL, s INTEGER NOT NULL, r INTEGER NOT NULL, b INTEGER NOT NULL, sd INTEGER NOT NULL,"
+            " rd INTEGER NOT NULL, bd INTEGER NOT NULL, PRIMARY KEY (w, k)) WITHOUT ROWID");
+    execute(db,
+            "INSERT OR IGNORE INTO words(w, k, id, f, n, s, r, b, sd, rd, bd)"
+            " SELECT j.value, p.rowid, p.id, p.f, p.n, p.s, p.r, p.b, p.sd, p.rd, p.bd"
+            " FROM players p, json_each(p.t) j ORDER BY 1, 2");
     execute(db, "INSERT INTO indexed(k) VALUES (0)");
     transaction.commit();
+    execute(db, "PRAGMA cache_size=-65536");
     execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
@@ -398,6 +409,37 @@ void checkComplete(sqlite3* db, const Json& entry)
     if (!progress || !progress->complete || progress->count != expected) {
         throw core::StateError(QStringLiteral("The FIDE download has not completed."));
     }
+}
+
+// The columns of one search row, computed once per record.
+struct RowColumns
+{
+    std::string id;
+    QString foldedText;
+    std::string folded;
+    QString federationText;
+    std::string federation;
+    Json words = Json::array();
+    // s, r, b, sd, rd, bd.
+    std::array<qint64, 6> ratingKeys{};
+};
+
+RowColumns rowColumns(const Json& player)
+{
+    const FidePlayerRecord record = FidePlayerRecord::fromJson(player);
+    RowColumns row;
+    row.id = core::toStdString(record.fideId);
+    row.foldedText = foldFideSearchName(record.name.value_or(QString()));
+    row.folded = core::toStdString(row.foldedText);
+    row.federationText = record.federation;
+    row.federation = core::toStdString(record.federation);
+    for (const QString& word : foldedNameWords(row.foldedText)) {
+        row.words.push_back(core::toStdString(word));
+    }
+    row.ratingKeys = {ratingKey(record.standardRating, false), ratingKey(record.rapidRating, false),
+                      ratingKey(record.blitzRating, false),    ratingKey(record.standardRating, true),
+                      ratingKey(record.rapidRating, true),     ratingKey(record.blitzRating, true)};
+    return row;
 }
 
 void writePageRows(sqlite3* db,
@@ -418,17 +460,17 @@ void writePageRows(sqlite3* db,
                      "INSERT OR REPLACE INTO players(id, p, n, d, f, fd, t, s, r, b, sd, rd, bd)"
                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     for (const Json& player : players) {
-        const Json row = offlineSearchRow(player);
-        insert.bind(1, row["id"].get<std::string>());
-        insert.bind(2, dumpJson(row["p"]));
-        insert.bind(3, row["n"].get<std::string>());
-        insert.bindUtf16Key(4, core::toQString(row["d"].get<std::string>()));
-        insert.bind(5, row["f"].get<std::string>());
-        insert.bindUtf16Key(6, core::toQString(row["fd"].get<std::string>()));
-        insert.bind(7, dumpJson(row["t"]));
+        const RowColumns row = rowColumns(player);
+        insert.bind(1, row.id);
+        insert.bind(2, player.dump());
+        insert.bind(3, row.folded);
+        insert.bindUtf16Key(4, descendingSortKey(row.foldedText));
+        insert.bind(5, row.federation);
+        insert.bindUtf16Key(6, descendingSortKey(row.federationText));
+        insert.bind(7, row.words.dump());
         int column = 8;
-        for (const char* key : {"s", "r", "b", "sd", "rd", "bd"}) {
-            insert.bind(column++, row[key].get<qint64>());
+        for (const qint64 key : row.ratingKeys) {
+            insert.bind(column++, key);
         }
         insert.step();
         insert.reset();
@@ -471,72 +513,127 @@ qint64 cappedCount(Statement& statement)
     return statement.step() ? statement.integer(0) : 0;
 }
 
-// Two ways to answer a page. Narrow searches collect every candidate from the word table (or the
-// federation index) and sort them; broad ones walk the index of the sort key in order and stop once
-// the page is full. Walking finds offset + limit matches after about (offset + limit) * rows /
-// matches rows, while collecting costs about the number of matches, so the walk wins once the
-// matches exceed the square root of (offset + limit) * rows.
+// The order of the word table's copy of a sort key: its descending text keys are the reverse of the
+// ascending ones, which the table keeps instead.
+QByteArray wordOrder(OfflineSortKey key)
+{
+    switch (key) {
+    case OfflineSortKey::d:
+        return "n DESC";
+    case OfflineSortKey::fd:
+        return "f DESC";
+    default:
+        return sortColumn(key);
+    }
+}
+
+// Searches up to this many word entries are collected from the word table and sorted; broader ones
+// (short prefixes) walk the index of the sort key instead and stop once the page is full.
+constexpr qint64 CollectLimit = 100000;
+
+QList<Json> recordsOf(sqlite3* db, const QList<qint64>& rowids)
+{
+    Statement read(db, "SELECT p FROM players WHERE rowid = ?1");
+    QList<Json> players;
+    for (const qint64 rowid : rowids) {
+        read.bind(1, rowid);
+        if (read.step()) {
+            players.append(parseStored(read.text(0)));
+        }
+        read.reset();
+    }
+    return players;
+}
+
+// Two ways to answer a page. Narrow searches collect every candidate (from the word table, which
+// holds the sort keys, or from the federation index) and sort them; broad ones walk the index of the
+// sort key in order, testing each row, and stop once the page is full. Walking pays off when the
+// matches are many and spread over the order: it finds offset + limit matches after about
+// (offset + limit) * rows / matches rows.
 QList<Json> searchRows(sqlite3* db, const OfflineSearchQuery& query)
 {
     const QByteArray key(sortColumn(query.sortKey));
     const qint64 rows = std::max<qint64>(1, rowCount(db));
-    const qint64 walkFrom = static_cast<qint64>(std::sqrt(static_cast<double>(query.offset + query.limit) * rows)) + 1;
     const bool byFederation = !query.federation.isEmpty();
+    const QStringList rest = query.words.isEmpty() ? QStringList() : query.words.mid(1);
 
-    bool collect = false;
     if (!query.words.isEmpty()) {
         Statement count(db, "SELECT count(*) FROM (SELECT 1 FROM words WHERE w >= ?1 AND w < ?2 LIMIT ?3)");
         count.bind(1, query.words.first());
         count.bind(2, prefixEnd(query.words.first()));
-        count.bind(3, walkFrom);
-        collect = cappedCount(count) < walkFrom;
+        count.bind(3, CollectLimit);
+        const bool collect = query.plan == OfflineSearchQuery::Plan::automatic ? cappedCount(count) < CollectLimit
+                                                                                : query.plan == OfflineSearchQuery::Plan::collect;
+        if (collect) {
+            QByteArray sql = "SELECT k FROM words WHERE w >= ?1 AND w < ?2";
+            int parameter = 3;
+            if (byFederation) {
+                sql += " AND f = ?" + QByteArray::number(parameter++);
+            }
+            for (qsizetype i = 0; i < rest.size(); ++i) {
+                const QByteArray from = QByteArray::number(parameter++);
+                const QByteArray to = QByteArray::number(parameter++);
+                sql += " AND k IN (SELECT k FROM words WHERE w >= ?" + from + " AND w < ?" + to + ")";
+            }
+            sql += " GROUP BY k ORDER BY " + wordOrder(query.sortKey) + ", id LIMIT ?" + QByteArray::number(parameter)
+                   + " OFFSET ?" + QByteArray::number(parameter + 1);
+            Statement select(db, sql);
+            int bound = 1;
+            select.bind(bound++, query.words.first());
+            select.bind(bound++, prefixEnd(query.words.first()));
+            if (byFederation) {
+                select.bind(bound++, query.federation);
+            }
+            for (const QString& word : rest) {
+                select.bind(bound++, word);
+                select.bind(bound++, prefixEnd(word));
+            }
+            select.bind(bound++, static_cast<qint64>(query.limit));
+            select.bind(bound++, static_cast<qint64>(query.offset));
+            QList<qint64> rowids;
+            while (select.step()) {
+                rowids.append(select.integer(0));
+            }
+            return recordsOf(db, rowids);
+        }
     } else if (byFederation) {
+        const qint64 walkFrom
+            = static_cast<qint64>(std::sqrt(static_cast<double>(query.offset + query.limit) * rows)) + 1;
         Statement count(db, "SELECT count(*) FROM (SELECT 1 FROM players INDEXED BY by_f WHERE f = ?1 LIMIT ?2)");
         count.bind(1, query.federation);
         count.bind(2, walkFrom);
-        collect = cappedCount(count) < walkFrom;
+        // Within one federation its own order is the FIDE ID order of the federation index.
+        const bool federationOrder = query.sortKey == OfflineSortKey::f || query.sortKey == OfflineSortKey::fd;
+        const bool collect = query.plan == OfflineSearchQuery::Plan::automatic
+                                 ? federationOrder || cappedCount(count) < walkFrom
+                                 : query.plan == OfflineSearchQuery::Plan::collect;
+        if (collect) {
+            Statement select(db,
+                             "SELECT p.p FROM players p INDEXED BY by_f WHERE p.f = ?1 ORDER BY p." + key
+                                 + ", p.id LIMIT ?2 OFFSET ?3");
+            select.bind(1, query.federation);
+            select.bind(2, static_cast<qint64>(query.limit));
+            select.bind(3, static_cast<qint64>(query.offset));
+            return collectPlayers(select);
+        }
     }
 
-    const QStringList rest = query.words.isEmpty() ? QStringList() : query.words.mid(1);
-    QByteArray sql;
+    QByteArray sql = "SELECT p.p FROM players p INDEXED BY by_" + key + " WHERE 1";
     int parameter = 1;
-    if (collect && !query.words.isEmpty()) {
-        sql = "SELECT p.p FROM (SELECT DISTINCT k FROM words WHERE w >= ?1 AND w < ?2) m"
-              " CROSS JOIN players p ON p.rowid = m.k WHERE 1";
-        parameter = 3;
-        sql += wordConditions(rest, parameter);
-        parameter += static_cast<int>(rest.size());
-        if (byFederation) {
-            sql += " AND p.f = ?" + QByteArray::number(parameter++);
-        }
-    } else if (collect) {
-        sql = "SELECT p.p FROM players p INDEXED BY by_f WHERE p.f = ?1";
-        parameter = 2;
-    } else {
-        sql = "SELECT p.p FROM players p INDEXED BY by_" + key + " WHERE 1";
-        sql += wordConditions(query.words, parameter);
-        parameter += static_cast<int>(query.words.size());
-        if (byFederation) {
-            // The unary plus keeps the federation index out of the walk.
-            sql += " AND +p.f = ?" + QByteArray::number(parameter++);
-        }
+    sql += wordConditions(query.words, parameter);
+    parameter += static_cast<int>(query.words.size());
+    if (byFederation) {
+        // The unary plus keeps the federation index out of the walk.
+        sql += " AND +p.f = ?" + QByteArray::number(parameter++);
     }
     sql += " ORDER BY p." + key + ", p.id LIMIT ?" + QByteArray::number(parameter) + " OFFSET ?"
            + QByteArray::number(parameter + 1);
-
     Statement select(db, sql);
     int bound = 1;
-    const QStringList conditionWords = collect && !query.words.isEmpty() ? rest : query.words;
-    if (collect && !query.words.isEmpty()) {
-        select.bind(bound++, query.words.first());
-        select.bind(bound++, prefixEnd(query.words.first()));
-    } else if (collect) {
-        select.bind(bound++, query.federation);
-    }
-    for (const QString& word : conditionWords) {
+    for (const QString& word : query.words) {
         select.bind(bound++, QStringLiteral("\"") + word);
     }
-    if (byFederation && !(collect && query.words.isEmpty())) {
+    if (byFederation) {
         select.bind(bound++, query.federation);
     }
     select.bind(bound++, static_cast<qint64>(query.limit));
@@ -567,26 +664,19 @@ QString offlineListDatabaseName(const QString& generation)
 
 Json offlineSearchRow(const Json& player)
 {
-    const FidePlayerRecord record = FidePlayerRecord::fromJson(player);
-    const QString folded = foldFideSearchName(record.name.value_or(QString()));
-    Json words = Json::array();
-    for (const QString& word : foldedNameWords(folded)) {
-        words.push_back(core::toStdString(word));
-    }
+    RowColumns columns = rowColumns(player);
     Json row = Json::object();
-    row["id"] = core::toStdString(record.fideId);
+    row["id"] = columns.id;
     row["p"] = player;
-    row["n"] = core::toStdString(folded);
-    row["d"] = core::toStdString(descendingSortKey(folded));
-    row["f"] = core::toStdString(record.federation);
-    row["fd"] = core::toStdString(descendingSortKey(record.federation));
-    row["t"] = std::move(words);
-    row["s"] = ratingKey(record.standardRating, false);
-    row["r"] = ratingKey(record.rapidRating, false);
-    row["b"] = ratingKey(record.blitzRating, false);
-    row["sd"] = ratingKey(record.standardRating, true);
-    row["rd"] = ratingKey(record.rapidRating, true);
-    row["bd"] = ratingKey(record.blitzRating, true);
+    row["n"] = columns.folded;
+    row["d"] = core::toStdString(descendingSortKey(columns.foldedText));
+    row["f"] = columns.federation;
+    row["fd"] = core::toStdString(descendingSortKey(columns.federationText));
+    row["t"] = std::move(columns.words);
+    const char* keys[] = {"s", "r", "b", "sd", "rd", "bd"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        row[keys[i]] = columns.ratingKeys[i];
+    }
     return row;
 }
 

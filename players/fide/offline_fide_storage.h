@@ -73,6 +73,14 @@ struct OfflineSearchQuery
     QString federation;
     int offset = 0;
     int limit = 51;
+    // Test seam: how the page is found (both ways give the same rows).
+    enum class Plan
+    {
+        automatic,
+        collect,
+        walk,
+    };
+    Plan plan = Plan::automatic;
 };
 
 // The downloaded FIDE list on disk: one SQLite database file per list generation and the catalogue,

@@ -196,6 +196,26 @@ TEST_F(OfflineFideStorageTest, localSearchesMatchAPlainFilterAndSortInEveryOrder
         const QList<Json> found = valueOf(searchOfflineFideList(*storage, QStringLiteral("g3"), QString::fromUtf8(c.query),
                                                                 c.descending, QString::fromLatin1(c.federation), c.offset,
                                                                 c.sort));
+        for (const auto forced : {OfflineSearchQuery::Plan::collect, OfflineSearchQuery::Plan::walk}) {
+            OfflineSearchQuery query;
+            query.words = plan.words;
+            query.sortKey = [&] {
+                const std::string name = keyOf(c.sort, c.descending);
+                for (const auto k : {OfflineSortKey::n, OfflineSortKey::d, OfflineSortKey::f, OfflineSortKey::fd,
+                                     OfflineSortKey::s, OfflineSortKey::r, OfflineSortKey::b, OfflineSortKey::sd,
+                                     OfflineSortKey::rd, OfflineSortKey::bd}) {
+                    if (offlineSortKeyName(k).toStdString() == name) {
+                        return k;
+                    }
+                }
+                return OfflineSortKey::n;
+            }();
+            query.federation = QString::fromLatin1(c.federation);
+            query.offset = c.offset;
+            query.plan = forced;
+            EXPECT_EQ(idsOf(valueOf(storage->search(QStringLiteral("g3"), query))), expected)
+                << c.query << " " << c.federation << " " << c.offset << (forced == OfflineSearchQuery::Plan::walk ? " walk" : " collect");
+        }
         EXPECT_EQ(idsOf(found), expected) << c.query << " " << c.federation << " " << c.offset;
     }
 }

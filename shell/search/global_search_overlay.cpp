@@ -1,5 +1,6 @@
 #include "shell/search/global_search_overlay.h"
 
+#include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAbstractListModel>
@@ -18,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <tuple>
 
@@ -481,6 +483,23 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
         setGeometry(parent->rect());
     }
     refreshView(true);
+
+    // The entrance: backdrop and panel fade in while the panel slides down by 1.8 % of its height,
+    // 160 ms along the ease-out cubic curve; at once when motion is reduced.
+    if (!theme::reduceMotion()) {
+        auto* reveal = new QVariantAnimation(this);
+        reveal->setStartValue(0.0);
+        reveal->setEndValue(1.0);
+        reveal->setDuration(160);
+        reveal->setEasingCurve(QEasingCurve::OutCubic);
+        m_reveal = 0;
+        connect(reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_reveal = value.toReal();
+            layoutPanel();
+            update();
+        });
+        reveal->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 GlobalSearchOverlay::~GlobalSearchOverlay() = default;
@@ -528,7 +547,8 @@ void GlobalSearchOverlay::refreshView(bool scrollToTop)
 void GlobalSearchOverlay::layoutPanel()
 {
     const SearchPanelGeometry geometry = searchPanelGeometry(size(), static_cast<int>(m_state.results().size()));
-    m_panel->setGeometry(geometry.rect);
+    const int slide = qRound((1.0 - m_reveal) * 0.018 * geometry.rect.height());
+    m_panel->setGeometry(geometry.rect.translated(0, -slide));
     m_chipsRow->setVisible(geometry.showsScopeChips);
     m_chipsDivider->setVisible(geometry.showsScopeChips);
     m_footer->setVisible(geometry.showsFooter);
@@ -611,7 +631,7 @@ void GlobalSearchOverlay::keyPressEvent(QKeyEvent* event)
 void GlobalSearchOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(128 * m_reveal)));
 }
 
 void GlobalSearchOverlay::resizeEvent(QResizeEvent* event)

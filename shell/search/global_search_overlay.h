@@ -82,6 +82,8 @@ private:
     QLabel* m_count = nullptr;
     QPushButton* m_showMore = nullptr;
     QLabel* m_hint = nullptr;
+    // The entrance animation's position, 0 to 1.
+    qreal m_reveal = 1;
 };
 
 } // namespace bv::shell::search

@@ -1,0 +1,115 @@
+#include "files/export_saving.h"
+
+#include "core/errors.h"
+#include "platform/file_dialogs.h"
+
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace bv::files {
+namespace {
+
+Q_LOGGING_CATEGORY(filesLog, "bv.files")
+
+bool isReplacedCharacter(char32_t c)
+{
+    switch (c) {
+    case U'/':
+    case U'\\':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'"':
+    case U'|':
+    case U'?':
+    case U'*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::u32string trimmedEnds(std::u32string name)
+{
+    const auto dropped = [](char32_t c) {
+        return c == U' ' || c == U'.';
+    };
+    std::size_t begin = 0;
+    while (begin < name.size() && dropped(name[begin])) {
+        ++begin;
+    }
+    std::size_t end = name.size();
+    while (end > begin && dropped(name[end - 1])) {
+        --end;
+    }
+    return name.substr(begin, end - begin);
+}
+
+QFuture<void> failed(const core::Error& error)
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+QString sanitizeExportFileName(const QString& proposedName)
+{
+    std::u32string name;
+    for (const char32_t c : proposedName.toUcs4()) {
+        if (isControl(c)) {
+            continue;
+        }
+        name.push_back(isReplacedCharacter(c) ? U'-' : c);
+    }
+    name = trimmedEnds(std::move(name));
+    // The extension is what follows the last dot, when that is short and not the whole name.
+    const std::size_t dot = name.rfind(U'.');
+    const bool hasExtension = dot != std::u32string::npos && dot > 0 && name.size() - dot <= 16;
+    std::u32string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::u32string extension = hasExtension ? name.substr(dot) : std::u32string();
+    const auto room = static_cast<std::size_t>(MaxExportFileNameLength) - std::min<std::size_t>(extension.size(), 16);
+    if (stem.size() > room) {
+        stem = trimmedEnds(stem.substr(0, room));
+    }
+    if (stem.empty()) {
+        stem = U"export";
+    }
+    return QString::fromUcs4(stem.data(), static_cast<qsizetype>(stem.size()))
+           + QString::fromUcs4(extension.data(), static_cast<qsizetype>(extension.size()));
+}
+
+QFuture<void> saveExportFile(platform::FileDialogs& dialogs, const QString& proposedName, const QString& text)
+{
+    // An empty export would leave the organizer with nothing after a confirmed save.
+    if (text.isEmpty()) {
+        return failed(core::StateError(QStringLiteral("This export is empty. Nothing was saved.")));
+    }
+    const QByteArray bytes = text.toUtf8();
+    return dialogs.chooseSaveFile(QStringLiteral("Save export"), sanitizeExportFileName(proposedName))
+        .then([bytes](const std::optional<QString>& path) {
+            if (!path) {
+                return;
+            }
+            // Written aside and renamed over the target, so a failure never leaves half a file.
+            QSaveFile file(*path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+                qCWarning(filesLog) << "Export not saved:" << file.errorString();
+                throw core::StateError(
+                    QStringLiteral("The export could not be saved. Choose another folder and try again."));
+            }
+        });
+}
+
+} // namespace bv::files

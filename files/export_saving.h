@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+namespace bv::platform {
+class FileDialogs;
+}
+
+namespace bv::files {
+
+// The longest file name an export proposes, in characters.
+inline constexpr qsizetype MaxExportFileNameLength = 120;
+
+// A file name built from tournament or series data made safe to propose in a save dialog: path
+// separators (/, \ and the drive colon) and the other characters Windows refuses in names (< > " | ?
+// *) become "-", control characters are removed, blanks and dots at either end are dropped (a leading
+// dot would hide the file, a trailing one Windows drops), and a name longer than
+// MaxExportFileNameLength is cut before its extension. A name left empty becomes "export" with the
+// extension.
+QString sanitizeExportFileName(const QString& proposedName);
+
+// Offers the text as a file in the platform's save dialog, titled "Save export", under the sanitised
+// proposed name, and writes it there as UTF-8 without a byte-order mark when the organizer confirms;
+// cancelling writes nothing. The future completes once the dialog has closed and the file is written.
+// It fails with core::StateError "This export is empty. Nothing was saved." for an empty text (before
+// any dialog opens), and with core::StateError "The export could not be saved. Choose another
+// folder and try again." when the file cannot be written (an existing file is then left as it was).
+QFuture<void> saveExportFile(platform::FileDialogs& dialogs, const QString& proposedName, const QString& text);
+
+} // namespace bv::files

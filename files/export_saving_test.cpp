@@ -1,0 +1,111 @@
+#include "files/export_saving.h"
+
+#include "core/errors.h"
+#include "core/rules_test_fixtures.h"
+#include "platform/fake/fake_file_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace bv::files {
+namespace {
+
+// The future's failure sentence, or "" when it succeeded.
+QString outcome(QFuture<void> future)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 5000));
+    try {
+        future.waitForFinished();
+    } catch (const core::Error& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+TEST(ExportSaving, proposedNamesNeverLeaveTheChosenFolder)
+{
+    const struct
+    {
+        const char* proposed;
+        const char* sanitized;
+    } cases[] = {
+        {"Spring Open.trf", "Spring Open.trf"},
+        {"../../etc/passwd.trf", "-..-etc-passwd.trf"},
+        {"C:\\Windows\\win.ini", "C--Windows-win.ini"},
+        {"..hidden.brevanto.json", "hidden.brevanto.json"},
+        {"Open\n2025\t· A?.csv", "Open2025· A-.csv"},
+        {" Cup: \"Final\" <A|B>*.trf ", "Cup- -Final- -A-B--.trf"},
+        {".trf", "trf"},
+        {"....", "export"},
+        {"", "export"},
+        {"/.trf", "-.trf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sanitizeExportFileName(QString::fromUtf8(c.proposed)), QString::fromUtf8(c.sanitized)) << c.proposed;
+    }
+    // A long name is cut before its extension, without splitting a character.
+    const QString longName = QString(200, u'a') + QStringLiteral("-crosstable.csv");
+    const QString cut = sanitizeExportFileName(longName);
+    EXPECT_EQ(cut.size(), MaxExportFileNameLength);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("aaa.csv")));
+    const QString emoji =
+        QString(58, QChar(0x2654)) + QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(80) + QStringLiteral(".trf");
+    EXPECT_EQ(sanitizeExportFileName(emoji).toUcs4().size(), MaxExportFileNameLength);
+    EXPECT_TRUE(sanitizeExportFileName(emoji).isValidUtf16());
+}
+
+TEST(ExportSaving, writesUtf8WithoutByteOrderMarkWhenConfirmed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Open.trf"));
+    platform::FakeFileDialogs dialogs;
+    dialogs.queueSaveAnswer(path);
+    EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("Kupa/Döntő.trf"), QStringLiteral("012 Döntő\r\n"))),
+              QString());
+    EXPECT_EQ(contents(path), QByteArray("012 D\xC3\xB6nt\xC5\x91\r\n"));
+    ASSERT_EQ(dialogs.saveRequests().size(), 1);
+    EXPECT_EQ(dialogs.saveRequests()[0].title, QStringLiteral("Save export"));
+    EXPECT_EQ(dialogs.saveRequests()[0].proposedName, QStringLiteral("Kupa-Döntő.trf"));
+
+    // The same export proposes the same name again; the dialog decides about overwriting.
+    dialogs.queueSaveAnswer(path);
+    EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("Kupa/Döntő.trf"), QStringLiteral("new"))), QString());
+    EXPECT_EQ(dialogs.saveRequests()[1].proposedName, dialogs.saveRequests()[0].proposedName);
+    EXPECT_EQ(contents(path), QByteArray("new"));
+}
+
+TEST(ExportSaving, cancellingWritesNothing)
+{
+    QTemporaryDir dir;
+    platform::FakeFileDialogs dialogs;
+    dialogs.queueSaveAnswer(std::nullopt);
+    EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("a.csv"), QStringLiteral("x"))), QString());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(ExportSaving, emptyTextAndWriteFailuresAreReported)
+{
+    platform::FakeFileDialogs dialogs;
+    EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("a.csv"), QString())),
+              QStringLiteral("This export is empty. Nothing was saved."));
+    EXPECT_TRUE(dialogs.saveRequests().isEmpty());
+
+    QTemporaryDir dir;
+    dialogs.queueSaveAnswer(dir.filePath(QStringLiteral("missing/folder/a.csv")));
+    EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("a.csv"), QStringLiteral("x"))),
+              QStringLiteral("The export could not be saved. Choose another folder and try again."));
+}
+
+} // namespace
+} // namespace bv::files

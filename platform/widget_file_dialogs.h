@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/file_dialogs.h"
+
+#include <QPointer>
+
+class QWidget;
+
+namespace bv::platform {
+
+// The file dialogs of the desktop (Qt's, native where the platform has them), shown window-modal
+// over the parent without blocking the event loop.
+class WidgetFileDialogs final : public FileDialogs
+{
+public:
+    explicit WidgetFileDialogs(QWidget* parent = nullptr);
+
+    QFuture<std::optional<QString>> chooseSaveFile(const QString& title, const QString& proposedName) override;
+    QFuture<QStringList> chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace bv::platform
