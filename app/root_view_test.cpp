@@ -1,6 +1,8 @@
 #include "app/root_view.h"
 
 #include "app/app_interface.h"
+#include "app/licence_notices.h"
+#include "app/licences_page.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/tournament.h"
@@ -14,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -217,6 +222,26 @@ TEST_F(RootViewTest, theSummaryFollowsTheController)
     auto load = controller->loadState();
     ASSERT_TRUE(load.isFinished());
     EXPECT_EQ(counts->text(), QStringLiteral("1 tournament · 3 players · 0 series"));
+}
+
+TEST_F(RootViewTest, theLicencesPageListsWhatTheBuildShips)
+{
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    shell->pushRoute(QStringLiteral("/licenses"));
+    auto* page = view->findChild<LicencesPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 2000));
+    auto* components = page->findChild<QListWidget*>(QStringLiteral("licencesComponents"));
+    ASSERT_NE(components, nullptr);
+    EXPECT_EQ(components->count(), shippedLicenceComponents().size());
+    EXPECT_FALSE(page->findChild<QPlainTextEdit*>(QStringLiteral("licencesText"))->toPlainText().isEmpty());
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("licencesVersion"))->text(), QStringLiteral("1.2.2"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->currentRouteName() == QStringLiteral("/licenses"); }, 2000));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/utc_time.h"
 #include "pairing/pairing_engines.h"
+#include "pairing/team/testing/team_fixtures.h"
 #include "pairing/testing/engine_environment.h"
 #include "pairing/testing/pairing_fixture.h"
 #include "store/workspace_controller.h"
@@ -298,6 +299,18 @@ TEST_F(PairAndStoreTest, aTeamTournamentGoesToTheTeamPairing)
     EXPECT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("Team pairing is not available in this build."));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_FALSE(controller().isBusy());
+}
+
+TEST_F(PairAndStoreTest, theInstalledEnginesPairATeamTournament)
+{
+    installPairingEngines(controller());
+    const Tournament t = team::fixtures::makeTeamTournament(4);
+    storeAndSelect(t);
+    EXPECT_EQ(outcome(pairAndStoreRound(controller())), QStringLiteral("<ok>"));
+    const Tournament& stored = *controller().listedTournament(t.id);
+    ASSERT_EQ(stored.teamEvent->rounds.size(), 1);
+    EXPECT_FALSE(stored.teamEvent->rounds[0].published);
+    EXPECT_EQ(stored.teamEvent->rounds[0].matches.size(), 2);
 }
 
 TEST_F(PairAndStoreTest, thePreparationAndTheStoreStepGuardTheirTournament)

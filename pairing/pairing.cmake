@@ -25,6 +25,7 @@ bv_add_library(pairing_rounds
         bv_store
     PRIVATE_LINKS
         bv_files_trf
+        bv_pairing_team
         Qt6::Concurrent
         ${CMAKE_DL_LIBS}
 )
@@ -68,6 +69,7 @@ if(BV_BUILD_TESTS)
             sample_tournament_test.cpp
         LINKS
             bv_pairing_rounds
+            bv_pairing_team_testing
             bv_store_testing
             bv_core_testing
             bv_files_trf

@@ -1,6 +1,7 @@
 #include "shell/sync_status_button.h"
 
 #include "shell/shell_screens.h"
+#include "shell/theme/workspace_theme.h"
 #include "store/workspace_controller.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ void SyncStatusButton::refresh()
     m_detail->setText(m_status.detail);
     QPalette detailColours = m_detail->palette();
     detailColours.setColor(QPalette::WindowText,
-                           m_status.attention ? QColor(0xB3, 0x26, 0x1E) : palette().color(QPalette::WindowText));
+                           m_status.attention ? theme::themeOf().scheme.error : palette().color(QPalette::WindowText));
     m_detail->setPalette(detailColours);
     const int window = this->window() ? this->window()->width() : 1280;
     m_detail->parentWidget()->setFixedWidth(syncMenuWidth(window));
@@ -128,10 +129,10 @@ void SyncStatusButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor error(0xB3, 0x26, 0x1E);
-    const QColor state = m_status.attention ? error
-        : m_status.working                  ? palette().color(QPalette::Highlight)
-                                            : palette().color(QPalette::PlaceholderText);
+    const theme::WorkspaceTheme& look = theme::themeOf();
+    const QColor error = look.scheme.error;
+    // The state colour: error with attention, else primary while working, else the muted text.
+    const QColor state = m_status.attention ? error : m_status.working ? look.scheme.primary : look.scheme.onSurfaceVariant;
     if (underMouse()) {
         QColor hover = palette().color(QPalette::WindowText);
         hover.setAlphaF(0.06f);

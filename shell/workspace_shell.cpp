@@ -749,6 +749,7 @@ void WorkspaceShell::refreshSidebar()
     m_feedbackEntry->setSelected(entry == store::WorkspaceEntry::feedback);
     m_feedbackEntry->setCollapsed(collapsed);
     m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
+    m_version->setContentsMargins(collapsed ? 0 : (navigationMetrics().rowHeight() - 16) / 2, 0, 0, 0);
     for (QLabel* label : m_collapsibleLabels) {
         label->setVisible(!collapsed);
     }

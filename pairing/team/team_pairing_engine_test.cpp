@@ -177,6 +177,11 @@ TEST(TeamPairing, absentTeamsGetTheirRequestedByeOrAZeroBye)
     const core::TeamRound round = pairNextTeamRound(t);
     // Participants 1, 3, 4 and 6 pair; team 2 has its requested half-point bye, inactive team 5 a zero bye.
     EXPECT_EQ(describe(round), "1-4 3-6 2:H 5:Z");
+
+    // Two registered teams, one withdrawn: the other gets the pairing-allocated bye.
+    Tournament pair = makeTeamTournament(2);
+    pair.teamEvent->teams[1].active = false;
+    EXPECT_EQ(describe(pairNextTeamRound(pair)), "1:U 2:Z");
 }
 
 namespace {
@@ -391,4 +396,20 @@ TEST(TeamSearch, sameRemainingSetIsSearchedOnce)
     const qint64 steps = engine.steps();
     EXPECT_EQ(pairText(engine.searchTeamPairing({8, 7, 6, 5})), "5-7 6-8");
     EXPECT_EQ(engine.steps(), steps);
+}
+
+TEST(TeamSearch, aLoneLeaderTakesOneFloaterNeverThree)
+{
+    // Team 1 leads alone and has met 2 and 3 of the next group {2, 3, 4}. Three floaters would need
+    // two of them to meet each other, which no bracket allows; one floater always suffices when the
+    // field pairs at all.
+    Tournament t = makeTeamTournament(6, 4, 9);
+    addRound(t, {{1, 2, 'D'}, {3, 5, 'D'}, {4, 6, 'D'}});
+    addRound(t, {{1, 3, 'D'}, {2, 6, 'D'}, {4, 5, 'D'}});
+    lift(t, 1, 6);
+    for (qint64 team : {2, 3, 4}) {
+        lift(t, team, 2);
+    }
+    TeamPairingEngine engine(t);
+    EXPECT_EQ(pairText(engine.searchTeamPairing({1, 2, 3, 4, 5, 6})), "1-4 2-3 5-6");
 }

@@ -3,8 +3,10 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/tournament.h"
+#include "pairing/pair_and_store.h"
 #include "pairing/team/team_pairing_engine.h"
 #include "pairing/team/testing/team_fixtures.h"
+#include "store/testing/workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +65,31 @@ TEST(TeamPairingWorker, errorsReachTheCallerWithTheirKindAndSentence)
     } catch (const core::FormatError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Team competitions require the team Swiss system."));
     }
+}
+
+namespace {
+
+class TeamPairAndStore : public store::testing::WorkspaceFixture
+{
+};
+
+} // namespace
+
+TEST_F(TeamPairAndStore, pairAndStoreRunsTheTeamPairingAndStoresTheDraft)
+{
+    Tournament t = fixtures::makeTeamTournament(6, 4, 5);
+    t.acceleration = QStringLiteral("baku");
+    store(t);
+    load();
+    controller().selectTournament(t.id);
+    controller().setTeamPairing(computeTeamPairing);
+
+    ASSERT_EQ(store::testing::outcome(pairing::pairAndStoreRound(controller())), QStringLiteral("<ok>"));
+    const Tournament& stored = *controller().listedTournament(t.id);
+    ASSERT_EQ(stored.teamEvent->rounds.size(), 1);
+    EXPECT_FALSE(stored.teamEvent->rounds[0].published);
+    EXPECT_EQ(stored.teamEvent->rounds[0].acceleratedTeams, (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(stored.teamEvent->bakuBoundary, 4);
+    EXPECT_EQ(stored.rounds.size(), 1); // the individual games follow the team round
+    EXPECT_EQ(stored.audit.back().at("action"), "Paired team round 1");
 }

@@ -28,18 +28,6 @@ namespace {
 constexpr int PageSize = 50;
 constexpr int MaximumOffset = 10000;
 
-// Whether a failure is the directory's answer that it does not list the ID.
-bool isNotFound(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FideRecordNotFound&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 QString fideProfileCacheKey(const QString& fideId)
@@ -167,7 +155,7 @@ store::Task<FideLookupResult> FideDirectoryClient::cachedLookupSteps(QString fid
         failure = std::current_exception();
     }
 
-    if (isNotFound(failure)) {
+    if (isFideRecordNotFound(failure)) {
         QFuture<void> writing = writeCacheEntry(fideId, Json{{"day", core::toStdString(day)}, {"profile", nullptr}});
         try {
             co_await writing;

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(FideDirectoryClientTest, twoLookupsOfOneIdShareOneRequestAndItsOutcome)
 {
-    service.addFault({"GET", QStringLiteral("fide/players/"), FakeService::FaultKind::Delay, 0, 1, 50});
+    service.addFault({"GET", QStringLiteral("fide/players/"), FakeService::FaultKind::Delay, 0, 1, 300});
     QFuture<FideLookupResult> first = lookup(QStringLiteral("100007"));
     QFuture<FideLookupResult> second = lookup(QStringLiteral("100007"));
     EXPECT_EQ(valueOf(first).player.fideId, QStringLiteral("100007"));
@@ -170,6 +170,21 @@ TEST_F(FideDirectoryClientTest, anActiveDownloadedListAnswersLookupsAndSearchesW
     // The daily check skips the local copy and asks the service, through the day cache.
     EXPECT_FALSE(valueOf(lookup(QStringLiteral("100007"), true)).status.offline);
     EXPECT_EQ(lookupRequests(), 1);
+}
+
+TEST_F(FideDirectoryClientTest, namesKeepTheirLettersWhateverTheUtf8ContentTypeSays)
+{
+    Json player = testing::generatedFidePlayer(0);
+    player["name"] = "Dvořák, Jiří";
+    fide.setPlayers({player});
+    int day = 5;
+    for (const QByteArray& type : {QByteArray("application/json"), QByteArray("application/json; charset=UTF-8"),
+                                   QByteArray("application/json;charset=\"utf-8\"")}) {
+        service.setContentType(type);
+        clock.set(*core::UtcTime::parse(QStringLiteral("2025-03-%1T10:00:00Z").arg(day++, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(valueOf(lookup(QStringLiteral("100000"))).player.name, QStringLiteral("Dvořák, Jiří")) << type.constData();
+    }
+    EXPECT_EQ(lookupRequests(), 3);
 }
 
 TEST_F(FideDirectoryClientTest, theLastLocalPagesStopAtOffsetTenThousand)

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <string_view>
+
 namespace bv::players::fide {
 
 using core::Json;
@@ -29,6 +31,19 @@ namespace {
 
 const store::HeaderList AcceptJson{{QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
 
+// UTF-8 bodies (the service's own, and any body that names no charset) are parsed as they came; a
+// body in another charset is decoded first.
+Json parseBody(const store::HttpResponse& answer)
+{
+    const QByteArray type = answer.contentType.toLower();
+    const qsizetype at = type.indexOf("charset=");
+    const QByteArray charset = at < 0 ? QByteArray() : type.mid(at + 8).split(';').value(0).trimmed().replace('"', "");
+    if (charset.isEmpty() || charset == "utf-8" || charset == "utf8") {
+        return core::parseJson(std::string_view(answer.body.constData(), static_cast<std::size_t>(answer.body.size())));
+    }
+    return answer.json();
+}
+
 // Decoded on a pool thread: a download page holds thousands of records.
 QFuture<Json> readAnswer(QFuture<store::HttpResponse> response)
 {
@@ -39,7 +54,7 @@ QFuture<Json> readAnswer(QFuture<store::HttpResponse> response)
         if (answer.status != 200) {
             throw core::StateError(QStringLiteral("The FIDE directory is unavailable. Try again later."));
         }
-        Json json = answer.json();
+        Json json = parseBody(answer);
         if (!json.is_object()) {
             throw core::FormatError(QStringLiteral("Invalid JSON."));
         }

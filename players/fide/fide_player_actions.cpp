@@ -12,6 +12,7 @@
 #include "store/task.h"
 #include "store/workspace_controller.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
@@ -200,8 +201,10 @@ struct FidePlayerPageController::Steps
         if (failure) {
             page.m_error = failure;
         } else if (page.m_use) {
+            // The callback closes the page, which may destroy this controller.
+            const QPointer<FidePlayerPageController> alive(&page);
             page.m_use(result);
-            if (!page.m_open) {
+            if (!alive || !page.m_open) {
                 co_return;
             }
         }

@@ -178,9 +178,24 @@ TEST_F(FidePlayerPageTest, addingToATournamentRegistersOnceAndRefusesDemosAndRep
     EXPECT_FALSE(fidePage->isPrimaryActionEnabled());
 
     ASSERT_TRUE(fidePage->result().has_value());
-    EXPECT_EQ(outcome(registerFidePlayer(*controller, open.id, *fidePage->result())),
+    const FideLookupResult loaded = *fidePage->result();
+
+    // A use callback that closes the page (and so destroys its state) ends the action quietly.
+    Tournament second(QStringLiteral("Second"));
+    storeTournament(second);
+    load();
+    auto closing = page(second.id, {});
+    closing = std::make_unique<FidePlayerPageController>(*controller, QStringLiteral("1503014"), second.id,
+                                                         [&](const FideLookupResult&) { closing.reset(); });
+    ASSERT_EQ(outcome(closing->load()), QStringLiteral("<ok>"));
+    QFuture<void> adding = closing->runPrimaryAction();
+    EXPECT_TRUE(store::testing::waitFor(adding));
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(controller->listedTournament(second.id)->players.size(), 1);
+
+    EXPECT_EQ(outcome(registerFidePlayer(*controller, open.id, loaded)),
               QStringLiteral("This FIDE player is already in the tournament."));
-    EXPECT_EQ(outcome(registerFidePlayer(*controller, demo.id, *fidePage->result())), QStringLiteral("Choose a real tournament."));
+    EXPECT_EQ(outcome(registerFidePlayer(*controller, demo.id, loaded)), QStringLiteral("Choose a real tournament."));
     EXPECT_TRUE(controller->listedTournament(demo.id)->players.isEmpty());
 }
 

@@ -63,6 +63,17 @@ FideRecordNotFound::FideRecordNotFound()
 {
 }
 
+bool isFideRecordNotFound(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const FideRecordNotFound&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 FidePlayerRecord FidePlayerRecord::fromJson(const Json& json)
 {
     return readingAnswer([&] {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace bv::players::fide {
@@ -21,6 +22,9 @@ public:
     void raise() const override { throw *this; }
     FideRecordNotFound* clone() const override { return new FideRecordNotFound(*this); }
 };
+
+// Whether a failure is the directory's answer that it does not list the FIDE ID.
+bool isFideRecordNotFound(const std::exception_ptr& error);
 
 // The sentence shown when an answer of the directory cannot be read as the record it should be.
 inline constexpr char UnreadableAnswerMessage[] = "The FIDE directory sent an answer that cannot be read.";

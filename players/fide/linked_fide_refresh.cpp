@@ -75,17 +75,6 @@ RunPlan planRun(const store::WorkspaceController& controller, const core::UtcTim
     return plan;
 }
 
-bool isNotFound(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const FideRecordNotFound&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 store::Task<void> refreshSteps(store::WorkspaceController& controller)
 {
     const core::UtcTime now = controller.clock().now();
@@ -115,7 +104,7 @@ store::Task<void> refreshSteps(store::WorkspaceController& controller)
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure && !isNotFound(failure)) {
+        if (failure && !isFideRecordNotFound(failure)) {
             failed = true;
             break;
         }

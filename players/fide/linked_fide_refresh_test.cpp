@@ -1,5 +1,7 @@
 #include "players/fide/linked_fide_refresh.h"
 
+#include "players/fide/linked_fide_check_triggers.h"
+
 #include "core/directory_player.h"
 #include "core/round.h"
 #include "core/team_settings.h"
@@ -186,6 +188,27 @@ TEST_F(LinkedFideRefreshTest, checksStartedWhileOneRunsShareIt)
     EXPECT_FALSE(controller->runningFideCheck().has_value());
     EXPECT_EQ(lookups(), 1);
     EXPECT_EQ(listed(open.id).players.first().rating, 2200);
+}
+
+TEST_F(LinkedFideRefreshTest, theChecksStartAfterTheFirstFrameAndFollowTheForeground)
+{
+    load();
+    LinkedFideCheckTriggers triggers(*controller);
+    load();
+    EXPECT_EQ(triggers.checksRequested(), 0); // nothing before the first frame
+    triggers.onFirstFrame();
+    EXPECT_EQ(triggers.checksRequested(), 1);
+    ASSERT_TRUE(store::testing::spinUntil([&] { return controller->lastFideCheckSignature().has_value(); }));
+    load();
+    EXPECT_EQ(triggers.checksRequested(), 2); // every change notification
+    triggers.setForeground(false);
+    triggers.onHourlyTick();
+    EXPECT_EQ(triggers.checksRequested(), 2);
+    triggers.setForeground(true); // resumed
+    EXPECT_EQ(triggers.checksRequested(), 3);
+    triggers.onHourlyTick();
+    EXPECT_EQ(triggers.checksRequested(), 4);
+    ASSERT_EQ(outcome(controller->queueTail()), QStringLiteral("<ok>"));
 }
 
 TEST(LinkedFideRulesTest, playersFollowTheFetchedRatingsUnlessEditedMeanwhile)

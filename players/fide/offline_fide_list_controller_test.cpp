@@ -66,7 +66,7 @@ TEST_F(OfflineFideListControllerTest, aDownloadCopiesEveryPageThenActivatesTheGe
 TEST_F(OfflineFideListControllerTest, aPausedDownloadResumesFromItsStoredCursorAndCount)
 {
     // The pause is asked while the second page is on its way; that page is still stored.
-    service.addFault({"GET", QStringLiteral("fide/offline/"), FakeService::FaultKind::Delay, 1, 1, 100});
+    service.addFault({"GET", QStringLiteral("fide/offline/"), FakeService::FaultKind::Delay, 1, 1, 600});
     QFuture<void> running = controller->downloadOfflineFideList();
     ASSERT_TRUE(store::testing::spinUntil([&] { return service.requestsTo("GET", QStringLiteral("fide/offline/")).size() == 2; }));
     controller->pause();
@@ -256,7 +256,7 @@ TEST_F(OfflineFideListControllerTest, theButtonAndDialogFollowTheDownloadStates)
     EXPECT_FALSE(dialog.progress.has_value());
 
     // Running: the button counts percent from the stored pages.
-    service.addFault({"GET", QStringLiteral("fide/offline/"), FakeService::FaultKind::Delay, 1, 1, 200});
+    service.addFault({"GET", QStringLiteral("fide/offline/"), FakeService::FaultKind::Delay, 1, 1, 800});
     QFuture<void> running = controller->downloadOfflineFideList();
     ASSERT_TRUE(store::testing::spinUntil([&] { return controller->downloadedCount() == 100; }));
     EXPECT_EQ(offlineListButtonState(*controller).label, QStringLiteral("Downloading 40%"));

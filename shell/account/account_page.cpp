@@ -1,5 +1,6 @@
 #include "shell/account/account_page.h"
 
+#include "shell/theme/workspace_theme.h"
 #include "store/account_client.h"
 
 #include <QFrame>
@@ -36,9 +37,7 @@ QLabel* fieldError(QWidget* parent, const QString& name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0xB3, 0x26, 0x1E));
-    label->setPalette(colours);
+    label->setProperty("errorText", true);
     label->hide();
     return label;
 }
@@ -125,6 +124,7 @@ AccountPage::AccountPage(store::AccountClient& client, SignInForm::Options optio
         emit closeRequested(QVariant(result));
     });
     connect(m_form.get(), &SignInForm::message, this, &AccountPage::message);
+    applyColours();
     refresh();
 }
 
@@ -200,9 +200,6 @@ void AccountPage::buildSignIn(QWidget* host)
     m_info = new QLabel(card);
     m_info->setObjectName(QStringLiteral("signInInfo"));
     m_info->setWordWrap(true);
-    QPalette positive = m_info->palette();
-    positive.setColor(QPalette::WindowText, QColor(0x1B, 0x7F, 0x3B));
-    m_info->setPalette(positive);
     column->addWidget(m_info);
 
     // Code step.
@@ -279,10 +276,6 @@ void AccountPage::buildSignIn(QWidget* host)
     m_error->setWordWrap(true);
     m_error->setMargin(12);
     m_error->setAutoFillBackground(true);
-    QPalette errorColours = m_error->palette();
-    errorColours.setColor(QPalette::WindowText, QColor(0xB3, 0x26, 0x1E));
-    errorColours.setColor(QPalette::Window, QColor(0xF9, 0xDE, 0xDC, 0x66));
-    m_error->setPalette(errorColours);
     column->addWidget(m_error);
     column->addSpacing(20);
 
@@ -432,6 +425,35 @@ void AccountPage::buildProfile(QWidget* host)
     connect(signOut, &QPushButton::clicked, this, &AccountPage::signOutRequested);
     column->addWidget(signOut, 0, Qt::AlignLeft);
     column->addStretch(1);
+}
+
+void AccountPage::applyColours()
+{
+    // From the theme in force, so a switch of theme while the page is open is followed.
+    const theme::WorkspaceTheme& look = theme::themeOf();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->property("errorText").toBool()) {
+            QPalette colours = label->palette();
+            colours.setColor(QPalette::WindowText, look.scheme.error);
+            label->setPalette(colours);
+        }
+    }
+    QPalette positive = m_info->palette();
+    positive.setColor(QPalette::WindowText, look.colors.success);
+    m_info->setPalette(positive);
+    // The error box: the error colour on the error container at 40 %.
+    QPalette box = m_error->palette();
+    box.setColor(QPalette::WindowText, look.scheme.error);
+    box.setColor(QPalette::Window, theme::withAlpha(look.scheme.errorContainer, 0.4));
+    m_error->setPalette(box);
+}
+
+void AccountPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyColours();
+    }
 }
 
 void AccountPage::refresh()

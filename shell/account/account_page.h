@@ -36,8 +36,10 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColours();
     void buildSignIn(QWidget* host);
     void buildProfile(QWidget* host);
     void refresh();

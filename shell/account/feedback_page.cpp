@@ -1,5 +1,6 @@
 #include "shell/account/feedback_page.h"
 
+#include "shell/theme/workspace_theme.h"
 #include "store/account_session.h"
 #include "store/service_client.h"
 
@@ -62,9 +63,6 @@ FeedbackPage::FeedbackPage(FeedbackDraftStore& drafts, store::AccountSession& se
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("feedbackError"));
     m_error->setWordWrap(true);
-    QPalette errorColours = m_error->palette();
-    errorColours.setColor(QPalette::WindowText, QColor(0xB3, 0x26, 0x1E));
-    m_error->setPalette(errorColours);
     column->addWidget(m_error);
     m_send = new QPushButton(QStringLiteral("Send"), this);
     m_send->setObjectName(QStringLiteral("feedbackSend"));
@@ -118,6 +116,9 @@ void FeedbackPage::load()
 
 void FeedbackPage::refresh()
 {
+    QPalette errorColours = m_error->palette();
+    errorColours.setColor(QPalette::WindowText, theme::themeOf().scheme.error);
+    m_error->setPalette(errorColours);
     m_error->setText(m_loadError);
     m_error->setVisible(!m_loadError.isEmpty());
     m_send->setEnabled(!m_loading && !m_sending);

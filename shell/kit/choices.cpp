@@ -1,6 +1,7 @@
 #include "shell/kit/choices.h"
 
 #include "shell/kit/fields.h"
+#include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/theme/painters.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -88,10 +88,10 @@ SegmentedChoiceList::SegmentedChoiceList(const ChoiceOptions& options,
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("segmentedChoiceList"));
-    auto* row = new QHBoxLayout(this);
+    // The segments wrap, 2 px apart both ways.
+    auto* row = new FlowLayout(this, 2, 2);
     const bool cc = themeOf().metrics.compactControls;
     row->setContentsMargins(3, cc ? 3 : 0, 3, cc ? 3 : 0);
-    row->setSpacing(2);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (const auto& [optionValue, label] : options) {
@@ -107,7 +107,6 @@ SegmentedChoiceList::SegmentedChoiceList(const ChoiceOptions& options,
             }
         });
     }
-    row->addStretch(1);
 }
 
 void SegmentedChoiceList::setValue(const QString& value)
@@ -124,12 +123,13 @@ void SegmentedChoiceList::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(t.colors.muted);
-    // The track spans the segments only.
+    // The track spans the segments only, with the inner padding around them.
     QRect track;
     for (const ChoiceSegment* segment : m_segments) {
         track = track.united(segment->geometry());
     }
-    track.adjust(-3, -3, 3, 3);
+    const QMargins padding = layout()->contentsMargins();
+    track = track.marginsAdded(padding).intersected(rect());
     const qreal radius = radiusPlusTwo(t.r());
     p.drawRoundedRect(QRectF(track), radius, radius);
 }
@@ -226,11 +226,8 @@ KitChoiceField::KitChoiceField(Options options, QWidget* parent)
     }
 }
 
-KitChoiceTab::KitChoiceTab(const QString& value,
-                           const QString& label,
-                           std::optional<int> count,
-                           const QString& semanticLabel,
-                           QWidget* parent)
+KitChoiceTab::KitChoiceTab(
+    const QString& value, const QString& label, std::optional<int> count, const QString& semanticLabel, QWidget* parent)
     : QAbstractButton(parent)
     , m_value(value)
     , m_count(count)
@@ -305,15 +302,15 @@ KitChoiceChips::KitChoiceChips(Options options, QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(options.title);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The tabs flow without gaps and wrap when they do not fit.
+    auto* row = new FlowLayout(this);
     for (const auto& [value, label] : options.options) {
         std::optional<int> count;
         if (options.counts.contains(value)) {
             count = options.counts.value(value);
         }
-        auto* tab = new KitChoiceTab(value, label, count, options.semanticLabel ? options.semanticLabel(value) : QString());
+        auto* tab =
+            new KitChoiceTab(value, label, count, options.semanticLabel ? options.semanticLabel(value) : QString());
         if (options.key) {
             tab->setObjectName(options.key(value));
         }
@@ -326,7 +323,6 @@ KitChoiceChips::KitChoiceChips(Options options, QWidget* parent)
             }
         });
     }
-    row->addStretch(1);
 }
 
 } // namespace bv::kit

@@ -3,6 +3,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/theme/painters.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -69,7 +70,7 @@ void NoteBox::paintEvent(QPaintEvent*)
 
 void NoteBox::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -86,7 +87,8 @@ void NoteBox::restyle()
 }
 
 InfoNote::InfoNote(const QString& text, QWidget* parent)
-    : NoteBox(text, QStringLiteral("info"), [] { return amber(themeOf().isDark()); }, parent)
+    : NoteBox(
+        text, QStringLiteral("info"), [] { return amber(themeOf().isDark()); }, parent)
 {
     setObjectName(QStringLiteral("infoNote"));
     setAccessibleName(QStringLiteral("Note: ") + text);
@@ -98,7 +100,8 @@ QColor InfoNote::amber(bool dark)
 }
 
 ErrorNote::ErrorNote(const QString& text, QWidget* parent)
-    : NoteBox(text, QStringLiteral("error"), [] { return themeOf().scheme.error; }, parent)
+    : NoteBox(
+        text, QStringLiteral("error"), [] { return themeOf().scheme.error; }, parent)
 {
     setObjectName(QStringLiteral("errorNote"));
     setAccessibleName(text);
@@ -147,7 +150,7 @@ EmptyState::EmptyState(const QString& icon, const QString& title, QWidget* actio
 
 void EmptyState::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -201,7 +204,7 @@ void DashedEmptyState::paintEvent(QPaintEvent*)
 
 void DashedEmptyState::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);

@@ -121,7 +121,7 @@ void PageHeader::setTrailing(QWidget* trailing)
 
 void PageHeader::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -168,7 +168,7 @@ BackButton::BackButton(QWidget* parent)
 
 void BackButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         setIcon(kitIcon(QStringLiteral("arrow_back"), themeOf().colors.mutedForeground, 18));
     }
     QPushButton::changeEvent(event);
@@ -177,7 +177,7 @@ void BackButton::changeEvent(QEvent* event)
 void closeCurrentPage(QWidget* context)
 {
     for (QWidget* w = context; w != nullptr; w = w->parentWidget()) {
-        if (auto* page = qobject_cast<KitPage*>(w)) {
+        if (auto* page = qobject_cast<PageFrame*>(w)) {
             emit page->closeRequested();
             return;
         }
@@ -185,7 +185,7 @@ void closeCurrentPage(QWidget* context)
 }
 
 KitPage::KitPage(Options options, QWidget* parent)
-    : QWidget(parent)
+    : PageFrame(parent)
     , m_options(std::move(options))
     , m_headerBar(new BarWidget(true))
     , m_scroll(new QScrollArea)
@@ -361,7 +361,8 @@ void WideSearchBox::paintEvent(QPaintEvent*)
     p.setPen(t.colors.mutedForeground);
     p.drawText(QRectF(36, 0, width() - 100, height()), Qt::AlignVCenter, QStringLiteral("Search anything…"));
     if (hasFocus()) {
-        theme::paintFocusRing(p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
+        theme::paintFocusRing(
+            p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
     }
 }
 
