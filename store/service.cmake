@@ -48,5 +48,5 @@ if(TARGET bv_store_tests)
         sync_run_test.cpp
         workspace_controller_test.cpp
     )
-    target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
+    target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test Qt6::Concurrent)
 endif()

@@ -5,14 +5,16 @@
 #include "store/testing/session_fixture.h"
 
 #include <QTcpServer>
+#include <QUnhandledException>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
 namespace bv::store {
 namespace {
 
-using testing::FakeService;
 using testing::failureText;
+using testing::FakeService;
 using testing::resultOf;
 
 TEST(ServiceAddress, normalizesOrRefusesAddresses)
@@ -59,7 +61,8 @@ TEST(ServiceAddress, apiUriJoinsWithOneSlashAndKeepsTheQuery)
 {
     EXPECT_EQ(apiUri(QStringLiteral("https://brevanto.app///"), QStringLiteral("me")).toString(),
               QStringLiteral("https://brevanto.app/api/v1/me"));
-    const QUrl page = apiUri(QStringLiteral("https://brevanto.app"), QStringLiteral("players?offset=100&includeDeleted=true"));
+    const QUrl page =
+        apiUri(QStringLiteral("https://brevanto.app"), QStringLiteral("players?offset=100&includeDeleted=true"));
     EXPECT_EQ(page.path(), QStringLiteral("/api/v1/players"));
     EXPECT_EQ(page.query(), QStringLiteral("offset=100&includeDeleted=true"));
 }
@@ -68,8 +71,8 @@ TEST(ServiceAddress, recordIdsEnterPathsOnlyAsUuids)
 {
     EXPECT_EQ(recordPathSegment(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")),
               QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
-    for (const char* id : {"../auth/logout", "a/b", "x?offset=0", "", "0f8fad5b-d9cb-469f-a165-70867728950e/x",
-                           "%2e%2e"}) {
+    for (const char* id :
+         {"../auth/logout", "a/b", "x?offset=0", "", "0f8fad5b-d9cb-469f-a165-70867728950e/x", "%2e%2e"}) {
         SCOPED_TRACE(id);
         EXPECT_THROW(recordPathSegment(QString::fromLatin1(id)), core::FormatError);
     }
@@ -82,8 +85,30 @@ TEST(UserErrorMessage, givesTheSentenceOfEachKind)
     EXPECT_EQ(userErrorMessage(core::FormatError(QStringLiteral("Invalid JSON."))), QStringLiteral("Invalid JSON."));
     EXPECT_EQ(userErrorMessage(TimeoutError()), QStringLiteral("Connection unavailable. Please try again."));
     EXPECT_EQ(userErrorMessage(ConnectionError()), QStringLiteral("Connection unavailable. Please try again."));
-    EXPECT_EQ(userErrorMessage(std::runtime_error("disk full")), QStringLiteral("disk full"));
     EXPECT_EQ(userErrorMessage(std::make_exception_ptr(core::StateError(groups))), groups);
+}
+
+// A failure that carries no sentence of ours is never shown as its own description, which may name
+// files or database internals; the organizer reads one plain sentence.
+TEST(UserErrorMessage, failuresWithoutAUserSentenceGiveTheGenericSentence)
+{
+    const QString generic = QStringLiteral("Something went wrong. Please try again.");
+    const std::runtime_error internal("/home/ada/.local/share/Brevanto/brevanto.db: fdatasync: I/O error");
+    EXPECT_EQ(userErrorMessage(internal), generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(internal)), generic);
+    EXPECT_EQ(userErrorMessage(core::TypeError()), generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(QUnhandledException(std::make_exception_ptr(internal)))),
+              generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(42)), generic);
+
+    // Thrown in a worker and carried across a future, it arrives the same way.
+    QFuture<void> worker = QtConcurrent::run([] { throw std::runtime_error("sqlite3_step: database is locked"); });
+    try {
+        worker.waitForFinished();
+        FAIL() << "the worker's failure reaches the caller";
+    } catch (...) {
+        EXPECT_EQ(userErrorMessage(std::current_exception()), generic);
+    }
 }
 
 class HttpClientTest : public ::testing::Test

@@ -5,12 +5,11 @@
 #include "core/round.h"
 #include "core/team_settings.h"
 #include "screens/common/choice_chip.h"
-#include "screens/common/collapsible_block.h"
-#include "screens/common/flow_layout.h"
 #include "screens/tournament/correction_history_list.h"
 #include "screens/tournament/correction_rules.h"
 #include "screens/tournament/result_labels.h"
 #include "shell/kit/fields.h"
+#include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/theme/workspace_theme.h"
@@ -205,7 +204,7 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
         reported));
     connect(
         m_reportedAt, &QLineEdit::textEdited, this, [this](const QString& text) { m_input->setReportedText(text); });
-    m_reportedBlock = new CollapsibleBlock(reportedBlockTitle(true), reported, false, this);
+    m_reportedBlock = new kit::ExpandableSection(reportedBlockTitle(true), reported, false, this);
     m_reportedBlock->setObjectName(QStringLiteral("correctionReportedBlock"));
     column->addWidget(m_reportedBlock);
 
@@ -237,7 +236,8 @@ void CorrectionTimingStep::refresh()
     for (int i = 0; i < m_options.size(); ++i) {
         m_options[i]->setChecked(timing == m_optionTimings[i]);
     }
-    m_reportedBlock->setTitle(reportedBlockTitle(m_input->isReportedNow()));
+    m_reportedBlock->headerButton()->setText(reportedBlockTitle(m_input->isReportedNow()));
+    m_reportedBlock->headerButton()->setAccessibleName(m_reportedBlock->headerButton()->text());
     const bool valid = m_input->isReportedTextValid();
     m_reportedError->setVisible(!valid);
     m_reportedAt->setProperty("fieldError", !valid);
@@ -351,14 +351,14 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
         return c;
     };
     auto* main = new QWidget(body());
-    auto* mainRow = new FlowLayout(main, 8, 8);
+    auto* mainRow = new kit::FlowLayout(main, 8, 8);
     for (GameResult result : {GameResult::white, GameResult::draw, GameResult::black}) {
         mainRow->addWidget(chip(result, main, shortResultLabel(result), resultDescription(result)));
     }
     column->addWidget(main);
 
     auto* others = new QWidget;
-    auto* otherRow = new FlowLayout(others, 8, 8);
+    auto* otherRow = new kit::FlowLayout(others, 8, 8);
     for (GameResult result : {GameResult::whiteForfeit,
                               GameResult::blackForfeit,
                               GameResult::doubleForfeit,
@@ -374,7 +374,7 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
     }
     const bool otherChosen =
         m_before != GameResult::white && m_before != GameResult::draw && m_before != GameResult::black;
-    auto* otherBlock = new CollapsibleBlock(QStringLiteral("Other results"), others, otherChosen, body());
+    auto* otherBlock = new kit::ExpandableSection(QStringLiteral("Other results"), others, otherChosen, body());
     otherBlock->setObjectName(QStringLiteral("otherResults"));
     column->addWidget(otherBlock);
 

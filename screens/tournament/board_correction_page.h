@@ -27,6 +27,7 @@ class QPushButton;
 
 namespace bv::kit {
 class ErrorNote;
+class ExpandableSection;
 class LabeledField;
 } // namespace bv::kit
 
@@ -37,7 +38,6 @@ class WorkspaceShell;
 namespace bv::screens {
 
 class ChoiceChip;
-class CollapsibleBlock;
 
 // The step that asks when the error was reported and why: the timing question (when it applies),
 // the reason, the reported time and what saving will change. Every change reports the whole
@@ -72,7 +72,7 @@ private:
     QList<QPushButton*> m_options;
     QList<core::CorrectionTiming> m_optionTimings;
     QLineEdit* m_reason = nullptr;
-    CollapsibleBlock* m_reportedBlock = nullptr;
+    kit::ExpandableSection* m_reportedBlock = nullptr;
     QLineEdit* m_reportedAt = nullptr;
     QLabel* m_reportedError = nullptr;
     QLabel* m_impact = nullptr;

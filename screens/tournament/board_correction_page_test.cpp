@@ -2,8 +2,8 @@
 
 #include "core/result_corrections.h"
 #include "screens/common/choice_chip.h"
-#include "screens/common/collapsible_block.h"
 #include "screens/tournament/testing/shell_fixture.h"
+#include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 
 #include <QLabel>
@@ -106,7 +106,7 @@ TEST_F(BoardCorrectionPageTest, anEarlierSwissRoundAsksWhenTheErrorWasReportedBe
     EXPECT_EQ(text(QStringLiteral("correctionDeadlineConfirmation")), QStringLiteral("<hidden>"));
 
     // An impossible reported time is named and blocks the save; a blank reason too.
-    click(find<CollapsibleBlock>(QStringLiteral("correctionReportedBlock"))->titleButton());
+    click(find<kit::ExpandableSection>(QStringLiteral("correctionReportedBlock"))->headerButton());
     retype(QStringLiteral("correctionReportedAtField"), QStringLiteral("2026-13-01 10:00"));
     EXPECT_EQ(text(QStringLiteral("correctionReportedAtError")), QStringLiteral("Enter a valid local date and time."));
     EXPECT_FALSE(saveEnabled());
@@ -115,7 +115,7 @@ TEST_F(BoardCorrectionPageTest, anEarlierSwissRoundAsksWhenTheErrorWasReportedBe
     retype(QStringLiteral("correctionReportedAtField"), QStringLiteral("2026-03-01 10:00"));
     EXPECT_TRUE(saveEnabled());
     EXPECT_EQ(text(QStringLiteral("correctionReportedAtError")), QStringLiteral("<hidden>"));
-    EXPECT_EQ(find<CollapsibleBlock>(QStringLiteral("correctionReportedBlock"))->title(),
+    EXPECT_EQ(find<kit::ExpandableSection>(QStringLiteral("correctionReportedBlock"))->headerButton()->text(),
               QString::fromUtf16(u"Reported earlier · Change time"));
     retype(QStringLiteral("correctionReasonField"), QStringLiteral("   "));
     EXPECT_FALSE(saveEnabled());
@@ -160,7 +160,7 @@ TEST_F(BoardCorrectionPageTest, theLastRoundOfAnUnfinishedSwissNeedsNoQuestionAn
     EXPECT_EQ(text(QStringLiteral("correctionDeadlineConfirmation")),
               QStringLiteral("Saving confirms that the error was reported within the announced deadline or before "
                              "results were published."));
-    click(find<CollapsibleBlock>(QStringLiteral("otherResults"))->titleButton());
+    click(find<kit::ExpandableSection>(QStringLiteral("otherResults"))->headerButton());
     auto* clear = find<ChoiceChip>(QStringLiteral("correction-result-pending"));
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->text(), QStringLiteral("Clear result"));
@@ -229,7 +229,7 @@ TEST_F(BoardCorrectionPageTest, afterARatingOnlyCorrectionOnlyTheRatingReportCan
     EXPECT_EQ(page->report().timing, CorrectionTiming::ratingOnly);
     // The page starts from the result the rating report now holds.
     EXPECT_EQ(page->before(), GameResult::draw);
-    click(find<CollapsibleBlock>(QStringLiteral("otherResults"))->titleButton());
+    click(find<kit::ExpandableSection>(QStringLiteral("otherResults"))->headerButton());
     EXPECT_EQ(find(QStringLiteral("correction-result-pending")), nullptr);
     EXPECT_EQ(text(QStringLiteral("correction-impact")),
               QStringLiteral("Only the rating report will change after the tournament ends. Standings and pairings "

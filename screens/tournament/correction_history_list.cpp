@@ -1,7 +1,7 @@
 #include "screens/tournament/correction_history_list.h"
 
-#include "screens/common/collapsible_block.h"
 #include "screens/tournament/correction_rules.h"
+#include "shell/kit/fields.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QLabel>
@@ -51,7 +51,7 @@ CorrectionHistoryList::CorrectionHistoryList(const core::Tournament& tournament,
         item->setAccessibleName(entries[i].title + QStringLiteral(", ") + entries[i].subtitle);
         items->addWidget(item);
     }
-    auto* block = new CollapsibleBlock(QStringLiteral("Previous corrections"), list, true, this);
+    auto* block = new kit::ExpandableSection(QStringLiteral("Previous corrections"), list, true, this);
     block->setObjectName(QStringLiteral("previousCorrections"));
     column->addWidget(block);
 }

@@ -1,8 +1,8 @@
 #include "screens/tournament/result_picker.h"
 
 #include "screens/common/choice_chip.h"
-#include "screens/common/flow_layout.h"
 #include "screens/tournament/result_labels.h"
+#include "shell/kit/flow_layout.h"
 
 namespace bv::screens {
 
@@ -11,7 +11,7 @@ ResultPicker::ResultPicker(qint64 round, qint64 board, core::GameResult current,
     , m_board(board)
 {
     setObjectName(QStringLiteral("result-picker-%1-%2").arg(round).arg(board));
-    auto* flow = new FlowLayout(this, 8, 8);
+    auto* flow = new kit::FlowLayout(this, 8, 8);
     flow->setContentsMargins(0, 0, 0, 12);
     for (const ResultChoice& choice : resultPickerChoices()) {
         auto* chip = new ChoiceChip(choice.label, choice.tooltip, {}, this);

@@ -1,9 +1,9 @@
 #include "screens/tournament/round_chooser.h"
 
 #include "screens/common/choice_chip.h"
-#include "screens/common/flow_layout.h"
 #include "screens/tournament/board_layout.h"
 #include "shell/kit/choices.h"
+#include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
@@ -34,7 +34,7 @@ void retire(QWidget* widget)
 RoundChooser::RoundChooser(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_flow(new FlowLayout(this, 10, 10))
+    , m_flow(new kit::FlowLayout(this, 10, 10))
 {
     setObjectName(QStringLiteral("roundChooser"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

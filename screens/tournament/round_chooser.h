@@ -13,10 +13,13 @@
 
 class QToolButton;
 
+namespace bv::kit {
+class FlowLayout;
+}
+
 namespace bv::screens {
 
 class ChoiceChip;
-class FlowLayout;
 
 class RoundChooser final : public QWidget
 {
@@ -59,7 +62,7 @@ private:
     void choose(std::optional<qint64> round);
 
     Options m_options;
-    FlowLayout* m_flow;
+    kit::FlowLayout* m_flow;
     QList<QWidget*> m_parts;
     QToolButton* m_previous = nullptr;
     QToolButton* m_menu = nullptr;

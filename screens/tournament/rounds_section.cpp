@@ -3,11 +3,11 @@
 #include "pairing/pair_and_store.h"
 #include "pairing/round_lifecycle.h"
 #include "screens/common/choice_chip.h"
-#include "screens/common/flow_layout.h"
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/board_list.h"
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/entrance_motion.h"
+#include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
@@ -155,7 +155,7 @@ RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWid
 
     m_confirmation = new QWidget(m_roundsForm);
     m_confirmation->setObjectName(QStringLiteral("discardConfirmation"));
-    auto* confirmationRow = new FlowLayout(m_confirmation, 8, 8);
+    auto* confirmationRow = new kit::FlowLayout(m_confirmation, 8, 8);
     m_confirmationText = new QLabel(m_confirmation);
     m_confirmationText->setObjectName(QStringLiteral("discardConfirmationText"));
     auto* keep = actionButton(
@@ -372,8 +372,7 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
     chooser.cumulative = false;
     chooser.onChanged = [this](std::optional<qint64> chosen) {
         if (chosen) {
-            chooseRound(m_state, *chosen);
-            refresh();
+            showRound(*chosen);
         }
     };
     chooser.actions = chooserActions(tournament, m_view);
@@ -385,6 +384,12 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
     m_list->setRows(buildBoardRows(
         tournament, round, m_view.listedGames, m_state.openResultBoard, isRoundEditable(tournament, round)));
     placeContent();
+}
+
+void RoundsSection::showRound(qint64 round)
+{
+    chooseRound(m_state, round);
+    refresh();
 }
 
 void RoundsSection::runPairing()

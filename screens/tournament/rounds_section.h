@@ -58,6 +58,9 @@ public:
 
     // Rebuilds everything from the controller's selected tournament.
     void refresh();
+    // What picking a round in the chooser does: pins the round and closes the picker, the discard
+    // confirmation and the filter.
+    void showRound(qint64 round);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
