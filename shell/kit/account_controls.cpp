@@ -1,7 +1,9 @@
 #include "shell/kit/account_controls.h"
 
+#include "shell/kit/accessibility.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/kit/surfaces.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -19,13 +21,6 @@ namespace bv::kit {
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // The 52 px avatar: the initials (not scaled with the text) or a person icon on the primary colour.
 class ProfileAvatar final : public QWidget
@@ -125,9 +120,9 @@ void AccountStatusNote::restyle()
 
 AccountSectionCard::AccountSectionCard(
     const QString& title, const QString& subtitle, const QString& icon, QWidget* content, QWidget* parent)
-    : QWidget(parent)
+    : WindowPaddedCard(accountCardPadding, parent)
     , m_icon(new QLabel)
-    , m_title(new QLabel(title))
+    , m_title(new HeadingLabel(title))
     , m_subtitle(new QLabel(subtitle))
     , m_iconName(icon)
 {
@@ -149,7 +144,6 @@ AccountSectionCard::AccountSectionCard(
     m_title->setObjectName(QStringLiteral("accountSectionTitle"));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setAccessibleName(title);
     m_subtitle->setObjectName(QStringLiteral("accountSectionSubtitle"));
     m_subtitle->setWordWrap(true);
     m_subtitle->setTextFormat(Qt::PlainText);
@@ -163,20 +157,8 @@ AccountSectionCard::AccountSectionCard(
     }
     // A card taller than its content (beside a taller one) keeps the content at the top.
     column->addStretch(1);
-    m_card = new PaddedCard(inner);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_card);
+    setContent(inner);
     restyle();
-    new WindowWidthWatcher(this, [this](int width) {
-        const int side = qRound(accountCardPadding(width));
-        m_card->setPadding(QMargins(side, side, side, side));
-    });
-}
-
-int AccountSectionCard::padding() const
-{
-    return m_card->padding().left();
 }
 
 void AccountSectionCard::changeEvent(QEvent* event)
@@ -184,7 +166,7 @@ void AccountSectionCard::changeEvent(QEvent* event)
     if (theme::isThemeChange(event)) {
         restyle();
     }
-    QWidget::changeEvent(event);
+    WindowPaddedCard::changeEvent(event);
 }
 
 void AccountSectionCard::restyle()

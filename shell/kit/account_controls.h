@@ -5,6 +5,8 @@
 // (initials avatar, name, email and the "Signed in" note, stacked on narrow widths or large text)
 // and AccountStatusNote (an icon and a one-line status, announced when it changes).
 
+#include "shell/kit/surfaces.h"
+
 #include <QWidget>
 
 class QBoxLayout;
@@ -12,8 +14,6 @@ class QLabel;
 class QVBoxLayout;
 
 namespace bv::kit {
-
-class PaddedCard;
 
 class AccountStatusNote final : public QWidget
 {
@@ -42,7 +42,7 @@ private:
     bool m_positive;
 };
 
-class AccountSectionCard final : public QWidget
+class AccountSectionCard final : public WindowPaddedCard
 {
     Q_OBJECT
 
@@ -53,8 +53,7 @@ public:
                        QWidget* content,
                        QWidget* parent = nullptr);
 
-    // The inner padding now: 24 when the window is at least 600 wide, else 18.
-    int padding() const;
+    // padding(): 24 when the window is at least 600 wide, else 18.
     QLabel* titleLabel() const { return m_title; }
 
 protected:
@@ -63,7 +62,6 @@ protected:
 private:
     void restyle();
 
-    PaddedCard* m_card;
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_subtitle;

@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int DotSize = 13;
 constexpr int DotGap = 6;
-
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
 
 QFont valueFont()
 {
@@ -200,13 +196,8 @@ AppearancePresetCard::AppearancePresetCard(const QString& name,
     // Announced as selected exactly when the preset is the edited appearance.
     setCheckable(true);
     setChecked(selected);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (onActivate) {
-        connect(this, &QAbstractButton::clicked, this, [onActivate = std::move(onActivate)] { onActivate(); });
-    }
+    makeClickable(*this, std::move(onActivate));
 }
 
 QColor AppearancePresetCard::backgroundColor() const
@@ -249,7 +240,7 @@ void AppearancePresetCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(outlineColor(), 1));
     p.setBrush(backgroundColor());
     p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
-    if (keyboardFocus(this)) {
+    if (hasKeyboardFocus(this)) {
         theme::paintFocusRing(p, face, t.r(), t.buttonFocusRing(theme::ButtonKind::outline, {.focused = true}));
     }
 
@@ -303,10 +294,8 @@ AppearanceOptionField::AppearanceOptionField(AppearanceOption option,
     setText(theme::optionLabel(option));
     setToolTip(appearanceOptionTooltip(option, m_value));
     setAccessibleName(appearanceOptionTooltip(option, m_value));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeClickable(*this);
     m_menu->setObjectName(appearanceOptionKey(option) + QStringLiteral("-menu"));
     for (const QString& value : theme::optionValues(m_option)) {
         auto* action = new QWidgetAction(m_menu);
@@ -346,7 +335,7 @@ void AppearanceOptionField::paintEvent(QPaintEvent*)
     const theme::WorkspaceTheme& t = themeOf();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || keyboardFocus(this) || isDown()) {
+    if (underMouse() || hasKeyboardFocus(this) || isDown()) {
         p.fillRect(rect(), isDown() ? t.focusOverlay() : t.hoverOverlay());
     }
     // Only a line along the bottom edge.

@@ -4,6 +4,7 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -27,11 +28,6 @@ QFont segmentFont()
     theme::TextStyle style = t.textStyle(theme::TextRole::labelLarge);
     style.size = t.metrics.compactControls ? 14 : 12;
     return t.font(style);
-}
-
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 } // namespace
@@ -66,7 +62,7 @@ void ChoiceSegment::paintEvent(QPaintEvent*)
                               : t.colors.background);
         p.drawRoundedRect(box, t.r(), t.r());
     }
-    if (keyboardFocus(this)) {
+    if (hasKeyboardFocus(this)) {
         p.setPen(QPen(t.colors.ring, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box, t.r(), t.r());
@@ -268,7 +264,7 @@ void KitChoiceTab::paintEvent(QPaintEvent*)
     const theme::WorkspaceTheme& t = themeOf();
     const bool cc = t.metrics.compactControls;
     const bool hovered = underMouse();
-    const bool focused = keyboardFocus(this);
+    const bool focused = hasKeyboardFocus(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (focused || (!cc && hovered)) {

@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
@@ -26,13 +27,6 @@ namespace bv::kit {
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // The read-only box: a field outline without the ring, not focusable.
 class ReadOnlyBox final : public QWidget
@@ -71,11 +65,6 @@ private:
     QString m_icon;
 };
 
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 // The header row of an expandable section: the title and a chevron that points down while folded.
 class SectionHeaderButton final : public QAbstractButton
 {
@@ -84,9 +73,7 @@ public:
     {
         setText(title);
         setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
+        makeClickable(*this);
         setAccessibleName(title);
     }
 
@@ -100,16 +87,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const theme::WorkspaceTheme& t = themeOf();
-        const theme::States states{.hovered = underMouse(), .pressed = isDown(), .focused = keyboardFocus(this)};
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.button(theme::ButtonKind::ghost, states).background);
-        p.drawRoundedRect(QRectF(rect()), t.r(), t.r());
-        if (states.focused) {
-            theme::paintFocusRing(
-                p, QRectF(rect()).adjusted(3, 3, -3, -3), t.r(), t.buttonFocusRing(theme::ButtonKind::ghost, states));
-        }
+        paintGhostFace(p, *this);
         p.setFont(t.font(theme::TextRole::titleMedium));
         p.setPen(t.colors.foreground);
         p.drawText(QRectF(8, 0, width() - 8 - 18 - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -13,6 +13,7 @@
 #include "shell/theme/theme_style.h"
 #include "store/workspace_controller.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -470,6 +471,11 @@ TEST_F(KitControlsTest, signInFramePadsItsCardByTheColumnWidthAndCloses)
     auto* title = frame.findChild<QLabel*>(QStringLiteral("signInTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->font().pixelSize(), 24);
+    // Announced as a heading.
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::Heading);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Sign in"));
 
     QSignalSpy closes(&frame, &PageFrame::closeRequested);
     auto* back = frame.findChild<QPushButton*>(QStringLiteral("pageBackButton"));

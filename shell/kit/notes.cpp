@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -15,17 +16,6 @@
 namespace bv::kit {
 
 using theme::themeOf;
-
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-} // namespace
 
 NoteBox::NoteBox(const QString& text, const QString& icon, std::function<QColor()> color, QWidget* parent)
     : QWidget(parent)

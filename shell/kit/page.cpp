@@ -3,6 +3,7 @@
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -23,13 +24,6 @@ namespace bv::kit {
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // A bar filled with the surface colour and a 1 px line on one edge.
 class BarWidget final : public QWidget

@@ -3,6 +3,7 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
@@ -27,11 +28,6 @@ constexpr PlayerLibrarySort Sorts[] = {PlayerLibrarySort::name,
                                        PlayerLibrarySort::blitz,
                                        PlayerLibrarySort::federation};
 
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 } // namespace
 
 SortMenuButton::SortMenuButton(const QString& text, QWidget* parent)
@@ -40,9 +36,7 @@ SortMenuButton::SortMenuButton(const QString& text, QWidget* parent)
     setText(text);
     setToolTip(QStringLiteral("Sort by"));
     setAccessibleName(text);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
+    makeClickable(*this);
 }
 
 QSize SortMenuButton::sizeHint() const
@@ -62,18 +56,9 @@ QSize SortMenuButton::minimumSizeHint() const
 void SortMenuButton::paintEvent(QPaintEvent*)
 {
     const theme::WorkspaceTheme& t = themeOf();
-    const theme::States states{
-        .hovered = underMouse(), .pressed = isDown(), .focused = keyboardFocus(this), .disabled = !isEnabled()};
-    const theme::ButtonLook look = t.button(theme::ButtonKind::ghost, states);
     QPainter p(this);
+    const theme::ButtonLook look = paintGhostFace(p, *this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.background);
-    p.drawRoundedRect(QRectF(rect()), t.r(), t.r());
-    if (states.focused) {
-        theme::paintFocusRing(
-            p, QRectF(rect()).adjusted(3, 3, -3, -3), t.r(), t.buttonFocusRing(theme::ButtonKind::ghost, states));
-    }
     const qreal middle = height() / 2.0;
     paintIcon(p, QRectF(8, middle - 9, 18, 18), QStringLiteral("sort"), look.foreground);
     p.setFont(t.font(theme::TextRole::button));

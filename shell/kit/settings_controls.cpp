@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/kit/surfaces.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"
@@ -23,26 +24,6 @@ using theme::Brightness;
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
-theme::States buttonStates(const QAbstractButton& button)
-{
-    return {.hovered = button.underMouse(),
-            .pressed = button.isDown(),
-            .focused = keyboardFocus(&button),
-            .disabled = !button.isEnabled()};
-}
 
 // A miniature workspace: top bar, sidebar and a content box with three lines.
 void paintPreview(QPainter& p, const QRectF& area, const ThemePreviewColors& c)
@@ -97,7 +78,7 @@ void SectionCard::paintEvent(QPaintEvent*)
 }
 
 IconTitledCard::IconTitledCard(const QString& title, const QString& icon, QWidget* child, QWidget* parent)
-    : QWidget(parent)
+    : WindowPaddedCard(settingsCardPadding, parent)
     , m_icon(new QLabel)
     , m_title(new QLabel(title))
     , m_iconName(icon)
@@ -123,20 +104,8 @@ IconTitledCard::IconTitledCard(const QString& title, const QString& icon, QWidge
     }
     // A card taller than its content (beside a taller one) keeps the content at the top.
     column->addStretch(1);
-    m_card = new PaddedCard(inner);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_card);
+    setContent(inner);
     restyle();
-    new WindowWidthWatcher(this, [this](int width) {
-        const int side = qRound(settingsCardPadding(width));
-        m_card->setPadding(QMargins(side, side, side, side));
-    });
-}
-
-int IconTitledCard::padding() const
-{
-    return m_card->padding().left();
 }
 
 void IconTitledCard::changeEvent(QEvent* event)
@@ -144,7 +113,7 @@ void IconTitledCard::changeEvent(QEvent* event)
     if (theme::isThemeChange(event)) {
         restyle();
     }
-    QWidget::changeEvent(event);
+    WindowPaddedCard::changeEvent(event);
 }
 
 void IconTitledCard::restyle()
@@ -163,13 +132,8 @@ SettingsLinkRow::SettingsLinkRow(
 {
     setText(title);
     setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral(", ") + subtitle);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (action) {
-        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-    }
+    makeClickable(*this, std::move(action));
 }
 
 QSize SettingsLinkRow::sizeHint() const
@@ -192,17 +156,9 @@ QSize SettingsLinkRow::minimumSizeHint() const
 void SettingsLinkRow::paintEvent(QPaintEvent*)
 {
     const theme::WorkspaceTheme& t = themeOf();
-    const theme::States states = buttonStates(*this);
-    const theme::ButtonLook look = t.button(theme::ButtonKind::ghost, states);
     QPainter p(this);
+    const theme::ButtonLook look = paintGhostFace(p, *this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.background);
-    p.drawRoundedRect(QRectF(rect()), t.r(), t.r());
-    if (states.focused) {
-        theme::paintFocusRing(
-            p, QRectF(rect()).adjusted(3, 3, -3, -3), t.r(), t.buttonFocusRing(theme::ButtonKind::ghost, states));
-    }
     const qreal middle = height() / 2.0;
     paintIcon(p, QRectF(4, middle - 10, 20, 20), m_icon, look.foreground);
     paintIcon(p, QRectF(width() - 4 - 18, middle - 9, 18, 18), QStringLiteral("chevron_right"), look.foreground);
@@ -254,13 +210,8 @@ ThemeModeTile::ThemeModeTile(ThemeMode mode,
     setAccessibleName(label(mode));
     setCheckable(true);
     setChecked(selected);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (onTap) {
-        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
-    }
+    makeClickable(*this, std::move(onTap));
 }
 
 QString ThemeModeTile::label(ThemeMode mode)

@@ -5,6 +5,7 @@
 // tappable row with icon, title, subtitle and chevron) and ThemeModeTile (one of the three
 // theme-mode choices, with a miniature workspace preview of each brightness).
 
+#include "shell/kit/surfaces.h"
 #include "shell/theme/workspace_colors.h"
 
 #include <QAbstractButton>
@@ -19,8 +20,6 @@ enum class ThemeMode;
 }
 
 namespace bv::kit {
-
-class PaddedCard;
 
 class SectionCard final : public QWidget
 {
@@ -42,15 +41,13 @@ private:
     int m_padding = 24;
 };
 
-class IconTitledCard final : public QWidget
+class IconTitledCard final : public WindowPaddedCard
 {
     Q_OBJECT
 
 public:
+    // padding(): 24 when the window is at least 600 wide, else 16.
     IconTitledCard(const QString& title, const QString& icon, QWidget* child, QWidget* parent = nullptr);
-
-    // 24 when the window is at least 600 wide, else 16.
-    int padding() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -58,7 +55,6 @@ protected:
 private:
     void restyle();
 
-    PaddedCard* m_card;
     QLabel* m_icon;
     QLabel* m_title;
     QString m_iconName;

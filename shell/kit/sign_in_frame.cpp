@@ -1,7 +1,9 @@
 #include "shell/kit/sign_in_frame.h"
 
+#include "shell/kit/accessibility.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/kit/surfaces.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"
@@ -24,11 +26,6 @@ namespace {
 
 constexpr int SignInColumnWidth = 440;
 
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
 // A small muted link: 11 px text padded 8 left and right.
 class CompactLinkButton final : public QAbstractButton
 {
@@ -37,9 +34,7 @@ public:
     {
         setText(text);
         setAccessibleName(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
+        makeClickable(*this);
     }
 
     QSize sizeHint() const override { return {8 + textWidth(linkFont(), text()) + 8, themeOf().controlHeight()}; }
@@ -47,20 +42,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const theme::WorkspaceTheme& t = themeOf();
-        const theme::States states{.hovered = underMouse(), .pressed = isDown(), .focused = keyboardFocus(this)};
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const theme::ButtonLook look = t.button(theme::ButtonKind::ghost, states);
-        p.setPen(Qt::NoPen);
-        p.setBrush(look.background);
-        p.drawRoundedRect(QRectF(rect()), t.r(), t.r());
-        if (states.focused) {
-            theme::paintFocusRing(
-                p, QRectF(rect()).adjusted(3, 3, -3, -3), t.r(), t.buttonFocusRing(theme::ButtonKind::ghost, states));
-        }
+        paintGhostFace(p, *this);
         p.setFont(linkFont());
-        p.setPen(t.colors.mutedForeground);
+        p.setPen(themeOf().colors.mutedForeground);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -120,7 +105,7 @@ SignInPageFrame::SignInPageFrame(const QString& title,
     : PageFrame(parent)
     , m_scroll(new QScrollArea)
     , m_column(new QWidget)
-    , m_title(new QLabel(title))
+    , m_title(new HeadingLabel(title))
 {
     setObjectName(QStringLiteral("signInPage"));
     auto* outer = new QVBoxLayout(this);
@@ -159,7 +144,6 @@ SignInPageFrame::SignInPageFrame(const QString& title,
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
-    m_title->setAccessibleName(title);
     innerLayout->addWidget(m_title);
     innerLayout->addSpacing(24);
     if (content != nullptr) {

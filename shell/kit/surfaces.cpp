@@ -183,6 +183,29 @@ PaddedCard::PaddedCard(QWidget* child, QMargins padding, QWidget* parent)
 {
 }
 
+WindowPaddedCard::WindowPaddedCard(std::function<qreal(qreal windowWidth)> padding, QWidget* parent)
+    : QWidget(parent)
+    , m_card(new PaddedCard)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_card);
+    new WindowWidthWatcher(this, [this, padding = std::move(padding)](int width) {
+        const int side = qRound(padding(width));
+        m_card->setPadding(QMargins(side, side, side, side));
+    });
+}
+
+int WindowPaddedCard::padding() const
+{
+    return m_card->padding().left();
+}
+
+void WindowPaddedCard::setContent(QWidget* content)
+{
+    m_card->setChild(content);
+}
+
 MetricTile::MetricTile(const QString& label,
                        const QString& value,
                        const QString& icon,

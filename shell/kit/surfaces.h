@@ -94,6 +94,25 @@ public:
                         QWidget* parent = nullptr);
 };
 
+// A PaddedCard whose padding follows the window's width by a rule (the account and settings
+// cards); the content is set once built.
+class WindowPaddedCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WindowPaddedCard(std::function<qreal(qreal windowWidth)> padding, QWidget* parent = nullptr);
+
+    // The inner padding now, on every side.
+    int padding() const;
+
+protected:
+    void setContent(QWidget* content);
+
+private:
+    PaddedCard* m_card;
+};
+
 class MetricTile final : public KitSurface
 {
     Q_OBJECT
