@@ -9,6 +9,7 @@
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
@@ -100,6 +101,7 @@ shell::ShellScreens workspaceScreens()
                        [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
                            return new WorkspaceSummaryView(shell.controller());
                        });
+    screens::installRoundsScreens(screens);
     screens::installStandingsScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
