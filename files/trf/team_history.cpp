@@ -6,6 +6,7 @@
 #include "core/tournament.h"
 #include "files/trf/team_trf_reader.h"
 #include "files/trf/trf_import_tables.h"
+#include "files/trf/trf_reader.h"
 #include "files/trf/white_space.h"
 
 #include <QHash>
@@ -447,7 +448,7 @@ GameResult decodeTeamBoardResult(const QString& white, const QString& black, boo
         }
         fail("An empty board must lose by forfeit.");
     }
-    const std::optional<GameResult> result = resultOfTrfLetters(ratedTrfLetter(white), ratedTrfLetter(black));
+    const std::optional<GameResult> result = gameResultFromTrfLetters(ratedTrfLetter(white), ratedTrfLetter(black));
     if (!result) {
         fail("Non-reciprocal team board results.");
     }

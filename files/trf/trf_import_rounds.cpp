@@ -41,7 +41,7 @@ const std::optional<TrfRoundCell>& cellOf(const TrfImportTables& tables, qsizety
 
 GameResult playedResult(const QString& white, const QString& black)
 {
-    const std::optional<GameResult> result = resultOfTrfLetters(white, black);
+    const std::optional<GameResult> result = gameResultFromTrfLetters(white, black);
     if (!result) {
         fail(QStringLiteral("Contradictory results in TRF file: ") + white + u'/' + black);
     }
@@ -386,7 +386,7 @@ QString ratedTrfLetter(const QString& letter)
     return letter;
 }
 
-std::optional<GameResult> resultOfTrfLetters(const QString& white, const QString& black)
+std::optional<GameResult> gameResultFromTrfLetters(const QString& white, const QString& black)
 {
     static const QHash<QString, GameResult> results = {
         {QStringLiteral("1/0"), GameResult::white},

@@ -2,7 +2,6 @@
 
 // What the first pass of the TRF reader collects for the second pass, which builds the rounds.
 
-#include "core/game_result.h"
 #include "core/scoring.h"
 
 #include <QHash>
@@ -138,11 +137,8 @@ struct TrfImportTables
 void buildImportedRounds(core::Tournament& tournament, const TrfImportTables& tables, const TrfImportOptions& options);
 
 // The result letters W, D and L: a game played but not rated. The individual and the team reader
-// read them as 1, = and 0 (ratedTrfLetter) before they look up the result.
+// read them as 1, = and 0 (ratedTrfLetter) before they look up the result (gameResultFromTrfLetters).
 bool isUnratedTrfLetter(const QString& letter);
 QString ratedTrfLetter(const QString& letter);
-// The result of a game from White's and Black's letters ("1" and "0", "+" and "-", both blank for a
-// pending game, ...), none for a pair that no game gives.
-std::optional<core::GameResult> resultOfTrfLetters(const QString& white, const QString& black);
 
 } // namespace bv::files
