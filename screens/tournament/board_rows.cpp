@@ -46,6 +46,29 @@ playerCell(const QHash<qint64, const core::TournamentPlayer*>& byNumber, qint64 
 
 } // namespace
 
+QString boardPlayerName(const core::Tournament& tournament, qint64 number)
+{
+    if (number == 0) {
+        return QStringLiteral("Empty board");
+    }
+    for (const core::TournamentPlayer& player : tournament.players) {
+        if (player.number == number) {
+            return player.name;
+        }
+    }
+    return QStringLiteral("#%1").arg(number);
+}
+
+void paintColourDot(QPainter& painter, const QRectF& rect, bool white)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1));
+    painter.setBrush(white ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x1E, 0x29, 0x3B));
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.restore();
+}
+
 QString BoardRow::resultKey() const
 {
     return QStringLiteral("game-result-%1-%2").arg(round).arg(board);

@@ -152,9 +152,16 @@ TEST_F(RoundsSectionTest, tapsOpenThePickerTheCorrectionPageOrNothing)
     EXPECT_EQ(bye.resultLabel, QString::fromUtf16(u"½ bye"));
     EXPECT_FALSE(bye.black.present);
 
+    auto* chipBefore = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipBefore, nullptr);
+    const QRect chipPlace = chipBefore->geometry();
     click(QStringLiteral("game-result-2-2"));
     EXPECT_NE(find<ResultPicker>(QStringLiteral("result-picker-2-2")), nullptr);
     EXPECT_EQ(section()->viewState().openResultBoard, 2);
+    // The rebuilt chooser places its new controls where the old ones stood.
+    auto* chipAfter = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipAfter, nullptr);
+    EXPECT_EQ(chipAfter->geometry(), chipPlace);
     // Choosing the current result again closes the picker and changes nothing.
     click(QStringLiteral("result-choice-2-2-pending"));
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-2-2")) == nullptr; }));
