@@ -7,14 +7,17 @@
 //   wait:<ms>                  lets the event loop run
 //   shot:<file.png>            saves the window
 //   resize:<w>x<h>             resizes the window
+//   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
 // A step that finds no widget stops the run with exit code 1.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +83,14 @@ int main(int argc, char** argv)
                 return 1;
             }
             QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            QTest::qWait(150);
+        } else if (kind == u"scroll") {
+            auto* area = qobject_cast<QAbstractScrollArea*>(visibleWidget(view, value.section(u'=', 0, 0)));
+            if (area == nullptr) {
+                std::fprintf(stderr, "no visible scroll area named %s\n", qPrintable(value.section(u'=', 0, 0)));
+                return 1;
+            }
+            area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
             QTest::qWait(150);
         } else if (kind == u"type") {
             auto* edit = qobject_cast<QLineEdit*>(visibleWidget(view, value.section(u'=', 0, 0)));

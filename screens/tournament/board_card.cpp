@@ -2,6 +2,7 @@
 
 #include "core/tournament.h"
 #include "screens/tournament/board_layout.h"
+#include "screens/tournament/board_rows.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -30,28 +31,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1));
-        p.setBrush(m_white ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x1E, 0x29, 0x3B));
-        p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+        paintColourDot(p, QRectF(0, 0, 12, 12), m_white);
     }
 
 private:
     bool m_white;
 };
-
-QString playerName(const core::Tournament& tournament, qint64 number)
-{
-    if (number == 0) {
-        return QStringLiteral("Empty board");
-    }
-    for (const core::TournamentPlayer& player : tournament.players) {
-        if (player.number == number) {
-            return player.name;
-        }
-    }
-    return QStringLiteral("#%1").arg(number);
-}
 
 QWidget* line(bool white, const QString& name, QLabel** label, QWidget* parent)
 {
@@ -79,8 +64,8 @@ BoardCard::BoardCard(const core::Tournament& tournament,
     const qint64 black = board.homeWhite ? board.awayPlayer : board.homePlayer;
     m_board = new QLabel(QStringLiteral("Board %1").arg(board.board), this);
     m_board->setFont(theme::themeOf().font(theme::TextRole::labelLarge));
-    m_white = line(true, playerName(tournament, white), &m_whiteName, this);
-    m_black = line(false, playerName(tournament, black), &m_blackName, this);
+    m_white = line(true, boardPlayerName(tournament, white), &m_whiteName, this);
+    m_black = line(false, boardPlayerName(tournament, black), &m_blackName, this);
     m_trailing = new QWidget(this);
     m_trailing->setObjectName(QStringLiteral("boardCardControl"));
     m_trailing->setAccessibleName(QStringLiteral("Board %1").arg(board.board));

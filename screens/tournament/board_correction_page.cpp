@@ -5,6 +5,7 @@
 #include "core/round.h"
 #include "core/team_settings.h"
 #include "screens/common/choice_chip.h"
+#include "screens/tournament/board_rows.h"
 #include "screens/tournament/correction_history_list.h"
 #include "screens/tournament/correction_rules.h"
 #include "screens/tournament/result_labels.h"
@@ -49,19 +50,6 @@ QLabel* mutedLine(const QString& text, QWidget* parent, const QString& key = {})
     QLabel* label = textLine(text, theme::TextRole::bodySmall, parent, key);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
-}
-
-QString playerName(const core::Tournament& tournament, qint64 number)
-{
-    if (number == 0) {
-        return QStringLiteral("Empty board");
-    }
-    for (const core::TournamentPlayer& player : tournament.players) {
-        if (player.number == number) {
-            return player.name;
-        }
-    }
-    return QStringLiteral("#%1").arg(number);
 }
 
 // An answer to the timing question: an outlined button with a radio mark, a title and an
@@ -335,7 +323,7 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
                                QStringLiteral("correctionBoard")));
     column->addWidget(
         textLine(QString::fromUtf16(u"%1 — %2")
-                     .arg(playerName(m_options.tournament, white), playerName(m_options.tournament, black)),
+                     .arg(boardPlayerName(m_options.tournament, white), boardPlayerName(m_options.tournament, black)),
                  theme::TextRole::bodyLarge,
                  body(),
                  QStringLiteral("correctionPlayers")));

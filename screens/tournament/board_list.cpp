@@ -217,9 +217,7 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, bool white) {
         const CellParts parts = cellParts(cell, m.nameLineHeight);
-        p.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1));
-        p.setBrush(white ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x1E, 0x29, 0x3B));
-        p.drawEllipse(parts.dot.adjusted(0.5, 0.5, -0.5, -0.5));
+        paintColourDot(p, parts.dot, white);
         if (!player.present) {
             p.setFont(m_view->nameFont());
             p.setPen(t.colors.mutedForeground);

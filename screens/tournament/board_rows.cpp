@@ -46,6 +46,29 @@ playerCell(const QHash<qint64, const core::TournamentPlayer*>& byNumber, qint64 
 
 } // namespace
 
+QString boardPlayerName(const core::Tournament& tournament, qint64 number)
+{
+    if (number == 0) {
+        return QStringLiteral("Empty board");
+    }
+    for (const core::TournamentPlayer& player : tournament.players) {
+        if (player.number == number) {
+            return player.name;
+        }
+    }
+    return QStringLiteral("#%1").arg(number);
+}
+
+void paintColourDot(QPainter& painter, const QRectF& rect, bool white)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x94, 0xA3, 0xB8), 1));
+    painter.setBrush(white ? QColor(0xF8, 0xFA, 0xFC) : QColor(0x1E, 0x29, 0x3B));
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.restore();
+}
+
 QString BoardRow::resultKey() const
 {
     return QStringLiteral("game-result-%1-%2").arg(round).arg(board);
@@ -148,11 +171,11 @@ BoardRowGeometry boardRowGeometry(const BoardRow& row, qreal width, qreal picker
         g.black = QRectF(g.result.right() + 20, top + (line - blackHeight) / 2, side, blackHeight);
         contentBottom = top + line;
         noteLeft = left + boardWidth;
-        Q_UNUSED(s);
         break;
     }
     case BoardRowForm::twoLine: {
-        const qreal boardWidth = 28;
+        // 28 px of board number at the standard text size; larger text widens it.
+        const qreal boardWidth = 28 * s;
         const qreal players = std::max<qreal>(inner - boardWidth - 12 - resultWidth, 0);
         const qreal whiteHeight = playerCellHeight(row.white, players, metrics);
         const qreal blackHeight = playerCellHeight(row.black, players, metrics);

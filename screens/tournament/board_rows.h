@@ -10,6 +10,7 @@
 #include "screens/tournament/rounds_view_state.h"
 
 #include <QList>
+#include <QPainter>
 #include <QRectF>
 #include <QString>
 
@@ -54,6 +55,12 @@ struct BoardRow
 
     friend bool operator==(const BoardRow&, const BoardRow&) = default;
 };
+
+// The name of a board's player by pairing number: "Empty board" for 0, "#<n>" for a number no
+// entrant holds (the first entrant with the number otherwise).
+QString boardPlayerName(const core::Tournament& tournament, qint64 number);
+// The colour dot of a board side: light for White, dark for Black, with a thin grey-blue rim.
+void paintColourDot(QPainter& painter, const QRectF& rect, bool white);
 
 // The rows of the listed games of a round. Editable rows route taps as boardEntry decides; the
 // Overview passes hideDetails for rows without subtitles.

@@ -213,6 +213,10 @@ void RoundChooser::build(bool compact)
     for (QWidget* action : std::as_const(m_options.actions)) {
         m_flow->addWidget(action);
     }
+    // The new controls are placed now: when the chooser keeps its size, nothing else would lay them
+    // out.
+    m_flow->invalidate();
+    m_flow->activate();
     updateGeometry();
 }
 

@@ -152,9 +152,16 @@ TEST_F(RoundsSectionTest, tapsOpenThePickerTheCorrectionPageOrNothing)
     EXPECT_EQ(bye.resultLabel, QString::fromUtf16(u"½ bye"));
     EXPECT_FALSE(bye.black.present);
 
+    auto* chipBefore = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipBefore, nullptr);
+    const QRect chipPlace = chipBefore->geometry();
     click(QStringLiteral("game-result-2-2"));
     EXPECT_NE(find<ResultPicker>(QStringLiteral("result-picker-2-2")), nullptr);
     EXPECT_EQ(section()->viewState().openResultBoard, 2);
+    // The rebuilt chooser places its new controls where the old ones stood.
+    auto* chipAfter = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipAfter, nullptr);
+    EXPECT_EQ(chipAfter->geometry(), chipPlace);
     // Choosing the current result again closes the picker and changes nothing.
     click(QStringLiteral("result-choice-2-2-pending"));
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-2-2")) == nullptr; }));
@@ -312,6 +319,37 @@ TEST_F(RoundsSectionTest, aLongRoundHasButtonsOnlyForTheRowsOnScreen)
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Enter result, board 400"));
     click(button);
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-400")) != nullptr; }));
+}
+
+} // namespace
+} // namespace bv::screens
+
+namespace bv::screens {
+namespace {
+
+// The shell's reporting of a failed action: a refusal's own sentence, or for a failure without one
+// (a worker's exception naming a file) the generic sentence; nothing once the shell is gone.
+TEST_F(RoundsSectionTest, aFailedActionReportsOneSentenceAndNothingAfterTheShellIsGone)
+{
+    start({field(4, 3)});
+    shell->runReportingErrors(QtFuture::makeExceptionalFuture<void>(
+        std::make_exception_ptr(std::runtime_error("/home/ada/.local/share/Brevanto/brevanto.db: I/O error"))));
+    ASSERT_TRUE(settle([&] { return !shell->currentMessage().isEmpty(); }));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Something went wrong. Please try again."));
+
+    shell->runReportingErrors(QtFuture::makeExceptionalFuture<void>(
+        std::make_exception_ptr(core::StateError(QStringLiteral("All scheduled rounds have been played.")))));
+    ASSERT_TRUE(
+        settle([&] { return shell->currentMessage() == QStringLiteral("All scheduled rounds have been played."); }));
+
+    QPromise<void> late;
+    late.start();
+    shell->runReportingErrors(late.future());
+    shell.reset();
+    late.setException(std::make_exception_ptr(core::StateError(QStringLiteral("Too late."))));
+    late.finish();
+    QTest::qWait(10);
+    SUCCEED() << "a failure after the shell closed shows nothing and does not crash";
 }
 
 } // namespace
