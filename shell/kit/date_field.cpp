@@ -7,7 +7,6 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
-#include <QAction>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
@@ -17,9 +16,64 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace bv::kit {
+
+namespace {
+
+// Keeps a trailing button at the end of its line edit's face, vertically centred.
+class TrailingPlacement final : public QObject
+{
+public:
+    TrailingPlacement(QLineEdit* edit, QToolButton* button)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_button(button)
+    {
+        edit->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const int side = 28;
+        const int right = m_edit->width() - theme::RingMargin - 6;
+        m_button->setGeometry(right - side, (m_edit->height() - side) / 2, side, side);
+    }
+
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+};
+
+} // namespace
+
+QToolButton* addTrailingButton(QLineEdit* edit, const QString& icon, const QString& tooltip, const QString& key)
+{
+    auto* button = new QToolButton(edit);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setIcon(kitIcon(icon, theme::themeOf().colors.mutedForeground, 18));
+    button->setIconSize(QSize(18, 18));
+    edit->setTextMargins(0, 0, 30, 0);
+    new TrailingPlacement(edit, button);
+    return button;
+}
 
 QDate earliestFieldDate()
 {
@@ -60,7 +114,7 @@ Validation validateDateText(const QString& text,
         return QStringLiteral("Choose %1 or earlier.").arg(isoDateText(latest));
     }
     if (extraCheck) {
-        return extraCheck(text);
+        return extraCheck(trimmed);
     }
     return std::nullopt;
 }
@@ -100,13 +154,9 @@ DateField::DateField(Options options, QWidget* parent)
     m_input->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     m_input->setInputMethodHints(Qt::ImhDate | Qt::ImhTime);
     m_input->installEventFilter(this);
-    m_calendarAction = m_input->addAction(
-        kitIcon(QStringLiteral("calendar_month"), theme::themeOf().colors.mutedForeground, 18),
-        QLineEdit::TrailingPosition);
-    m_calendarAction->setObjectName(QStringLiteral("choose-date"));
-    m_calendarAction->setToolTip(QStringLiteral("Choose date"));
-    m_calendarAction->setText(QStringLiteral("Choose date"));
-    connect(m_calendarAction, &QAction::triggered, this, &DateField::toggleCalendar);
+    m_calendarButton =
+        addTrailingButton(m_input, QStringLiteral("calendar_month"), QStringLiteral("Choose date"), QStringLiteral("choose-date"));
+    connect(m_calendarButton, &QToolButton::clicked, this, &DateField::toggleCalendar);
     connect(m_input, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_options.onChanged) {
             m_options.onChanged(text);
@@ -127,7 +177,7 @@ void DateField::addTo(Form& form)
         // A read-only field neither checks nor writes: its value stands as it was.
         return;
     }
-    form.add({this, m_input, [this] { return validate(); }, [this] { save(); }});
+    form.add(this, m_input, [this] { return validate(); }, [this] { save(); });
 }
 
 QString DateField::text() const
@@ -284,7 +334,8 @@ void DateField::commit(const QString& text)
     if (m_popup) {
         m_popup->hide();
     }
-    m_input->setFocus(Qt::OtherFocusReason);
+    // The focus goes back to the calendar button, as after any popup of the field.
+    m_calendarButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool DateField::eventFilter(QObject* watched, QEvent* event)

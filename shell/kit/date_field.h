@@ -4,7 +4,7 @@
 // field is a text field that takes typed dates, with a calendar button that opens a small calendar
 // in a popup. It takes part in a kit Form: it validates with the form and hands its trimmed text
 // to its save action when the form is saved. Object names: the field's key (the label when none)
-// on the line edit, "choose-date" on the calendar action, "date-popup", "date-calendar",
+// on the line edit, "choose-date" on the calendar button, "date-popup", "date-calendar",
 // "clear-date", "set-date" in the popup.
 
 #include "shell/kit/validators.h"
@@ -17,15 +17,19 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QCalendarWidget;
 class QFrame;
 class QLineEdit;
+class QToolButton;
 
 namespace bv::kit {
 
 class Form;
 class LabeledField;
+
+// An icon button inside the end of a framed line edit (the calendar, the clock, clearing); the
+// text keeps clear of it. The line edit owns it.
+QToolButton* addTrailingButton(QLineEdit* edit, const QString& icon, const QString& tooltip, const QString& key);
 
 // The default bounds of every date field.
 QDate earliestFieldDate(); // 1800-01-01
@@ -86,9 +90,9 @@ public:
     // Whether an empty text fails with "Required" (a date-time field needs a date with a time).
     void setRequired(bool required) { m_options.required = required; }
     bool isEditable() const { return m_options.enabled; }
-    // The text field (none when read-only) and the calendar button's action.
+    // The text field (none when read-only) and the calendar button.
     QLineEdit* input() const { return m_input; }
-    QAction* calendarAction() const { return m_calendarAction; }
+    QToolButton* calendarButton() const { return m_calendarButton; }
 
     // Checks the text and shows the sentence under the field; gives it.
     Validation validate();
@@ -122,7 +126,7 @@ private:
     Options m_options;
     LabeledField* m_field = nullptr;
     QLineEdit* m_input = nullptr;
-    QAction* m_calendarAction = nullptr;
+    QToolButton* m_calendarButton = nullptr;
     QPointer<QFrame> m_popup;
     QCalendarWidget* m_calendar = nullptr;
     std::optional<QDate> m_picked;

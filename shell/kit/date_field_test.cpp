@@ -6,7 +6,6 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -121,7 +120,7 @@ TEST_F(DateFieldTest, typedAndPickedDatesReachTheFormAlike)
     EXPECT_EQ(saved, QStringLiteral("2025-05-02"));
 
     // The calendar opens on the typed day; a picked day is committed as the same text.
-    field->calendarAction()->trigger();
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
     ASSERT_TRUE(field->isCalendarOpen());
     EXPECT_EQ(field->calendar()->selectedDate(), QDate(2025, 5, 2));
     field->calendar()->setSelectedDate(QDate(2025, 5, 9));
@@ -136,7 +135,7 @@ TEST_F(DateFieldTest, typedAndPickedDatesReachTheFormAlike)
     EXPECT_EQ(saved, QStringLiteral("2025-05-09"));
 
     // "Clear date" empties the field and reports the empty text.
-    field->calendarAction()->trigger();
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
     auto* clear = field->findChild<QPushButton*>(QStringLiteral("clear-date"));
     ASSERT_NE(clear, nullptr);
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -172,7 +171,7 @@ TEST_F(DateFieldTest, aReadOnlyFieldShowsItsTextWithoutCalendarAndNeverWrites)
     options.onSaved = [&](const QString& text) { saved = text; };
     auto field = show(options);
     EXPECT_EQ(field->input(), nullptr);
-    EXPECT_EQ(field->calendarAction(), nullptr);
+    EXPECT_EQ(field->calendarButton(), nullptr);
     auto* readOnly = field->findChild<KitReadOnlyField*>();
     ASSERT_NE(readOnly, nullptr);
     EXPECT_EQ(readOnly->shownValue(), QStringLiteral("2025-01-09"));

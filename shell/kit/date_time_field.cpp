@@ -7,7 +7,6 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -134,12 +133,8 @@ DateTimeField::DateTimeField(Options options, QWidget* parent)
     m_time->setPlaceholderText(QStringLiteral("HH:mm"));
     m_time->setInputMethodHints(Qt::ImhDate | Qt::ImhTime);
     m_time->installEventFilter(this);
-    m_chooseTime = m_time->addAction(kitIcon(QStringLiteral("schedule"), theme::themeOf().colors.mutedForeground, 18),
-                                     QLineEdit::TrailingPosition);
-    m_chooseTime->setObjectName(QStringLiteral("choose-time"));
-    m_chooseTime->setToolTip(QStringLiteral("Choose time"));
-    m_chooseTime->setText(QStringLiteral("Choose time"));
-    connect(m_chooseTime, &QAction::triggered, this, &DateTimeField::toggleChooser);
+    m_chooseTime = addTrailingButton(m_time, QStringLiteral("schedule"), QStringLiteral("Choose time"), QStringLiteral("choose-time"));
+    connect(m_chooseTime, &QToolButton::clicked, this, &DateTimeField::toggleChooser);
     connect(m_time, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_state.timeText = text;
         refresh();
@@ -190,7 +185,7 @@ void DateTimeField::buildDateField()
 
 void DateTimeField::addTo(Form& form)
 {
-    form.add({this, m_time, [this] { return validate(); }, [this] { save(); }});
+    form.add(this, m_time, [this] { return validate(); }, [this] { save(); });
 }
 
 Validation DateTimeField::validate()
@@ -276,7 +271,8 @@ void DateTimeField::setChosenTime()
         m_popup->hide();
     }
     refresh();
-    m_time->setFocus(Qt::OtherFocusReason);
+    // The focus goes back to the "Choose time" button.
+    m_chooseTime->setFocus(Qt::OtherFocusReason);
 }
 
 void DateTimeField::clear()

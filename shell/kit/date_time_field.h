@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QBoxLayout;
 class QComboBox;
 class QFrame;
@@ -119,7 +118,7 @@ private:
     DateField* m_date = nullptr;
     LabeledField* m_timeField = nullptr;
     QLineEdit* m_time = nullptr;
-    QAction* m_chooseTime = nullptr;
+    QToolButton* m_chooseTime = nullptr;
     QPointer<QFrame> m_popup;
     QComboBox* m_hour = nullptr;
     QComboBox* m_minute = nullptr;

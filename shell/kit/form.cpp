@@ -13,6 +13,16 @@ void Form::add(Field field)
     m_fields.append(std::move(field));
 }
 
+void Form::add(QWidget* widget, QWidget* focus, std::function<Validation()> validate, std::function<void()> save)
+{
+    Field field;
+    field.widget = widget;
+    field.focus = focus;
+    field.validate = std::move(validate);
+    field.save = std::move(save);
+    add(std::move(field));
+}
+
 int Form::size() const
 {
     return static_cast<int>(std::count_if(m_fields.cbegin(), m_fields.cend(), [](const Field& field) {
@@ -51,8 +61,9 @@ bool Form::validateAndRevealFirstError() const
     if (first == nullptr) {
         return true;
     }
-    revealInScrollArea(first->widget, !theme::reduceMotion());
-    QWidget* focus = first->focus ? first->focus.data() : first->widget.data();
+    QWidget* located = first->locate ? first->locate() : nullptr;
+    revealInScrollArea(located ? located : first->widget.data(), !theme::reduceMotion());
+    QWidget* focus = located ? located : first->focus ? first->focus.data() : first->widget.data();
     focus->setFocus(Qt::OtherFocusReason);
     return false;
 }

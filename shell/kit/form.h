@@ -27,9 +27,12 @@ public:
         std::function<Validation()> validate;
         // Hands the field's value to its save action.
         std::function<void()> save;
+        // For a field of several inputs: the one to reveal and focus after a failed check.
+        std::function<QWidget*()> locate;
     };
 
     void add(Field field);
+    void add(QWidget* widget, QWidget* focus, std::function<Validation()> validate, std::function<void()> save);
     // Every field of a destroyed widget is skipped.
     int size() const;
 
