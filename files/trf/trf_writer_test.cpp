@@ -331,6 +331,17 @@ TEST(TrfWriter, headerValuesAreCleanedAndTheGroupNameJoinsTheName)
     EXPECT_TRUE(text.contains(QStringLiteral("102 IA  Kiss")));
     EXPECT_TRUE(text.contains(QStringLiteral("122  60 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("222 3600")));
+
+    // Minutes too many for a 64-bit count of seconds give no encoded time control instead of a wrapped
+    // number.
+    t.timeControl = QStringLiteral("999999999999999999999+30");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.timeControl = QStringLiteral("60+");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.timeControl = QStringLiteral("G/60");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.encodedTimeControl = QStringLiteral("40/5400+30:1800+30");
+    EXPECT_EQ(parseEncodedTimeControl(t), QStringLiteral("40/5400+30:1800+30"));
 }
 
 TEST(TrfWriter, rankingHistoryMarkerFollowsCorrectionsAndHistoricalChanges)
@@ -361,6 +372,29 @@ TEST(TrfWriter, rankingHistoryMarkerFollowsCorrectionsAndHistoricalChanges)
         EXPECT_EQ(lines(writeTrf(t)).contains(QStringLiteral("### Brevanto: historical-ranking-corrections")), c.marked)
             << c.what;
     }
+}
+
+} // namespace
+} // namespace bv::files
+
+namespace bv::files {
+namespace {
+
+TEST(TrfWriter, exportsProposeTheDisplayNameWithTheirEnding)
+{
+    Tournament t = core::testing::makeTournament(2, 3);
+    t.eventId = QStringLiteral("0b0f2f6e-8a53-4c1e-9d7e-3f3a2b1c0d9e");
+    t.groupName = QStringLiteral("U18");
+    TrfWriteOptions trf16;
+    trf16.trf16 = true;
+    TrfWriteOptions report;
+    report.ratingReport = true;
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open · U18.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, trf16), QStringLiteral("Spring Open · U18-trf16.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open · U18-rating.trf"));
+    t.teamEvent = core::TeamSettings();
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open-teams.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open-team-rating.trf"));
 }
 
 } // namespace
