@@ -66,7 +66,9 @@ TournamentWizard* createNewTournamentWizard(shell::WorkspaceShell& shell, bool t
         return controller.queueGroupConfiguration(std::move(tournament), std::move(names));
     };
     parameters.clock = &controller.clock();
-    auto* wizard = new TournamentWizard(std::move(parameters));
+    // Made inside the shell, never as a window of its own: the page stack takes it over.
+    auto* wizard = new TournamentWizard(std::move(parameters), &shell);
+    wizard->hide();
     QPointer<shell::WorkspaceShell> guard(&shell);
     connectClose(shell, wizard, [guard] {
         // The new tournament is selected; its entrants come next.
@@ -110,7 +112,9 @@ TournamentWizard* createTournamentSettingsWizard(shell::WorkspaceShell& shell, c
         return controller.queueGroupConfiguration(std::move(tournament), std::move(names), copy);
     };
     parameters.clock = &controller.clock();
-    auto* wizard = new TournamentWizard(std::move(parameters));
+    // Made inside the shell, never as a window of its own: the page stack takes it over.
+    auto* wizard = new TournamentWizard(std::move(parameters), &shell);
+    wizard->hide();
     connectClose(shell, wizard);
     return wizard;
 }

@@ -355,9 +355,6 @@ void TournamentWizard::arrange()
     if (wanted != m_arrangedFor) {
         m_arrangedFor = wanted;
         for (QPushButton* button : {m_back, m_save, m_next}) {
-            button->setParent(nullptr);
-        }
-        for (QPushButton* button : {m_back, m_save, m_next}) {
             if (inHeader) {
                 button->setParent(m_headerActions->parentWidget());
                 m_headerActions->addWidget(button);

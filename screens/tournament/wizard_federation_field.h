@@ -5,6 +5,7 @@
 // reports the resolved code as it is typed, chosen and saved. A stored code outside the country
 // table stays acceptable unchanged; no other unknown code can be entered.
 
+#include "core/federations.h"
 #include "shell/kit/validators.h"
 
 #include <QString>
@@ -18,9 +19,6 @@ class QLineEdit;
 class QStringListModel;
 class QToolButton;
 
-namespace bv::core {
-struct FederationInfo;
-}
 namespace bv::kit {
 class Form;
 class LabeledField;

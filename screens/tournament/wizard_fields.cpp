@@ -184,6 +184,9 @@ void ChoiceSlot::setContent(QWidget* content, bool deleteAtOnce)
     m_content = content;
     if (content) {
         m_layout->addWidget(content);
+        // Shown at once rather than after the next event, so the new field can take input and
+        // focus straight away.
+        content->show();
     }
 }
 

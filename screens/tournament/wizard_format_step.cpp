@@ -76,8 +76,9 @@ WizardFormatStep::WizardFormatStep(WizardContext context, QWidget* parent)
         [this](QStringList names) { state().setGroupNames(std::move(names)); });
     m_groupSetup->addTo(form());
     m_groups = new kit::FormSection(QStringLiteral("Groups (optional)"), m_groupSetup);
-    m_groups->setVisible(!locked && t.eventId.isEmpty() && state().offersGroupSetup());
     column()->addWidget(m_groups);
+    // Hidden only once inside the page: shown while parentless it would open as a window.
+    m_groups->setVisible(!locked && t.eventId.isEmpty() && state().offersGroupSetup());
 
     // 3. Time control.
     WizardTextField::Options timeControl;
