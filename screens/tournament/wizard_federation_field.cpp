@@ -1,6 +1,7 @@
 #include "screens/tournament/wizard_federation_field.h"
 
 #include "core/federations.h"
+#include "screens/common/federation_flag.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace bv::screens {
-
-QString federationLabel(const std::optional<core::FederationInfo>& info, const QString& fallback)
-{
-    if (!info) {
-        return fallback;
-    }
-    return QStringLiteral("%1 (%2)").arg(info->countryName, info->code);
-}
 
 std::optional<core::FederationInfo> resolveFederation(const QString& text)
 {

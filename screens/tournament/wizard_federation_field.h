@@ -6,6 +6,7 @@
 // table stays acceptable unchanged; no other unknown code can be entered.
 
 #include "core/federations.h"
+#include "screens/common/federation_flag.h"
 #include "shell/kit/validators.h"
 
 #include <QString>
@@ -26,8 +27,6 @@ class LabeledField;
 
 namespace bv::screens {
 
-// "<country> (<code>)", or the fallback without a federation.
-QString federationLabel(const std::optional<core::FederationInfo>& info, const QString& fallback);
 // A code ("hun", " HUN "), a country name ("hungary") or a label ("Hungary (HUN)"), folded.
 std::optional<core::FederationInfo> resolveFederation(const QString& text);
 // "Select a country or enter a FIDE code" for a text that does not resolve and is not the stored code.
