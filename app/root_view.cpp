@@ -10,7 +10,9 @@
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/fide/screens/fide_screens.h"
+#include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
+#include "screens/tournament/tournament_import_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -102,6 +104,8 @@ shell::ShellScreens workspaceScreens()
                            return new WorkspaceSummaryView(shell.controller());
                        });
     screens::installRoundsScreens(screens);
+    screens::installTournamentImportScreens(screens);
+    screens::installExportTiles(screens);
     // After the player screens: the player library's own section, when it exists, is kept.
     players::fide::installFideScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
