@@ -12,6 +12,7 @@
 #include "players/fide/screens/fide_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
+#include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
@@ -104,6 +105,7 @@ shell::ShellScreens workspaceScreens()
                            return new WorkspaceSummaryView(shell.controller());
                        });
     screens::installRoundsScreens(screens);
+    screens::installStandingsScreens(screens);
     screens::installTournamentImportScreens(screens);
     screens::installExportTiles(screens);
     // After the player screens: the player library's own section, when it exists, is kept.
