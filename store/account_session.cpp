@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <utility>
+
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 
@@ -235,21 +237,30 @@ QFuture<bool> AccountSession::ensureSessionRestored()
     if (!m_token.isEmpty() || m_restoreChecked) {
         return QtFuture::makeReadyFuture(false);
     }
-    if (m_restoreInFlight) {
-        return *m_restoreInFlight;
-    }
-    QFuture<bool> restore = restoreSession().future();
-    if (restore.isFinished()) {
-        return restore;
-    }
-    const quint64 serial = ++m_restoreSerial;
-    m_restoreInFlight = restore;
-    restore.then(this, [this, serial](QFuture<bool>) {
-        if (m_restoreSerial == serial) {
-            m_restoreInFlight.reset();
+    if (m_restoreWaiters.isEmpty()) {
+        QFuture<bool> restore = restoreSession().future();
+        if (restore.isFinished()) {
+            return restore;
         }
-    });
-    return restore;
+        // A QFuture keeps one continuation, so the restore's own future feeds every caller's: a
+        // caller that continued on the shared future would replace the continuation of the one
+        // before.
+        restore.then(this, [this](QFuture<bool> done) {
+            const QList<std::shared_ptr<QPromise<bool>>> waiters = std::exchange(m_restoreWaiters, {});
+            for (const std::shared_ptr<QPromise<bool>>& waiter : waiters) {
+                try {
+                    waiter->addResult(done.result());
+                } catch (...) {
+                    waiter->setException(std::current_exception());
+                }
+                waiter->finish();
+            }
+        });
+    }
+    auto waiter = std::make_shared<QPromise<bool>>();
+    waiter->start();
+    m_restoreWaiters.append(waiter);
+    return waiter->future();
 }
 
 Task<bool> AccountSession::restoreSession()

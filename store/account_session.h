@@ -6,7 +6,9 @@
 #include "store/task.h"
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace bv::platform {
@@ -142,8 +145,8 @@ private:
 
     std::optional<QFuture<void>> m_pending;
     quint64 m_pendingSerial = 0;
-    std::optional<QFuture<bool>> m_restoreInFlight;
-    quint64 m_restoreSerial = 0;
+    // The callers of the restore in flight, each with a future of its own.
+    QList<std::shared_ptr<QPromise<bool>>> m_restoreWaiters;
     bool m_restoreChecked = false;
     QString m_userName;
     QString m_password;

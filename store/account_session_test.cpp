@@ -241,6 +241,25 @@ TEST_F(AccountSessionTest, concurrentRestoresShareOneTokenCheck)
     EXPECT_FALSE(resultOf(session->ensureSessionRestored()));
 }
 
+// Each caller continues on a future of its own: on a shared QFuture the second continuation would
+// replace the first, and that caller would never resume.
+TEST_F(AccountSessionTest, everyCallerOfARunningRestoreResumes)
+{
+    storeEntry(service.issueToken(Ada), Ada);
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Delay, 0, 1, 100});
+    int resumed = 0;
+    auto first = session->ensureSessionRestored().then([&resumed](bool restored) {
+        resumed += restored ? 1 : 0;
+    });
+    auto second = session->ensureSessionRestored().then([&resumed](bool restored) {
+        resumed += restored ? 1 : 0;
+    });
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(resumed, 2);
+    EXPECT_EQ(service.requestsTo("GET", QStringLiteral("me")).size(), 1);
+}
+
 TEST_F(AccountSessionTest, aRejectedStoredSessionEndsAsExpired)
 {
     storeEntry(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ"), Ada); // unknown to the service
