@@ -3,6 +3,7 @@
 #include "shell/account/form_widgets.h"
 #include "shell/appearance_code.h"
 #include "shell/kit/fields.h"
+#include "shell/theme/workspace_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +29,10 @@ AppearanceCodeDialog::AppearanceCodeDialog(const QString& code,
     m_code->setObjectName(QStringLiteral("appearanceCode"));
     m_code->setPlainText(code);
     m_code->setTabChangesFocus(true);
-    const int line = m_code->fontMetrics().lineSpacing();
-    m_code->setFixedHeight(2 * line + 18);
+    // Two lines of the code: it has no spaces, so it wraps anywhere.
+    m_code->setWordWrapMode(QTextOption::WrapAnywhere);
+    const int line = QFontMetrics(theme::themeOf().font(theme::TextRole::bodyMedium)).lineSpacing();
+    m_code->setFixedHeight(2 * line + 30);
     m_code->setFixedWidth(440);
     m_field = new kit::LabeledField(QStringLiteral("Appearance code"), m_code, this);
     column->addWidget(m_field);

@@ -127,7 +127,14 @@ SettingsScreen::SettingsScreen(store::WorkspaceController& controller, Actions a
     m_columns = new QGridLayout;
     m_columns->setContentsMargins(0, 0, 0, 0);
     m_columns->setHorizontalSpacing(20);
-    m_columns->setVerticalSpacing(16);
+    for (QWidget** holder : {&m_left, &m_right}) {
+        *holder = new QWidget(page);
+        auto* cards = new QVBoxLayout(*holder);
+        cards->setContentsMargins(0, 0, 0, 0);
+        cards->setSpacing(16);
+    }
+    m_columns->addWidget(m_left, 0, 0);
+    m_columns->addWidget(m_right, 0, 1);
     column->addLayout(m_columns);
 
     column->addSpacing(8);
@@ -365,29 +372,40 @@ void SettingsScreen::arrange()
         page->layout()->setContentsMargins(qRound(side), 12, qRound(side), 32);
     }
     const bool two = settingsTwoColumns(content, theme::textScale());
+    // The tiles' room: the card's column less its padding (24 from a 600 px window, else 16).
+    const qreal padding = window() && window()->width() >= 600 ? 24 : 16;
+    m_tilesWidth = (two ? content * 5 / 11 - 10 : content) - 2 * padding;
     if (m_arranged != (two ? 2 : 1)) {
         m_arranged = two ? 2 : 1;
+        auto* left = static_cast<QVBoxLayout*>(m_left->layout());
+        auto* right = static_cast<QVBoxLayout*>(m_right->layout());
         for (QWidget* card : {m_syncCard, m_appearanceCard, m_displayCard, m_helpCard}) {
-            m_columns->removeWidget(card);
+            left->removeWidget(card);
+            right->removeWidget(card);
+        }
+        while (QLayoutItem* spacer = left->takeAt(0)) {
+            delete spacer;
+        }
+        while (QLayoutItem* spacer = right->takeAt(0)) {
+            delete spacer;
         }
         if (two) {
-            // The account card on the left; appearance, display and help on the right.
-            m_columns->addWidget(m_syncCard, 0, 0, 3, 1, Qt::AlignTop);
-            m_columns->addWidget(m_appearanceCard, 0, 1);
-            m_columns->addWidget(m_displayCard, 1, 1);
-            m_columns->addWidget(m_helpCard, 2, 1);
-            m_columns->setRowStretch(2, 1);
-            m_columns->setColumnStretch(0, 6);
-            m_columns->setColumnStretch(1, 5);
+            // The account card and the display settings on the left, appearance and help on the
+            // right, in 6 and 5 parts of 11.
+            left->addWidget(m_syncCard);
+            left->addWidget(m_displayCard);
+            right->addWidget(m_appearanceCard);
+            right->addWidget(m_helpCard);
         } else {
-            m_columns->addWidget(m_syncCard, 0, 0);
-            m_columns->addWidget(m_appearanceCard, 1, 0);
-            m_columns->addWidget(m_displayCard, 2, 0);
-            m_columns->addWidget(m_helpCard, 3, 0);
-            m_columns->setRowStretch(2, 0);
-            m_columns->setColumnStretch(0, 1);
-            m_columns->setColumnStretch(1, 0);
+            for (QWidget* card : {m_syncCard, m_appearanceCard, m_displayCard, m_helpCard}) {
+                left->addWidget(card);
+            }
         }
+        left->addStretch(1);
+        right->addStretch(1);
+        m_right->setVisible(two);
+        m_columns->setColumnStretch(0, two ? 6 : 1);
+        m_columns->setColumnStretch(1, two ? 5 : 0);
     }
     refreshThemeTiles();
 }
@@ -485,8 +503,7 @@ void SettingsScreen::refreshSyncCard()
 
 void SettingsScreen::refreshThemeTiles()
 {
-    const qreal cardWidth = m_appearanceCard->width() > 0 ? m_appearanceCard->width() - 48 : 400;
-    const bool stacked = themeTilesStacked(cardWidth, theme::textScale());
+    const bool stacked = themeTilesStacked(m_tilesWidth, theme::textScale());
     const theme::WorkspaceAppearance appearance = theme::WorkspaceAppearance::fromJson(m_controller.appearance());
     const QString state = store::themeModeName(m_controller.themeMode()) + u'|'
         + QString::fromStdString(appearance.toJson().dump()) + u'|' + (stacked ? u'1' : u'0');

@@ -70,11 +70,14 @@ private:
     std::optional<QString> m_cardError;
 
     QGridLayout* m_columns = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_right = nullptr;
     QWidget* m_syncCard = nullptr;
     QWidget* m_appearanceCard = nullptr;
     QWidget* m_displayCard = nullptr;
     QWidget* m_helpCard = nullptr;
     int m_arranged = -1;
+    qreal m_tilesWidth = 400;
 
     QWidget* m_signedInBlock = nullptr;
     QLabel* m_userName = nullptr;

@@ -65,9 +65,12 @@ add_dependencies(bv_shell bv_shell_icons)
 
 bv_add_tests(shell GUI
     SOURCES
+        appearance_code_test.cpp
+        settings_sync_card_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
+        user_manual_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
         workspace_shell_test.cpp

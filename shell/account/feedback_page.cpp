@@ -429,10 +429,11 @@ void FeedbackPage::refresh()
     m_send->setEnabled(!sending);
     m_send->setText(sending ? QString::fromUtf16(u"Sending…") : QStringLiteral("Send feedback"));
 
-    if (m_error->isVisible() != state.errorText().has_value() || m_error->text() != state.errorText().value_or(QString())) {
+    if (m_error->isHidden() == state.errorText().has_value() || m_error->text() != state.errorText().value_or(QString())) {
+        // A new error is announced: its note takes the sentence as its accessible name.
         m_error->setText(state.errorText().value_or(QString()));
-        m_error->setVisible(state.errorText().has_value());
         m_error->setAccessibleName(state.errorText().value_or(QString()));
+        m_error->setVisible(state.errorText().has_value());
     }
     m_kind->setValue(state.kind());
     m_kind->setEnabled(!sending);
