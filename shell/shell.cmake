@@ -9,6 +9,7 @@ bv_add_library(shell
         appearance_preview.cpp
         eliding_label.cpp
         empty_page.cpp
+        fide_mode_badge.cpp
         page_stack.cpp
         settings_screen.cpp
         settings_sync_card.cpp
@@ -66,6 +67,7 @@ add_dependencies(bv_shell bv_shell_icons)
 bv_add_tests(shell GUI
     SOURCES
         appearance_code_test.cpp
+        fide_mode_badge_test.cpp
         settings_sync_card_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp

@@ -1,12 +1,11 @@
 #include "store/account_session.h"
 
+#include "core/shared_future.h"
 #include "platform/secure_store.h"
 #include "store/service_storage.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
-
-#include <utility>
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
@@ -194,19 +193,25 @@ Task<void> AccountSession::signOutStorageStep()
 
 QFuture<void> AccountSession::runSessionOperation(std::function<QFuture<void>()> step)
 {
-    QFuture<void> operation = chainAfter(this, m_pending, std::move(step)).future();
+    // The operation's own future carries only the bookkeeping below; the caller, the next step and
+    // pendingSessionOperation each wait on a copy of their own.
+    std::optional<QFuture<void>> previous;
+    if (m_pending) {
+        previous = core::shareFuture(this, *m_pending);
+    }
+    QFuture<void> operation = chainAfter(this, previous, std::move(step)).future();
     const quint64 serial = ++m_pendingSerial;
     m_pending = operation;
     if (operation.isFinished()) {
         m_pending.reset();
-    } else {
-        operation.then(this, [this, serial](QFuture<void>) {
-            if (m_pendingSerial == serial) {
-                m_pending.reset();
-            }
-        });
+        return operation;
     }
-    return operation;
+    operation.then(this, [this, serial](QFuture<void>) {
+        if (m_pendingSerial == serial) {
+            m_pending.reset();
+        }
+    });
+    return core::shareFuture(this, operation);
 }
 
 QFuture<void> AccountSession::pendingSessionOperation()
@@ -214,7 +219,7 @@ QFuture<void> AccountSession::pendingSessionOperation()
     if (!m_pending) {
         return QtFuture::makeReadyFuture();
     }
-    return awaitQuietly(*m_pending).future();
+    return awaitQuietly(core::shareFuture(this, *m_pending)).future();
 }
 
 QFuture<HttpResponse> AccountSession::send(const QByteArray& method,
@@ -237,30 +242,22 @@ QFuture<bool> AccountSession::ensureSessionRestored()
     if (!m_token.isEmpty() || m_restoreChecked) {
         return QtFuture::makeReadyFuture(false);
     }
-    if (m_restoreWaiters.isEmpty()) {
-        QFuture<bool> restore = restoreSession().future();
-        if (restore.isFinished()) {
-            return restore;
-        }
-        // A QFuture keeps one continuation, so the restore's own future feeds every caller's: a
-        // caller that continued on the shared future would replace the continuation of the one
-        // before.
-        restore.then(this, [this](QFuture<bool> done) {
-            const QList<std::shared_ptr<QPromise<bool>>> waiters = std::exchange(m_restoreWaiters, {});
-            for (const std::shared_ptr<QPromise<bool>>& waiter : waiters) {
-                try {
-                    waiter->addResult(done.result());
-                } catch (...) {
-                    waiter->setException(std::current_exception());
-                }
-                waiter->finish();
-            }
-        });
+    // The restore's own future carries only the bookkeeping below; every caller waits on a copy.
+    if (m_restoreInFlight) {
+        return core::shareFuture(this, *m_restoreInFlight);
     }
-    auto waiter = std::make_shared<QPromise<bool>>();
-    waiter->start();
-    m_restoreWaiters.append(waiter);
-    return waiter->future();
+    QFuture<bool> restore = restoreSession().future();
+    if (restore.isFinished()) {
+        return restore;
+    }
+    const quint64 serial = ++m_restoreSerial;
+    m_restoreInFlight = restore;
+    restore.then(this, [this, serial](QFuture<bool>) {
+        if (m_restoreSerial == serial) {
+            m_restoreInFlight.reset();
+        }
+    });
+    return core::shareFuture(this, restore);
 }
 
 Task<bool> AccountSession::restoreSession()

@@ -6,9 +6,7 @@
 #include "store/task.h"
 
 #include <QFuture>
-#include <QList>
 #include <QObject>
-#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -16,7 +14,6 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace bv::platform {
@@ -143,10 +140,12 @@ private:
     // 100,000 records of one kind: no organizer's workspace comes near it.
     int m_downloadPageLimit = 1000;
 
+    // The futures of the last queued operation and of the running restore. A QFuture keeps only one
+    // continuation (their bookkeeping), so they are never handed out: waiters get shared copies.
     std::optional<QFuture<void>> m_pending;
     quint64 m_pendingSerial = 0;
-    // The callers of the restore in flight, each with a future of its own.
-    QList<std::shared_ptr<QPromise<bool>>> m_restoreWaiters;
+    std::optional<QFuture<bool>> m_restoreInFlight;
+    quint64 m_restoreSerial = 0;
     bool m_restoreChecked = false;
     QString m_userName;
     QString m_password;

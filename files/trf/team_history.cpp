@@ -5,6 +5,8 @@
 #include "core/team_settings.h"
 #include "core/tournament.h"
 #include "files/trf/team_trf_reader.h"
+#include "files/trf/trf_import_tables.h"
+#include "files/trf/trf_reader.h"
 #include "files/trf/white_space.h"
 
 #include <QHash>
@@ -35,12 +37,7 @@ using core::Tournament;
 const char* const UnknownTeam = "Unknown team or invalid round in team history.";
 const QLatin1StringView FixedBoardOrder("### Brevanto team board order: fixed");
 
-struct Cell
-{
-    qint64 opponent = 0;
-    QString colour = QStringLiteral("-");
-    QString result = QStringLiteral("Z");
-};
+using Cell = TrfRoundCell;
 
 struct Lineup
 {
@@ -109,7 +106,7 @@ public:
 private:
     bool isTeam(qint64 number) const { return m_teamIndex.contains(number); }
     const Team& team(qint64 number) const { return m_settings.teams[m_teamIndex.value(number)]; }
-    Cell cellOf(qint64 player, qint64 round) const;
+    const Cell& cellOf(qint64 player, qint64 round) const;
     std::optional<qint64> requestedBye(qint64 team, qint64 round, QString* type = nullptr) const;
     const Forfeit* forfeitOf(qint64 team, qint64 round) const;
     const Lineup* lineupOf(qint64 team, qint64 round) const;
@@ -137,14 +134,16 @@ private:
     qint64 m_length = 0;
 };
 
-Cell History::cellOf(qint64 player, qint64 round) const
+const Cell& History::cellOf(qint64 player, qint64 round) const
 {
+    // No game: opponent 0, colour "-", result "Z".
+    static const Cell none{QStringLiteral("-"), 0, QStringLiteral("Z")};
     if (player == 0) {
-        return {};
+        return none;
     }
     const auto it = m_cells.constFind(player);
     if (it == m_cells.cend() || static_cast<qint64>(it->size()) < round) {
-        return {};
+        return none;
     }
     return (*it)[static_cast<std::size_t>(round - 1)];
 }
@@ -409,7 +408,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     const Team& t = team(teamNumber);
     if (forfeit && forfeit->forfeitedBy(teamNumber)) {
         const bool nobodyCame = std::all_of(t.roster.cbegin(), t.roster.cend(), [&](qint64 player) {
-            const Cell cell = cellOf(player, round);
+            const Cell& cell = cellOf(player, round);
             return cell.opponent == 0 && (cell.result == u"Z" || cell.result == u"-" || cell.result.isEmpty());
         });
         if (nobodyCame) {
@@ -418,7 +417,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     }
     QList<qint64> lineup;
     for (const qint64 player : t.roster) {
-        const Cell cell = cellOf(player, round);
+        const Cell& cell = cellOf(player, round);
         if (cell.opponent != 0 || cell.result == u"+" || cell.result == u"-") {
             lineup.append(player);
         }
@@ -429,7 +428,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     return lineup;
 }
 
-GameResult decodeTeamBoardResult(QString white, QString black, bool whiteEmpty, bool blackEmpty)
+GameResult decodeTeamBoardResult(const QString& white, const QString& black, bool whiteEmpty, bool blackEmpty)
 {
     if (whiteEmpty && blackEmpty) {
         return GameResult::doubleForfeit;
@@ -449,39 +448,11 @@ GameResult decodeTeamBoardResult(QString white, QString black, bool whiteEmpty, 
         }
         fail("An empty board must lose by forfeit.");
     }
-    const auto rated = [](QString& letter) {
-        if (letter == u"W") {
-            letter = QStringLiteral("1");
-        } else if (letter == u"D") {
-            letter = QStringLiteral("=");
-        } else if (letter == u"L") {
-            letter = QStringLiteral("0");
-        }
-    };
-    rated(white);
-    rated(black);
-    static const QHash<QString, GameResult> results = {
-        {QStringLiteral("1/0"), GameResult::white},
-        {QStringLiteral("0/1"), GameResult::black},
-        {QStringLiteral("=/="), GameResult::draw},
-        {QStringLiteral("=/0"), GameResult::whiteHalf},
-        {QStringLiteral("0/="), GameResult::blackHalf},
-        {QStringLiteral("0/0"), GameResult::doubleLoss},
-        {QStringLiteral("+/-"), GameResult::whiteForfeit},
-        {QStringLiteral("-/+"), GameResult::blackForfeit},
-        {QStringLiteral("-/-"), GameResult::doubleForfeit},
-        {QStringLiteral("/"), GameResult::pending},
-    };
-    const auto it = results.constFind(white + u'/' + black);
-    if (it == results.cend()) {
+    const std::optional<GameResult> result = gameResultFromTrfLetters(ratedTrfLetter(white), ratedTrfLetter(black));
+    if (!result) {
         fail("Non-reciprocal team board results.");
     }
-    return *it;
-}
-
-bool isUnratedLetter(const QString& letter)
-{
-    return letter == u"W" || letter == u"D" || letter == u"L";
+    return *result;
 }
 
 void History::buildRound(qint64 round)
@@ -506,7 +477,7 @@ void History::buildRound(qint64 round)
         QSet<qint64> faced;
         bool unknownOpponent = false;
         for (const qint64 player : s.roster) {
-            const Cell cell = cellOf(player, round);
+            const Cell& cell = cellOf(player, round);
             if (cell.opponent == 0) {
                 continue;
             }
@@ -555,12 +526,12 @@ void History::buildRound(qint64 round)
         std::optional<bool> selfHome;
         for (qint64 i = 0; i < boards && !selfHome; ++i) {
             const bool homeWhite = sequence.at(i) == u'W';
-            const QString ownColour = cellOf(selfLineup[i], round).colour;
+            const QString& ownColour = cellOf(selfLineup[i], round).colour;
             if (ownColour == u"w" || ownColour == u"b") {
                 selfHome = (ownColour == u"w") == homeWhite;
                 break;
             }
-            const QString theirColour = cellOf(awayLineup[i], round).colour;
+            const QString& theirColour = cellOf(awayLineup[i], round).colour;
             if (theirColour == u"w" || theirColour == u"b") {
                 selfHome = (theirColour != u"w") == homeWhite;
             }
@@ -581,8 +552,8 @@ void History::buildRound(qint64 round)
             const bool homeWhite = sequence.at(i) == u'W';
             const qint64 white = homeWhite ? homeLineup[i] : guestLineup[i];
             const qint64 black = homeWhite ? guestLineup[i] : homeLineup[i];
-            const Cell cw = cellOf(white, round);
-            const Cell cb = cellOf(black, round);
+            const Cell& cw = cellOf(white, round);
+            const Cell& cb = cellOf(black, round);
             const auto reciprocal = [&](qint64 player, const Cell& cell, qint64 other) {
                 return player == 0 || cell.opponent == other || (forfeit && cell.opponent == 0);
             };
@@ -600,7 +571,7 @@ void History::buildRound(qint64 round)
                              homeLineup[i],
                              guestLineup[i],
                              decodeTeamBoardResult(cw.result, cb.result, white == 0, black == 0),
-                             !isUnratedLetter(cw.result) && !isUnratedLetter(cb.result),
+                             !isUnratedTrfLetter(cw.result) && !isUnratedTrfLetter(cb.result),
                              homeWhite);
             match.boards.append(board);
         }

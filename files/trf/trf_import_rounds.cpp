@@ -39,45 +39,13 @@ const std::optional<TrfRoundCell>& cellOf(const TrfImportTables& tables, qsizety
                                                                          : none;
 }
 
-bool isUnratedLetter(const QString& letter)
-{
-    return letter == u"W" || letter == u"D" || letter == u"L";
-}
-
-QString ratedLetter(const QString& letter)
-{
-    if (letter == u"W") {
-        return QStringLiteral("1");
-    }
-    if (letter == u"D") {
-        return QStringLiteral("=");
-    }
-    if (letter == u"L") {
-        return QStringLiteral("0");
-    }
-    return letter;
-}
-
 GameResult playedResult(const QString& white, const QString& black)
 {
-    const QString pair = white + u'/' + black;
-    static const QHash<QString, GameResult> results = {
-        {QStringLiteral("1/0"), GameResult::white},
-        {QStringLiteral("0/1"), GameResult::black},
-        {QStringLiteral("=/="), GameResult::draw},
-        {QStringLiteral("=/0"), GameResult::whiteHalf},
-        {QStringLiteral("0/="), GameResult::blackHalf},
-        {QStringLiteral("0/0"), GameResult::doubleLoss},
-        {QStringLiteral("+/-"), GameResult::whiteForfeit},
-        {QStringLiteral("-/+"), GameResult::blackForfeit},
-        {QStringLiteral("-/-"), GameResult::doubleForfeit},
-        {QStringLiteral("/"), GameResult::pending},
-    };
-    const auto it = results.constFind(pair);
-    if (it == results.cend()) {
-        fail(QStringLiteral("Contradictory results in TRF file: ") + pair);
+    const std::optional<GameResult> result = gameResultFromTrfLetters(white, black);
+    if (!result) {
+        fail(QStringLiteral("Contradictory results in TRF file: ") + white + u'/' + black);
     }
-    return *it;
+    return *result;
 }
 
 GameResult byeResult(const QString& letter)
@@ -157,11 +125,11 @@ void buildRounds(Tournament& t, const TrfImportTables& tables, const QHash<qint6
                 const TrfRoundCell& blackCell = ownWhite ? *other : *cell;
                 game.white = ownWhite ? number : cell->opponent;
                 game.black = ownWhite ? cell->opponent : number;
-                game.result = playedResult(ratedLetter(whiteCell.result), ratedLetter(blackCell.result));
-                if (isUnratedLetter(whiteCell.result) != isUnratedLetter(blackCell.result)) {
+                game.result = playedResult(ratedTrfLetter(whiteCell.result), ratedTrfLetter(blackCell.result));
+                if (isUnratedTrfLetter(whiteCell.result) != isUnratedTrfLetter(blackCell.result)) {
                     fail("Conflicting rated/unrated game flags.");
                 }
-                game.rated = !isUnratedLetter(whiteCell.result);
+                game.rated = !isUnratedTrfLetter(whiteCell.result);
             } else {
                 if (cell->colour == u"w" || cell->colour == u"b") {
                     fail("A bye cannot have a colour.");
@@ -398,6 +366,46 @@ void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
 }
 
 } // namespace
+
+bool isUnratedTrfLetter(const QString& letter)
+{
+    return letter == u"W" || letter == u"D" || letter == u"L";
+}
+
+QString ratedTrfLetter(const QString& letter)
+{
+    if (letter == u"W") {
+        return QStringLiteral("1");
+    }
+    if (letter == u"D") {
+        return QStringLiteral("=");
+    }
+    if (letter == u"L") {
+        return QStringLiteral("0");
+    }
+    return letter;
+}
+
+std::optional<GameResult> gameResultFromTrfLetters(const QString& white, const QString& black)
+{
+    static const QHash<QString, GameResult> results = {
+        {QStringLiteral("1/0"), GameResult::white},
+        {QStringLiteral("0/1"), GameResult::black},
+        {QStringLiteral("=/="), GameResult::draw},
+        {QStringLiteral("=/0"), GameResult::whiteHalf},
+        {QStringLiteral("0/="), GameResult::blackHalf},
+        {QStringLiteral("0/0"), GameResult::doubleLoss},
+        {QStringLiteral("+/-"), GameResult::whiteForfeit},
+        {QStringLiteral("-/+"), GameResult::blackForfeit},
+        {QStringLiteral("-/-"), GameResult::doubleForfeit},
+        {QStringLiteral("/"), GameResult::pending},
+    };
+    const auto it = results.constFind(white + u'/' + black);
+    if (it == results.cend()) {
+        return std::nullopt;
+    }
+    return *it;
+}
 
 void buildImportedRounds(Tournament& t, const TrfImportTables& tables, const TrfImportOptions& options)
 {

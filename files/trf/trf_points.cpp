@@ -19,13 +19,13 @@ QHash<qint64, double> playerPointsByNumber(const core::Tournament& tournament)
     for (const core::Round& round : tournament.rounds) {
         for (const core::Game& game : round.games) {
             if (const auto white = tenths.find(game.white); white != tenths.end()) {
-                *white += standings::resultTenths(tournament.scoring, game.result, true);
+                *white += core::pointsToTenths(core::pointsForResult(game.result, true, tournament.scoring));
             }
             if (game.black == game.white) {
                 continue;
             }
             if (const auto black = tenths.find(game.black); black != tenths.end()) {
-                *black += standings::resultTenths(tournament.scoring, game.result, false);
+                *black += core::pointsToTenths(core::pointsForResult(game.result, false, tournament.scoring));
             }
         }
     }

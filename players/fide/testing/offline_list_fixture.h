@@ -76,7 +76,10 @@ protected:
         return cursors;
     }
 
-    QTemporaryDir folder;
+    // The data folder lies inside a folder of its own, so that a file that escaped it ("../x") is
+    // seen by the tests and no other program's files in the system's temporary folder are.
+    QTemporaryDir parent;
+    QTemporaryDir folder{parent.filePath(QStringLiteral("data-XXXXXX"))};
     store::testing::FakeService service;
     FakeFideService fide;
     store::HttpClient http;
