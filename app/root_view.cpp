@@ -10,7 +10,10 @@
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
+#include "screens/tournament/standings_screens.h"
+#include "screens/tournament/tournament_import_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -120,6 +123,9 @@ shell::ShellScreens workspaceScreens()
                            return new WorkspaceSummaryView(shell.controller());
                        });
     screens::installRoundsScreens(screens);
+    screens::installStandingsScreens(screens);
+    screens::installTournamentImportScreens(screens);
+    screens::installExportTiles(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {
