@@ -14,6 +14,7 @@
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
+#include "screens/tournament/tournament_setup_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -117,11 +118,12 @@ private:
 shell::ShellScreens workspaceScreens()
 {
     shell::ShellScreens screens;
-    // Until the tournaments list arrives, the section tells what the workspace holds.
-    screens.setSection(shell::SectionScreen::tournamentList,
-                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
-                           return new WorkspaceSummaryView(shell.controller());
-                       });
+    // The tournaments list tells under its header what the workspace holds as a whole.
+    screens::installTournamentSetupScreens(screens, [](shell::WorkspaceShell& shell) -> QWidget* {
+        auto* summary = new WorkspaceSummaryView(shell.controller());
+        summary->setCompact(true);
+        return summary;
+    });
     screens::installRoundsScreens(screens);
     screens::installStandingsScreens(screens);
     screens::installTournamentImportScreens(screens);

@@ -131,6 +131,10 @@ public:
     // "privacy/#rights") in the browser; a failure shows a message.
     void openWebsitePage(const QString& path);
     void openTournamentSettingsPage();
+    // The import of tournament files (the installed import, or its page).
+    void openTournamentImport();
+    // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
+    void showGroupManagementPage();
     void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt);
     void openHelp();
     void openVideoTutorials();
