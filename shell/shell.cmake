@@ -14,6 +14,7 @@ bv_add_library(shell
         snackbar.cpp
         sync_status.cpp
         sync_status_button.cpp
+        tournament_switcher_item.cpp
         workspace_layout.cpp
         workspace_routes.cpp
         workspace_shell.cpp
@@ -59,6 +60,7 @@ bv_add_tests(shell GUI
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
+        tournament_switcher_item_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
         workspace_shell_test.cpp

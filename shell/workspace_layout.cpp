@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace bv::shell {
 
 bool isWideLayout(double width)
@@ -292,6 +294,11 @@ bool showsDarkTheme(store::ThemeMode mode, bool platformDark)
 store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark)
 {
     return showsDarkTheme(mode, platformDark) ? store::ThemeMode::light : store::ThemeMode::dark;
+}
+
+int centredScrollValue(int tabLeft, int tabWidth, int viewportWidth, int maximum)
+{
+    return std::clamp(tabLeft + tabWidth / 2 - viewportWidth / 2, 0, std::max(0, maximum));
 }
 
 } // namespace bv::shell
