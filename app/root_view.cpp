@@ -9,6 +9,7 @@
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "players/fide/screens/fide_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -109,6 +110,8 @@ shell::ShellScreens workspaceScreens()
     screens::installStandingsScreens(screens);
     screens::installTournamentImportScreens(screens);
     screens::installExportTiles(screens);
+    // After the player screens: the player library's own section, when it exists, is kept.
+    players::fide::installFideScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {

@@ -30,9 +30,13 @@ QFuture<void> openTournamentImport(shell::WorkspaceShell& shell, TournamentImpor
 {
     QPointer<shell::WorkspaceShell> guard(&shell);
     return shell.pushPage(tournamentImportPath(), createTournamentImportPage(shell, std::move(seams)))
-        .then(&shell, [guard](const QVariant& result) {
-            const QString id = result.toString();
-            if (!guard || !result.isValid() || id.isEmpty()) {
+        .then(&shell, [guard](QFuture<QVariant> closed) {
+            // Closed by the back control or "Done": the future holds no result at all.
+            if (!guard || closed.resultCount() == 0) {
+                return;
+            }
+            const QString id = closed.result().toString();
+            if (id.isEmpty()) {
                 return;
             }
             guard->controller().selectExistingTournament(id);
