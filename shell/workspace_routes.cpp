@@ -42,6 +42,8 @@ const QList<RouteDefinition>& workspaceRoutes()
         {QStringLiteral("/series/<id>/entrants"), QStringLiteral("Series entrants")},
         {QStringLiteral("/series/<id>/delete"), QStringLiteral("Delete series")},
         {QStringLiteral("/points"), QStringLiteral("Point assignments")},
+        {QStringLiteral("/points/new"), QStringLiteral("New point assignment")},
+        {QStringLiteral("/points/<n>"), QStringLiteral("Edit point assignment")},
         {QStringLiteral("/rounds/<n>/boards/<b>/correction"), QStringLiteral("Result correction")},
         {QStringLiteral("/invoice/new"), QStringLiteral("New invoice")},
         {QStringLiteral("/invoices"), QStringLiteral("Invoices")},
