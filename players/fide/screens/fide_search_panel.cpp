@@ -239,7 +239,19 @@ void FideSearchPanel::refresh()
         m_emptyText->setText(empty->text);
         m_emptyClear->setVisible(c.isFiltered());
     }
-    m_list->setRecords(page ? page->players : QList<FidePlayerRecord>(), c.savedFideIds());
+    // Only a new page or a new set of saved players resets the rows (keeping hover and focus
+    // across the panel's other changes).
+    std::vector<core::Json> shown;
+    if (page) {
+        for (const FidePlayerRecord& record : page->players) {
+            shown.push_back(record.json);
+        }
+    }
+    if (shown != m_shownRecords || c.savedFideIds() != m_shownSaved) {
+        m_shownRecords = std::move(shown);
+        m_shownSaved = c.savedFideIds();
+        m_list->setRecords(page ? page->players : QList<FidePlayerRecord>(), c.savedFideIds());
+    }
     m_list->setVisible(hasRows);
     m_list->setEnabled(c.areRowsEnabled());
     m_paging->setVisible(c.isPagingVisible());
