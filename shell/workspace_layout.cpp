@@ -1,6 +1,7 @@
 #include "shell/workspace_layout.h"
 
 #include "core/tournament.h"
+#include "shell/theme/theme_controller.h"
 
 #include <QHash>
 
@@ -284,14 +285,10 @@ bool BuiltSections::update(const std::optional<QString>& selectedId, int shownSe
     return switched;
 }
 
-bool showsDarkTheme(store::ThemeMode mode, bool platformDark)
-{
-    return mode == store::ThemeMode::dark || (mode == store::ThemeMode::system && platformDark);
-}
-
 store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark)
 {
-    return showsDarkTheme(mode, platformDark) ? store::ThemeMode::light : store::ThemeMode::dark;
+    return theme::brightnessFor(mode, platformDark) == theme::Brightness::dark ? store::ThemeMode::light
+                                                                              : store::ThemeMode::dark;
 }
 
 } // namespace bv::shell

@@ -158,9 +158,8 @@ private:
     QSet<int> m_built;
 };
 
-// The shell shows the dark theme for dark mode, or system mode on a dark platform.
-bool showsDarkTheme(store::ThemeMode mode, bool platformDark);
-// The theme switch chooses light when the dark theme is shown, else dark; never system.
+// The theme switch chooses light when the dark theme is shown (theme::brightnessFor), else dark;
+// never system.
 store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark);
 
 } // namespace bv::shell

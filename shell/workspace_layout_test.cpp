@@ -1,6 +1,7 @@
 #include "shell/workspace_layout.h"
 
 #include "core/tournament.h"
+#include "shell/theme/theme_controller.h"
 
 #include <QStringList>
 
@@ -180,10 +181,10 @@ TEST(WorkspaceLayout, builtSectionsAreKeyedByTheSelectedTournament)
 TEST(WorkspaceLayout, themeSwitch)
 {
     using store::ThemeMode;
-    EXPECT_TRUE(showsDarkTheme(ThemeMode::system, true));
-    EXPECT_FALSE(showsDarkTheme(ThemeMode::system, false));
-    EXPECT_TRUE(showsDarkTheme(ThemeMode::dark, false));
-    EXPECT_FALSE(showsDarkTheme(ThemeMode::light, true));
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::system, true), theme::Brightness::dark);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::system, false), theme::Brightness::light);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::dark, false), theme::Brightness::dark);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::light, true), theme::Brightness::light);
     // System on a dark platform offers light, never system.
     EXPECT_EQ(toggledThemeMode(ThemeMode::system, true), ThemeMode::light);
     EXPECT_EQ(toggledThemeMode(ThemeMode::system, false), ThemeMode::dark);

@@ -147,6 +147,16 @@ QString account()
     return QStringLiteral("/account");
 }
 
+QString accountDeletion()
+{
+    return QStringLiteral("/account/delete");
+}
+
+QString appearance()
+{
+    return QStringLiteral("/settings/appearance");
+}
+
 QString help()
 {
     return QStringLiteral("/help");

@@ -26,7 +26,9 @@ class QVBoxLayout;
 
 namespace bv::store {
 class AccountActivityTracker;
-}
+struct AccountProfile;
+} // namespace bv::store
+
 
 namespace bv::kit {
 class GlobalSearchTrigger;
@@ -83,6 +85,9 @@ public:
     store::AccountActivityTracker& activityTracker();
     account::FeedbackDraftStore& feedbackDrafts();
     ShellRefresh& refreshSchedule() const { return *m_refresh; }
+    // The check of FIDE-linked players the screens installed, told of the first frame and the
+    // foreground; none when no check was installed.
+    LinkedPlayerChecks* linkedPlayerChecks() const { return m_linkedChecks.get(); }
 
     // Derived state.
     bool isWide() const;
@@ -117,7 +122,14 @@ public:
 
     // The shell's actions, also handed to screens.
     QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
+    // The deletion page for the loaded profile; completes with true once the account is gone.
+    QFuture<bool> openAccountDeletion(const store::AccountProfile& profile);
     void openFeedbackPage();
+    void openAppearancePage();
+    void openLicenses();
+    // Opens the web site's page under "en/" (legal pages: "privacy/", "cookies/", "terms/",
+    // "privacy/#rights") in the browser; a failure shows a message.
+    void openWebsitePage(const QString& path);
     void openTournamentSettingsPage();
     // The import of tournament files (the installed import, or its page).
     void openTournamentImport();
@@ -132,7 +144,6 @@ public:
     void signOut();
     void runSyncAndReport();
     void restoreSessionAndSync();
-    void checkLinkedFidePlayers();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -211,11 +222,13 @@ private:
     std::optional<QString> m_routeName;
     bool m_feedbackOpen = false;
     bool m_accountOpen = false;
+    bool m_restoring = false;
     bool m_firstFrameDone = false;
     bool m_wideLayout = true;
     std::unique_ptr<store::AccountActivityTracker> m_tracker;
     std::unique_ptr<account::FeedbackDraftStore> m_feedbackDrafts;
     std::unique_ptr<ShellRefresh> m_refresh;
+    std::unique_ptr<LinkedPlayerChecks> m_linkedChecks;
 };
 
 } // namespace bv::shell
