@@ -248,6 +248,8 @@ TEST_F(TournamentImportPageTest, progressNamesTheFileBeingCheckedAndThePageCanno
         EXPECT_FALSE(back->isEnabled());
     }
     emit page->finished(QVariant());
+    QTest::keyClick(shell.get(), Qt::Key_Back);
+    QTest::qWait(5);
     EXPECT_NE(find(QStringLiteral("tournament-import-page")), nullptr);
     shot(QStringLiteral("import-checking.png"));
 
@@ -262,7 +264,16 @@ TEST_F(TournamentImportPageTest, progressNamesTheFileBeingCheckedAndThePageCanno
     EXPECT_EQ(page->state().files().size(), 1);
     EXPECT_EQ(find(QStringLiteral("import-progress")), nullptr);
 
-    // Done closes without a result and leaves the selection alone.
+    // Once idle, a system back request closes the page; Done does the same without a result and
+    // leaves the selection alone.
+    QTest::keyClick(shell.get(), Qt::Key_Back);
+    ASSERT_TRUE(settle([&] { return opened.isFinished(); }));
+    page = open();
+    ASSERT_NE(page, nullptr);
+    dialogs->queueOpenAnswer({file(QStringLiteral("empty.trf"), QByteArray())});
+    click(QStringLiteral("import-choose-files"));
+    ASSERT_TRUE(settle([&] { return !page->state().isBusy() && page->state().files().size() == 1; }));
+    EXPECT_EQ(text(QStringLiteral("import-selected")), QStringLiteral("Done"));
     click(QStringLiteral("import-selected"));
     ASSERT_TRUE(settle([&] { return opened.isFinished(); }));
     EXPECT_EQ(controller->selectedTournament(), nullptr);
