@@ -6,6 +6,8 @@
 #include "players/fide/screens/find_fide_player_page.h"
 #include "players/fide/screens/testing/fide_shell_fixture.h"
 #include "players/fide/search_timer.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_routes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,7 +62,8 @@ TEST_F(FideSearchPanelTest, pagesThroughTheListAndHandsBackTheChosenRow)
     EXPECT_FALSE(button(QStringLiteral("fidePreviousPageButton"))->isEnabled());
     EXPECT_TRUE(button(QStringLiteral("fideNextPageButton"))->isEnabled());
     EXPECT_EQ(label(QStringLiteral("fideSourceText")), QStringLiteral("Source date 2025-03-01"));
-    EXPECT_TRUE(label(QStringLiteral("fideListStatusText")).startsWith(QStringLiteral("120 FIDE players · Source date")));
+    EXPECT_TRUE(
+        label(QStringLiteral("fideListStatusText")).startsWith(QStringLiteral("120 FIDE players · Source date")));
     // The saved player's row is marked.
     EXPECT_TRUE(panel->resultList()->resultModel()->isSaved(2));
     EXPECT_FALSE(panel->resultList()->resultModel()->isSaved(1));
@@ -97,7 +100,8 @@ TEST_F(FideSearchPanelTest, typingSearchesOnceAfterThePauseAndTheFieldStopsAtOne
     pause->fire();
     ASSERT_TRUE(settle([&] { return rows() == 50; }));
     ASSERT_EQ(searches(), before + 1);
-    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("query=Ped")));
+    EXPECT_TRUE(
+        service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("query=Ped")));
     EXPECT_TRUE(button(QStringLiteral("clearFideFiltersButton"))->isVisible());
     EXPECT_TRUE(label(QStringLiteral("fideShowingText")).endsWith(QStringLiteral(" · Filtered results")));
 
@@ -125,18 +129,21 @@ TEST_F(FideSearchPanelTest, typingSearchesOnceAfterThePauseAndTheFieldStopsAtOne
 TEST_F(FideSearchPanelTest, aFailedSearchShowsItsSentenceAndRetriesTheSameOffset)
 {
     start();
-    service.addFault(FakeService::Fault{"GET", QStringLiteral("fide/players"), FakeService::FaultKind::Status500, 1, 1});
+    service.addFault(
+        FakeService::Fault{"GET", QStringLiteral("fide/players"), FakeService::FaultKind::Status500, 1, 1});
     openPanel();
     ASSERT_TRUE(settle([&] { return rows() == 50; }));
     click(button(QStringLiteral("fideNextPageButton")));
     ASSERT_TRUE(settle([&] { return label(QStringLiteral("fideSearchError")) != u"<hidden>"; }));
-    EXPECT_EQ(label(QStringLiteral("fideSearchError")), QStringLiteral("The FIDE directory is unavailable. Try again later."));
+    EXPECT_EQ(label(QStringLiteral("fideSearchError")),
+              QStringLiteral("The FIDE directory is unavailable. Try again later."));
     // The previous page stays below the error.
     EXPECT_EQ(label(QStringLiteral("fidePageText")), QStringLiteral("Page 1"));
     click(button(QStringLiteral("fideSearchRetryButton")));
     ASSERT_TRUE(settle([&] { return label(QStringLiteral("fidePageText")) == u"Page 2"; }));
     EXPECT_EQ(label(QStringLiteral("fideSearchError")), QStringLiteral("<hidden>"));
-    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("offset=50")));
+    EXPECT_TRUE(
+        service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("offset=50")));
 }
 
 TEST_F(FideSearchPanelTest, theFieldsStandSideBySideFromSevenHundredAndStackBelow)
@@ -145,7 +152,9 @@ TEST_F(FideSearchPanelTest, theFieldsStandSideBySideFromSevenHundredAndStackBelo
     openPanel(700);
     auto* query = panel->findChild<QLineEdit*>(QStringLiteral("fideSearchField"));
     auto* federation = panel->findChild<QWidget*>(QStringLiteral("fideFederationFilter"));
-    auto top = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+    auto top = [](QWidget* w) {
+        return w->mapTo(w->window(), QPoint(0, 0)).y();
+    };
     QTest::qWait(10);
     EXPECT_LE(std::abs(top(federation) - top(query->parentWidget())), 2);
     panel->resize(699, 900);
@@ -175,6 +184,37 @@ TEST(FederationFilterTextTest, namesAFederationByCodeNameOrLabelAndNothingElse)
     for (const Case& c : cases) {
         EXPECT_EQ(federationOfFilterText(QString::fromUtf8(c.text)), c.code) << c.text;
     }
+}
+
+} // namespace
+} // namespace bv::players::fide
+
+namespace bv::players::fide {
+namespace {
+
+class FideDatabaseTabTest : public testing::FideShellFixture
+{
+};
+
+TEST_F(FideDatabaseTabTest, thePlayerLibraryShowsTheSearchAndMarksPlayersOnceSaved)
+{
+    start();
+    shell->selectSection(shell::section::PlayerLibrary);
+    FideResultList* list = nullptr;
+    ASSERT_TRUE(settle([&] {
+        list = find<FideResultList>(QStringLiteral("fideResultList"));
+        return list != nullptr && list->model()->rowCount() == 50;
+    }));
+    const QString first = list->resultModel()->records().first().fideId;
+    EXPECT_FALSE(list->resultModel()->isSaved(0));
+    // Saving the player elsewhere marks its row.
+    core::TournamentPlayer saved(QStringLiteral("Saved, Player"), 1);
+    saved.fideId = first;
+    ASSERT_EQ(store::testing::outcome(controller->addToMyPlayers(saved)), QStringLiteral("<ok>"));
+    EXPECT_TRUE(settle([&] { return list->resultModel()->isSaved(0); }));
+    // A row opens the FIDE player page.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    EXPECT_TRUE(settle([&] { return shell->currentRouteName() == shell::route::fideProfile(first); }));
 }
 
 } // namespace
