@@ -8,6 +8,7 @@
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/point_assignment_pages.h"
 #include "screens/tournament/standings_section.h"
+#include "screens/tournament/tournament_overview.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_shell.h"
 #include "store/entrant_actions.h"
@@ -132,6 +133,14 @@ QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDial
 
 void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptions options)
 {
+    screens.setSection(shell::SectionScreen::overview,
+                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           TournamentOverviewSection::Actions actions;
+                           actions.onOpenPlayer = [&shell](qint64 number) {
+                               shell.openSelectedTournamentPlayer(number);
+                           };
+                           return new TournamentOverviewSection(shell.controller(), std::move(actions));
+                       });
     screens.setSection(shell::SectionScreen::standings,
                        [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
                            StandingsSection::Actions actions;
