@@ -21,6 +21,7 @@ bv_add_library(shell
         snackbar.cpp
         sync_status.cpp
         sync_status_button.cpp
+        tournament_switcher_item.cpp
         user_manual.cpp
         user_manual_page.cpp
         workspace_layout.cpp
@@ -72,6 +73,7 @@ bv_add_tests(shell GUI
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
+        tournament_switcher_item_test.cpp
         user_manual_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace bv::shell {
 
 bool isWideLayout(double width)
@@ -289,6 +291,11 @@ store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark)
 {
     return theme::brightnessFor(mode, platformDark) == theme::Brightness::dark ? store::ThemeMode::light
                                                                               : store::ThemeMode::dark;
+}
+
+int centredScrollValue(int tabLeft, int tabWidth, int viewportWidth, int maximum)
+{
+    return std::clamp(tabLeft + tabWidth / 2 - viewportWidth / 2, 0, std::max(0, maximum));
 }
 
 } // namespace bv::shell

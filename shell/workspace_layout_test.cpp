@@ -193,3 +193,20 @@ TEST(WorkspaceLayout, themeSwitch)
 
 } // namespace
 } // namespace bv::shell
+
+namespace bv::shell {
+namespace {
+
+TEST(WorkspaceLayout, theSelectedCompactTabIsCentredWithinTheRow)
+{
+    // Tab at 300..380 in a 200 wide viewport: centre 340 at 100.
+    EXPECT_EQ(centredScrollValue(300, 80, 200, 500), 240);
+    // Near the start or the end the row cannot scroll past its edges.
+    EXPECT_EQ(centredScrollValue(10, 80, 200, 500), 0);
+    EXPECT_EQ(centredScrollValue(680, 80, 200, 500), 500);
+    // A row that fits does not scroll.
+    EXPECT_EQ(centredScrollValue(300, 80, 800, 0), 0);
+}
+
+} // namespace
+} // namespace bv::shell

@@ -16,12 +16,13 @@
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_actions.h"
 #include "shell/shell_refresh.h"
-#include "shell/sidebar_nav_item.h"
 #include "shell/settings_screen.h"
+#include "shell/sidebar_nav_item.h"
 #include "shell/snackbar.h"
 #include "shell/sync_status_button.h"
 #include "shell/theme/theme_controller.h"
 #include "shell/theme/workspace_theme.h"
+#include "shell/tournament_switcher_item.h"
 #include "shell/user_manual.h"
 #include "shell/user_manual_page.h"
 #include "shell/workspace_routes.h"
@@ -44,6 +45,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -175,9 +177,26 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     column->addWidget(m_header);
     m_compactTabs = new QWidget(main);
     m_compactTabs->setObjectName(QStringLiteral("compact-tournament-tabs"));
-    new QHBoxLayout(m_compactTabs);
-    m_compactTabs->layout()->setContentsMargins(8, 0, 8, 0);
-    m_compactTabs->layout()->setSpacing(0);
+    auto* compactOuter = new QHBoxLayout(m_compactTabs);
+    compactOuter->setContentsMargins(8, 6, 8, 2);
+    compactOuter->setSpacing(0);
+    // The tabs scroll sideways in one row when the window is too narrow for all of them.
+    m_compactTabScroll = new QScrollArea(m_compactTabs);
+    m_compactTabScroll->setObjectName(QStringLiteral("compact-tournament-tab-scroll"));
+    m_compactTabScroll->setFrameShape(QFrame::NoFrame);
+    m_compactTabScroll->setWidgetResizable(true);
+    m_compactTabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_compactTabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_compactTabScroll->horizontalScrollBar()->setFixedHeight(3);
+    m_compactTabScroll->viewport()->setAutoFillBackground(false);
+    auto* compactRow = new QWidget;
+    compactRow->setAutoFillBackground(false);
+    m_compactTabRow = new QHBoxLayout(compactRow);
+    m_compactTabRow->setContentsMargins(3, 5, 3, 5);
+    m_compactTabRow->setSpacing(0);
+    m_compactTabRow->addStretch(1);
+    m_compactTabScroll->setWidget(compactRow);
+    compactOuter->addWidget(m_compactTabScroll);
     column->addWidget(m_compactTabs);
 
     m_groupTabs = new QWidget(main);
@@ -414,17 +433,9 @@ void WorkspaceShell::buildSidebar()
     m_tabsColumn = new QVBoxLayout(card);
     m_tabsColumn->setContentsMargins(5, 5, 5, 5);
     m_tabsColumn->setSpacing(2);
-    m_switcher = new QPushButton(card);
-    m_switcher->setObjectName(QStringLiteral("tournamentSwitcher"));
-    m_switcher->setFlat(true);
-    m_switcher->setProperty("buttonKind", QStringLiteral("ghost"));
-    m_switcher->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
-    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_switcher->setCursor(Qt::PointingHandCursor);
-    QFont switcherFont = m_switcher->font();
-    switcherFont.setWeight(QFont::DemiBold);
-    m_switcher->setFont(switcherFont);
-    connect(m_switcher, &QPushButton::clicked, this, [this] {
+    m_switcher = new TournamentSwitcherItem(card);
+    m_switcher->setIcons(icon(QStringLiteral("trophy")), icon(QStringLiteral("unfold_more")));
+    connect(m_switcher, &TournamentSwitcherItem::clicked, this, [this] {
         selectSection(section::Tournaments);
     });
     m_tabsColumn->addWidget(m_switcher);
@@ -744,11 +755,8 @@ void WorkspaceShell::refreshSidebar()
             item->setCollapsed(collapsed);
         }
         const QString name = selected->displayName();
-        m_switcher->setText(collapsed ? name.left(1)
-                                      : m_switcher->fontMetrics().elidedText(
-                                            name, Qt::ElideRight, navigationMetrics().innerContentWidth() - 24));
-        m_switcher->setToolTip(name);
-        m_switcher->setAccessibleName(QStringLiteral("Switch tournament: ") + name);
+        m_switcher->setName(name);
+        m_switcher->setCollapsed(collapsed);
         m_settingsEntry->setSelected(settingsCurrent);
         m_settingsEntry->setCurrent(settingsCurrent);
         m_settingsEntry->setCollapsed(collapsed);
@@ -783,12 +791,18 @@ void WorkspaceShell::refreshCompactTabs()
         }
         m_compactTabButtons.clear();
         for (const NavigationEntry& tab : tabs) {
-            auto* button = new QToolButton(m_compactTabs);
+            auto* button = new QToolButton(m_compactTabScroll->widget());
             button->setObjectName(tab.key());
             button->setText(tab.label);
+            button->setIcon(icon(tab.icon));
+            button->setIconSize(QSize(16, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setCheckable(true);
             button->setAutoRaise(true);
             button->setCursor(Qt::PointingHandCursor);
+            // Each tab keeps its full label (an explicit minimum width would win over it); the
+            // row scrolls instead.
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             button->setMinimumHeight(40);
             connect(button, &QToolButton::clicked, this, [this, target = tab.section] {
                 if (target == section::TournamentSettingsTab) {
@@ -797,7 +811,7 @@ void WorkspaceShell::refreshCompactTabs()
                     selectSection(target);
                 }
             });
-            m_compactTabs->layout()->addWidget(button);
+            m_compactTabRow->insertWidget(m_compactTabRow->count() - 1, button);
             m_compactTabButtons.append(button);
         }
     }
@@ -807,6 +821,37 @@ void WorkspaceShell::refreshCompactTabs()
         button->setChecked(target == section::TournamentSettingsTab
                                ? settingsCurrent
                                : tournamentTabSelected(target, effectiveSection(), settingsCurrent));
+        button->setAccessibleDescription(button->isChecked() ? QStringLiteral("Selected") : QString());
+    }
+    // The row is as wide as its tabs at their full size: the theme's minimum button width would
+    // otherwise let the layout squeeze their labels.
+    int rowWidth = m_compactTabRow->contentsMargins().left() + m_compactTabRow->contentsMargins().right();
+    for (QToolButton* button : m_compactTabButtons) {
+        rowWidth += button->sizeHint().width();
+    }
+    m_compactTabScroll->widget()->setMinimumWidth(rowWidth);
+    // A new selected tab or a new width: the selected tab is centred in the row after the next
+    // frame, when the row is laid out.
+    const int selectedTab = settingsCurrent ? section::TournamentSettingsTab : effectiveSection();
+    if (selectedTab != m_compactTabsSection || width() != m_compactTabsWidth) {
+        m_compactTabsSection = selectedTab;
+        m_compactTabsWidth = width();
+        QTimer::singleShot(0, this, [this] { centreSelectedCompactTab(); });
+    }
+}
+
+void WorkspaceShell::centreSelectedCompactTab()
+{
+    if (!m_compactTabs->isVisible()) {
+        return;
+    }
+    for (QToolButton* button : m_compactTabButtons) {
+        if (button->isChecked()) {
+            QScrollBar* bar = m_compactTabScroll->horizontalScrollBar();
+            bar->setValue(centredScrollValue(button->x(), button->width(), m_compactTabScroll->viewport()->width(),
+                                             bar->maximum()));
+            return;
+        }
     }
 }
 

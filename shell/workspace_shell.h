@@ -15,11 +15,13 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QPropertyAnimation;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -48,6 +50,7 @@ class ShellRefresh;
 class ElidingLabel;
 class FideModeBadge;
 class SidebarNavItem;
+class TournamentSwitcherItem;
 class Snackbar;
 class SyncStatusButton;
 
@@ -160,6 +163,7 @@ private:
     void refreshHeader();
     void refreshSidebar();
     void refreshCompactTabs();
+    void centreSelectedCompactTab();
     void refreshGroupTabs();
     void refreshSections();
     void refreshLayout();
@@ -182,7 +186,7 @@ private:
     QLabel* m_brandName = nullptr;
     QList<SidebarNavItem*> m_fixedEntries;
     QWidget* m_tournamentBlock = nullptr;
-    QPushButton* m_switcher = nullptr;
+    TournamentSwitcherItem* m_switcher = nullptr;
     QVBoxLayout* m_tabsColumn = nullptr;
     QList<SidebarNavItem*> m_sidebarTabs;
     SidebarNavItem* m_settingsEntry = nullptr;
@@ -206,6 +210,11 @@ private:
     QWidget* m_compactTabs = nullptr;
     QWidget* m_groupTabs = nullptr;
     QList<QToolButton*> m_compactTabButtons;
+    QScrollArea* m_compactTabScroll = nullptr;
+    QHBoxLayout* m_compactTabRow = nullptr;
+    // The selected tab and the width the compact row was last centred for.
+    int m_compactTabsSection = -2;
+    int m_compactTabsWidth = -1;
     QProgressBar* m_busyBar = nullptr;
     QWidget* m_busySpacer = nullptr;
     PageStack* m_pages = nullptr;

@@ -2,6 +2,7 @@
 
 #include "shell/theme/workspace_theme.h"
 
+#include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
@@ -12,6 +13,7 @@
 #include "shell/shell_refresh.h"
 #include "shell/sidebar_nav_item.h"
 #include "shell/sync_status_button.h"
+#include "shell/tournament_switcher_item.h"
 #include "shell/account/feedback_report.h"
 #include "shell/workspace_layout.h"
 #include "shell/snackbar.h"
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -281,6 +285,54 @@ TEST_F(WorkspaceShellTest, wideAndCompactLayouts)
     settle();
     EXPECT_TRUE(child(QStringLiteral("compact-tournament-tabs"))->isVisible());
     EXPECT_NE(child<QToolButton>(QStringLiteral("nav--1")), nullptr);
+}
+
+TEST_F(WorkspaceShellTest, theCompactStripOfATeamTournamentKeepsItsSelectedTabInView)
+{
+    core::Tournament team = tournament(IdA, QStringLiteral("Club League"));
+    core::setTeamEventMode(team, true);
+    start({team}, QSize(260, 700));
+    controller->selectTournament(IdA);
+    settle();
+    // A team tournament: "Teams" instead of "Players", and no cross table.
+    ASSERT_NE(child<QToolButton>(QStringLiteral("nav-1")), nullptr);
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("nav-1"))->text(), QStringLiteral("Teams"));
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("nav-11")), nullptr);
+
+    // A tab past the edge of the narrow strip is scrolled to its middle.
+    QTest::mouseClick(child(QStringLiteral("nav-4")), Qt::LeftButton);
+    QTest::qWait(20);
+    auto* scroll = child<QScrollArea>(QStringLiteral("compact-tournament-tab-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto* reports = child<QToolButton>(QStringLiteral("nav-4"));
+    EXPECT_TRUE(reports->isChecked());
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->horizontalScrollBar()->value(), 0);
+    const int shown = reports->x() + reports->width() / 2 - scroll->horizontalScrollBar()->value();
+    EXPECT_NEAR(shown, scroll->viewport()->width() / 2, 2);
+
+    // Opening the settings selects "Settings"; back on a section its tab is selected again.
+    QTest::mouseClick(child(QStringLiteral("nav--1")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("nav--1"))->isChecked());
+    EXPECT_FALSE(reports->isChecked());
+    QTest::mouseClick(child(QStringLiteral("nav-0")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("nav-0"))->isChecked());
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(WorkspaceShellTest, theSwitcherShowsTheSelectedTournamentAndOpensTheList)
+{
+    start({tournament(IdA, QString::fromUtf16(u"Spring Open · U18"))});
+    controller->selectTournament(IdA);
+    settle();
+    auto* switcher = child<TournamentSwitcherItem>(QStringLiteral("switch-tournament"));
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_EQ(switcher->accessibleName(), QString::fromUtf16(u"Switch tournament: Spring Open · U18"));
+    QTest::mouseClick(switcher, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->section(), section::Tournaments);
 }
 
 TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)
