@@ -108,6 +108,18 @@ TEST_F(FideSearchPanelTest, typingSearchesOnceAfterThePauseAndTheFieldStopsAtOne
     ASSERT_TRUE(settle([&] { return rows() == 50; }));
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_FALSE(button(QStringLiteral("clearFideFiltersButton"))->isVisible());
+
+    // "Clear search" inside the field empties it and searches again after the pause.
+    auto* clear = panel->findChild<QWidget*>(QStringLiteral("fideSearchFieldClear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
+    QTest::keyClicks(field, QStringLiteral("No"));
+    EXPECT_TRUE(clear->isVisible());
+    click(clear);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(panel->controller().query().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_TRUE(pause->isActive());
 }
 
 TEST_F(FideSearchPanelTest, aFailedSearchShowsItsSentenceAndRetriesTheSameOffset)
