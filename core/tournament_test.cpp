@@ -325,3 +325,46 @@ TEST(TournamentFixtures, generatedRoundsNeverRepeatAnOpponent)
         EXPECT_TRUE(tournamentsEqual(t, fixtures::makeTournament(players, 7)));
     }
 }
+
+TEST(TournamentStatusAndSpan, statusFollowsFinishRoundsAndStartDate)
+{
+    Tournament t(QStringLiteral("Open"));
+    t.startDate.clear();
+    EXPECT_EQ(tournamentStatusOf(t), TournamentStatus::draft);
+    t.startDate = QStringLiteral("2024-05-10");
+    EXPECT_EQ(tournamentStatusOf(t), TournamentStatus::planned);
+    t.rounds.append(Round{});
+    EXPECT_EQ(tournamentStatusOf(t), TournamentStatus::inProgress);
+    t.finished = true;
+    EXPECT_EQ(tournamentStatusOf(t), TournamentStatus::completed);
+}
+
+TEST(TournamentStatusAndSpan, spanReadsOnlyRealDaysAndNeverEndsBeforeItStarts)
+{
+    struct Case
+    {
+        const char* start;
+        const char* end;
+        std::optional<std::pair<QDate, QDate>> span;
+    };
+    const QDate may10(2024, 5, 10);
+    const Case cases[] = {
+        {"2024-05-10", "2024-05-12", std::pair{may10, QDate(2024, 5, 12)}},
+        {"2024-05-10", "2024-05-08", std::pair{may10, may10}},
+        {"2024-05-10", "", std::pair{may10, may10}},
+        {"2024-05-10", "2024-02-30", std::pair{may10, may10}},
+        {"", "2024-05-12", std::nullopt},
+        {"2023-02-29", "2023-03-01", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Tournament t(QStringLiteral("Open"));
+        t.startDate = QString::fromLatin1(c.start);
+        t.endDate = QString::fromLatin1(c.end);
+        const std::optional<DateSpan> span = tournamentDateSpan(t);
+        ASSERT_EQ(span.has_value(), c.span.has_value()) << c.start << " " << c.end;
+        if (span) {
+            EXPECT_EQ(span->start, c.span->first) << c.start;
+            EXPECT_EQ(span->end, c.span->second) << c.end;
+        }
+    }
+}
