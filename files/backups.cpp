@@ -70,6 +70,16 @@ QString encodeGroupBackup(const QList<core::Tournament>& groups)
     return encodeBackupJson(backup, true);
 }
 
+QString proposedBackupFileName(const core::Tournament& tournament)
+{
+    return tournament.displayName() + QStringLiteral(".brevanto.json");
+}
+
+QString proposedGroupBackupFileName(const core::Tournament& tournament)
+{
+    return tournament.name + QStringLiteral("-groups.brevanto.json");
+}
+
 QList<core::Tournament> readGroupBackup(const Json& backup)
 {
     if (!isGroupEnvelope(backup)) {

@@ -32,6 +32,12 @@ QString encodeGroupBackup(const QList<core::Tournament>& groups);
 // above the limit is refused with the sentence of its kind.
 QString encodeBackupJson(const core::Json& object, bool groupBackup = false);
 
+// The file names the backup exports propose, before saveExportFile makes them safe: the display name
+// followed by ".brevanto.json" for a single backup, the tournament name followed by
+// "-groups.brevanto.json" for the backup of all groups of its event.
+QString proposedBackupFileName(const core::Tournament& tournament);
+QString proposedGroupBackupFileName(const core::Tournament& tournament);
+
 // Restores the groups of a group backup whose "format" the review recognised, as new tournaments of
 // one new event (new random ids, not stored, not demo, each with the activity "Restored tournament
 // group"), in file order. Throws core::FormatError "Invalid tournament group backup." for a wrong

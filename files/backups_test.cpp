@@ -56,6 +56,16 @@ TEST(Backups, singleBackupIsTheDocumentIndentedByTwoSpaces)
     EXPECT_FALSE(text.endsWith(u'\n'));
 }
 
+TEST(Backups, proposedFileNames)
+{
+    Tournament group = core::fixtures::makeTournament(4, 1);
+    group.name = QStringLiteral("Spring Open");
+    group.eventId = core::newUuidV4();
+    group.groupName = QStringLiteral("Juniors");
+    EXPECT_EQ(proposedBackupFileName(group), QStringLiteral("Spring Open · Juniors.brevanto.json"));
+    EXPECT_EQ(proposedGroupBackupFileName(group), QStringLiteral("Spring Open-groups.brevanto.json"));
+}
+
 TEST(Backups, groupBackupEnvelopeKeepsItsKeyOrder)
 {
     const QList<Tournament> groups = eventGroups({QStringLiteral("Open"), QStringLiteral("Juniors")});

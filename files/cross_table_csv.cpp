@@ -74,4 +74,9 @@ QString buildCrossTableCsv(const core::Tournament& tournament)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+QString proposedCrossTableFileName(const core::Tournament& tournament)
+{
+    return tournament.name + QStringLiteral("-crosstable.csv");
+}
+
 } // namespace bv::files

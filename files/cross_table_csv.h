@@ -16,4 +16,8 @@ namespace bv::files {
 // Throws core::FormatError for a tie-break option the standings cannot parse.
 QString buildCrossTableCsv(const core::Tournament& tournament);
 
+// The file name the cross-table export proposes, before saveExportFile makes it safe: the tournament
+// name followed by "-crosstable.csv".
+QString proposedCrossTableFileName(const core::Tournament& tournament);
+
 } // namespace bv::files

@@ -50,5 +50,10 @@ TEST(CrossTableCsv, ratingTieBreaksApplyOnceEveryoneIsRated)
     }
 }
 
+TEST(CrossTableCsv, proposedFileName)
+{
+    EXPECT_EQ(proposedCrossTableFileName(testing::springOpen()), QStringLiteral("Spring Open-crosstable.csv"));
+}
+
 } // namespace
 } // namespace bv::files

@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
     qtkeychain-qt6-dev
+    # The keychain test runs against a real Secret Service in a private D-Bus session.
+    gnome-keyring dbus-daemon dbus-bin
     libgmp-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3

@@ -38,39 +38,4 @@ engine::Outcome engineOutcome(core::GameResult result)
     return Outcome::Pending;
 }
 
-qint64 resultTenths(const core::ScoringRules& scoring, core::GameResult result, bool white)
-{
-    using core::GameResult;
-    const auto tenths = core::pointsToTenths;
-    switch (result) {
-    case GameResult::pending:
-        return 0;
-    case GameResult::white:
-        return tenths(white ? scoring.win : scoring.loss);
-    case GameResult::draw:
-    case GameResult::halfBye:
-        return tenths(scoring.draw);
-    case GameResult::black:
-        return tenths(white ? scoring.loss : scoring.win);
-    case GameResult::whiteForfeit:
-        return tenths(white ? scoring.win : scoring.absence);
-    case GameResult::blackForfeit:
-        return tenths(white ? scoring.absence : scoring.win);
-    case GameResult::doubleForfeit:
-    case GameResult::zeroBye:
-        return tenths(scoring.absence);
-    case GameResult::whiteHalf:
-        return tenths(white ? scoring.draw : scoring.loss);
-    case GameResult::blackHalf:
-        return tenths(white ? scoring.loss : scoring.draw);
-    case GameResult::doubleLoss:
-        return tenths(scoring.loss);
-    case GameResult::fullBye:
-        return tenths(scoring.win);
-    case GameResult::bye:
-        return tenths(scoring.bye);
-    }
-    return 0;
-}
-
 } // namespace bv::standings

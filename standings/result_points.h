@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/game_result.h"
-#include "core/scoring.h"
 #include "standings/standings_engine.h"
 
 namespace bv::standings {
 
+// The outcome of a result in the standings engine's terms. Points of a result come from
+// core::pointsForResult.
 engine::Outcome engineOutcome(core::GameResult result);
-// The points of one side of a result in tenths under the scoring; a bye counts for its one player.
-qint64 resultTenths(const core::ScoringRules& scoring, core::GameResult result, bool white);
 
 } // namespace bv::standings

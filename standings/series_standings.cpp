@@ -45,36 +45,6 @@ QString formatCsvNumber(double value)
     return text;
 }
 
-QList<const core::Tournament*> seriesStageTournaments(const core::Series& series,
-                                                      const QList<core::Tournament>& tournaments)
-{
-    QList<const core::Tournament*> stages;
-    for (const QString& id : series.tournamentIds) {
-        for (const core::Tournament& tournament : tournaments) {
-            if (tournament.id == id && !tournament.demo) {
-                stages.append(&tournament);
-            }
-        }
-    }
-    return stages;
-}
-
-bool roundCountsForPlayer(qint64 playerNumber, const core::Round& round)
-{
-    if (!round.published) {
-        return false;
-    }
-    return std::any_of(round.games.cbegin(), round.games.cend(), [&](const core::Game& game) {
-        const bool white = game.white == playerNumber;
-        if (!white && game.black != playerNumber) {
-            return false;
-        }
-        return core::isPlayedGameResult(game.result) || game.result == core::GameResult::bye
-               || (game.result == core::GameResult::whiteForfeit && white)
-               || (game.result == core::GameResult::blackForfeit && !white);
-    });
-}
-
 QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
                                                 const QList<core::Tournament>& tournaments,
                                                 const PlayerLibrary& library)
@@ -95,7 +65,9 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
         }
     }
 
-    for (const core::Tournament* stage : seriesStageTournaments(series, tournaments)) {
+    const QList<core::Tournament> stages = core::listSeriesStageTournaments(series, tournaments);
+    for (const core::Tournament& stageTournament : stages) {
+        const core::Tournament* stage = &stageTournament;
         if (!stage->finished) {
             continue;
         }
@@ -105,9 +77,10 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
             if (player.directoryId.isEmpty()) {
                 continue;
             }
-            const bool tookPart = std::any_of(stage->rounds.cbegin(), stage->rounds.cend(), [&](const core::Round& round) {
-                return roundCountsForPlayer(player.number, round);
-            });
+            const bool tookPart =
+                std::any_of(stage->rounds.cbegin(), stage->rounds.cend(), [&](const core::Round& round) {
+                    return core::roundCountsForPlayer(player, round);
+                });
             if (!tookPart) {
                 continue;
             }
@@ -117,8 +90,8 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
             double value = standing.points;
             if (series.scoring == core::SeriesScoring::placement) {
                 const qsizetype position = standing.rank - 1;
-                value = position >= 0 && position < series.placementPoints.size() ? series.placementPoints[position]
-                                                                                 : 0.0;
+                value =
+                    position >= 0 && position < series.placementPoints.size() ? series.placementPoints[position] : 0.0;
             }
             rows[rowById.value(player.directoryId)].pointsByStage.insert(stage->id, value);
         }
@@ -171,11 +144,10 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
     return rows;
 }
 
-QString seriesStandingsCsv(const core::Series& series,
-                           const QList<core::Tournament>& tournaments,
-                           const PlayerLibrary& library)
+QString
+seriesStandingsCsv(const core::Series& series, const QList<core::Tournament>& tournaments, const PlayerLibrary& library)
 {
-    const QList<const core::Tournament*> stages = seriesStageTournaments(series, tournaments);
+    const QList<core::Tournament> stages = core::listSeriesStageTournaments(series, tournaments);
     QStringList lines;
     QStringList header = {QStringLiteral("Rank"),
                           QStringLiteral("Player"),
@@ -183,8 +155,8 @@ QString seriesStandingsCsv(const core::Series& series,
                           QStringLiteral("Total"),
                           QStringLiteral("Completed events"),
                           QStringLiteral("Eligible")};
-    for (const core::Tournament* stage : stages) {
-        header.append(stage->name);
+    for (const core::Tournament& stage : stages) {
+        header.append(stage.name);
     }
     lines.append(csvRow(header));
     for (const SeriesStandingRow& row : computeSeriesStandings(series, tournaments, library)) {
@@ -194,11 +166,11 @@ QString seriesStandingsCsv(const core::Series& series,
                               formatCsvNumber(row.total),
                               QString::number(row.pointsByStage.size()),
                               row.eligible ? QStringLiteral("true") : QStringLiteral("false")};
-        for (const core::Tournament* stage : stages) {
-            const double* value = row.pointsByStage.find(stage->id);
+        for (const core::Tournament& stage : stages) {
+            const double* value = row.pointsByStage.find(stage.id);
             if (value == nullptr) {
                 fields.append(QString());
-            } else if (row.countedStages.contains(stage->id)) {
+            } else if (row.countedStages.contains(stage.id)) {
                 fields.append(formatCsvNumber(*value));
             } else {
                 fields.append(formatCsvNumber(*value) + QStringLiteral(" (dropped)"));

@@ -45,12 +45,6 @@ QString seriesStandingsCsv(const core::Series& series,
                            const QList<core::Tournament>& tournaments,
                            const PlayerLibrary& library);
 
-// The series' stage tournaments in stage order, demo tournaments left out.
-QList<const core::Tournament*> seriesStageTournaments(const core::Series& series,
-                                                      const QList<core::Tournament>& tournaments);
-// Whether the published round holds a game the player played over the board, a pairing-allocated bye of the
-// player or a forfeit the player won.
-bool roundCountsForPlayer(qint64 playerNumber, const core::Round& round);
 // One CSV field as every CSV export writes it: enclosed in double quotes, with each double quote
 // doubled, only when it holds a comma, a double quote, a carriage return or a line feed.
 QString csvField(const QString& text);

@@ -174,7 +174,7 @@ double playerPointsThroughRound(const core::Tournament& tournament,
     for (qint64 r = 0; r < held; ++r) {
         for (const core::Game& game : tournament.rounds[r].games) {
             if (game.white == playerNumber || game.black == playerNumber) {
-                tenths += resultTenths(tournament.scoring, game.result, game.white == playerNumber);
+                tenths += core::pointsToTenths(core::pointsForResult(game.result, game.white == playerNumber, tournament.scoring));
             }
         }
     }

@@ -1,10 +1,11 @@
 #include "standings/team_standings_calculator.h"
 
 #include "core/errors.h"
+#include "core/scoring.h"
+#include "core/team_match_points.h"
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "standings/fraction.h"
-#include "standings/result_points.h"
 #include "standings/team_match_points.h"
 
 #include <QStringList>
@@ -179,12 +180,12 @@ qint64 TeamStandingsCalculator::pointsInMatchTenths(const MatchRef& ref, qint64 
     }
     // The match's own round decides which result awards apply; equal matches of other rounds do not.
     const qint64 roundNumber = ref.round >= 0 ? m_settings.rounds[ref.round].number : 0;
-    const auto award = latestTeamPointAdjustment(m_settings, m_scoring, match, roundNumber, team);
+    const auto award = core::latestTeamPointAdjustment(m_settings, m_scoring, match, team, roundNumber);
     if (award) {
         return core::pointsToTenths(kind == Kind::MP ? award->matchPoints : award->gamePoints);
     }
-    return kind == Kind::MP ? computeTeamMatchPointsTenths(m_settings, m_scoring, match, team)
-                            : computeTeamGamePointsTenths(m_settings, m_scoring, match, team);
+    return core::pointsToTenths(kind == Kind::MP ? core::computeTeamMatchPoints(m_settings, m_scoring, match, team)
+                                                 : core::computeTeamGamePoints(m_settings, m_scoring, match, team));
 }
 
 qint64 TeamStandingsCalculator::matchValueTenths(const MatchRef& ref, qint64 team, Kind kind) const
@@ -303,7 +304,7 @@ std::vector<qint64> TeamStandingsCalculator::boardTotalsTenths(qint64 team) cons
             }
             qint64 points = 0;
             if (!match.forfeited.has_value()) {
-                points = resultTenths(m_scoring, board.result, home == board.homeWhite);
+                points = core::pointsToTenths(core::pointsForResult(board.result, home == board.homeWhite, m_scoring));
             } else if (!isMatchForfeitedBy(match, team)) {
                 points = (home ? board.homePlayer : board.awayPlayer) != 0 ? win : 0;
             }

@@ -1,6 +1,7 @@
 #include "standings/team_standings_calculator.h"
 
 #include "core/errors.h"
+#include "core/team_match_points.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,28 @@ TEST(TeamScores, forfeitsByesAndAwards)
     EXPECT_DOUBLE_EQ(awarded.teamScore(2, QStringLiteral("GP")), 4.0);
 }
 
+// A bye match whose bye type is the empty text has the outcome code "": an assignment without a
+// type is a plain addition there too, never the award that replaces the bye's points.
+TEST(TeamScores, anUntypedAssignmentNeverReplacesTheMatchOfAByeWithoutType)
+{
+    Event e(2, 2);
+    core::TeamMatch untyped = bye(1, QString());
+    untyped.byeType = QString();
+    e.round({untyped});
+    core::TeamPointAdjustment addition;
+    addition.matchPoints = 5;
+    addition.gamePoints = 3;
+    addition.round = 1;
+    addition.teams = {1};
+    e.settings.adjustments = {addition};
+    auto c = e.calculator();
+    EXPECT_DOUBLE_EQ(c.teamScore(1, QStringLiteral("MP")), 5.0);
+    EXPECT_DOUBLE_EQ(c.teamScore(1, QStringLiteral("GP")), 3.0);
+    EXPECT_DOUBLE_EQ(core::computeTeamMatchPoints(e.settings, e.scoring, e.settings.rounds[0].matches[0], 1), 0.0);
+    EXPECT_FALSE(
+        core::latestTeamPointAdjustment(e.settings, e.scoring, e.settings.rounds[0].matches[0], 1).has_value());
+}
+
 TEST(TeamScores, standingsAdjustmentsCountFromTheirRound)
 {
     Event e(2, 1);
@@ -161,8 +184,16 @@ TEST(TeamTieBreaks, boardListsAndCounts)
     };
     // Totals 2, 2, 1½, 1: BC = 2 + 4 + 4½ + 4.
     const Case cases[] = {
-        {"BC", 14.5},    {"TBR", 2.0},   {"BBE", 5.5},   {"TPN", 1.0},   {"WIN:MP", 2.0},
-        {"WON:MP", 2.0}, {"MPvGP", 6.5}, {"PS", 2 + 4.0}, {"PS/C1", 4.0}, {"EDE", 0.0},
+        {"BC", 14.5},
+        {"TBR", 2.0},
+        {"BBE", 5.5},
+        {"TPN", 1.0},
+        {"WIN:MP", 2.0},
+        {"WON:MP", 2.0},
+        {"MPvGP", 6.5},
+        {"PS", 2 + 4.0},
+        {"PS/C1", 4.0},
+        {"EDE", 0.0},
     };
     for (const Case& k : cases) {
         EXPECT_DOUBLE_EQ(c.teamTieBreakValue(1, QString::fromLatin1(k.option)), k.expected) << k.option;
@@ -242,7 +273,8 @@ TEST(TeamTieBreaks, ssscFactor)
         c.teamTieBreakValue(1, QStringLiteral("SSSC"));
         FAIL();
     } catch (const core::FormatError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("SSSC requires a positive /K factor for this number of rounds and boards."));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("SSSC requires a positive /K factor for this number of rounds and boards."));
     }
     // 2-2 draw: GP 2, BH:MP 1; (4 x 2 + 1) / 4.
     EXPECT_DOUBLE_EQ(c.teamTieBreakValue(1, QStringLiteral("SSSC/K4")), 2.25);

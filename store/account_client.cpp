@@ -44,7 +44,8 @@ Task<Json> callAuthTask(AccountSession* session, QString operation, std::optiona
     if (body) {
         payload = jsonBytes(*body);
     }
-    auto call = session->send(method, QStringLiteral("auth/") + operation, headers, payload, session->timeLimits().auth);
+    auto call = session->send(
+        method, QStringLiteral("auth/") + operation, headers, payload, session->timeLimits().auth, SmallAnswerLimit);
     const HttpResponse response = co_await call;
     if (authorized) {
         session->checkSessionResponse(response.status, generation);
@@ -86,8 +87,12 @@ Task<void> signInWithPasswordTask(AccountSession* session, QString email, QStrin
     const QByteArray credentials = (email.trimmed().toLower() + u':' + password).toUtf8();
     const HeaderList headers{{QByteArrayLiteral("X-Brevanto-Client"), QByteArray(ClientPlatform)},
                              {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Basic ") + credentials.toBase64()}};
-    auto awaited4 = session->send(
-        QByteArrayLiteral("POST"), QStringLiteral("auth/session"), headers, QByteArray(), session->timeLimits().tokenCheck);
+    auto awaited4 = session->send(QByteArrayLiteral("POST"),
+                                  QStringLiteral("auth/session"),
+                                  headers,
+                                  QByteArray(),
+                                  session->timeLimits().tokenCheck,
+                                  SmallAnswerLimit);
     const HttpResponse response = co_await awaited4;
     if (response.status != 200) {
         throw core::StateError(QStringLiteral("Sign-in failed. Check your email and password."));
@@ -207,7 +212,8 @@ Task<void> signOutTask(AccountSession* session)
                                QStringLiteral("auth/logout"),
                                *headers,
                                QByteArrayLiteral("{}"),
-                               session->timeLimits().tokenCheck);
+                               session->timeLimits().tokenCheck,
+                               SmallAnswerLimit);
         co_await awaited15;
     } catch (const std::exception&) {
         // The session has already ended on this device; the service lets the token expire.

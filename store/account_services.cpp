@@ -36,7 +36,8 @@ Task<void> deleteAccountTask(AccountSession* session, QString confirmationEmail,
                                                          QStringLiteral("privacy/delete"),
                                                          headers,
                                                          QByteArray::fromStdString(body.dump()),
-                                                         session->timeLimits().deletion);
+                                                         session->timeLimits().deletion,
+                                                         SmallAnswerLimit);
     const HttpResponse response = co_await awaited2;
     session->checkSessionResponse(response.status, generation);
     const Json answer = core::requireObject(response.json());
@@ -150,7 +151,8 @@ Task<void> refreshCapabilitiesTask(QPointer<AccountActivityTracker> tracker,
                                                              QStringLiteral("auth/capabilities"),
                                                              session->authorizedHeaders(),
                                                              std::nullopt,
-                                                             session->timeLimits().tokenCheck);
+                                                             session->timeLimits().tokenCheck,
+                                                             SmallAnswerLimit);
         const HttpResponse response = co_await awaited5;
         if (!tracker || session->sessionGeneration() != generation) {
             co_return;
@@ -176,7 +178,8 @@ Task<void> reportActivityTask(QPointer<AccountActivityTracker> tracker, AccountS
                                                              QStringLiteral("auth/activity"),
                                                              session->authorizedHeaders(),
                                                              QByteArray(),
-                                                             session->timeLimits().tokenCheck);
+                                                             session->timeLimits().tokenCheck,
+                                                             SmallAnswerLimit);
         const HttpResponse response = co_await awaited6;
         if (tracker && !tracker->isDisposed() && session->sessionGeneration() == generation) {
             session->checkSessionResponse(response.status, generation);

@@ -219,9 +219,10 @@ QFuture<HttpResponse> AccountSession::send(const QByteArray& method,
                                            const QString& path,
                                            const HeaderList& headers,
                                            std::optional<QByteArray> body,
-                                           std::chrono::milliseconds timeLimit)
+                                           std::chrono::milliseconds timeLimit,
+                                           qint64 answerLimit)
 {
-    return m_http->send(HttpRequest{method, apiUri(path), headers, std::move(body), timeLimit});
+    return m_http->send(HttpRequest{method, apiUri(path), headers, std::move(body), timeLimit, answerLimit});
 }
 
 qint64 AccountSession::raiseGeneration()
@@ -281,7 +282,12 @@ Task<bool> AccountSession::restoreSession()
     }
 
     auto tokenCheck =
-        send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+        send(QByteArrayLiteral("GET"),
+             QStringLiteral("me"),
+             bearerOnly(*token),
+             std::nullopt,
+             m_limits.tokenCheck,
+             SmallAnswerLimit);
     const HttpResponse response = co_await tokenCheck;
     if (m_generation != generation) {
         co_return false;
@@ -350,7 +356,12 @@ Task<void> AccountSession::completeSignInSteps(Json answer)
     }
 
     auto tokenCheck =
-        send(QByteArrayLiteral("GET"), QStringLiteral("me"), bearerOnly(*token), std::nullopt, m_limits.tokenCheck);
+        send(QByteArrayLiteral("GET"),
+             QStringLiteral("me"),
+             bearerOnly(*token),
+             std::nullopt,
+             m_limits.tokenCheck,
+             SmallAnswerLimit);
     const HttpResponse response = co_await tokenCheck;
     checkSessionResponse(200, generation);
     if (response.status != 200 || meUserName(response) != *email) {

@@ -28,10 +28,13 @@ class ServiceTransaction;
 // How long each kind of service call may take before its caller stops waiting.
 struct ServiceTimeLimits
 {
-    std::chrono::milliseconds tokenCheck{10000};   // "me", password sign-in, sign-out, activity, capabilities
+    std::chrono::milliseconds tokenCheck{10000};      // "me", password sign-in, sign-out, activity, capabilities
     std::chrono::milliseconds synchronization{15000}; // each upload and each page
-    std::chrono::milliseconds auth{20000};         // the other "auth/" calls
-    std::chrono::milliseconds deletion{60000};     // account deletion
+    std::chrono::milliseconds auth{20000};            // the other "auth/" calls
+    std::chrono::milliseconds deletion{60000};        // account deletion
+    // A whole synchronization run: far longer than any honest run takes, so that a service that
+    // answers slowly or without end cannot keep a run going for good.
+    std::chrono::milliseconds synchronizationRun{10 * 60 * 1000};
 };
 
 // The session with the maker's web service: who is signed in, the token, the generation that
@@ -71,16 +74,19 @@ public:
     QFuture<void> pendingSessionOperation();
     bool hasPendingSessionOperation() const { return m_pending.has_value(); }
 
+    // One call to the service; an answer larger than answerLimit completes with tooLarge set.
     QFuture<HttpResponse> send(const QByteArray& method,
                                const QString& path,
                                const HeaderList& headers,
                                std::optional<QByteArray> body,
-                               std::chrono::milliseconds timeLimit);
+                               std::chrono::milliseconds timeLimit,
+                               qint64 answerLimit = DefaultAnswerLimit);
     const ServiceTimeLimits& timeLimits() const { return m_limits; }
     void setTimeLimits(const ServiceTimeLimits& limits) { m_limits = limits; }
     void setClock(const core::Clock& clock) { m_clock = &clock; }
     // The most pages of one collection a run downloads before it gives up on a runaway service.
     void setDownloadPageLimit(int pages) { m_downloadPageLimit = pages; }
+    int downloadPageLimit() const { return m_downloadPageLimit; }
     const core::Clock& clock() const { return *m_clock; }
     ServiceStorage& storage() { return m_storage; }
 
@@ -131,7 +137,8 @@ private:
     QString m_baseUrl;
     ServiceTimeLimits m_limits;
     const core::Clock* m_clock = &core::Clock::system();
-    int m_downloadPageLimit = 10000;
+    // 100,000 records of one kind: no organizer's workspace comes near it.
+    int m_downloadPageLimit = 1000;
 
     std::optional<QFuture<void>> m_pending;
     quint64 m_pendingSerial = 0;

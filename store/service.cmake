@@ -17,7 +17,14 @@ target_sources(bv_store PRIVATE
     sync_run.cpp
     workspace_controller.cpp
 )
-target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network)
+target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network PRIVATE Qt6::Concurrent)
+if(BV_FUZZ)
+    # Clang 14 cannot emit the coverage tables of these coroutines under the undefined-behaviour
+    # checks ("Cannot represent a difference across sections"); they keep the address checks and
+    # the coverage. The fuzz targets do not reach them.
+    set_source_files_properties(account_client.cpp account_services.cpp account_session.cpp
+        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=undefined")
+endif()
 # The queued entrant and point-assignment changes run the standings library's point-assignment change.
 target_link_libraries(bv_store PUBLIC bv_standings)
 target_compile_definitions(bv_store PRIVATE
@@ -29,6 +36,7 @@ target_compile_definitions(bv_store PRIVATE
 # synchronization benchmark run against.
 bv_add_library(store_testing
     SOURCES
+        testing/database_service_storage.cpp
         testing/fake_service.cpp
         testing/memory_service_storage.cpp
     PUBLIC_LINKS
@@ -46,7 +54,8 @@ if(TARGET bv_store_tests)
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp
+        sync_storage_test.cpp
         workspace_controller_test.cpp
     )
-    target_link_libraries(bv_store_tests PRIVATE bv_store_testing Qt6::Test)
+    target_link_libraries(bv_store_tests PRIVATE bv_store_testing bv_core_testing Qt6::Test)
 endif()

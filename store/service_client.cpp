@@ -4,10 +4,12 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -128,10 +130,43 @@ QString HttpResponse::text() const
     return QString::fromUtf8(body);
 }
 
-core::Json HttpResponse::json() const
+void HttpResponse::parse() const
 {
-    const QByteArray utf8 = text().toUtf8();
-    return core::parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (m_parsed) {
+        return;
+    }
+    auto parsed = std::make_shared<Parsed>();
+    try {
+        if (tooLarge) {
+            throw core::FormatError(QStringLiteral("Invalid JSON."));
+        }
+        const QByteArray charset = charsetOf(contentType).toLower();
+        if (charset.isEmpty() || charset == "utf-8" || charset == "utf8"
+            || !QStringDecoder(charset.constData()).isValid()) {
+            // Straight from the bytes: the JSON parser refuses ill-formed UTF-8 inside strings.
+            parsed->json = core::parseJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        } else {
+            QStringDecoder decoder(charset.constData());
+            const QString decoded = decoder.decode(body);
+            if (decoder.hasError()) {
+                throw core::FormatError(QStringLiteral("Invalid JSON."));
+            }
+            const QByteArray utf8 = decoded.toUtf8();
+            parsed->json = core::parseJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        }
+    } catch (...) {
+        parsed->error = std::current_exception();
+    }
+    m_parsed = std::move(parsed);
+}
+
+const core::Json& HttpResponse::json() const
+{
+    parse();
+    if (m_parsed->error) {
+        std::rethrow_exception(m_parsed->error);
+    }
+    return *m_parsed->json;
 }
 
 HttpClient::HttpClient(QObject* parent)
@@ -140,6 +175,49 @@ HttpClient::HttpClient(QObject* parent)
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network.setAutoDeleteReplies(false);
 }
+
+namespace {
+
+// Bodies at least this large are parsed on a worker thread, so the UI stays responsive.
+constexpr qsizetype ParseOnWorkerBytes = 256 * 1024;
+
+// One call in flight: its promise, settled once, by the answer, the deadline or a failure.
+struct PendingCall
+{
+    QPromise<HttpResponse> promise;
+    bool settled = false;
+    QByteArray body;
+    QPointer<QTimer> deadline;
+
+    bool settle()
+    {
+        if (settled) {
+            return false;
+        }
+        settled = true;
+        if (deadline) {
+            deadline->stop();
+            deadline->deleteLater();
+        }
+        return true;
+    }
+    void succeed(HttpResponse response)
+    {
+        if (settle()) {
+            promise.addResult(std::move(response));
+            promise.finish();
+        }
+    }
+    void fail(std::exception_ptr error)
+    {
+        if (settle()) {
+            promise.setException(std::move(error));
+            promise.finish();
+        }
+    }
+};
+
+} // namespace
 
 QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
 {
@@ -161,44 +239,77 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
         reply = m_network.sendCustomRequest(networkRequest, request.method, QByteArray());
     }
 
-    auto promise = std::make_shared<QPromise<HttpResponse>>();
-    promise->start();
-    auto settled = std::make_shared<bool>(false);
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
+    auto call = std::make_shared<PendingCall>();
+    call->promise.start();
+    // The deadline outlives the reply: it also bounds the parsing of a large answer.
+    call->deadline = new QTimer(this);
+    call->deadline->setSingleShot(true);
+    const QPointer<QNetworkReply> alive(reply);
+    const qint64 limit = request.answerLimit;
 
-    connect(deadline, &QTimer::timeout, reply, [reply, promise, settled] {
-        if (*settled) {
-            return;
+    connect(call->deadline, &QTimer::timeout, this, [call, alive] {
+        call->fail(std::make_exception_ptr(TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage))));
+        if (alive) {
+            alive->abort();
         }
-        *settled = true;
-        promise->setException(std::make_exception_ptr(TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage))));
-        promise->finish();
-        reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, reply, [reply, promise, settled] {
-        reply->deleteLater();
-        if (*settled) {
+    // An answer known to be too large is cut off at once: its body is never held or parsed.
+    const auto refuseTooLarge = [call, reply] {
+        HttpResponse response;
+        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        response.tooLarge = true;
+        call->body.clear();
+        call->succeed(std::move(response));
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [call, reply, limit, refuseTooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!call->settled && length.isValid() && length.toLongLong() > limit) {
+            refuseTooLarge();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [call, reply, limit, refuseTooLarge] {
+        if (call->settled) {
             return;
         }
-        *settled = true;
+        call->body += reply->read(limit + 1 - call->body.size());
+        if (call->body.size() > limit) {
+            refuseTooLarge();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, call, reply, limit, refuseTooLarge] {
+        reply->deleteLater();
+        if (call->settled) {
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || reply->error() == QNetworkReply::RemoteHostClosedError) {
             // No complete answer: the request may or may not have reached the service.
-            promise->setException(
-                std::make_exception_ptr(ConnectionError(QString::fromUtf8(ConnectionUnavailableMessage))));
-            promise->finish();
+            call->fail(std::make_exception_ptr(ConnectionError(QString::fromUtf8(ConnectionUnavailableMessage))));
+            return;
+        }
+        call->body += reply->read(limit + 1 - call->body.size());
+        if (call->body.size() > limit) {
+            refuseTooLarge();
             return;
         }
         HttpResponse response;
         response.status = status.toInt();
         response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        response.body = reply->readAll();
-        promise->addResult(std::move(response));
-        promise->finish();
+        response.body = std::move(call->body);
+        if (response.body.size() < ParseOnWorkerBytes) {
+            response.parse();
+            call->succeed(std::move(response));
+            return;
+        }
+        QtConcurrent::run([response = std::move(response)] {
+            response.parse();
+            return response;
+        }).then(this, [call](const HttpResponse& parsed) { call->succeed(parsed); });
     });
-    deadline->start(request.timeLimit);
-    return promise->future();
+    call->deadline->start(request.timeLimit);
+    return call->promise.future();
 }
 
 } // namespace bv::store

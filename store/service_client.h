@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -71,6 +72,13 @@ QString recordPathSegment(const QString& id);
 
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
+// The largest answers a call accepts, far above what an honest service sends for each kind of call,
+// so that a broken or hostile server cannot make the client hold and parse hundreds of megabytes.
+inline constexpr qint64 SmallAnswerLimit = qint64(1) << 20;   // sign-in, "me", profile, activity, deletion
+inline constexpr qint64 RecordAnswerLimit = qint64(16) << 20; // one record (the answer to an upload)
+inline constexpr qint64 PageAnswerLimit = qint64(64) << 20;   // one page of downloaded records
+inline constexpr qint64 DefaultAnswerLimit = PageAnswerLimit;
+
 struct HttpRequest
 {
     QByteArray method = "GET";
@@ -78,6 +86,7 @@ struct HttpRequest
     HeaderList headers;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeLimit{10000};
+    qint64 answerLimit = DefaultAnswerLimit;
 };
 
 struct HttpResponse
@@ -85,18 +94,39 @@ struct HttpResponse
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    // The answer was larger than the request's limit: its body was dropped unread, and it reads as
+    // malformed JSON.
+    bool tooLarge = false;
 
-    // The body as text in the charset that the content type names, UTF-8 when it names none.
+    // The body as text in the charset that the content type names, UTF-8 when it names none; bytes
+    // that do not decode become U+FFFD.
     QString text() const;
-    // The body parsed as JSON; throws FormatError("Invalid JSON.") on malformed text.
-    core::Json json() const;
+    // The body parsed as JSON. The client parses it before the call completes, within the call's
+    // deadline and off the UI thread when it is large. Throws FormatError("Invalid JSON.") on
+    // malformed text, on bytes that are not valid in the answer's charset (UTF-8 unless the content
+    // type names another: a replaced character must never reach a stored document) and on an answer
+    // that was too large.
+    const core::Json& json() const;
+
+    // The outcome of parsing the body, shared by the copies of one answer.
+    struct Parsed
+    {
+        std::optional<core::Json> json;
+        std::exception_ptr error;
+    };
+    // Parses the body now, unless it has been parsed already.
+    void parse() const;
+
+private:
+    mutable std::shared_ptr<const Parsed> m_parsed;
 };
 
 // The one HTTP client of a session. Redirects are never followed (an answer of 3xx reaches the
 // caller as it is), so a bearer token is only ever sent to the address the caller formed. Each call
-// has a total deadline: the answer must be complete by then, or the call fails with TimeoutError
-// and a later answer is dropped. A failure to connect or a broken connection fails with
-// ConnectionError; any HTTP status is an answer.
+// has a total deadline: the answer must be complete and parsed by then, or the call fails with
+// TimeoutError and a later answer is dropped. An answer beyond the request's size limit is cut off
+// as soon as it is known to be too large and completes with tooLarge set. A failure to connect or a
+// broken connection fails with ConnectionError; any HTTP status is an answer.
 class HttpClient final : public QObject
 {
     Q_OBJECT

@@ -11,8 +11,8 @@
 namespace bv::store {
 namespace {
 
-using testing::FakeService;
 using testing::failureText;
+using testing::FakeService;
 using testing::resultOf;
 
 TEST(ServiceAddress, normalizesOrRefusesAddresses)
@@ -59,7 +59,8 @@ TEST(ServiceAddress, apiUriJoinsWithOneSlashAndKeepsTheQuery)
 {
     EXPECT_EQ(apiUri(QStringLiteral("https://brevanto.app///"), QStringLiteral("me")).toString(),
               QStringLiteral("https://brevanto.app/api/v1/me"));
-    const QUrl page = apiUri(QStringLiteral("https://brevanto.app"), QStringLiteral("players?offset=100&includeDeleted=true"));
+    const QUrl page =
+        apiUri(QStringLiteral("https://brevanto.app"), QStringLiteral("players?offset=100&includeDeleted=true"));
     EXPECT_EQ(page.path(), QStringLiteral("/api/v1/players"));
     EXPECT_EQ(page.query(), QStringLiteral("offset=100&includeDeleted=true"));
 }
@@ -68,8 +69,8 @@ TEST(ServiceAddress, recordIdsEnterPathsOnlyAsUuids)
 {
     EXPECT_EQ(recordPathSegment(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")),
               QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
-    for (const char* id : {"../auth/logout", "a/b", "x?offset=0", "", "0f8fad5b-d9cb-469f-a165-70867728950e/x",
-                           "%2e%2e"}) {
+    for (const char* id :
+         {"../auth/logout", "a/b", "x?offset=0", "", "0f8fad5b-d9cb-469f-a165-70867728950e/x", "%2e%2e"}) {
         SCOPED_TRACE(id);
         EXPECT_THROW(recordPathSegment(QString::fromLatin1(id)), core::FormatError);
     }
@@ -151,6 +152,84 @@ TEST_F(HttpClientTest, neverFollowsARedirectWithTheCredential)
     page.headers.append({QByteArray("Authorization"), QByteArray("Bearer secret-token")});
     EXPECT_EQ(resultOf(client.send(page)).status, 302);
     EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(HttpClientTest, answersBeyondTheLimitAreCutOffUnread)
+{
+    constexpr qint64 Limit = 64 * 1024;
+    const QByteArray atLimit = '"' + QByteArray(Limit - 2, 'a') + '"';
+    const QByteArray beyond = '"' + QByteArray(1 << 20, 'a') + '"';
+    struct Case
+    {
+        const char* name;
+        FakeService::Fault fault;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"exactly at the limit",
+         {"GET", QStringLiteral("big"), FakeService::FaultKind::RawBody, 0, 1, 0, atLimit},
+         false},
+        {"announced beyond it", {"GET", QStringLiteral("big"), FakeService::FaultKind::RawBody, 0, 1, 0, beyond}, true},
+        {"streamed beyond it", {"GET", QStringLiteral("big"), FakeService::FaultKind::Chunked, 0, 1, 0, beyond}, true},
+        // Refused at the header: the client does not wait for a gigabyte that may never come.
+        {"a gigabyte announced",
+         {"GET", QStringLiteral("big"), FakeService::FaultKind::ClaimedLength, 0, 1, 0, "[1,", qint64(1) << 30},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearFaults();
+        service.addFault(c.fault);
+        HttpRequest big = request(QStringLiteral("big"), 5000);
+        big.answerLimit = Limit;
+        const HttpResponse answer = resultOf(client.send(big));
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.tooLarge, c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_TRUE(answer.body.isEmpty());
+            EXPECT_THROW(answer.json(), core::FormatError);
+        } else {
+            EXPECT_EQ(answer.json().get<std::string>().size(), static_cast<std::size_t>(Limit - 2));
+        }
+    }
+}
+
+TEST_F(HttpClientTest, refusesJsonWhoseBytesAreNotValidInTheAnswersCharset)
+{
+    // Bodies past 256 KiB are parsed on a worker thread: both paths must judge alike.
+    const QByteArray padding(300 * 1024, ' ');
+    struct Case
+    {
+        const char* name;
+        QByteArray contentType;
+        QByteArray body;
+        const char* expected; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"UTF-8", "application/json", "{\"name\":\"Erd\xC5\x91s\"}", "Erd\xC5\x91s"},
+        {"a Latin-1 byte without a charset", "application/json", "{\"name\":\"Erd\xF5s\"}", nullptr},
+        {"a Latin-1 byte labelled UTF-8", "application/json; charset=utf-8", "{\"name\":\"Erd\xF5s\"}", nullptr},
+        {"a Latin-1 byte labelled Latin-1",
+         "application/json; charset=ISO-8859-1",
+         "{\"name\":\"Erd\xF5s\"}",
+         "Erd\xC3\xB5s"},
+        {"an overlong encoding", "application/json", "{\"name\":\"\xC0\xAF\"}", nullptr},
+        {"a lone surrogate", "application/json", "{\"name\":\"\xED\xA0\x80\"}", nullptr},
+        {"a large answer", "application/json", "{\"name\":\"Erd\xC5\x91s\"}" + padding, "Erd\xC5\x91s"},
+        {"a large answer with a Latin-1 byte", "application/json", "{\"name\":\"Erd\xF5s\"}" + padding, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.clearFaults();
+        service.setContentType(c.contentType);
+        service.addFault({"GET", QStringLiteral("text"), FakeService::FaultKind::RawBody, 0, 1, 0, c.body});
+        const HttpResponse answer = resultOf(client.send(request(QStringLiteral("text"))));
+        if (c.expected) {
+            EXPECT_EQ(answer.json()["name"].get<std::string>(), c.expected);
+        } else {
+            EXPECT_THROW(answer.json(), core::FormatError);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "store/service_storage.h"
 #include "store/sync_records.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
 #include <array>
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
@@ -17,6 +20,7 @@ constexpr int PageSize = 100;
 
 const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
 const char SessionExpiredMessage[] = "Your session has expired. Sign in again.";
+const char DownloadFailedMessage[] = "Could not download server changes. Try again later.";
 
 QString kindOfOperation(const Json& operation)
 {
@@ -34,9 +38,11 @@ auto readAnswer(F&& read)
     try {
         return read();
     } catch (const core::Error&) {
-        throw core::FormatError(QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
+        throw core::FormatError(
+            QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
     } catch (const std::exception&) {
-        throw core::FormatError(QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
+        throw core::FormatError(
+            QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
     }
 }
 
@@ -81,12 +87,21 @@ Task<QString> AccountSession::runSynchronization(std::optional<QSet<QString>> fi
     co_return result;
 }
 
-Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter,
-                                                   qint64 generation,
-                                                   HeaderList headers)
+Task<QString>
+AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64 generation, HeaderList headers)
 {
+    // The whole run has a deadline of its own: each request may take at most what is left of it.
+    const QDeadlineTimer runDeadline(m_limits.synchronizationRun);
+    const auto requestLimit = [this, &runDeadline] {
+        if (runDeadline.hasExpired()) {
+            throw TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage));
+        }
+        return std::min(m_limits.synchronization,
+                        std::chrono::milliseconds(std::max<qint64>(1, runDeadline.remainingTime())));
+    };
     std::vector<std::pair<qint64, Json>> operations;
-    auto awaited2 = m_storage.transact([&operations](ServiceTransaction& transaction) { operations = transaction.outbox(); });
+    auto awaited2 =
+        m_storage.transact([&operations](ServiceTransaction& transaction) { operations = transaction.outbox(); });
     co_await awaited2;
 
     const auto total = operations.size();
@@ -117,14 +132,15 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
         body["operationId"] = core::readString(operation, "operationId").toStdString();
         body["baseVersion"] = core::readInt(operation, "baseVersion");
         body["document"] = core::readObject(operation, "document");
-        body["deleted"] = operation.contains("deleted") && operation["deleted"].is_boolean()
-                          && operation["deleted"].get<bool>();
+        body["deleted"] =
+            operation.contains("deleted") && operation["deleted"].is_boolean() && operation["deleted"].get<bool>();
         const QString path = collection + u'/' + recordPathSegment(id);
         auto awaited4 = send(QByteArrayLiteral("PUT"),
-                                                    path,
-                                                    headers,
-                                                    QByteArray::fromStdString(body.dump()),
-                                                    m_limits.synchronization);
+                             path,
+                             headers,
+                             QByteArray::fromStdString(body.dump()),
+                             requestLimit(),
+                             RecordAnswerLimit);
         const HttpResponse response = co_await awaited4;
         checkSessionResponse(response.status, generation);
 
@@ -135,17 +151,17 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
             }
             const Json current = answer["current"];
             const qint64 key = operationKey;
-            auto awaited5 = m_storage.transact([&](ServiceTransaction& transaction) {
-                recordConflict(transaction, key, recordKey, kind, current);
-            });
+            auto awaited5 = m_storage.transact(
+                [&](ServiceTransaction& transaction) { recordConflict(transaction, key, recordKey, kind, current); });
             co_await awaited5;
             continue;
         }
         if (response.status != 200) {
-            throw core::StateError(
-                QStringLiteral("The server did not accept a change (%1). All local data is safe.").arg(response.status));
+            throw core::StateError(QStringLiteral("The server did not accept a change (%1). All local data is safe.")
+                                       .arg(response.status));
         }
-        const qint64 version = readAnswer([&] { return core::readInt(core::requireObject(response.json()), "version"); });
+        const qint64 version =
+            readAnswer([&] { return core::readInt(core::requireObject(response.json()), "version"); });
         const qint64 key = operationKey;
         auto awaited6 = m_storage.transact(
             [&](ServiceTransaction& transaction) { confirmUpload(transaction, key, id, version, kind); });
@@ -172,11 +188,11 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
             // A real workspace holds a few thousand records; a service that keeps sending full pages
             // far past that is broken, and the run must end instead of downloading forever.
             if (++pages > m_downloadPageLimit) {
-                throw core::StateError(
-                    QStringLiteral("The server kept sending changes without end. Try again later. All local data is safe."));
+                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
             }
             const QString pagePath = QStringLiteral("%1?offset=%2&includeDeleted=true").arg(collection).arg(offset);
-            auto pageRequest = send(QByteArrayLiteral("GET"), pagePath, headers, std::nullopt, m_limits.synchronization);
+            auto pageRequest =
+                send(QByteArrayLiteral("GET"), pagePath, headers, std::nullopt, requestLimit(), PageAnswerLimit);
             const HttpResponse response = co_await pageRequest;
             if (m_generation != generation) {
                 throw core::StateError(QString::fromUtf8(AccountChangedMessage));
@@ -186,7 +202,7 @@ Task<QString> AccountSession::synchronizationSteps(std::optional<QSet<QString>> 
                 throw core::StateError(QString::fromUtf8(SessionExpiredMessage));
             }
             if (response.status != 200) {
-                throw core::StateError(QStringLiteral("Could not download server changes. Try again later."));
+                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
             }
             const Json page = readAnswer([&] {
                 Json items = core::requireArray(response.json());

@@ -1,6 +1,5 @@
-#include "store/account_session.h"
-
 #include "core/uuid.h"
+#include "store/account_session.h"
 #include "store/sync_records.h"
 #include "store/testing/session_fixture.h"
 
@@ -10,8 +9,8 @@ namespace bv::store {
 namespace {
 
 using core::Json;
-using testing::FakeService;
 using testing::failureText;
+using testing::FakeService;
 using testing::resultOf;
 
 Json document(const QString& id, const QString& name)
@@ -116,7 +115,8 @@ TEST_F(SyncRunTest, aRecordInConflictIsNeitherUploadedNorOverwritten)
     storage.set(QStringLiteral("conflicts"), QStringLiteral("player/") + conflicted, Json{{"version", 3}});
     service.putRecord(QStringLiteral("players"), conflicted, serverRecord(conflicted, QStringLiteral("Theirs"), 3));
 
-    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Sync finished. Review conflicting changes in Settings."));
+    EXPECT_EQ(resultOf(session->synchronize()),
+              QStringLiteral("Sync finished. Review conflicting changes in Settings."));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 1/3")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 2/3")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Uploading changes · 3/3")));
@@ -131,7 +131,8 @@ TEST_F(SyncRunTest, aRefusedUploadRecordsTheConflictAndHoldsTheRecordsLaterOpera
     storage.queueWrite(QStringLiteral("tournament"), id, document(id, QStringLiteral("Mine again")));
     service.putRecord(QStringLiteral("tournaments"), id, serverRecord(id, QStringLiteral("Theirs"), 4));
 
-    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Sync finished. Review conflicting changes in Settings."));
+    EXPECT_EQ(resultOf(session->synchronize()),
+              QStringLiteral("Sync finished. Review conflicting changes in Settings."));
     EXPECT_EQ(service.requestsTo("PUT", QString()).size(), 1);
     EXPECT_EQ(outboxSize(), 2u);
     const auto conflict = storage.get(QStringLiteral("conflicts"), id);
@@ -160,7 +161,8 @@ TEST_F(SyncRunTest, downloadsPageByPageAndAppliesOnlyWhatNoLocalWorkHolds)
     QStringList ids;
     for (int i = 0; i < 100; ++i) {
         ids << core::newUuidV4();
-        service.putRecord(QStringLiteral("players"), ids.last(), serverRecord(ids.last(), QStringLiteral("P%1").arg(i), 3));
+        service.putRecord(
+            QStringLiteral("players"), ids.last(), serverRecord(ids.last(), QStringLiteral("P%1").arg(i), 3));
     }
     std::sort(ids.begin(), ids.end());
     // A record the service deleted, one older than what this device confirmed, one equal to it, and
@@ -187,7 +189,9 @@ TEST_F(SyncRunTest, downloadsPageByPageAndAppliesOnlyWhatNoLocalWorkHolds)
 TEST(ApplyServerRecord, skipsRecordsWithLocalWorkPending)
 {
     const QString id = core::newUuidV4();
-    const Json incoming = Json{{"id", id.toStdString()}, {"version", 5}, {"document", document(id, QStringLiteral("Server"))},
+    const Json incoming = Json{{"id", id.toStdString()},
+                               {"version", 5},
+                               {"document", document(id, QStringLiteral("Server"))},
                                {"deleted", false}};
     struct Case
     {
@@ -196,8 +200,11 @@ TEST(ApplyServerRecord, skipsRecordsWithLocalWorkPending)
         bool conflict;
         bool applied;
     };
-    const Json untyped = Json{{"tournamentId", id.toStdString()}, {"operationId", "x"}, {"baseVersion", 0},
-                              {"document", Json::object()}, {"deleted", false}};
+    const Json untyped = Json{{"tournamentId", id.toStdString()},
+                              {"operationId", "x"},
+                              {"baseVersion", 0},
+                              {"document", Json::object()},
+                              {"deleted", false}};
     Json ofPlayer = untyped;
     ofPlayer["kind"] = "player";
     const Case cases[] = {
@@ -216,8 +223,10 @@ TEST(ApplyServerRecord, skipsRecordsWithLocalWorkPending)
         if (c.conflict) {
             storage.set(QStringLiteral("conflicts"), id, Json{{"version", 5}});
         }
-        resultOf(storage.transact([&](ServiceTransaction& t) { applyServerRecord(t, QStringLiteral("tournament"), incoming); }));
-        EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), id)), c.applied ? QStringLiteral("Server") : QStringLiteral("Local"));
+        resultOf(storage.transact(
+            [&](ServiceTransaction& t) { applyServerRecord(t, QStringLiteral("tournament"), incoming); }));
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("tournaments"), id)),
+                  c.applied ? QStringLiteral("Server") : QStringLiteral("Local"));
     }
 }
 
@@ -229,12 +238,16 @@ TEST(RecordConflict, keepsANewerStoredConflict)
     const qint64 key = storage.outbox().front().first;
     storage.set(QStringLiteral("conflicts"), id, Json{{"id", id.toStdString()}, {"version", 7}});
     auto refusal = [&](qint64 version) {
-        return Json{{"id", id.toStdString()}, {"version", version}, {"document", document(id, QStringLiteral("Server"))},
+        return Json{{"id", id.toStdString()},
+                    {"version", version},
+                    {"document", document(id, QStringLiteral("Server"))},
                     {"deleted", false}};
     };
-    resultOf(storage.transact([&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(5)); }));
+    resultOf(storage.transact(
+        [&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(5)); }));
     EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["version"], 7);
-    resultOf(storage.transact([&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(8)); }));
+    resultOf(storage.transact(
+        [&](ServiceTransaction& t) { recordConflict(t, key, id, QStringLiteral("tournament"), refusal(8)); }));
     EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["version"], 8);
     EXPECT_EQ(storage.get(QStringLiteral("conflicts"), id).value()["kind"], "tournament");
 }
@@ -275,21 +288,38 @@ TEST_F(SyncRunTest, survivesEveryFaultOfTheServiceWithoutLosingLocalWork)
         std::size_t confirmed; // operations the service confirmed before the fault
     };
     const Case cases[] = {
-        {"stalled upload", {"PUT", QString(), FakeService::FaultKind::Stall}, "Connection unavailable. Please try again.", 0},
-        {"upload 500", {"PUT", QString(), FakeService::FaultKind::Status500},
-         "The server did not accept a change (500). All local data is safe.", 0},
-        {"malformed upload answer", {"PUT", QString(), FakeService::FaultKind::MalformedJson},
-         "The server sent an answer this app cannot read. All local data is safe.", 0},
-        {"401 mid-run", {"PUT", QString(), FakeService::FaultKind::Unauthorized, 1},
-         "Your session has expired. Sign in again.", 1},
-        {"download 500", {"GET", QStringLiteral("series"), FakeService::FaultKind::Status500},
-         "Could not download server changes. Try again later.", 2},
-        {"malformed page", {"GET", QStringLiteral("players"), FakeService::FaultKind::MalformedJson},
-         "The server sent an answer this app cannot read. All local data is safe.", 2},
-        {"401 on a page", {"GET", QStringLiteral("tournaments"), FakeService::FaultKind::Unauthorized},
-         "Your session has expired. Sign in again.", 2},
-        {"stalled page", {"GET", QStringLiteral("players"), FakeService::FaultKind::Stall},
-         "Connection unavailable. Please try again.", 2},
+        {"stalled upload",
+         {"PUT", QString(), FakeService::FaultKind::Stall},
+         "Connection unavailable. Please try again.",
+         0},
+        {"upload 500",
+         {"PUT", QString(), FakeService::FaultKind::Status500},
+         "The server did not accept a change (500). All local data is safe.",
+         0},
+        {"malformed upload answer",
+         {"PUT", QString(), FakeService::FaultKind::MalformedJson},
+         "The server sent an answer this app cannot read. All local data is safe.",
+         0},
+        {"401 mid-run",
+         {"PUT", QString(), FakeService::FaultKind::Unauthorized, 1},
+         "Your session has expired. Sign in again.",
+         1},
+        {"download 500",
+         {"GET", QStringLiteral("series"), FakeService::FaultKind::Status500},
+         "Could not download server changes. Try again later.",
+         2},
+        {"malformed page",
+         {"GET", QStringLiteral("players"), FakeService::FaultKind::MalformedJson},
+         "The server sent an answer this app cannot read. All local data is safe.",
+         2},
+        {"401 on a page",
+         {"GET", QStringLiteral("tournaments"), FakeService::FaultKind::Unauthorized},
+         "Your session has expired. Sign in again.",
+         2},
+        {"stalled page",
+         {"GET", QStringLiteral("players"), FakeService::FaultKind::Stall},
+         "Connection unavailable. Please try again.",
+         2},
     };
     ServiceTimeLimits quick = session->timeLimits();
     quick.synchronization = std::chrono::milliseconds(300);
@@ -297,7 +327,8 @@ TEST_F(SyncRunTest, survivesEveryFaultOfTheServiceWithoutLosingLocalWork)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!session->isSignedIn()) {
-            resultOf(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+            resultOf(
+                client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
         }
         service.clearFaults();
         const QString first = queue(QStringLiteral("tournament"), QStringLiteral("First"));
@@ -315,7 +346,8 @@ TEST_F(SyncRunTest, survivesEveryFaultOfTheServiceWithoutLosingLocalWork)
         // Once the service is well again, the next run finishes the work.
         service.clearFaults();
         if (!session->isSignedIn()) {
-            resultOf(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+            resultOf(
+                client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
         }
         resultOf(session->synchronize());
         EXPECT_EQ(outboxSize(), 0u);
@@ -367,7 +399,8 @@ TEST_F(SyncRunTest, downloadedRecordsMustMatchTheirIdAndValidate)
 
 TEST_F(SyncRunTest, recordIdsThatAreNotUuidsNeverReachARequestPath)
 {
-    storage.queueWrite(QStringLiteral("tournament"), QStringLiteral("../../auth/logout"),
+    storage.queueWrite(QStringLiteral("tournament"),
+                       QStringLiteral("../../auth/logout"),
                        document(QStringLiteral("../../auth/logout"), QStringLiteral("Odd")));
     EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Invalid workspace record id."));
     EXPECT_TRUE(service.requestsTo("PUT", QString()).isEmpty());
@@ -380,8 +413,43 @@ TEST_F(SyncRunTest, endlessPagingStopsWithAClearError)
     session->setDownloadPageLimit(3);
     service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::EndlessPage, 0, -1});
     EXPECT_EQ(failureText(session->synchronize()),
-              QStringLiteral("The server kept sending changes without end. Try again later. All local data is safe."));
+              QStringLiteral("Could not download server changes. Try again later."));
     EXPECT_EQ(service.requestsTo("GET", QStringLiteral("players")).size(), 3);
+}
+
+TEST_F(SyncRunTest, aRunStopsAtItsOwnDeadlineWhateverEachRequestMayTake)
+{
+    ServiceTimeLimits limits = session->timeLimits();
+    limits.synchronization = std::chrono::milliseconds(60000);
+    limits.synchronizationRun = std::chrono::milliseconds(300);
+    session->setTimeLimits(limits);
+    service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::Stall, 0, -1});
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Connection unavailable. Please try again."));
+    EXPECT_FALSE(session->syncRunning());
+    EXPECT_TRUE(settingText("lastSync").isEmpty());
+}
+
+// Answers that cannot be read whole and exactly as sent fail the run before anything is stored.
+TEST_F(SyncRunTest, anUnreadableOrOversizedPageStoresNothing)
+{
+    const QString id = core::newUuidV4();
+    const QByteArray record = "{\"id\":\"" + id.toLatin1()
+                              + "\",\"version\":1,\"deleted\":false,\"document\":{\"id\":\"" + id.toLatin1()
+                              + "\",\"name\":\"Erd\xF5s\"}}";
+    const FakeService::Fault faults[] = {
+        // Invalid UTF-8 would otherwise be stored with U+FFFD as a confirmed copy and go back to
+        // the service with the next edit.
+        {"GET", QStringLiteral("players"), FakeService::FaultKind::RawBody, 0, 1, 0, "[" + record + "]"},
+        {"GET", QStringLiteral("players"), FakeService::FaultKind::ClaimedLength, 0, 1, 0, "[", qint64(200) << 20},
+    };
+    for (const auto& fault : faults) {
+        service.clearFaults();
+        service.addFault(fault);
+        EXPECT_EQ(failureText(session->synchronize()),
+                  QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
+        EXPECT_FALSE(storage.get(QStringLiteral("players"), id).has_value());
+        EXPECT_FALSE(storage.get(QStringLiteral("metadata"), QStringLiteral("player/") + id).has_value());
+    }
 }
 
 TEST_F(SyncRunTest, aRefusedConnectionFailsTheRunWithTheConnectionSentence)

@@ -144,21 +144,4 @@ std::vector<Record> WorkspaceRepository::conflicts() const
     return m_db.find(stores::Conflicts);
 }
 
-void WorkspaceRepository::wipeAfterAccountDeletion() const
-{
-    m_db.transaction([](Transaction& t) {
-        for (const char* store : {stores::Tournaments,
-                                  stores::Players,
-                                  stores::Series,
-                                  stores::Outbox,
-                                  stores::Metadata,
-                                  stores::Conflicts,
-                                  stores::Settings}) {
-            for (const auto& key : t.findKeys(store)) {
-                t.remove(store, key);
-            }
-        }
-    });
-}
-
 } // namespace bv::store

@@ -137,9 +137,6 @@ public:
                                 const std::function<bool(bv::core::Tournament&)>& change,
                                 const QString& conflictMessage) const;
 
-    // Empties the seven workspace stores, tombstones and version records included.
-    void wipeAfterAccountDeletion() const;
-
 private:
     struct LibraryIndex;
     void linkEntrants(Transaction& t,

@@ -141,20 +141,5 @@ TEST_F(WorkspaceRepositoryTest, failedStepAfterTheWriteLeavesNothingBehind)
     EXPECT_EQ(m_db->count(stores::Tournaments), 0u);
 }
 
-TEST_F(WorkspaceRepositoryTest, wipeEmptiesTheWorkspaceStoresOnly)
-{
-    m_db->transaction([&](Transaction& t) {
-        m_repo.writeRecord(t, kinds::Tournament, QStringLiteral("t1"), Json{{"id", "t1"}}, false, true);
-        t.put(stores::Settings, "theme", Json("dark"));
-        t.put(stores::Conflicts, "t1", Json::object());
-        t.put(stores::IssuedInvoices, "i1", Json{{"tournamentId", "t1"}});
-    });
-    m_repo.wipeAfterAccountDeletion();
-    for (const char* store : {stores::Tournaments, stores::Outbox, stores::Metadata, stores::Conflicts, stores::Settings}) {
-        EXPECT_EQ(m_db->count(store), 0u) << store;
-    }
-    EXPECT_EQ(m_db->count(stores::IssuedInvoices), 1u);
-}
-
 } // namespace
 } // namespace bv::store

@@ -218,19 +218,6 @@ QString pair(const QString& input)
     return text;
 }
 
-QStringList knownFailingVectors()
-{
-    QStringList names;
-    const QString text = readText(QStringLiteral(BV_SOURCE_DIR "/engine/known_failing_vectors.txt"));
-    for (const QString& line : text.split(u'\n')) {
-        const QString name = line.section(u' ', 0, 0).trimmed();
-        if (!name.isEmpty() && !name.startsWith(u'#')) {
-            names.append(name);
-        }
-    }
-    return names;
-}
-
 TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
 {
     const QString root = QStringLiteral(BV_ENGINE_VECTORS);
@@ -253,7 +240,6 @@ TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
                                            QStringLiteral("dubov/t015_"),
                                            QStringLiteral("dubov/t021_"),
                                        };
-    const QStringList knownFailing = knownFailingVectors();
     int checked = 0;
     for (const QString& selection : selections) {
         const QString system = selection.section(u'/', 0, 0);
@@ -261,7 +247,7 @@ TEST(EngineInput, documentsWrittenForTheEngineArePairedAsItsVectorsExpect)
         QStringList names = QDir(root + u'/' + system).entryList({QStringLiteral("*.trf")}, QDir::Files, QDir::Name);
         for (const QString& file : names) {
             const QString name = file.chopped(4);
-            if (!pattern.match(name).hasMatch() || knownFailing.contains(system + u'/' + name)) {
+            if (!pattern.match(name).hasMatch()) {
                 continue;
             }
             SCOPED_TRACE((system + u'/' + name).toStdString());

@@ -109,7 +109,7 @@ public:
 private:
     bool isTeam(qint64 number) const { return m_teamIndex.contains(number); }
     const Team& team(qint64 number) const { return m_settings.teams[m_teamIndex.value(number)]; }
-    Cell cellOf(qint64 player, qint64 round) const;
+    const Cell& cellOf(qint64 player, qint64 round) const;
     std::optional<qint64> requestedBye(qint64 team, qint64 round, QString* type = nullptr) const;
     const Forfeit* forfeitOf(qint64 team, qint64 round) const;
     const Lineup* lineupOf(qint64 team, qint64 round) const;
@@ -137,14 +137,16 @@ private:
     qint64 m_length = 0;
 };
 
-Cell History::cellOf(qint64 player, qint64 round) const
+const Cell& History::cellOf(qint64 player, qint64 round) const
 {
+    // No game: opponent 0, colour "-", result "Z".
+    static const Cell none;
     if (player == 0) {
-        return {};
+        return none;
     }
     const auto it = m_cells.constFind(player);
     if (it == m_cells.cend() || static_cast<qint64>(it->size()) < round) {
-        return {};
+        return none;
     }
     return (*it)[static_cast<std::size_t>(round - 1)];
 }
@@ -409,7 +411,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     const Team& t = team(teamNumber);
     if (forfeit && forfeit->forfeitedBy(teamNumber)) {
         const bool nobodyCame = std::all_of(t.roster.cbegin(), t.roster.cend(), [&](qint64 player) {
-            const Cell cell = cellOf(player, round);
+            const Cell& cell = cellOf(player, round);
             return cell.opponent == 0 && (cell.result == u"Z" || cell.result == u"-" || cell.result.isEmpty());
         });
         if (nobodyCame) {
@@ -418,7 +420,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     }
     QList<qint64> lineup;
     for (const qint64 player : t.roster) {
-        const Cell cell = cellOf(player, round);
+        const Cell& cell = cellOf(player, round);
         if (cell.opponent != 0 || cell.result == u"+" || cell.result == u"-") {
             lineup.append(player);
         }
@@ -506,7 +508,7 @@ void History::buildRound(qint64 round)
         QSet<qint64> faced;
         bool unknownOpponent = false;
         for (const qint64 player : s.roster) {
-            const Cell cell = cellOf(player, round);
+            const Cell& cell = cellOf(player, round);
             if (cell.opponent == 0) {
                 continue;
             }
@@ -555,12 +557,12 @@ void History::buildRound(qint64 round)
         std::optional<bool> selfHome;
         for (qint64 i = 0; i < boards && !selfHome; ++i) {
             const bool homeWhite = sequence.at(i) == u'W';
-            const QString ownColour = cellOf(selfLineup[i], round).colour;
+            const QString& ownColour = cellOf(selfLineup[i], round).colour;
             if (ownColour == u"w" || ownColour == u"b") {
                 selfHome = (ownColour == u"w") == homeWhite;
                 break;
             }
-            const QString theirColour = cellOf(awayLineup[i], round).colour;
+            const QString& theirColour = cellOf(awayLineup[i], round).colour;
             if (theirColour == u"w" || theirColour == u"b") {
                 selfHome = (theirColour != u"w") == homeWhite;
             }
@@ -581,8 +583,8 @@ void History::buildRound(qint64 round)
             const bool homeWhite = sequence.at(i) == u'W';
             const qint64 white = homeWhite ? homeLineup[i] : guestLineup[i];
             const qint64 black = homeWhite ? guestLineup[i] : homeLineup[i];
-            const Cell cw = cellOf(white, round);
-            const Cell cb = cellOf(black, round);
+            const Cell& cw = cellOf(white, round);
+            const Cell& cb = cellOf(black, round);
             const auto reciprocal = [&](qint64 player, const Cell& cell, qint64 other) {
                 return player == 0 || cell.opponent == other || (forfeit && cell.opponent == 0);
             };

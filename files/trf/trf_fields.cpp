@@ -25,43 +25,52 @@ void appendCodePoint(QString& text, char32_t c)
     }
 }
 
-std::u32string codePoints(const QString& text)
+char32_t cleaned(char32_t c)
 {
-    std::u32string chars;
-    chars.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            chars.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else {
-            // A lone surrogate stays one character of its own, unchanged.
-            chars.push_back(c.unicode());
-        }
-    }
-    return chars;
+    return c == U'\r' || c == U'\n' || c == U'\t' ? U' ' : c;
 }
 
 void placeField(TrfLineBuffer& line,
                 qsizetype first,
                 qsizetype width,
-                const QString& value,
+                QStringView value,
                 bool rightAligned,
-                const QString& overflowPrefix)
+                const char* overflowPrefix)
 {
-    std::u32string chars = codePoints(cleanTrfValue(value));
-    const auto size = static_cast<qsizetype>(chars.size());
-    if (rightAligned && size > width) {
-        throw core::FormatError(overflowPrefix + value);
+    // Walks the value by character, without copies: a 2000-player report places some 50000 fields.
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            ++i;
+        }
+        ++characters;
     }
-    if (size > width) {
-        chars.resize(static_cast<std::size_t>(width));
-    } else if (rightAligned) {
-        chars.insert(0, static_cast<std::size_t>(width - size), U' ');
-    } else {
-        chars.append(static_cast<std::size_t>(width - size), U' ');
+    if (rightAligned && characters > width) {
+        throw core::FormatError(QString::fromUtf8(overflowPrefix) + value.toString());
     }
-    line.overwrite(first, chars);
+    const qsizetype padding = std::max<qsizetype>(width - characters, 0);
+    qsizetype column = first;
+    if (rightAligned) {
+        for (qsizetype k = 0; k < padding; ++k) {
+            line.set(column++, U' ');
+        }
+    }
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < value.size() && written < width; ++i, ++written) {
+        const QChar c = value[i];
+        if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            line.set(column++, QChar::surrogateToUcs4(c, value[i + 1]));
+            ++i;
+        } else {
+            // A lone surrogate stays one character of its own, unchanged.
+            line.set(column++, cleaned(c.unicode()));
+        }
+    }
+    if (!rightAligned) {
+        for (qsizetype k = 0; k < padding; ++k) {
+            line.set(column++, U' ');
+        }
+    }
 }
 
 } // namespace
@@ -333,13 +342,13 @@ QString TrfLineBuffer::leading(qsizetype count) const
     return text;
 }
 
-void TrfLineBuffer::overwrite(qsizetype first, const std::u32string& chars)
+void TrfLineBuffer::set(qsizetype column, char32_t c)
 {
-    const std::size_t begin = static_cast<std::size_t>(std::max<qsizetype>(first, 1) - 1);
-    if (m_chars.size() < begin + chars.size()) {
-        m_chars.resize(begin + chars.size(), U' ');
+    const auto index = static_cast<std::size_t>(std::max<qsizetype>(column, 1) - 1);
+    if (index >= m_chars.size()) {
+        m_chars.resize(index + 1, U' ');
     }
-    m_chars.replace(begin, chars.size(), chars);
+    m_chars[index] = c;
 }
 
 TrfLineBuffer newTrfLineBuffer(qsizetype length)
@@ -347,14 +356,14 @@ TrfLineBuffer newTrfLineBuffer(qsizetype length)
     return TrfLineBuffer(length);
 }
 
-void placeTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, const QString& value, bool rightAligned)
+void placeTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, QStringView value, bool rightAligned)
 {
-    placeField(line, first, width, value, rightAligned, QStringLiteral("TRF numeric field overflows: "));
+    placeField(line, first, width, value, rightAligned, "TRF numeric field overflows: ");
 }
 
-void placeTeamTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, const QString& value, bool rightAligned)
+void placeTeamTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, QStringView value, bool rightAligned)
 {
-    placeField(line, first, width, value, rightAligned, QStringLiteral("Team TRF numeric field overflows: "));
+    placeField(line, first, width, value, rightAligned, "Team TRF numeric field overflows: ");
 }
 
 QString cleanTrfValue(const QString& value)

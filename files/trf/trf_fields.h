@@ -79,8 +79,8 @@ public:
 
     qsizetype length() const { return static_cast<qsizetype>(m_chars.size()); }
     QString text() const;
-    // Overwrites columns first.. with the characters; the line grows with blanks when it is too short.
-    void overwrite(qsizetype first, const std::u32string& chars);
+    // Sets one column; the line grows with blanks when it is too short.
+    void set(qsizetype column, char32_t c);
     // The first count characters as text, blanks kept.
     QString leading(qsizetype count) const;
 
@@ -91,13 +91,13 @@ private:
 // A line of length blanks.
 TrfLineBuffer newTrfLineBuffer(qsizetype length);
 
-// placeTrfField: cleans the value (cleanTrfValue) and writes it into the column range, left-aligned
+// placeTrfField: cleans the value (as cleanTrfValue) and writes it into the column range, left-aligned
 // and cut to the width, or right-aligned. Throws core::FormatError "TRF numeric field overflows: "
 // and the value as given when a right-aligned value has more characters than the width.
-void placeTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, const QString& value, bool rightAligned);
+void placeTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, QStringView value, bool rightAligned);
 // The same for the team records, whose overflow sentence begins "Team TRF numeric field overflows: ".
 void placeTeamTrfField(
-    TrfLineBuffer& line, qsizetype first, qsizetype width, const QString& value, bool rightAligned = false);
+    TrfLineBuffer& line, qsizetype first, qsizetype width, QStringView value, bool rightAligned = false);
 
 // Every CR, LF and TAB replaced by one blank, so a value never breaks or shifts a line.
 QString cleanTrfValue(const QString& value);

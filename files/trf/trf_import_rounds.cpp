@@ -4,8 +4,8 @@
 #include "core/tournament_validation.h"
 #include "files/trf/trf_fields.h"
 #include "files/trf/trf_import_tables.h"
+#include "files/trf/trf_points.h"
 #include "files/trf/trf_reader.h"
-#include "standings/standings_calculator.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -224,6 +224,23 @@ void placeRequestedByes(Tournament& t,
                         const QHash<qint64, qsizetype>& index,
                         qint64 count)
 {
+    // The game of each player in the rounds held, found once per round that a bye record names.
+    QHash<qint64, QHash<qint64, qsizetype>> gamesByRound;
+    const auto gameOf = [&](qint64 round, qint64 number) -> qsizetype {
+        auto it = gamesByRound.find(round);
+        if (it == gamesByRound.end()) {
+            QHash<qint64, qsizetype> games;
+            const QList<Game>& list = t.rounds[round - 1].games;
+            for (qsizetype g = list.size() - 1; g >= 0; --g) {
+                games.insert(list[g].white, g);
+                if (list[g].black != 0) {
+                    games.insert(list[g].black, g);
+                }
+            }
+            it = gamesByRound.insert(round, games);
+        }
+        return it->value(number, -1);
+    };
     for (const auto& [round, byes] : tables.requestedByes.entries()) {
         if (round > t.plannedRounds) {
             fail("A requested bye is outside the tournament.");
@@ -238,11 +255,9 @@ void placeRequestedByes(Tournament& t,
                                                      : GameResult::zeroBye;
             if (round <= count) {
                 QList<Game>& games = t.rounds[round - 1].games;
-                const auto game = std::find_if(games.cbegin(), games.cend(), [number = number](const Game& g) {
-                    return g.white == number || g.black == number;
-                });
-                if (game != games.cend()) {
-                    if (game->result != result) {
+                const qsizetype game = gameOf(round, number);
+                if (game >= 0) {
+                    if (games[game].result != result) {
                         fail("Requested-bye record contradicts player results.");
                     }
                     continue;
@@ -253,6 +268,7 @@ void placeRequestedByes(Tournament& t,
                 bye.black = 0;
                 bye.result = result;
                 bye.rated = false;
+                gamesByRound[round].insert(number, games.size());
                 games.append(bye);
             } else {
                 t.players[*player].byes.insert(round, type == u"F" ? 1.0 : type == u"H" ? 0.5 : 0.0);
@@ -304,12 +320,10 @@ bool samePoints(double a, double b)
     return std::fabs(a - b) < 1e-9;
 }
 
-void rebuildAcceleration(Tournament& t,
-                         const TrfImportTables& tables,
-                         const QHash<qint64, qsizetype>& index,
-                         qint64 count)
+void rebuildAcceleration(Tournament& t, const TrfImportTables& tables, qint64 count)
 {
-    if (tables.accelerationLists.isEmpty()) {
+    const TrfAccelerationTable& lists = tables.accelerations;
+    if (lists.isEmpty()) {
         t.bakuBoundary = tables.bakuBoundary;
         return;
     }
@@ -320,18 +334,20 @@ void rebuildAcceleration(Tournament& t,
     }
     const qint64 accelerated = core::bakuAcceleratedRoundCount(t.plannedRounds);
     const qint64 fullRounds = core::bakuFullVirtualPointRounds(t.plannedRounds);
-    for (const auto& [number, list] : tables.accelerationLists.entries()) {
-        if (!index.contains(number)) {
-            fail("Acceleration refers to an unknown player.");
-        }
+    std::vector<qint64> registered;
+    registered.reserve(static_cast<std::size_t>(t.players.size()));
+    for (const core::TournamentPlayer& player : t.players) {
+        registered.push_back(player.number);
+    }
+    std::sort(registered.begin(), registered.end());
+    if (!lists.onlyNames(registered)) {
+        fail("Acceleration refers to an unknown player.");
     }
     const char* const refusal = "Only Baku virtual-point values and accelerated rounds can be imported.";
     std::vector<QList<qint64>> groups(static_cast<std::size_t>(std::max<qint64>(t.plannedRounds, 0)) + 1);
     for (const core::TournamentPlayer& player : t.players) {
-        const std::vector<double>* list = tables.accelerationLists.find(player.number);
         for (qint64 m = 1; m <= t.plannedRounds; ++m) {
-            const double value =
-                list && static_cast<std::size_t>(m) <= list->size() ? (*list)[static_cast<std::size_t>(m - 1)] : 0.0;
+            const double value = lists.value(player.number, m);
             if (!std::isfinite(value)) {
                 fail(refusal);
             }
@@ -344,7 +360,7 @@ void rebuildAcceleration(Tournament& t,
             }
             groups[static_cast<std::size_t>(m)].append(player.number);
         }
-        if (list && static_cast<qint64>(list->size()) > t.plannedRounds) {
+        if (lists.length(player.number) > t.plannedRounds) {
             fail("Too many acceleration rounds.");
         }
     }
@@ -371,8 +387,9 @@ void rebuildAcceleration(Tournament& t,
 
 void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
 {
+    const QHash<qint64, double> points = playerPointsByNumber(t);
     for (const auto& [number, declared] : tables.declaredScores.entries()) {
-        if (std::fabs(declared - standings::playerPointsThroughRound(t, number)) > 0.001) {
+        if (std::fabs(declared - points.value(number)) > 0.001) {
             fail(QStringLiteral("Score mismatch for player %1. Supply the correct scoring system; scores are never "
                                 "silently changed.")
                      .arg(number));
@@ -394,7 +411,7 @@ void buildImportedRounds(Tournament& t, const TrfImportTables& tables, const Trf
     settlePlannedRounds(t, tables, options, count);
     placeRequestedByes(t, tables, index, count);
     readRoundDates(t, tables);
-    rebuildAcceleration(t, tables, index, count);
+    rebuildAcceleration(t, tables, count);
     core::validateTournament(t);
     compareDeclaredScores(t, tables);
     t.logActivity(QStringLiteral("Imported TRF"));

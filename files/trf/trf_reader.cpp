@@ -346,7 +346,7 @@ void FirstPass::readAccelerationList(const TrfLine& line, const QString& value)
 {
     const QList<QStringView> parts = splitAtWhiteSpace(value);
     const qint64 number = parseTrfInt(parts.isEmpty() ? QStringView() : parts.first());
-    if (m_tables.accelerationLists.find(number)) {
+    if (m_tables.accelerations.hasList(number)) {
         fail("Conflicting acceleration records.");
     }
     // The fixed columns of the writer: the number in 5-8, then four-column values from column 10.
@@ -377,7 +377,7 @@ void FirstPass::readAccelerationList(const TrfLine& line, const QString& value)
             values.push_back(parseTrfDecimal(parts[i]));
         }
     }
-    m_tables.accelerationLists.obtain(number, values);
+    m_tables.accelerations.addList(number, std::move(values));
 }
 
 void FirstPass::readAccelerationRange(const TrfLine& line)
@@ -394,19 +394,7 @@ void FirstPass::readAccelerationRange(const TrfLine& line)
         || lastPlayer > 9999) {
         fail("Invalid individual acceleration range.");
     }
-    for (qint64 number = firstPlayer; number <= lastPlayer; ++number) {
-        std::vector<double>& list = m_tables.accelerationLists.obtain(number);
-        if (list.size() < static_cast<std::size_t>(lastRound)) {
-            list.resize(static_cast<std::size_t>(lastRound), 0.0);
-        }
-        for (qint64 round = firstRound; round <= lastRound; ++round) {
-            double& slot = list[static_cast<std::size_t>(round - 1)];
-            if (slot != 0.0 && slot != points) {
-                fail("Conflicting acceleration ranges.");
-            }
-            slot = points;
-        }
-    }
+    m_tables.accelerations.addRange(firstPlayer, lastPlayer, firstRound, lastRound, points);
 }
 
 void FirstPass::readRequestedBye(const TrfLine& line, const QString& value)

@@ -409,7 +409,9 @@ TEST(TrfReader, accelerationIsRebuiltFromVirtualPoints)
     // Five planned rounds accelerate rounds 1 to 3; group A holds players 1 and 2 after one round.
     QStringList lines = {QStringLiteral("142 5")};
     lines.append(player(1, QStringLiteral("1.0"), {"0003 w 1"}));
-    lines.append(QStringLiteral("XXA    1  1.0  1.0  0.5  0.0  0.0"));
+    // A range after a list fills its zero rounds.
+    lines.append(QStringLiteral("XXA    1  1.0  0.0  0.5"));
+    lines.append(QStringLiteral("250       1.0 002 002 0001 0001"));
     lines.append(player(2, QStringLiteral("0.5"), {"0004 b ="}));
     lines.append(QStringLiteral("250       1.0 001 002 0002 0002"));
     lines.append(QStringLiteral("250       0.5 003 003 0002 0002"));
@@ -429,6 +431,23 @@ TEST(TrfReader, accelerationIsRebuiltFromVirtualPoints)
     // A declared count beyond the supported range is refused before the rounds are walked.
     EXPECT_EQ(failure(text({"142 9000000000", player(1, QString()), "XXA    1  1.0"})),
               QStringLiteral("Choose between 1 and 99 rounds."));
+}
+
+TEST(TrfReader, wideAccelerationRangesCostWhatTheirLinesHold)
+{
+    // Each line names every pairing number and up to 99 rounds; kept as a list per player and round,
+    // twenty thousand of them would take minutes.
+    QStringList lines = twoPlayers();
+    for (int i = 0; i < 20000; ++i) {
+        const int last = 1 + i % 99;
+        lines.append(QStringLiteral("250       1.0 001 %1 %2 9999")
+                         .arg(last, 3, 10, QLatin1Char('0'))
+                         .arg(1 + i % 50, 4, 10, QLatin1Char('0')));
+    }
+    lines.append(QStringLiteral("250       0.5 001 001 0001 0001"));
+    EXPECT_EQ(failure(text(lines)), QStringLiteral("Conflicting acceleration ranges."));
+    lines.removeLast();
+    EXPECT_EQ(failure(text(lines)), QStringLiteral("Acceleration refers to an unknown player."));
 }
 
 TEST(TrfReader, historyMarkerBecomesAnActivity)

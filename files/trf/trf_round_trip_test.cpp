@@ -6,6 +6,7 @@
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "files/trf/trf_points.h"
 #include "files/trf/trf_reader.h"
 #include "files/trf/trf_test_fixtures.h"
 #include "files/trf/trf_writer.h"
@@ -268,6 +269,19 @@ TEST(TrfRoundTrip, generatedTournamentsComeBackWithWhatTheFormatCarries)
         expectRoundTrip(t);
         if (::testing::Test::HasFailure()) {
             return;
+        }
+    }
+}
+
+TEST(TrfRoundTrip, pointsOfEveryPlayerAtOnceAreEachPlayersPoints)
+{
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const Tournament t = variedTournament(seed);
+        const QHash<qint64, double> points = playerPointsByNumber(t);
+        ASSERT_EQ(points.size(), t.players.size());
+        for (const core::TournamentPlayer& player : t.players) {
+            EXPECT_EQ(points.value(player.number), standings::playerPointsThroughRound(t, player.number))
+                << "seed " << seed << ", player " << player.number;
         }
     }
 }

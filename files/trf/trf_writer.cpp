@@ -8,6 +8,7 @@
 #include "files/trf/rating_report.h"
 #include "files/trf/team_trf_writer.h"
 #include "files/trf/trf_fields.h"
+#include "files/trf/trf_points.h"
 #include "files/trf/white_space.h"
 #include "standings/standings_calculator.h"
 
@@ -519,12 +520,12 @@ QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
         lines.append(pointAssignmentLine(adjustment));
     }
 
+    const QHash<qint64, double> points = playerPointsByNumber(tournament);
     const GameIndex games(working);
     const VirtualPoints virtualPoints(working);
     const bool accelerationRecords = engineRecords && isBaku(working);
     for (const core::TournamentPlayer& player : working.players) {
-        const double points = standings::playerPointsThroughRound(tournament, player.number);
-        lines.append(playerLine(player, working, games, points, ranks.value(player.number)));
+        lines.append(playerLine(player, working, games, points.value(player.number), ranks.value(player.number)));
         if (accelerationRecords) {
             lines.append(accelerationLine(player.number, virtualPoints, working.plannedRounds));
         }
@@ -536,6 +537,18 @@ QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
     }
     appendRequestedByes(lines, working, options.engineInput);
     return joinTrfLines(lines);
+}
+
+QString proposedTrfFileName(const Tournament& tournament, const TrfWriteOptions& options)
+{
+    if (tournament.teamEvent) {
+        return tournament.name
+               + (options.ratingReport ? QStringLiteral("-team-rating.trf") : QStringLiteral("-teams.trf"));
+    }
+    if (options.ratingReport) {
+        return tournament.displayName() + QStringLiteral("-rating.trf");
+    }
+    return tournament.displayName() + (options.trf16 ? QStringLiteral("-trf16.trf") : QStringLiteral(".trf"));
 }
 
 QString writeEngineInput(const Tournament& tournament)

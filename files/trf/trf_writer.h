@@ -39,6 +39,11 @@ QString writeTrf(const core::Tournament& tournament, const TrfWriteOptions& opti
 // The engine input for pairing the round after the last one held: writeTrf with engineInput set.
 QString writeEngineInput(const core::Tournament& tournament);
 
+// The file name an export of writeTrf proposes, before saveExportFile makes it safe: the display name
+// followed by ".trf", by "-trf16.trf" for TRF16 and by "-rating.trf" for the rating report; a team
+// tournament's name followed by "-teams.trf", or "-team-rating.trf" for its rating report.
+QString proposedTrfFileName(const core::Tournament& tournament, const TrfWriteOptions& options = {});
+
 // The encoded time control of record 222: encodedTimeControl when it is set and valid; otherwise the
 // time-control text "90+30" as 5400+30 (minutes and an optional increment in seconds); otherwise none.
 std::optional<QString> parseEncodedTimeControl(const core::Tournament& tournament);

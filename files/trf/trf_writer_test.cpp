@@ -365,3 +365,26 @@ TEST(TrfWriter, rankingHistoryMarkerFollowsCorrectionsAndHistoricalChanges)
 
 } // namespace
 } // namespace bv::files
+
+namespace bv::files {
+namespace {
+
+TEST(TrfWriter, exportsProposeTheDisplayNameWithTheirEnding)
+{
+    Tournament t = core::testing::makeTournament(2, 3);
+    t.eventId = QStringLiteral("0b0f2f6e-8a53-4c1e-9d7e-3f3a2b1c0d9e");
+    t.groupName = QStringLiteral("U18");
+    TrfWriteOptions trf16;
+    trf16.trf16 = true;
+    TrfWriteOptions report;
+    report.ratingReport = true;
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open · U18.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, trf16), QStringLiteral("Spring Open · U18-trf16.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open · U18-rating.trf"));
+    t.teamEvent = core::TeamSettings();
+    EXPECT_EQ(proposedTrfFileName(t), QStringLiteral("Spring Open-teams.trf"));
+    EXPECT_EQ(proposedTrfFileName(t, report), QStringLiteral("Spring Open-team-rating.trf"));
+}
+
+} // namespace
+} // namespace bv::files

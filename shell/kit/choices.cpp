@@ -1,15 +1,16 @@
 #include "shell/kit/choices.h"
 
 #include "shell/kit/fields.h"
+#include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -27,11 +28,6 @@ QFont segmentFont()
     theme::TextStyle style = t.textStyle(theme::TextRole::labelLarge);
     style.size = t.metrics.compactControls ? 14 : 12;
     return t.font(style);
-}
-
-bool keyboardFocus(const QWidget* w)
-{
-    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 } // namespace
@@ -66,7 +62,7 @@ void ChoiceSegment::paintEvent(QPaintEvent*)
                               : t.colors.background);
         p.drawRoundedRect(box, t.r(), t.r());
     }
-    if (keyboardFocus(this)) {
+    if (hasKeyboardFocus(this)) {
         p.setPen(QPen(t.colors.ring, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box, t.r(), t.r());
@@ -88,10 +84,10 @@ SegmentedChoiceList::SegmentedChoiceList(const ChoiceOptions& options,
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("segmentedChoiceList"));
-    auto* row = new QHBoxLayout(this);
+    // The segments wrap, 2 px apart both ways.
+    auto* row = new FlowLayout(this, 2, 2);
     const bool cc = themeOf().metrics.compactControls;
     row->setContentsMargins(3, cc ? 3 : 0, 3, cc ? 3 : 0);
-    row->setSpacing(2);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     for (const auto& [optionValue, label] : options) {
@@ -107,7 +103,6 @@ SegmentedChoiceList::SegmentedChoiceList(const ChoiceOptions& options,
             }
         });
     }
-    row->addStretch(1);
 }
 
 void SegmentedChoiceList::setValue(const QString& value)
@@ -124,12 +119,13 @@ void SegmentedChoiceList::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(t.colors.muted);
-    // The track spans the segments only.
+    // The track spans the segments only, with the inner padding around them.
     QRect track;
     for (const ChoiceSegment* segment : m_segments) {
         track = track.united(segment->geometry());
     }
-    track.adjust(-3, -3, 3, 3);
+    const QMargins padding = layout()->contentsMargins();
+    track = track.marginsAdded(padding).intersected(rect());
     const qreal radius = radiusPlusTwo(t.r());
     p.drawRoundedRect(QRectF(track), radius, radius);
 }
@@ -226,11 +222,8 @@ KitChoiceField::KitChoiceField(Options options, QWidget* parent)
     }
 }
 
-KitChoiceTab::KitChoiceTab(const QString& value,
-                           const QString& label,
-                           std::optional<int> count,
-                           const QString& semanticLabel,
-                           QWidget* parent)
+KitChoiceTab::KitChoiceTab(
+    const QString& value, const QString& label, std::optional<int> count, const QString& semanticLabel, QWidget* parent)
     : QAbstractButton(parent)
     , m_value(value)
     , m_count(count)
@@ -271,7 +264,7 @@ void KitChoiceTab::paintEvent(QPaintEvent*)
     const theme::WorkspaceTheme& t = themeOf();
     const bool cc = t.metrics.compactControls;
     const bool hovered = underMouse();
-    const bool focused = keyboardFocus(this);
+    const bool focused = hasKeyboardFocus(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (focused || (!cc && hovered)) {
@@ -305,15 +298,15 @@ KitChoiceChips::KitChoiceChips(Options options, QWidget* parent)
     : QWidget(parent)
 {
     setAccessibleName(options.title);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The tabs flow without gaps and wrap when they do not fit.
+    auto* row = new FlowLayout(this);
     for (const auto& [value, label] : options.options) {
         std::optional<int> count;
         if (options.counts.contains(value)) {
             count = options.counts.value(value);
         }
-        auto* tab = new KitChoiceTab(value, label, count, options.semanticLabel ? options.semanticLabel(value) : QString());
+        auto* tab =
+            new KitChoiceTab(value, label, count, options.semanticLabel ? options.semanticLabel(value) : QString());
         if (options.key) {
             tab->setObjectName(options.key(value));
         }
@@ -326,7 +319,6 @@ KitChoiceChips::KitChoiceChips(Options options, QWidget* parent)
             }
         });
     }
-    row->addStretch(1);
 }
 
 } // namespace bv::kit

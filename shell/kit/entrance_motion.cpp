@@ -30,6 +30,33 @@ quint64 eventLoopFrame()
 
 } // namespace
 
+OpeningMotion::OpeningMotion(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void OpeningMotion::open()
+{
+    if (m_requested) {
+        return;
+    }
+    m_requested = true;
+    if (theme::reduceMotion()) {
+        m_value = 1;
+        emit valueChanged(m_value);
+        return;
+    }
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(DurationMs);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
+        m_value = entranceEasing(progress.toReal());
+        emit valueChanged(m_value);
+    });
+    m_animation->start();
+}
+
 EntranceMotionScope::EntranceMotionScope(QObject* parent)
     : QObject(parent)
     , m_frameSource(eventLoopFrame)

@@ -46,6 +46,31 @@ private:
     std::function<quint64()> m_frameSource;
 };
 
+// The opening of the global search overlay: 160 ms eased by the entrance curve. The first request
+// starts it (or, with reduce motion, shows the overlay at once); later requests do nothing.
+class OpeningMotion final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DurationMs = 160;
+
+    explicit OpeningMotion(QObject* parent = nullptr);
+
+    void open();
+    bool isRequested() const { return m_requested; }
+    // The eased value shown now: 0 closed, 1 fully open.
+    qreal value() const { return m_value; }
+
+signals:
+    void valueChanged(qreal value);
+
+private:
+    bool m_requested = false;
+    qreal m_value = 0;
+    QVariantAnimation* m_animation = nullptr;
+};
+
 class StaggeredEntrance final : public QWidget
 {
     Q_OBJECT

@@ -2,17 +2,24 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bv::kit {
@@ -20,13 +27,6 @@ namespace bv::kit {
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // The read-only box: a field outline without the ring, not focusable.
 class ReadOnlyBox final : public QWidget
@@ -65,6 +65,55 @@ private:
     QString m_icon;
 };
 
+// The header row of an expandable section: the title and a chevron that points down while folded.
+class SectionHeaderButton final : public QAbstractButton
+{
+public:
+    explicit SectionHeaderButton(const QString& title)
+    {
+        setText(title);
+        setCheckable(true);
+        makeClickable(*this);
+        setAccessibleName(title);
+    }
+
+    QSize sizeHint() const override
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        return {8 + textWidth(t.font(theme::TextRole::titleMedium), text()) + 8 + 18 + 8, t.controlHeight() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        QPainter p(this);
+        paintGhostFace(p, *this);
+        p.setFont(t.font(theme::TextRole::titleMedium));
+        p.setPen(t.colors.foreground);
+        p.drawText(QRectF(8, 0, width() - 8 - 18 - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        paintIcon(p,
+                  QRectF(width() - 8 - 18, (height() - 18) / 2.0, 18, 18),
+                  isChecked() ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+                  t.colors.mutedForeground);
+    }
+};
+
+// Scrolls the nearest scrolling area so that the widget's top sits at 20 % of the visible height.
+void revealInScrollArea(QWidget* target)
+{
+    // Errors just shown and sections just opened move the fields: lay them out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* w = target->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll != nullptr && scroll->widget() != nullptr) {
+            const int top = target->mapTo(scroll->widget(), QPoint(0, 0)).y();
+            const int visible = scroll->viewport()->height();
+            scroll->verticalScrollBar()->setValue(top - qRound(visible * 0.2));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 FieldLabel::FieldLabel(const QString& label, QWidget* parent)
@@ -80,7 +129,7 @@ FieldLabel::FieldLabel(const QString& label, QWidget* parent)
 
 void FieldLabel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QLabel::changeEvent(event);
@@ -142,7 +191,7 @@ QString LabeledField::error() const
 
 void LabeledField::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -228,11 +277,71 @@ FormSection::FormSection(const QString& title, QWidget* content, QWidget* parent
 
 void FormSection::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         m_title->setFont(themeOf().font(theme::TextRole::titleMedium));
         setTextColor(m_title, themeOf().colors.foreground);
     }
     QWidget::changeEvent(event);
+}
+
+ExpandableSection::ExpandableSection(const QString& title, QWidget* content, bool expanded, QWidget* parent)
+    : QWidget(parent)
+    , m_header(new SectionHeaderButton(title))
+    , m_content(content != nullptr ? content : new QWidget)
+    , m_animation(new QPropertyAnimation(m_content, "maximumHeight", this))
+    , m_expanded(expanded)
+{
+    setObjectName(QStringLiteral("expandableSection"));
+    m_header->setObjectName(QStringLiteral("expandableSectionHeader"));
+    m_header->setChecked(expanded);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_content);
+    m_content->setVisible(expanded);
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QPropertyAnimation::finished, this, [this] {
+        if (m_expanded) {
+            m_content->setMaximumHeight(QWIDGETSIZE_MAX);
+        } else {
+            m_content->hide();
+        }
+    });
+    connect(m_header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+}
+
+void ExpandableSection::setExpanded(bool expanded)
+{
+    m_header->setChecked(expanded);
+    if (expanded == m_expanded) {
+        return;
+    }
+    m_expanded = expanded;
+    m_animation->stop();
+    const int full = m_content->heightForWidth(m_content->width()) > 0 ? m_content->heightForWidth(m_content->width())
+                                                                       : m_content->sizeHint().height();
+    if (theme::reduceMotion()) {
+        m_content->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_content->setVisible(expanded);
+    } else {
+        m_content->show();
+        m_animation->setStartValue(expanded ? 0 : m_content->height());
+        m_animation->setEndValue(expanded ? full : 0);
+        m_animation->start();
+    }
+    emit expandedChanged(expanded);
+}
+
+ExpandableSection* ExpandableSection::of(const QWidget* widget)
+{
+    for (QWidget* w = widget != nullptr ? widget->parentWidget() : nullptr; w != nullptr; w = w->parentWidget()) {
+        if (auto* section = qobject_cast<ExpandableSection*>(w)) {
+            return section;
+        }
+    }
+    return nullptr;
 }
 
 void FormValidator::addField(LabeledField* field, QLineEdit* input, Validator validator)
@@ -256,15 +365,20 @@ bool FormValidator::validateFormAndRevealFirstError()
     if (first == nullptr) {
         return true;
     }
-    for (QWidget* w = first->parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll != nullptr && scroll->widget() != nullptr) {
-            // The field's top at 20 % of the visible height, without animation.
-            const int top = first->mapTo(scroll->widget(), QPoint(0, 0)).y();
-            const int visible = scroll->viewport()->height();
-            scroll->verticalScrollBar()->setValue(top - qRound(visible * 0.2));
-            break;
-        }
+    ExpandableSection* section = ExpandableSection::of(first);
+    if (section == nullptr || section->isExpanded()) {
+        revealInScrollArea(first);
+        return false;
     }
+    section->setExpanded(true);
+    // After this frame, once the section has opened (200 ms, none with reduce motion), and after
+    // the layout of the next frame.
+    QPointer<QWidget> target = first;
+    QTimer::singleShot(0, first, [target] {
+        QTimer::singleShot(theme::reduceMotion() ? 0 : 200, target, [target] {
+            QTimer::singleShot(0, target, [target] { revealInScrollArea(target); });
+        });
+    });
     return false;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // Form building blocks: FieldLabel, LabeledField (a label over a field under compactControls),
-// KitReadOnlyField, FieldGrid (one or two columns by width and text scale), FormSection, and
-// FormValidator, whose validateFormAndRevealFirstError checks every field of a form and scrolls
-// the first wrong one into view. A failing field shows its sentence below it and the error
-// outline (the line edit's "fieldError" property).
+// KitReadOnlyField, FieldGrid (one or two columns by width and text scale), FormSection,
+// ExpandableSection (a section whose content folds away), and FormValidator, whose
+// validateFormAndRevealFirstError checks every field of a form and scrolls the first wrong one
+// into view, opening its folded section first. A failing field shows its sentence below it and
+// the error outline (the line edit's "fieldError" property).
 
 #include "shell/kit/validators.h"
 
@@ -15,8 +16,10 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QGridLayout;
 class QLineEdit;
+class QPropertyAnimation;
 
 namespace bv::kit {
 
@@ -108,6 +111,34 @@ private:
     QLabel* m_title;
 };
 
+// A titled section whose content can be folded away under its header row. Opening and folding
+// animate the content's height over 200 ms unless reduce motion is on.
+class ExpandableSection final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ExpandableSection(const QString& title, QWidget* content, bool expanded = false, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return m_expanded; }
+    // Tells expandedChanged only when the state really changes.
+    void setExpanded(bool expanded);
+    QAbstractButton* headerButton() const { return m_header; }
+    QWidget* content() const { return m_content; }
+
+    // The section around a widget, or none.
+    static ExpandableSection* of(const QWidget* widget);
+
+signals:
+    void expandedChanged(bool expanded);
+
+private:
+    QAbstractButton* m_header;
+    QWidget* m_content;
+    QPropertyAnimation* m_animation;
+    bool m_expanded;
+};
+
 // The fields of one form in registration order, with their validators.
 class FormValidator final
 {
@@ -117,7 +148,8 @@ public:
     void addField(LabeledField* field, QLineEdit* input, Validator validator);
     // Validates every field, each showing its own sentence; when one fails, the first in
     // registration order is scrolled into view (its top at 20 % of the visible height) and false
-    // is returned.
+    // is returned. A folded section around that field is opened first, and the scroll follows
+    // 200 ms later, once the section has opened (at once with reduce motion).
     bool validateFormAndRevealFirstError();
 
 private:

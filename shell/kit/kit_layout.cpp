@@ -1,6 +1,7 @@
 #include "shell/kit/kit_layout.h"
 
 #include <QEasingCurve>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -9,6 +10,11 @@
 #include <cmath>
 
 namespace bv::kit {
+
+int textWidth(const QFont& font, const QString& text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
 
 qreal contentSidePadding(qreal width, qreal maxWidth)
 {
@@ -77,11 +83,6 @@ qreal listRowBottomRadius(qreal radius, bool lastRow, qreal metricsRadius)
 int toolbarButtonHeight(bool compactControls, qreal extraSpacing)
 {
     return (compactControls ? 36 : 44) + static_cast<int>(std::lround(extraSpacing));
-}
-
-int compactButtonSide(bool compactControls, qreal extraSpacing)
-{
-    return (compactControls ? 32 : 44) + static_cast<int>(std::lround(extraSpacing));
 }
 
 qreal pairingRowScale(qreal textScale)

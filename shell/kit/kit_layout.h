@@ -4,11 +4,18 @@
 // columns, list-row padding, corner radii, initials, entrance delays and the like. The kit's
 // widgets call these; tests check them without painting anything.
 
+#include "shell/theme/workspace_theme.h"
+
+#include <QFont>
 #include <QString>
 
 #include <optional>
 
 namespace bv::kit {
+
+// The width a text needs to be drawn whole in the font: its real advance rounded up, plus a pixel,
+// so that eliding the text to that width leaves it whole.
+int textWidth(const QFont& font, const QString& text);
 
 // Widths in logical pixels.
 inline constexpr qreal NarrowPageWidth = 600;
@@ -50,8 +57,9 @@ qreal listRowBottomRadius(qreal radius, bool lastRow, qreal metricsRadius);
 
 // Toolbar buttons: (36 with compactControls, else 44) + extraSpacing.
 int toolbarButtonHeight(bool compactControls, qreal extraSpacing);
-// CompactControlsTheme: (32 with compactControls, else 44) + extraSpacing.
-int compactButtonSide(bool compactControls, qreal extraSpacing);
+// CompactControlsTheme: (32 with compactControls, else 44) + extraSpacing; the theme sizes the
+// buttons by it.
+using theme::compactButtonSide;
 
 // The growth factor of the fixed pairing-row slots: the text scale, never below 1.
 qreal pairingRowScale(qreal textScale);

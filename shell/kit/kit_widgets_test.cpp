@@ -34,10 +34,14 @@ protected:
     void SetUp() override
     {
         setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
-        theme::DisplaySettings::instance().setReduceMotion(true);
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
         use(theme::buildWorkspaceTheme(Brightness::light));
     }
-    void TearDown() override { theme::setCurrentTheme(std::nullopt); }
+    void TearDown() override
+    {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+        theme::setCurrentTheme(std::nullopt);
+    }
 
     static void use(const theme::WorkspaceTheme& theme)
     {
@@ -65,11 +69,33 @@ TEST_F(KitWidgetsTest, galleryPaintsTheTokens)
         const QImage surface = card->grab().toImage();
         const QRect box = card->boxRect();
         const QColor edge = surface.pixelColor(box.left(), box.center().y());
-        const QColor expected = theme::over(entry.theme.colors.border, entry.theme.colors.border.alphaF(), entry.theme.colors.card);
+        const QColor expected =
+            theme::over(entry.theme.colors.border, entry.theme.colors.border.alphaF(), entry.theme.colors.card);
         EXPECT_NEAR(edge.red(), expected.red(), 3) << entry.name.toStdString();
         EXPECT_NEAR(edge.green(), expected.green(), 3) << entry.name.toStdString();
         EXPECT_EQ(surface.pixelColor(box.center()), entry.theme.colors.card) << entry.name.toStdString();
         EXPECT_EQ(card->elevation(), entry.theme.isDark() ? theme::Elevation::none : theme::Elevation::raised);
+    }
+}
+
+// A theme change repolishes every widget while the application walks them: no control may add or
+// remove widgets in answer, and each follows the new tokens.
+TEST_F(KitWidgetsTest, switchingThemesUnderAShownGalleryRepaintsEveryControl)
+{
+    std::unique_ptr<QWidget> gallery(buildKitGallery());
+    gallery->resize(1100, 1800);
+    gallery->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery.get()));
+    auto* button = gallery->findChild<QPushButton*>(QStringLiteral("galleryPrimaryButton"));
+    ASSERT_NE(button, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        for (const GalleryTheme& entry : galleryThemes()) {
+            use(entry.theme);
+            QApplication::processEvents();
+            const QImage face = button->grab().toImage();
+            EXPECT_EQ(face.pixelColor(theme::RingMargin + 4, face.height() / 2), entry.theme.colors.primary)
+                << entry.name.toStdString();
+        }
     }
 }
 
@@ -113,14 +139,26 @@ TEST_F(KitWidgetsTest, longTitlesAreElidedToOneLine)
 
 TEST_F(KitWidgetsTest, toolbarButtonSizesAndDisabledState)
 {
-    KitToolbarButton none({QStringLiteral("Print"), QStringLiteral("print"), {}, false, false, KitButtonSize::regular, QStringLiteral("print-report")});
+    KitToolbarButton none({QStringLiteral("Print"),
+                           QStringLiteral("print"),
+                           {},
+                           false,
+                           false,
+                           KitButtonSize::regular,
+                           QStringLiteral("print-report")});
     EXPECT_FALSE(none.isEnabled());
     EXPECT_EQ(none.objectName(), QStringLiteral("print-report"));
     EXPECT_EQ(none.sizeHint().height(), 36 + 2 * theme::RingMargin);
 
     use(theme::buildWorkspaceTheme(Brightness::light, theme::appearancePresets()[3].appearance));
     int presses = 0;
-    KitToolbarButton icon({QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), [&presses] { ++presses; }, true, true, KitButtonSize::regular, {}});
+    KitToolbarButton icon({QStringLiteral("Save PDF"),
+                           QStringLiteral("picture_as_pdf"),
+                           [&presses] { ++presses; },
+                           true,
+                           true,
+                           KitButtonSize::regular,
+                           {}});
     // Comfortable spacing: 40 × 40, plus the ring band.
     EXPECT_EQ(icon.sizeHint(), QSize(40, 40) + QSize(2 * theme::RingMargin, 2 * theme::RingMargin));
     EXPECT_EQ(icon.toolTip(), QStringLiteral("Save PDF"));
@@ -138,7 +176,13 @@ TEST_F(KitWidgetsTest, choiceFieldFormByOptionCount)
     const ChoiceOptions ten = nine;
     nine.removeLast();
     QString picked;
-    KitChoiceField segments({QStringLiteral("Rounds"), QStringLiteral("3"), nine, [&picked](const QString& v) { picked = v; }, true, {}, {}});
+    KitChoiceField segments({QStringLiteral("Rounds"),
+                             QStringLiteral("3"),
+                             nine,
+                             [&picked](const QString& v) { picked = v; },
+                             true,
+                             {},
+                             {}});
     EXPECT_TRUE(segments.showsSegments());
     segments.show();
     auto* fifth = segments.findChild<ChoiceSegment*>(QStringLiteral("choice-5"));
@@ -225,7 +269,7 @@ TEST_F(KitWidgetsTest, entranceScopeStaggersRowsOfOneFrame)
 
 TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
 {
-    theme::DisplaySettings::instance().setReduceMotion(false);
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, false);
     QWidget host;
     auto* column = new QVBoxLayout(&host);
     auto* button = new QPushButton(QStringLiteral("Row"));
@@ -240,7 +284,7 @@ TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
     EXPECT_TRUE(QTest::qWaitFor([row] { return row->value() == 1; }, 2000));
     EXPECT_FALSE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    theme::DisplaySettings::instance().setReduceMotion(true);
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
     QWidget reduced;
     auto* reducedColumn = new QVBoxLayout(&reduced);
     auto* still = new StaggeredEntrance(new QPushButton(QStringLiteral("Row")), 5);

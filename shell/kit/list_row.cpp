@@ -1,6 +1,7 @@
 #include "shell/kit/list_row.h"
 
 #include "shell/kit/kit_layout.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -104,7 +105,8 @@ void KitListRow::mouseReleaseEvent(QMouseEvent* event)
 
 void KitListRow::keyPressEvent(QKeyEvent* event)
 {
-    if (m_options.onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_options.onTap
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit tapped();
         m_options.onTap();
         return;
@@ -135,7 +137,7 @@ void KitListRow::leaveEvent(QEvent* event)
 
 void KitListRow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);

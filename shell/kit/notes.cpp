@@ -2,7 +2,9 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -14,17 +16,6 @@
 namespace bv::kit {
 
 using theme::themeOf;
-
-namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-} // namespace
 
 NoteBox::NoteBox(const QString& text, const QString& icon, std::function<QColor()> color, QWidget* parent)
     : QWidget(parent)
@@ -69,7 +60,7 @@ void NoteBox::paintEvent(QPaintEvent*)
 
 void NoteBox::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -86,7 +77,8 @@ void NoteBox::restyle()
 }
 
 InfoNote::InfoNote(const QString& text, QWidget* parent)
-    : NoteBox(text, QStringLiteral("info"), [] { return amber(themeOf().isDark()); }, parent)
+    : NoteBox(
+        text, QStringLiteral("info"), [] { return amber(themeOf().isDark()); }, parent)
 {
     setObjectName(QStringLiteral("infoNote"));
     setAccessibleName(QStringLiteral("Note: ") + text);
@@ -98,7 +90,8 @@ QColor InfoNote::amber(bool dark)
 }
 
 ErrorNote::ErrorNote(const QString& text, QWidget* parent)
-    : NoteBox(text, QStringLiteral("error"), [] { return themeOf().scheme.error; }, parent)
+    : NoteBox(
+        text, QStringLiteral("error"), [] { return themeOf().scheme.error; }, parent)
 {
     setObjectName(QStringLiteral("errorNote"));
     setAccessibleName(text);
@@ -147,7 +140,7 @@ EmptyState::EmptyState(const QString& icon, const QString& title, QWidget* actio
 
 void EmptyState::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -201,7 +194,7 @@ void DashedEmptyState::paintEvent(QPaintEvent*)
 
 void DashedEmptyState::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);

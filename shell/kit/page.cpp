@@ -3,6 +3,7 @@
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -23,13 +24,6 @@ namespace bv::kit {
 using theme::themeOf;
 
 namespace {
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // A bar filled with the surface colour and a 1 px line on one edge.
 class BarWidget final : public QWidget
@@ -121,7 +115,7 @@ void PageHeader::setTrailing(QWidget* trailing)
 
 void PageHeader::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -168,7 +162,7 @@ BackButton::BackButton(QWidget* parent)
 
 void BackButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         setIcon(kitIcon(QStringLiteral("arrow_back"), themeOf().colors.mutedForeground, 18));
     }
     QPushButton::changeEvent(event);
@@ -177,7 +171,7 @@ void BackButton::changeEvent(QEvent* event)
 void closeCurrentPage(QWidget* context)
 {
     for (QWidget* w = context; w != nullptr; w = w->parentWidget()) {
-        if (auto* page = qobject_cast<KitPage*>(w)) {
+        if (auto* page = qobject_cast<PageFrame*>(w)) {
             emit page->closeRequested();
             return;
         }
@@ -185,7 +179,7 @@ void closeCurrentPage(QWidget* context)
 }
 
 KitPage::KitPage(Options options, QWidget* parent)
-    : QWidget(parent)
+    : PageFrame(parent)
     , m_options(std::move(options))
     , m_headerBar(new BarWidget(true))
     , m_scroll(new QScrollArea)
@@ -361,7 +355,8 @@ void WideSearchBox::paintEvent(QPaintEvent*)
     p.setPen(t.colors.mutedForeground);
     p.drawText(QRectF(36, 0, width() - 100, height()), Qt::AlignVCenter, QStringLiteral("Search anything…"));
     if (hasFocus()) {
-        theme::paintFocusRing(p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
+        theme::paintFocusRing(
+            p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
     }
 }
 

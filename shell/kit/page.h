@@ -67,7 +67,20 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-class KitPage : public QWidget
+// A page shown on a page stack (KitPage, SignInPageFrame): the back and close buttons inside it
+// ask, through closeCurrentPage, to close it; the page stack decides.
+class PageFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+signals:
+    void closeRequested();
+};
+
+class KitPage : public PageFrame
 {
     Q_OBJECT
 
@@ -91,10 +104,6 @@ public:
     // Whether the primary action sits in the bottom bar now.
     bool actionInBottomBar() const;
 
-signals:
-    // The back button asks to close the page; the page stack decides.
-    void closeRequested();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -112,7 +121,7 @@ private:
     QHBoxLayout* m_bottomLayout;
 };
 
-// Asks the nearest page stack to close its top page: the KitPage around the widget emits
+// Asks the nearest page stack to close its top page: the page frame around the widget emits
 // closeRequested. Nothing happens outside a page.
 void closeCurrentPage(QWidget* context);
 

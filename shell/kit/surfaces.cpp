@@ -1,6 +1,7 @@
 #include "shell/kit/surfaces.h"
 
 #include "shell/kit/icons.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -17,19 +18,63 @@ namespace bv::kit {
 using theme::Elevation;
 using theme::themeOf;
 
+WindowWidthWatcher::WindowWidthWatcher(QWidget* widget, std::function<void(int)> onWidth)
+    : QObject(widget)
+    , m_widget(widget)
+    , m_onWidth(std::move(onWidth))
+{
+    widget->installEventFilter(this);
+    follow();
+}
+
+bool WindowWidthWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        follow();
+    } else if (watched == m_widget && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange)) {
+        follow();
+    }
+    return false;
+}
+
+void WindowWidthWatcher::follow()
+{
+    QWidget* window = m_widget->window();
+    if (window != m_window) {
+        if (m_window && m_window != m_widget) {
+            m_window->removeEventFilter(this);
+        }
+        m_window = window;
+        if (window != m_widget) {
+            window->installEventFilter(this);
+        }
+    }
+    const int width = window->width();
+    if (width != m_width) {
+        m_width = width;
+        m_onWidth(width);
+    }
+}
+
 KitSurface::KitSurface(QWidget* child, QMargins padding, bool tileLook, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
     , m_tileLook(tileLook)
     , m_onTap(std::move(onTap))
 {
-    m_layout->setContentsMargins(padding + QMargins(ShadowMargin, ShadowMargin, ShadowMargin, ShadowMargin));
+    setPadding(padding);
     m_layout->setSpacing(0);
     if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
     setChild(child);
+}
+
+void KitSurface::setPadding(QMargins padding)
+{
+    m_padding = padding;
+    m_layout->setContentsMargins(padding + QMargins(ShadowMargin, ShadowMargin, ShadowMargin, ShadowMargin));
 }
 
 void KitSurface::setChild(QWidget* child)
@@ -127,7 +172,7 @@ void KitSurface::leaveEvent(QEvent* event)
 
 void KitSurface::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         update();
     }
     QWidget::changeEvent(event);
@@ -136,6 +181,29 @@ void KitSurface::changeEvent(QEvent* event)
 PaddedCard::PaddedCard(QWidget* child, QMargins padding, QWidget* parent)
     : KitSurface(child, padding, false, {}, parent)
 {
+}
+
+WindowPaddedCard::WindowPaddedCard(std::function<qreal(qreal windowWidth)> padding, QWidget* parent)
+    : QWidget(parent)
+    , m_card(new PaddedCard)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_card);
+    new WindowWidthWatcher(this, [this, padding = std::move(padding)](int width) {
+        const int side = qRound(padding(width));
+        m_card->setPadding(QMargins(side, side, side, side));
+    });
+}
+
+int WindowPaddedCard::padding() const
+{
+    return m_card->padding().left();
+}
+
+void WindowPaddedCard::setContent(QWidget* content)
+{
+    m_card->setChild(content);
 }
 
 MetricTile::MetricTile(const QString& label,
@@ -178,7 +246,7 @@ void MetricTile::setValue(const QString& value)
 void MetricTile::changeEvent(QEvent* event)
 {
     KitSurface::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
 }
@@ -187,9 +255,8 @@ void MetricTile::restyle()
 {
     const theme::WorkspaceTheme& t = themeOf();
     const bool cc = t.metrics.compactControls;
-    const QMargins padding = m_compact ? (cc ? QMargins(12, 10, 12, 10) : QMargins(10, 8, 10, 8))
-                                       : (cc ? QMargins(20, 16, 20, 16) : QMargins(16, 12, 16, 12));
-    layout()->setContentsMargins(padding + QMargins(ShadowMargin, ShadowMargin, ShadowMargin, ShadowMargin));
+    setPadding(m_compact ? (cc ? QMargins(12, 10, 12, 10) : QMargins(10, 8, 10, 8))
+                         : (cc ? QMargins(20, 16, 20, 16) : QMargins(16, 12, 16, 12)));
     theme::TextStyle labelStyle = t.textStyle(cc ? theme::TextRole::bodyMedium : theme::TextRole::bodySmall);
     if (m_compact) {
         labelStyle.size = 12;

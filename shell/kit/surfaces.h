@@ -7,6 +7,7 @@
 #include "shell/theme/painters.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,27 @@ namespace bv::kit {
 
 // Room kept around a surface for its painted shadow.
 inline constexpr int ShadowMargin = 4;
+
+// Calls back with the width of a widget's window when the widget is shown and whenever that
+// width changes, for paddings that follow the window's width.
+class WindowWidthWatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowWidthWatcher(QWidget* widget, std::function<void(int)> onWidth);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+
+    QWidget* m_widget;
+    QPointer<QWidget> m_window;
+    std::function<void(int)> m_onWidth;
+    int m_width = -1;
+};
 
 class KitSurface : public QWidget
 {
@@ -33,6 +55,8 @@ public:
 
     void setChild(QWidget* child);
     QWidget* child() const { return m_child; }
+    QMargins padding() const { return m_padding; }
+    void setPadding(QMargins padding);
     bool tileLook() const { return m_tileLook; }
     // The elevation painted now: none in the dark theme, resting for tiles, else raised.
     theme::Elevation elevation() const;
@@ -53,6 +77,7 @@ protected:
 private:
     QVBoxLayout* m_layout;
     QWidget* m_child = nullptr;
+    QMargins m_padding;
     bool m_tileLook;
     std::function<void()> m_onTap;
     bool m_hovered = false;
@@ -64,7 +89,28 @@ class PaddedCard final : public KitSurface
     Q_OBJECT
 
 public:
-    explicit PaddedCard(QWidget* child = nullptr, QMargins padding = QMargins(16, 16, 16, 16), QWidget* parent = nullptr);
+    explicit PaddedCard(QWidget* child = nullptr,
+                        QMargins padding = QMargins(16, 16, 16, 16),
+                        QWidget* parent = nullptr);
+};
+
+// A PaddedCard whose padding follows the window's width by a rule (the account and settings
+// cards); the content is set once built.
+class WindowPaddedCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WindowPaddedCard(std::function<qreal(qreal windowWidth)> padding, QWidget* parent = nullptr);
+
+    // The inner padding now, on every side.
+    int padding() const;
+
+protected:
+    void setContent(QWidget* content);
+
+private:
+    PaddedCard* m_card;
 };
 
 class MetricTile final : public KitSurface

@@ -49,14 +49,14 @@ QSize KitToolbarButton::sizeHint() const
         return QSize(h, h) + QSize(2 * theme::RingMargin, 2 * theme::RingMargin);
     }
     // 12 px each side, the icon, 8 px and the label.
-    const int text = fontMetrics().horizontalAdvance(m_options.label);
+    const int text = textWidth(font(), m_options.label);
     const int icon = m_options.icon.isEmpty() ? 0 : 16 + 8;
     return {24 + icon + text + 2 * theme::RingMargin, h + 2 * theme::RingMargin};
 }
 
 void KitToolbarButton::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) {
+    if (theme::isThemeChange(event) || event->type() == QEvent::EnabledChange) {
         restyle();
     }
     QPushButton::changeEvent(event);
@@ -109,7 +109,7 @@ void ToolbarPanel::paintEvent(QPaintEvent*)
 
 void ToolbarPanel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange) {
+    if (theme::isThemeChange(event)) {
         restyle();
     }
     QWidget::changeEvent(event);
@@ -128,6 +128,18 @@ void ToolbarPanel::restyle()
     setFont(t.font(style));
 }
 
+CompactControlsTheme::CompactControlsTheme(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("compactControls"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child != nullptr) {
+        layout->addWidget(child);
+    }
+    theme::setCompactButtons(this);
+}
+
 PairingRowLayout::PairingRowLayout(QWidget* number, QWidget* first, QWidget* middle, QWidget* second, QWidget* parent)
     : QWidget(parent)
     , m_number(number)
@@ -142,6 +154,7 @@ PairingRowLayout::PairingRowLayout(QWidget* number, QWidget* first, QWidget* mid
     row->addWidget(middle, 0, Qt::AlignVCenter);
     row->addSpacing(20);
     row->addWidget(second, 1, Qt::AlignVCenter);
+    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &PairingRowLayout::rescale);
     rescale();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Toolbar pieces of the kit: KitToolbarButton (a labelled or icon-only button in the primary or
-// outline look, H = 36 or 44 plus extraSpacing high), ToolbarPanel (the strip above a table) and
-// PairingRowLayout (board number, White, result, Black with slots that grow with the text).
+// outline look, H = 36 or 44 plus extraSpacing high), ToolbarPanel (the strip above a table),
+// PairingRowLayout (board number, White, result, Black with slots that grow with the text) and
+// CompactControlsTheme (a container whose buttons take the compact sizes).
 
 #include <QPushButton>
 #include <QWidget>
@@ -71,6 +72,16 @@ protected:
 
 private:
     void restyle();
+};
+
+// Gives the buttons below it (icon, primary, outline and ghost push buttons) the compact look:
+// at least a square of compactButtonSide(), no vertical inner margin and narrower side margins.
+class CompactControlsTheme final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CompactControlsTheme(QWidget* child, QWidget* parent = nullptr);
 };
 
 class PairingRowLayout final : public QWidget

@@ -54,6 +54,7 @@ ThemeController::ThemeController(store::WorkspaceController& controller,
     , m_controller(controller)
     , m_prefersDark(std::move(prefersDark))
 {
+    DisplaySettings::instance().attach(&m_controller.repository());
     connect(&m_controller, &store::WorkspaceController::changed, this, &ThemeController::refresh);
     connect(&DisplaySettings::instance(), &DisplaySettings::changed, this, [this] {
         // Text scale changes the fonts: install the same theme again.
@@ -61,6 +62,11 @@ ThemeController::ThemeController(store::WorkspaceController& controller,
         refresh();
     });
     refresh();
+}
+
+ThemeController::~ThemeController()
+{
+    DisplaySettings::instance().attach(nullptr);
 }
 
 const WorkspaceTheme& ThemeController::theme() const

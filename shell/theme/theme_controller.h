@@ -3,7 +3,7 @@
 // The root of the application's look: builds the light and dark themes from the controller's
 // appearance (rebuilt only when the appearance really changes), picks one by the theme mode and
 // the desktop's preference, and installs it on the application, cross-fading the window over
-// 200 ms unless reduce motion is on.
+// 200 ms unless reduce motion is on. It also ties the display settings to the workspace.
 
 #include "shell/theme/workspace_theme.h"
 
@@ -26,8 +26,13 @@ class ThemeController final : public QObject
 
 public:
     // prefersDark answers the desktop's preference for the "system" theme mode. Installs the theme
-    // at once and again after every controller notification that changes what is shown.
-    ThemeController(store::WorkspaceController& controller, std::function<bool()> prefersDark, QObject* parent = nullptr);
+    // at once and again after every controller notification that changes what is shown. The
+    // display settings (text scale, reduce motion) are read from and stored in the controller's
+    // settings store while the theme controller lives.
+    ThemeController(store::WorkspaceController& controller,
+                    std::function<bool()> prefersDark,
+                    QObject* parent = nullptr);
+    ~ThemeController() override;
 
     // The window whose change of theme is cross-faded; none: themes switch at once.
     void setWindow(QWidget* window) { m_window = window; }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,7 @@ namespace bv::theme {
 namespace {
 
 const char KindProperty[] = "buttonKind";
+const char CompactProperty[] = "compactButtons";
 
 QString css(const QColor& c)
 {
@@ -104,6 +106,9 @@ QString buildStyleSheet(const WorkspaceTheme& t)
     const QString line = css(t.line());
     const int h = t.controlHeight();
     QString s;
+    // Push-button labels in the button style's weight; a font-only rule leaves the painting to
+    // the proxy style.
+    s += QStringLiteral("QPushButton { font-weight: %1; }\n").arg(t.textStyle(TextRole::button).weight);
     s += QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; border-radius: %3;"
                         " padding: 6px 12px; font-size: %4px; }\n")
              .arg(css(c.background), css(c.foreground), r)
@@ -115,12 +120,23 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                         "QMenu::item:disabled { color: %8; }\n"
                         "QMenu::separator { height: 1px; background: %2; margin: 4px 0px; }\n"
                         "QMenu::icon { padding-left: 4px; }\n")
-             .arg(css(c.popover), css(c.border), r, css(c.foreground), rMinus, css(c.highlight), css(c.highlightForeground),
+             .arg(css(c.popover),
+                  css(c.border),
+                  r,
+                  css(c.foreground),
+                  rMinus,
+                  css(c.highlight),
+                  css(c.highlightForeground),
                   css(t.disabled(c.foreground)));
     s += QStringLiteral("QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }\n"
                         "QMenuBar::item { padding: 4px 8px; border-radius: %4; background: transparent; }\n"
                         "QMenuBar::item:selected { background: %5; color: %6; }\n")
-             .arg(css(c.background), css(c.foreground), css(c.border), rMinus, css(c.highlight), css(c.highlightForeground));
+             .arg(css(c.background),
+                  css(c.foreground),
+                  css(c.border),
+                  rMinus,
+                  css(c.highlight),
+                  css(c.highlightForeground));
     const ScrollbarLook idle = t.scrollbar(false);
     const ScrollbarLook active = t.scrollbar(true);
     s += QStringLiteral(
@@ -151,8 +167,14 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                         "QListView::item:selected, QTreeView::item:selected, QTableView::item:selected"
                         " { background: %6; color: %7; }\n"
                         "QTableCornerButton::section { background: %1; border: none; }\n")
-             .arg(css(c.muted), css(c.foreground), css(c.border), css(c.background), r, css(c.highlight),
-                  css(c.highlightForeground), css(t.hoverOverlay()));
+             .arg(css(c.muted),
+                  css(c.foreground),
+                  css(c.border),
+                  css(c.background),
+                  r,
+                  css(c.highlight),
+                  css(c.highlightForeground),
+                  css(t.hoverOverlay()));
     // Combo and spin boxes: the sheet draws their outline; focus shows as the ring colour.
     s += QStringLiteral("QComboBox, QAbstractSpinBox { background: %1; color: %2; border: 1px solid %3;"
                         " border-radius: %4; padding: 0px 12px; min-height: %5px; margin: %6px; }\n"
@@ -164,8 +186,13 @@ QString buildStyleSheet(const WorkspaceTheme& t)
              .arg(css(t.fieldFill()), css(c.foreground), line, r)
              .arg(h - 2)
              .arg(RingMargin)
-             .arg(css(c.ring), css(t.disabled(c.foreground)), css(t.disabled(t.line())), css(c.popover), css(c.border),
-                  css(c.highlight), css(c.highlightForeground));
+             .arg(css(c.ring),
+                  css(t.disabled(c.foreground)),
+                  css(t.disabled(t.line())),
+                  css(c.popover),
+                  css(c.border),
+                  css(c.highlight),
+                  css(c.highlightForeground));
     s += QStringLiteral("QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 16px; border: none;"
                         " background: transparent; }\n"
                         "QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -225,7 +252,34 @@ void setButtonKind(QWidget* widget, ButtonKind kind)
 {
     static const char* const names[] = {"primary", "secondary", "outline", "ghost", "icon"};
     widget->setProperty(KindProperty, QString::fromLatin1(names[static_cast<int>(kind)]));
+    widget->updateGeometry();
     widget->update();
+}
+
+void setCompactButtons(QWidget* container, bool compact)
+{
+    container->setProperty(CompactProperty, compact);
+    // The buttons below change size.
+    for (QWidget* child : container->findChildren<QWidget*>()) {
+        child->updateGeometry();
+    }
+    container->updateGeometry();
+}
+
+bool usesCompactButtons(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w->property(CompactProperty).toBool()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ButtonLook buttonLookOf(const WorkspaceTheme& theme, const QWidget* button, const States& states)
+{
+    const ButtonKind kind = buttonKindOf(button);
+    return usesCompactButtons(button) ? theme.compactButton(kind, states) : theme.button(kind, states);
 }
 
 WorkspaceStyle::WorkspaceStyle()
@@ -296,7 +350,8 @@ void WorkspaceStyle::drawPrimitive(PrimitiveElement element,
                 if (option->state & State_NoChange) {
                     painter->drawLine(o + QPointF(w * 0.25, w * 0.5), o + QPointF(w * 0.75, w * 0.5));
                 } else {
-                    const QPointF points[] = {o + QPointF(w * 0.24, w * 0.52), o + QPointF(w * 0.43, w * 0.70),
+                    const QPointF points[] = {o + QPointF(w * 0.24, w * 0.52),
+                                              o + QPointF(w * 0.43, w * 0.70),
                                               o + QPointF(w * 0.76, w * 0.32)};
                     painter->drawPolyline(points, 3);
                 }
@@ -321,7 +376,7 @@ void WorkspaceStyle::drawControl(ControlElement element,
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
             const ButtonKind kind = buttonKindOf(widget);
             const States s = statesOf(*option);
-            const ButtonLook look = t.button(kind, s);
+            const ButtonLook look = buttonLookOf(t, widget, s);
             const QRectF face = QRectF(option->rect).adjusted(RingMargin, RingMargin, -RingMargin, -RingMargin);
             fillRounded(*painter, face, t.r(), look.background, look.outline);
             // The ring lies in the free band around the face.
@@ -329,8 +384,8 @@ void WorkspaceStyle::drawControl(ControlElement element,
             if (button->features & QStyleOptionButton::HasMenu) {
                 QStyleOptionButton arrow = *button;
                 const int size = 12;
-                arrow.rect = QRect(option->rect.right() - RingMargin - 8 - size,
-                                   option->rect.center().y() - size / 2, size, size);
+                arrow.rect = QRect(
+                    option->rect.right() - RingMargin - 8 - size, option->rect.center().y() - size / 2, size, size);
                 arrow.palette.setColor(QPalette::ButtonText, look.foreground);
                 proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
             }
@@ -339,12 +394,7 @@ void WorkspaceStyle::drawControl(ControlElement element,
     }
     if (element == CE_PushButtonLabel) {
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-            QStyleOptionButton label = *button;
-            const ButtonLook look = t.button(buttonKindOf(widget), statesOf(*option));
-            label.palette.setColor(QPalette::ButtonText, look.foreground);
-            label.palette.setColor(QPalette::Disabled, QPalette::ButtonText, look.foreground);
-            label.state &= ~State_Sunken; // no pressed offset of the label
-            QProxyStyle::drawControl(element, &label, painter, widget);
+            drawButtonLabel(*button, buttonLookOf(t, widget, statesOf(*option)), usesCompactButtons(widget), *painter);
             return;
         }
     }
@@ -367,17 +417,20 @@ QSize WorkspaceStyle::sizeFromContents(ContentsType type,
 {
     const WorkspaceTheme& t = themeOf();
     if (type == CT_PushButton) {
-        const ButtonLook look = t.button(buttonKindOf(widget), {});
-        int width = size.width() + 2 * look.paddingX + 2 * RingMargin;
-        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-            button != nullptr && (button->features & QStyleOptionButton::HasMenu)) {
-            width += 20;
+        const ButtonLook look = buttonLookOf(t, widget, {});
+        int width = size.width() + 2 * look.paddingX;
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            if (button->features & QStyleOptionButton::HasMenu) {
+                width += 20;
+            }
+            // The button counts 4 px between icon and label.
+            if (!button->icon.isNull() && !button->text.isEmpty()) {
+                width += ButtonIconGap - 4;
+            }
         }
         const int face = std::max(look.minHeight, size.height());
-        if (look.paddingX == 0) {
-            width = std::max(width, face + 2 * RingMargin);
-        }
-        return QSize(width, face + 2 * RingMargin);
+        width = std::max(width, look.minWidth);
+        return QSize(width + 2 * RingMargin, face + 2 * RingMargin);
     }
     if (type == CT_LineEdit && isFramedLineEdit(option, widget)) {
         const int vertical = 13 + qRound(t.e());
@@ -391,7 +444,7 @@ QSize WorkspaceStyle::sizeFromContents(ContentsType type,
 QRect WorkspaceStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
 {
     if (element == SE_PushButtonContents) {
-        const ButtonLook look = themeOf().button(buttonKindOf(widget), {});
+        const ButtonLook look = buttonLookOf(themeOf(), widget, {});
         const int inset = RingMargin + look.paddingX;
         QRect rect = option->rect.adjusted(inset, RingMargin, -inset, -RingMargin);
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -418,6 +471,11 @@ int WorkspaceStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     case PM_ExclusiveIndicatorHeight:
         return 16;
     case PM_ButtonIconSize:
+        // Icon buttons draw 18 px icons, compact ones and all other kinds 16 px.
+        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            return buttonLookOf(themeOf(), widget, {}).iconSize;
+        }
+        return 16;
     case PM_SmallIconSize:
         return 16;
     case PM_ButtonShiftHorizontal:
@@ -464,9 +522,62 @@ void WorkspaceStyle::polish(QWidget* widget)
     }
 }
 
+void WorkspaceStyle::drawButtonLabel(const QStyleOptionButton& button,
+                                     const ButtonLook& look,
+                                     bool compact,
+                                     QPainter& painter) const
+{
+    const QRect content = button.rect;
+    const bool enabled = (button.state & State_Enabled) != 0;
+    const bool hasIcon = !button.icon.isNull();
+    QSize iconSize = hasIcon ? button.iconSize : QSize();
+    if (compact && iconSize.width() > look.iconSize) {
+        iconSize = QSize(look.iconSize, look.iconSize);
+    }
+    const QFontMetrics& metrics = button.fontMetrics;
+    const int gap = hasIcon && !button.text.isEmpty() ? ButtonIconGap : 0;
+    const int room = std::max(0, content.width() - iconSize.width() - gap);
+    QString text = button.text;
+    if (metrics.size(Qt::TextHideMnemonic, text).width() > room) {
+        text = metrics.elidedText(QString(text).remove(QLatin1Char('&')), Qt::ElideRight, room);
+    }
+    const int textWidth = text.isEmpty() ? 0 : metrics.size(Qt::TextHideMnemonic, text).width();
+    // Icon and label as one block, centred.
+    const int total = iconSize.width() + gap + textWidth;
+    int x = std::max(content.left(), content.left() + (content.width() - total) / 2);
+    if (hasIcon) {
+        const QIcon::Mode mode = enabled ? QIcon::Normal : QIcon::Disabled;
+        const QIcon::State state = (button.state & State_On) ? QIcon::On : QIcon::Off;
+        const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        const QPixmap pixmap = button.icon.pixmap(iconSize, ratio, mode, state);
+        const QRect target(
+            x, content.top() + (content.height() - iconSize.height()) / 2, iconSize.width(), iconSize.height());
+        painter.drawPixmap(target, pixmap);
+        x += iconSize.width() + gap;
+    }
+    if (!text.isEmpty()) {
+        QPalette palette = button.palette;
+        palette.setColor(QPalette::ButtonText, look.foreground);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, look.foreground);
+        const QRect textRect(x, content.top(), content.right() - x + 1, content.height());
+        proxy()->drawItemText(&painter,
+                              textRect,
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
+                              palette,
+                              enabled,
+                              text,
+                              QPalette::ButtonText);
+    }
+}
+
 void WorkspaceStyle::unpolish(QWidget* widget)
 {
     QProxyStyle::unpolish(widget);
+}
+
+bool isThemeChange(const QEvent* event)
+{
+    return event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
 }
 
 void applyTheme(QApplication& application, const WorkspaceTheme& theme)

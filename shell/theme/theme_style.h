@@ -8,6 +8,8 @@
 // Push buttons pick their kind with the dynamic property "buttonKind": "primary", "secondary",
 // "outline" (the default), "ghost" or "icon"; a default button without the property is primary.
 // Line edits show the error outline while their dynamic property "fieldError" is true.
+// Buttons inside a container marked with setCompactButtons take the theme's compact button look.
+// Push-button labels use the button text style (weight 500); an icon sits 8 px before the label.
 
 #include "shell/theme/workspace_theme.h"
 
@@ -16,6 +18,8 @@
 #include <QString>
 
 class QApplication;
+class QEvent;
+class QStyleOptionButton;
 class QWidget;
 
 namespace bv::theme {
@@ -29,6 +33,17 @@ QString buildStyleSheet(const WorkspaceTheme& theme);
 // The kind a push button is drawn as (see the header comment).
 ButtonKind buttonKindOf(const QWidget* widget);
 void setButtonKind(QWidget* widget, ButtonKind kind);
+
+// Marks a container whose buttons take the compact look (WorkspaceTheme::compactButton).
+void setCompactButtons(QWidget* container, bool compact = true);
+// Whether the widget or one of its ancestors is so marked.
+bool usesCompactButtons(const QWidget* widget);
+// The look the style gives a push button in the states: its kind's, compact inside a
+// compact-buttons container.
+ButtonLook buttonLookOf(const WorkspaceTheme& theme, const QWidget* button, const States& states);
+
+// The gap between a button's icon and its label.
+inline constexpr int ButtonIconGap = 8;
 
 class WorkspaceStyle final : public QProxyStyle
 {
@@ -60,7 +75,16 @@ public:
     void unpolish(QWidget* widget) override;
     using QProxyStyle::polish;
     using QProxyStyle::unpolish;
+
+private:
+    void
+    drawButtonLabel(const QStyleOptionButton& button, const ButtonLook& look, bool compact, QPainter& painter) const;
 };
+
+// Whether an event tells a widget that styles itself to read the theme again: applyTheme reaches
+// widgets as a palette change, and a style sheet that polishes a widget anew (as on a change of
+// parent) resets the fonts set on it, which arrives as a style change.
+bool isThemeChange(const QEvent* event);
 
 // Installs the theme as the current one and on the application: palette, font, style sheet and,
 // once, the WorkspaceStyle.

@@ -1,6 +1,7 @@
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,60 @@ TEST_F(ThemeStyleTest, primaryButtonPaintsItsFaceAndKeyboardFocusRing)
     const QColor ring = focused.pixelColor(1, button->height() / 2);
     EXPECT_NE(ring, light.colors.background);
     EXPECT_EQ(focused.pixelColor(inside), light.colors.primary);
+}
+
+TEST_F(ThemeStyleTest, pushButtonLabelsUseTheButtonWeightThroughThemeChanges)
+{
+    applyTheme(app(), buildWorkspaceTheme(Brightness::light, {}));
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Save"), &window);
+    auto* label = new QLabel(QStringLiteral("Body"), &window);
+    label->move(0, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(button->font().weight(), QFont::Medium);
+    EXPECT_EQ(label->font().weight(), QFont::Normal);
+    // A new theme (another interface font) keeps the weight and takes the family.
+    applyTheme(app(),
+               buildWorkspaceTheme(Brightness::dark,
+                                   WorkspaceAppearance().withValue(AppearanceOption::body, QStringLiteral("Manrope"))));
+    EXPECT_EQ(button->font().weight(), QFont::Medium);
+    EXPECT_EQ(button->font().families().value(0), QStringLiteral("Manrope"));
+    EXPECT_EQ(label->font().weight(), QFont::Normal);
+}
+
+TEST_F(ThemeStyleTest, buttonsInACompactContainerTakeTheCompactSizes)
+{
+    applyTheme(app(), buildWorkspaceTheme(Brightness::light, {}));
+    QWidget window;
+    auto* compact = new QWidget(&window);
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::black);
+    const auto make = [&glyph](QWidget* parent, ButtonKind kind, const QString& text) {
+        auto* button = new QPushButton(text, parent);
+        setButtonKind(button, kind);
+        if (text.isEmpty()) {
+            button->setIcon(QIcon(glyph));
+        }
+        return button;
+    };
+    QPushButton* regularIcon = make(&window, ButtonKind::icon, {});
+    QPushButton* regularPrimary = make(&window, ButtonKind::primary, QStringLiteral("Pair"));
+    QPushButton* icon = make(compact, ButtonKind::icon, {});
+    QPushButton* primary = make(compact, ButtonKind::primary, QStringLiteral("Pair"));
+    QPushButton* secondary = make(compact, ButtonKind::secondary, QStringLiteral("Pair"));
+    setCompactButtons(compact);
+    const QSize ring(2 * RingMargin, 2 * RingMargin);
+    EXPECT_EQ(regularIcon->sizeHint(), QSize(36, 36) + ring);
+    EXPECT_EQ(regularIcon->iconSize(), QSize(18, 18));
+    EXPECT_TRUE(usesCompactButtons(icon));
+    EXPECT_FALSE(usesCompactButtons(regularIcon));
+    EXPECT_EQ(icon->sizeHint(), QSize(32, 32) + ring);
+    EXPECT_EQ(icon->iconSize(), QSize(16, 16));
+    EXPECT_EQ(primary->sizeHint().height(), 32 + 2 * RingMargin);
+    // 12 px on each side instead of 16.
+    EXPECT_EQ(regularPrimary->sizeHint().width() - primary->sizeHint().width(), 8);
+    EXPECT_EQ(secondary->sizeHint().height(), 36 + 2 * RingMargin);
 }
 
 TEST_F(ThemeStyleTest, lineEditShowsFocusRingAndErrorOutline)

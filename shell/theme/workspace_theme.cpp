@@ -131,8 +131,9 @@ ButtonLook WorkspaceTheme::button(ButtonKind kind, const States& s) const
         look.foreground = s.disabled ? disabled(c.primaryForeground) : c.primaryForeground;
         break;
     case ButtonKind::secondary:
-        look.background =
-            s.disabled ? disabled(c.secondary) : active ? over(c.secondary, 0.8, c.background) : c.secondary;
+        look.background = s.disabled ? disabled(c.secondary)
+                          : active   ? over(c.secondary, 0.8, c.background)
+                                     : c.secondary;
         look.foreground = s.disabled ? disabled(c.secondaryForeground) : c.secondaryForeground;
         break;
     case ButtonKind::outline:
@@ -147,12 +148,45 @@ ButtonLook WorkspaceTheme::button(ButtonKind kind, const States& s) const
             look.foreground = s.disabled ? disabled(c.foreground) : active ? c.highlightForeground : c.foreground;
             look.paddingX = 12;
         } else {
-            look.foreground = s.disabled                      ? disabled(c.mutedForeground)
+            look.foreground = s.disabled               ? disabled(c.mutedForeground)
                               : (active || s.selected) ? c.highlightForeground
-                                                              : c.mutedForeground;
+                                                       : c.mutedForeground;
             look.paddingX = 0;
+            look.minWidth = look.minHeight;
             look.iconSize = 18;
         }
+        break;
+    }
+    return look;
+}
+
+int compactButtonSide(bool compactControls, qreal extraSpacing)
+{
+    return (compactControls ? 32 : 44) + qRound(extraSpacing);
+}
+
+ButtonLook WorkspaceTheme::compactButton(ButtonKind kind, const States& states) const
+{
+    ButtonLook look = button(kind, states);
+    if (kind == ButtonKind::secondary) {
+        return look;
+    }
+    const int side = compactButtonSide(metrics.compactControls, metrics.extraSpacing);
+    look.minHeight = side;
+    look.minWidth = side;
+    switch (kind) {
+    case ButtonKind::primary:
+        look.paddingX = 12;
+        break;
+    case ButtonKind::outline:
+    case ButtonKind::ghost:
+        look.paddingX = 10;
+        break;
+    case ButtonKind::icon:
+        look.paddingX = 0;
+        look.iconSize = 16;
+        break;
+    case ButtonKind::secondary:
         break;
     }
     return look;
@@ -244,6 +278,47 @@ WorkspaceTheme buildWorkspaceTheme(Brightness brightness, const WorkspaceAppeara
                               ? QStringLiteral("Newsreader")
                               : theme.interfaceFamily;
     return theme;
+}
+
+ButtonStyle::ButtonStyle(const WorkspaceTheme& theme, ButtonKind kind)
+    : m_theme(std::make_shared<const WorkspaceTheme>(theme))
+    , m_kind(kind)
+{
+}
+
+TextStyle ButtonStyle::label() const
+{
+    TextStyle style = m_theme->textStyle(TextRole::button);
+    style.color = look({}).foreground;
+    return style;
+}
+
+QFont ButtonStyle::font() const
+{
+    return m_theme->font(TextRole::button);
+}
+
+qreal ButtonStyle::radius() const
+{
+    return m_theme->r();
+}
+
+ButtonLook ButtonStyle::look(const States& states) const
+{
+    return m_theme->button(m_kind, states);
+}
+
+QColor ButtonStyle::focusRing(const States& states) const
+{
+    return m_theme->buttonFocusRing(m_kind, states);
+}
+
+std::optional<ButtonStyle> themeButtonStyleOf()
+{
+    if (const WorkspaceTheme* theme = currentTheme()) {
+        return ButtonStyle(*theme, ButtonKind::secondary);
+    }
+    return std::nullopt;
 }
 
 WorkspaceColors fallbackColors(Brightness brightness)

@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace bv::theme {
@@ -69,6 +70,7 @@ enum class ButtonKind
 };
 
 // How a button kind looks in one set of states. An invalid outline colour means no outline.
+// Sizes are those of the face, without the band kept free for the focus ring.
 struct ButtonLook
 {
     QColor background;
@@ -76,8 +78,14 @@ struct ButtonLook
     QColor outline;
     int paddingX = 16;
     int minHeight = 36;
+    int minWidth = 0;
     int iconSize = 16;
 };
+
+// The side of the square that compact buttons (icon, filled, outlined and text buttons inside a
+// compact-buttons container) are at least: 32 with compactControls, else 44, plus extraSpacing.
+// The navigation rows of the sidebar use the same side.
+int compactButtonSide(bool compactControls, qreal extraSpacing);
 
 // A text field's outline and the outer ring around it (transparent when none).
 struct FieldLook
@@ -142,6 +150,10 @@ public:
     QFont font(const TextStyle& style) const;
 
     ButtonLook button(ButtonKind kind, const States& states) const;
+    // The same look inside a compact-buttons container: at least compactButtonSide() square,
+    // inner margins 0 for icon buttons (with 16 px icons), 12 for primary, 10 for outline and
+    // ghost buttons. Secondary buttons keep their regular look.
+    ButtonLook compactButton(ButtonKind kind, const States& states) const;
     FieldLook field(const States& states) const;
     IndicatorLook checkbox(const States& states) const;
     IndicatorLook radio(const States& states) const;
@@ -155,6 +167,28 @@ public:
 
 // The theme of a brightness and appearance. Pure: the same inputs give equal themes.
 WorkspaceTheme buildWorkspaceTheme(Brightness brightness, const WorkspaceAppearance& appearance = {});
+
+// The theme's style of one button kind, for widgets that paint a button of their own: label
+// style, corner radius, sizes and colours by state. It keeps its own copy of the theme.
+class ButtonStyle final
+{
+public:
+    ButtonStyle(const WorkspaceTheme& theme, ButtonKind kind);
+
+    ButtonKind kind() const { return m_kind; }
+    // The button label style: 14 px, weight 500, the interface font.
+    TextStyle label() const;
+    QFont font() const;
+    // R of the theme.
+    qreal radius() const;
+    ButtonLook look(const States& states) const;
+    // The keyboard focus ring over the face; invalid when none is drawn.
+    QColor focusRing(const States& states) const;
+
+private:
+    std::shared_ptr<const WorkspaceTheme> m_theme;
+    ButtonKind m_kind;
+};
 
 // What a widget reads when no workspace theme is installed: the tokens of the empty appearance
 // in the brightness of the application palette, and metrics with compactControls off.
@@ -171,5 +205,9 @@ WorkspaceColors colorsOf();
 WorkspaceMetrics metricsOf();
 // The current theme, else the light theme of the default appearance with the fallback metrics.
 const WorkspaceTheme& themeOf();
+
+// The style the current theme sets for its secondary (raised) buttons, for screens that build
+// tonal buttons of their own; none when no workspace theme is installed.
+std::optional<ButtonStyle> themeButtonStyleOf();
 
 } // namespace bv::theme

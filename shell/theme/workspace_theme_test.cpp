@@ -47,8 +47,11 @@ TEST(WorkspaceThemeTest, fontsFollowBodyAndHeadingOptions)
     const WorkspaceTheme system =
         buildWorkspaceTheme(Brightness::light, WorkspaceAppearance().withValue(O::body, QStringLiteral("System")));
     // "System" sets no family anywhere except the display style.
-    for (const TextRole role : {TextRole::headlineLarge, TextRole::headlineMedium, TextRole::titleLarge,
-                                TextRole::bodyMedium, TextRole::labelSmall}) {
+    for (const TextRole role : {TextRole::headlineLarge,
+                                TextRole::headlineMedium,
+                                TextRole::titleLarge,
+                                TextRole::bodyMedium,
+                                TextRole::labelSmall}) {
         EXPECT_TRUE(system.textStyle(role).family.isEmpty());
     }
     EXPECT_EQ(system.textStyle(TextRole::displaySmall).family, QStringLiteral("Newsreader"));
@@ -109,6 +112,61 @@ TEST(WorkspaceThemeTest, focusRingAndFieldBorders)
     }
     const WorkspaceTheme dark = buildWorkspaceTheme(Brightness::dark, {});
     EXPECT_EQ(dark.field({.focused = true, .error = true}).ring, withAlpha(dark.colors.destructive, 0.4));
+}
+
+TEST(WorkspaceThemeTest, compactButtonsAreSquaresOfTheCompactSide)
+{
+    const WorkspaceAppearance comfortable = WorkspaceAppearance().withValue(O::spacing, QStringLiteral("Comfortable"));
+    const struct
+    {
+        ButtonKind kind;
+        int paddingX;
+        int iconSize;
+    } cases[] = {
+        {ButtonKind::icon, 0, 16},
+        {ButtonKind::primary, 12, 16},
+        {ButtonKind::outline, 10, 16},
+        {ButtonKind::ghost, 10, 16},
+    };
+    for (const auto& [appearance, side] : {std::pair{WorkspaceAppearance(), 32}, std::pair{comfortable, 36}}) {
+        const WorkspaceTheme t = buildWorkspaceTheme(Brightness::light, appearance);
+        for (const auto& c : cases) {
+            const ButtonLook look = t.compactButton(c.kind, {});
+            EXPECT_EQ(look.minHeight, side) << static_cast<int>(c.kind);
+            EXPECT_EQ(look.minWidth, side) << static_cast<int>(c.kind);
+            EXPECT_EQ(look.paddingX, c.paddingX) << static_cast<int>(c.kind);
+            EXPECT_EQ(look.iconSize, c.iconSize) << static_cast<int>(c.kind);
+            // Colours stay those of the kind.
+            EXPECT_EQ(look.background, t.button(c.kind, {}).background);
+        }
+        // The raised kind is not one of the compact four.
+        const ButtonLook secondary = t.compactButton(ButtonKind::secondary, {});
+        EXPECT_EQ(secondary.minHeight, t.controlHeight());
+        EXPECT_EQ(secondary.paddingX, 16);
+    }
+    // Without compactControls (the fallback metrics) the side is 44 + E.
+    EXPECT_EQ(compactButtonSide(false, 0), 44);
+    EXPECT_EQ(compactButtonSide(false, 4), 48);
+}
+
+TEST(WorkspaceThemeTest, themeButtonStyleIsTheSecondaryStyleOfTheCurrentTheme)
+{
+    setCurrentTheme(std::nullopt);
+    EXPECT_FALSE(themeButtonStyleOf().has_value());
+    const WorkspaceTheme dark = buildWorkspaceTheme(Brightness::dark, appearancePresets()[1].appearance);
+    setCurrentTheme(dark);
+    const std::optional<ButtonStyle> style = themeButtonStyleOf();
+    ASSERT_TRUE(style.has_value());
+    EXPECT_EQ(style->kind(), ButtonKind::secondary);
+    EXPECT_EQ(style->look({.hovered = true}).background,
+              dark.button(ButtonKind::secondary, {.hovered = true}).background);
+    EXPECT_EQ(style->label().weight, 500);
+    EXPECT_EQ(style->label().color, dark.colors.secondaryForeground);
+    EXPECT_EQ(style->radius(), 14);
+    // The style keeps its own copy: a later theme does not change it.
+    setCurrentTheme(buildWorkspaceTheme(Brightness::light, {}));
+    EXPECT_EQ(style->look({}).background, dark.colors.secondary);
+    setCurrentTheme(std::nullopt);
 }
 
 TEST(WorkspaceThemeTest, fallbacksWithoutAnInstalledTheme)

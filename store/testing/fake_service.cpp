@@ -258,6 +258,25 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         reply(socket, Answer{200, dump(page), {}});
         return;
     }
+    case FaultKind::RawBody:
+        reply(socket, Answer{200, fault->body, {}});
+        return;
+    case FaultKind::Chunked: {
+        QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType
+                            + "\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n";
+        for (qsizetype at = 0; at < fault->body.size(); at += 65536) {
+            const QByteArray chunk = fault->body.mid(at, 65536);
+            answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        socket->write(answer + "0\r\n\r\n");
+        socket->flush();
+        return;
+    }
+    case FaultKind::ClaimedLength:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType + "\r\nContent-Length: "
+                      + QByteArray::number(fault->claimedLength) + "\r\n\r\n" + fault->body);
+        socket->flush();
+        return;
     case FaultKind::Redirect:
         reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;

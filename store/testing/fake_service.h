@@ -39,6 +39,9 @@ public:
         Delay,          // answer normally after delayMs
         Redirect,       // answer 302 pointing at the "me" endpoint of the same server
         EndlessPage,    // answer a download with a full page whatever the offset
+        RawBody,        // answer 200 with body, byte for byte
+        Chunked,        // answer 200 with body in chunks of 64 KiB and no Content-Length
+        ClaimedLength,  // answer 200 announcing claimedLength bytes, send body, then nothing more
     };
 
     struct Fault
@@ -49,6 +52,8 @@ public:
         int skip = 0;       // matching requests let through before the fault applies
         int times = 1;      // matching requests the fault applies to (-1: all)
         int delayMs = 0;
+        QByteArray body{};        // RawBody, Chunked, ClaimedLength
+        qint64 claimedLength = 0; // ClaimedLength
     };
 
     struct Request
