@@ -1,12 +1,15 @@
 # The players of a tournament and the player library: the rules and actions (bv_players, no
-# widgets) and the screens over them (bv_players_screens).
-find_package(Qt6 REQUIRED COMPONENTS Concurrent)
+# widgets) and the screens over them with the rules that only they use (bv_players_screens).
+find_package(Qt6 REQUIRED COMPONENTS Concurrent Widgets)
 
 bv_add_library(players
     SOURCES
+        entrant_payment.cpp
+        player_edit_actions.cpp
         player_file_actions.cpp
         player_history.cpp
         player_statistics.cpp
+        roster_rules.cpp
         roster_statistics.cpp
         txt_rating_list.cpp
     PUBLIC_LINKS
@@ -20,14 +23,35 @@ bv_add_library(players
         Qt6::Concurrent
 )
 
+bv_add_library(players_screens
+    SOURCES
+        federation_rules.cpp
+        player_editor_state.cpp
+        player_library_rules.cpp
+        progress_chart.cpp
+    PUBLIC_LINKS
+        bv_players
+        bv_shell
+        bv_shell_kit
+        bv_shell_search
+        bv_shell_theme
+        Qt6::Widgets
+)
+
 bv_add_tests(players GUI
     SOURCES
+        federation_rules_test.cpp
+        player_edit_actions_test.cpp
+        player_editor_state_test.cpp
         player_file_actions_test.cpp
         player_history_test.cpp
+        player_library_rules_test.cpp
+        progress_chart_test.cpp
+        roster_rules_test.cpp
         roster_statistics_test.cpp
         txt_rating_list_test.cpp
     LINKS
-        bv_players
+        bv_players_screens
         bv_platform
         bv_store_testing
         bv_core_testing
