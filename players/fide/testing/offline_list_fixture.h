@@ -35,6 +35,19 @@ T valueOf(QFuture<T> future)
     return future.result();
 }
 
+// The data folder of a test, inside a temporary folder of its own: paths that lead out of the data
+// folder ("../x") still end inside the test's own folder, never in a folder that others share.
+class DataFolder
+{
+public:
+    DataFolder() { QDir(m_root.path()).mkpath(QStringLiteral("data")); }
+    QString path() const { return m_root.filePath(QStringLiteral("data")); }
+    QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
+
+private:
+    QTemporaryDir m_root;
+};
+
 // A data folder with the downloaded-list storage and its controller, fetching from a local service
 // that serves the fide/ endpoints.
 class OfflineListFixture : public ::testing::Test
@@ -76,7 +89,7 @@ protected:
         return cursors;
     }
 
-    QTemporaryDir folder;
+    DataFolder folder;
     store::testing::FakeService service;
     FakeFideService fide;
     store::HttpClient http;
