@@ -56,9 +56,10 @@ struct CorrectionReport
     std::optional<core::CorrectionTiming> timing;
 };
 
-// The input state of the correction dialog: the reason, the reported-time text (starting at
-// defaultReportedText) and the timing (starting at defaultCorrectionTiming). Every change sends the
-// whole report to the owner; the dialog also sends it once after its first frame (submit()).
+// The input state of the correction dialog: the reason (starting as "Recording error"), the
+// reported-time text (starting at defaultReportedText) and the timing (starting at
+// defaultCorrectionTiming). Every change sends the whole report to the owner; the dialog also sends
+// it once after its first frame (submit()).
 class CorrectionReportInput final
 {
 public:
@@ -82,7 +83,8 @@ public:
     CorrectionReport report() const;
 
 private:
-    QString m_reason;
+    // What most late corrections are: a result written down wrongly.
+    QString m_reason = QStringLiteral("Recording error");
     QString m_initialReportedText;
     QString m_reportedText;
     std::optional<core::CorrectionTiming> m_timing;

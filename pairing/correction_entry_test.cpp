@@ -85,7 +85,7 @@ TEST(CorrectionEntryTest, everyChangeSendsTheWholeReportToTheOwner)
     input.setTiming(std::nullopt);
 
     ASSERT_EQ(reports.size(), 5);
-    EXPECT_EQ(reports[0].reason, QString());
+    EXPECT_EQ(reports[0].reason, QStringLiteral("Recording error"));
     EXPECT_EQ(reports[0].reportedAt, QDateTime(QDate(2026, 11, 12), QTime(18, 5)));
     EXPECT_EQ(reports[1].reason, QStringLiteral("Scoresheet signed 0-1"));
     EXPECT_EQ(reports[2].reportedAt, std::nullopt);

@@ -4,6 +4,7 @@ bv_add_library(shell
     SOURCES
         eliding_label.cpp
         empty_page.cpp
+        fide_mode_badge.cpp
         page_stack.cpp
         shell_actions.cpp
         shell_icons.cpp
@@ -54,6 +55,7 @@ add_dependencies(bv_shell bv_shell_icons)
 
 bv_add_tests(shell GUI
     SOURCES
+        fide_mode_badge_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp

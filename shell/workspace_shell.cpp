@@ -5,6 +5,7 @@
 #include "shell/account/feedback_page.h"
 #include "shell/account/feedback_report.h"
 #include "shell/eliding_label.h"
+#include "shell/fide_mode_badge.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
 #include "shell/empty_page.h"
@@ -487,17 +488,9 @@ void WorkspaceShell::buildHeader()
     headingRow->setSpacing(10);
     m_heading = new ElidingLabel(headingBlock);
     m_heading->setObjectName(QStringLiteral("workspace-heading"));
-    m_fideBadge = new QLabel(QString::fromUtf16(u"FIDE mode · Inactive"), headingBlock);
-    m_fideBadge->setObjectName(QStringLiteral("fideModeBadge"));
-    m_fideBadge->setToolTip(QStringLiteral("FIDE acceptance pending."));
-    m_fideBadge->setAccessibleName(QStringLiteral("FIDE mode inactive. FIDE acceptance pending."));
-    QFont badgeFont = m_fideBadge->font();
-    badgeFont.setPixelSize(11);
-    badgeFont.setWeight(QFont::Medium);
-    m_fideBadge->setFont(badgeFont);
-    m_fideBadge->setForegroundRole(QPalette::PlaceholderText);
+    m_fideBadge = new FideModeBadge(true, false, headingBlock);
     headingRow->addWidget(m_heading);
-    headingRow->addWidget(m_fideBadge);
+    headingRow->addWidget(m_fideBadge, 0, Qt::AlignLeft | Qt::AlignVCenter);
     headingRow->addStretch(1);
     row->addWidget(headingBlock, 1);
 
@@ -645,8 +638,9 @@ void WorkspaceShell::refreshHeader()
     headingFont.setWeight(QFont::Medium);
     m_heading->setFont(headingFont);
     m_heading->setFullText(title);
-    m_fideBadge->setText(!wide && width() < NarrowPageWidth ? QStringLiteral("FIDE mode\nInactive")
-                                                            : QString::fromUtf16(u"FIDE mode · Inactive"));
+    // Framed after the title in the desktop header; below it, unframed, in the compact one, in two
+    // lines on narrow windows.
+    m_fideBadge->setForm(wide, !wide && width() < NarrowPageWidth);
     // Wide: the badge follows the heading on its line; compact: it stands below the heading.
     if (auto* headingRow = qobject_cast<QBoxLayout*>(m_heading->parentWidget()->layout())) {
         headingRow->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

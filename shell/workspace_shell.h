@@ -44,6 +44,7 @@ class GlobalSearchOverlay;
 class PageStack;
 class ShellRefresh;
 class ElidingLabel;
+class FideModeBadge;
 class SidebarNavItem;
 class Snackbar;
 class SyncStatusButton;
@@ -179,7 +180,7 @@ private:
     QWidget* m_headerDivider = nullptr;
     QLabel* m_brandMark = nullptr;
     ElidingLabel* m_heading = nullptr;
-    QLabel* m_fideBadge = nullptr;
+    FideModeBadge* m_fideBadge = nullptr;
     kit::GlobalSearchTrigger* m_searchTrigger = nullptr;
     SyncStatusButton* m_syncButton = nullptr;
     QToolButton* m_themeButton = nullptr;

@@ -57,5 +57,5 @@ if(TARGET bv_store_tests)
         sync_storage_test.cpp
         workspace_controller_test.cpp
     )
-    target_link_libraries(bv_store_tests PRIVATE bv_store_testing bv_core_testing Qt6::Test)
+    target_link_libraries(bv_store_tests PRIVATE bv_store_testing bv_core_testing Qt6::Test Qt6::Concurrent)
 endif()

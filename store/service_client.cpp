@@ -2,6 +2,7 @@
 
 #include "core/uuid.h"
 
+#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -9,9 +10,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <typeinfo>
 
 #ifndef BREVANTO_SERVICE_URL
 #define BREVANTO_SERVICE_URL "https://brevanto.app"
@@ -23,6 +26,10 @@
 namespace bv::store {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcErrors, "bv.store.errors")
+
+const char GenericFailureMessage[] = "Something went wrong. Please try again.";
 
 QString withoutTrailingSlashes(QString text)
 {
@@ -52,20 +59,31 @@ QString userErrorMessage(const std::exception& error)
     if (dynamic_cast<const ConnectionError*>(&error) || dynamic_cast<const TimeoutError*>(&error)) {
         return QString::fromUtf8(ConnectionUnavailableMessage);
     }
-    if (const auto* known = dynamic_cast<const core::Error*>(&error)) {
+    if (const auto* known = dynamic_cast<const core::Error*>(&error); known && !known->message().isEmpty()) {
         return known->message();
     }
-    return QString::fromUtf8(error.what());
+    // A failure without a sentence of ours may describe internals (a file path, a database text): the
+    // organizer reads a plain sentence, the log keeps the description.
+    qCWarning(lcErrors) << "A failure without a user sentence:" << typeid(error).name() << error.what();
+    return QString::fromUtf8(GenericFailureMessage);
 }
 
 QString userErrorMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const QUnhandledException& wrapped) {
+        // What a worker threw that was not one of ours, carried across the future.
+        if (wrapped.exception()) {
+            return userErrorMessage(wrapped.exception());
+        }
+        qCWarning(lcErrors) << "A failure without a user sentence: an unhandled exception";
+        return QString::fromUtf8(GenericFailureMessage);
     } catch (const std::exception& e) {
         return userErrorMessage(e);
     } catch (...) {
-        return QStringLiteral("Something went wrong. Please try again.");
+        qCWarning(lcErrors) << "A failure without a user sentence: an exception of unknown type";
+        return QString::fromUtf8(GenericFailureMessage);
     }
 }
 

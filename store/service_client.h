@@ -47,7 +47,8 @@ inline constexpr char ClientPlatform[] = "linux";
 inline constexpr char ConnectionUnavailableMessage[] = "Connection unavailable. Please try again.";
 
 // The text a screen shows for a failure: the sentence of a state or format error, the connection
-// sentence for a connection failure or a time-out, else the error's own description.
+// sentence for a connection failure or a time-out, else "Something went wrong. Please try again."
+// (the failure's own description is logged, never shown: it may name files or database internals).
 QString userErrorMessage(const std::exception& error);
 QString userErrorMessage(const std::exception_ptr& error);
 

@@ -5,6 +5,8 @@
 #include "store/testing/session_fixture.h"
 
 #include <QTcpServer>
+#include <QUnhandledException>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -83,8 +85,30 @@ TEST(UserErrorMessage, givesTheSentenceOfEachKind)
     EXPECT_EQ(userErrorMessage(core::FormatError(QStringLiteral("Invalid JSON."))), QStringLiteral("Invalid JSON."));
     EXPECT_EQ(userErrorMessage(TimeoutError()), QStringLiteral("Connection unavailable. Please try again."));
     EXPECT_EQ(userErrorMessage(ConnectionError()), QStringLiteral("Connection unavailable. Please try again."));
-    EXPECT_EQ(userErrorMessage(std::runtime_error("disk full")), QStringLiteral("disk full"));
     EXPECT_EQ(userErrorMessage(std::make_exception_ptr(core::StateError(groups))), groups);
+}
+
+// A failure that carries no sentence of ours is never shown as its own description, which may name
+// files or database internals; the organizer reads one plain sentence.
+TEST(UserErrorMessage, failuresWithoutAUserSentenceGiveTheGenericSentence)
+{
+    const QString generic = QStringLiteral("Something went wrong. Please try again.");
+    const std::runtime_error internal("/home/ada/.local/share/Brevanto/brevanto.db: fdatasync: I/O error");
+    EXPECT_EQ(userErrorMessage(internal), generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(internal)), generic);
+    EXPECT_EQ(userErrorMessage(core::TypeError()), generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(QUnhandledException(std::make_exception_ptr(internal)))),
+              generic);
+    EXPECT_EQ(userErrorMessage(std::make_exception_ptr(42)), generic);
+
+    // Thrown in a worker and carried across a future, it arrives the same way.
+    QFuture<void> worker = QtConcurrent::run([] { throw std::runtime_error("sqlite3_step: database is locked"); });
+    try {
+        worker.waitForFinished();
+        FAIL() << "the worker's failure reaches the caller";
+    } catch (...) {
+        EXPECT_EQ(userErrorMessage(std::current_exception()), generic);
+    }
 }
 
 class HttpClientTest : public ::testing::Test

@@ -60,24 +60,11 @@ QString ratedLetter(const QString& letter)
 
 GameResult playedResult(const QString& white, const QString& black)
 {
-    const QString pair = white + u'/' + black;
-    static const QHash<QString, GameResult> results = {
-        {QStringLiteral("1/0"), GameResult::white},
-        {QStringLiteral("0/1"), GameResult::black},
-        {QStringLiteral("=/="), GameResult::draw},
-        {QStringLiteral("=/0"), GameResult::whiteHalf},
-        {QStringLiteral("0/="), GameResult::blackHalf},
-        {QStringLiteral("0/0"), GameResult::doubleLoss},
-        {QStringLiteral("+/-"), GameResult::whiteForfeit},
-        {QStringLiteral("-/+"), GameResult::blackForfeit},
-        {QStringLiteral("-/-"), GameResult::doubleForfeit},
-        {QStringLiteral("/"), GameResult::pending},
-    };
-    const auto it = results.constFind(pair);
-    if (it == results.cend()) {
-        fail(QStringLiteral("Contradictory results in TRF file: ") + pair);
+    const std::optional<GameResult> result = gameResultFromTrfLetters(white, black);
+    if (!result) {
+        fail(QStringLiteral("Contradictory results in TRF file: ") + white + u'/' + black);
     }
-    return *it;
+    return *result;
 }
 
 GameResult byeResult(const QString& letter)
@@ -398,6 +385,27 @@ void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
 }
 
 } // namespace
+
+std::optional<GameResult> gameResultFromTrfLetters(const QString& white, const QString& black)
+{
+    static const QHash<QString, GameResult> results = {
+        {QStringLiteral("1/0"), GameResult::white},
+        {QStringLiteral("0/1"), GameResult::black},
+        {QStringLiteral("=/="), GameResult::draw},
+        {QStringLiteral("=/0"), GameResult::whiteHalf},
+        {QStringLiteral("0/="), GameResult::blackHalf},
+        {QStringLiteral("0/0"), GameResult::doubleLoss},
+        {QStringLiteral("+/-"), GameResult::whiteForfeit},
+        {QStringLiteral("-/+"), GameResult::blackForfeit},
+        {QStringLiteral("-/-"), GameResult::doubleForfeit},
+        {QStringLiteral("/"), GameResult::pending},
+    };
+    const auto it = results.constFind(white + u'/' + black);
+    if (it == results.cend()) {
+        return std::nullopt;
+    }
+    return *it;
+}
 
 void buildImportedRounds(Tournament& t, const TrfImportTables& tables, const TrfImportOptions& options)
 {

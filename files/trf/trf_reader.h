@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/game_result.h"
 #include "core/scoring.h"
 
 #include <QString>
@@ -28,5 +29,10 @@ struct TrfImportOptions
 // file, and no score is ever changed to make a file fit. Throws core::FormatError with the sentence of
 // the first check that fails, in the order the records are read.
 core::Tournament importTrf(const QString& text, const TrfImportOptions& options = {});
+
+// The result of a game from White's and Black's letters in their round cells, the unrated letters W, D
+// and L already read as 1, = and 0 ("1" and "0" give white, "=" and "0" whiteHalf, two blanks pending);
+// none for a pair that no result writes.
+std::optional<core::GameResult> gameResultFromTrfLetters(const QString& white, const QString& black);
 
 } // namespace bv::files

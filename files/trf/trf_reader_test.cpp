@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/rules_test_fixtures.h"
 #include "core/tournament.h"
+#include "files/trf/declared_ranks.h"
 #include "files/trf/trf_fields.h"
+#include "files/trf/trf_probes.h"
 
 #include <QFile>
 
@@ -490,6 +492,63 @@ TEST(TrfReader, aFileOfAnotherProgramReadsAsTheArbiterKeptIt)
     EXPECT_EQ(t.players[0].name, QStringLiteral("Mirzoev Azer"));
     EXPECT_EQ(t.players[0].fideId, QStringLiteral("13400304"));
     EXPECT_EQ(t.players[0].title, QStringLiteral("g"));
+}
+
+TEST(TrfReader, aReportWrittenByTheFideDescriptionReadsWhole)
+{
+    // Typed after FIDE's description of the 2026 edition: points-first standings, the unknown-result
+    // item, opponents right-aligned with blanks as many programs write them, a zero-padded round-date
+    // record, a requested bye for the next round and the declared ranks.
+    const QStringList lines = {
+        QStringLiteral("012 Kecskemet Autumn Rapid"),
+        QStringLiteral("022 Kecskemet"),
+        QStringLiteral("032 HUN"),
+        QStringLiteral("042 2025/10/04"),
+        QStringLiteral("052 2025/10/05"),
+        QStringLiteral("062 4"),
+        QStringLiteral("072 3"),
+        QStringLiteral("092 Individual: Swiss-System"),
+        QStringLiteral("102 IA Balogh Csaba"),
+        QStringLiteral("122 15 min + 10 sec"),
+        QStringLiteral("132") + QString(88, u' ') + QStringLiteral("25/10/04  25/10/04  25/10/05"),
+        QStringLiteral("142 5"),
+        QStringLiteral("152 W"),
+        QStringLiteral("162  W 1.0    D 0.5    L 0.0    A 0.0    X 0.5"),
+        QStringLiteral("172 FIDE"),
+        QStringLiteral("192 FIDE_DUTCH_2025"),
+        QStringLiteral("212 PTS,BH/C1,BH,SB"),
+        QStringLiteral("222 900+10"),
+        QStringLiteral("001    1 m  g Almasi Zoltan                     2650 HUN      700037 1976/08/29  2.0    1     "
+                       "3 w 1     2 b 1"),
+        QStringLiteral("001    2 w    Gara Anita                        2290 HUN      718203 1983/02/10  1.0    2     "
+                       "4 b 1     1 w 0"),
+        QStringLiteral("001    3 m    Kiss Peter                        1850 HUN    30911101 2009/05/06  0.5    3     "
+                       "1 b 0  0000 - H"),
+        QStringLiteral("001    4 m    Novak Pal                            0 HUN                         0.0    4     "
+                       "2 w 0  0000 - Z"),
+        QStringLiteral("240 H 003 0004"),
+    };
+    const QString trf = lines.join(QStringLiteral("\r\n"));
+    const Tournament t = importTrf(trf);
+    EXPECT_EQ(t.system, QStringLiteral("dutch"));
+    EXPECT_EQ(t.acceleration, QStringLiteral("none"));
+    EXPECT_EQ(t.tieBreaks, QStringList({"BH/C1", "BH", "SB"}));
+    EXPECT_EQ(t.encodedTimeControl, QStringLiteral("900+10"));
+    EXPECT_EQ(t.roundDates, QStringList({"2025-10-04", "2025-10-04", "2025-10-05"}));
+    ASSERT_EQ(t.rounds.size(), 2);
+    EXPECT_EQ(t.rounds[0].games[0], core::testing::makeGame(1, 1, 3, GameResult::white));
+    EXPECT_EQ(t.rounds[1].games[0], core::testing::makeGame(1, 2, 1, GameResult::black));
+    EXPECT_EQ(t.rounds[1].games[1], core::testing::makeGame(2, 3, 0, GameResult::halfBye));
+    EXPECT_EQ(t.players[3].byes.find(3) ? *t.players[3].byes.find(3) : -1.0, 0.5);
+    EXPECT_EQ(t.players[1].sex, QStringLiteral("w"));
+    EXPECT_EQ(t.players[0].birthDate, QStringLiteral("1976-08-29"));
+    EXPECT_EQ(readDeclaredTrfRanks(trf), (DeclaredTrfRanks{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
+    EXPECT_EQ(readPlannedRoundsFromTrf(trf), 5);
+    EXPECT_EQ(countTrfRoundsPlayed(trf), 2);
+
+    // The same file with a forbidden pair of the 2026 edition is refused by that record's name.
+    EXPECT_EQ(failure(trf + QStringLiteral("\r\n260 0001 0002")),
+              QStringLiteral("Unsupported TRF record 260; import cannot preserve its meaning."));
 }
 
 } // namespace

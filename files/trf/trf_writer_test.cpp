@@ -331,6 +331,17 @@ TEST(TrfWriter, headerValuesAreCleanedAndTheGroupNameJoinsTheName)
     EXPECT_TRUE(text.contains(QStringLiteral("102 IA  Kiss")));
     EXPECT_TRUE(text.contains(QStringLiteral("122  60 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("222 3600")));
+
+    // Minutes too many for a 64-bit count of seconds give no encoded time control instead of a wrapped
+    // number.
+    t.timeControl = QStringLiteral("999999999999999999999+30");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.timeControl = QStringLiteral("60+");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.timeControl = QStringLiteral("G/60");
+    EXPECT_EQ(parseEncodedTimeControl(t), std::nullopt);
+    t.encodedTimeControl = QStringLiteral("40/5400+30:1800+30");
+    EXPECT_EQ(parseEncodedTimeControl(t), QStringLiteral("40/5400+30:1800+30"));
 }
 
 TEST(TrfWriter, rankingHistoryMarkerFollowsCorrectionsAndHistoricalChanges)

@@ -253,7 +253,7 @@ QSize KitChoiceTab::sizeHint() const
     const QFontMetrics metrics(t.font(theme::TextRole::labelLarge));
     int w = metrics.horizontalAdvance(text()) + (cc ? 16 : 20);
     if (m_count) {
-        w += 5 + metrics.horizontalAdvance(QString::number(*m_count));
+        w += 5 + QFontMetrics(t.font(theme::TextRole::bodySmall)).horizontalAdvance(QString::number(*m_count));
     }
     const int h = (cc ? 36 : 48) + qRound(t.e());
     return {std::max(w, cc ? 40 : 48), h};
@@ -268,13 +268,14 @@ void KitChoiceTab::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (focused || (!cc && hovered)) {
-        p.fillRect(rect(), t.hoverFill());
+        p.fillRect(rect(), t.scheme.surfaceContainer);
     }
     if (isChecked()) {
         const int line = cc ? 2 : 3;
         p.fillRect(QRect(0, height() - line, width(), line), cc ? t.colors.foreground : t.colors.primary);
     } else {
-        p.fillRect(QRect(0, height() - 1, width(), 1), t.scheme.outline);
+        // The divider colour of the theme.
+        p.fillRect(QRect(0, height() - 1, width(), 1), t.scheme.outlineVariant);
     }
     QColor ink = t.colors.foreground;
     if (!isChecked()) {
@@ -282,13 +283,23 @@ void KitChoiceTab::paintEvent(QPaintEvent*)
     }
     theme::TextStyle style = t.textStyle(theme::TextRole::labelLarge);
     style.weight = cc ? 500 : 600;
-    p.setFont(t.font(style));
+    const QFont labelFont = t.font(style);
     p.setPen(ink);
-    QString shown = text();
-    if (m_count) {
-        shown += QStringLiteral("  ") + QString::number(*m_count);
+    if (!m_count) {
+        p.setFont(labelFont);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    } else {
+        // The count follows the label 5 px apart, in the small body style and the same colour.
+        const QFont countFont = t.font(theme::TextRole::bodySmall);
+        const QString count = QString::number(*m_count);
+        const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
+        const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
+        const int left = (width() - labelWidth - 5 - countWidth) / 2;
+        p.setFont(labelFont);
+        p.drawText(QRect(left, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.setFont(countFont);
+        p.drawText(QRect(left + labelWidth + 5, 0, countWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, count);
     }
-    p.drawText(rect(), Qt::AlignCenter, shown);
     if (focused) {
         theme::paintFocusRing(p, QRectF(rect()).adjusted(3, 3, -3, -3), t.r(), theme::withAlpha(t.colors.ring, 0.6));
     }

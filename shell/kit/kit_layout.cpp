@@ -100,6 +100,11 @@ bool ratingColumnsHeaderShown(qreal width, qreal textScale)
     return width >= 700 && 12 * textScale < 18;
 }
 
+bool isNarrowIosLayout(qreal width, qreal textScale, bool iosPlatform)
+{
+    return iosPlatform && width / (textScale > 0 ? textScale : 1) < 850;
+}
+
 QString playerInitials(const QString& name)
 {
     const QStringList parts = name.split(u' ', Qt::SkipEmptyParts);

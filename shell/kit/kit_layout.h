@@ -68,6 +68,10 @@ bool rankCellHighlighted(int rank, double score);
 // The rating column header shows from 700 px, unless 12 px text is scaled to 18 px or more.
 bool ratingColumnsHeaderShown(qreal width, qreal textScale);
 
+// The compact layout of an iPhone-sized window: only on iOS, when width / text scale is below 850.
+// The desktop platforms are never iOS, so their screens keep their own breakpoints.
+bool isNarrowIosLayout(qreal width, qreal textScale, bool iosPlatform = false);
+
 // Initials of a tournament player: words split at spaces (empty parts dropped), first character
 // of the first two, case unchanged.
 QString playerInitials(const QString& name);

@@ -66,6 +66,10 @@ TEST(KitLayoutTest, compactComponentRules)
     EXPECT_FALSE(rankCellHighlighted(2, 3));
     EXPECT_EQ(pairingRowScale(0.8), 1);
     EXPECT_EQ(pairingRowScale(1.5), 1.5);
+    EXPECT_FALSE(isNarrowIosLayout(400, 1));
+    EXPECT_TRUE(isNarrowIosLayout(800, 1, true));
+    EXPECT_FALSE(isNarrowIosLayout(900, 1, true));
+    EXPECT_TRUE(isNarrowIosLayout(900, 1.1, true)); // 818 is below 850
     EXPECT_FALSE(ratingColumnsHeaderShown(699, 1));
     EXPECT_TRUE(ratingColumnsHeaderShown(700, 1));
     EXPECT_FALSE(ratingColumnsHeaderShown(900, 1.5));

@@ -61,7 +61,7 @@ Validation validateDecimal(const QString& text, double maximum, int decimals)
     if (!ok || !std::isfinite(value) || value < 0 || value > maximum) {
         return QStringLiteral("Enter a number from 0 to %1.").arg(number(maximum));
     }
-    const QRegularExpression shape(QStringLiteral("^-?\\d+(\\.\\d{0,%1})?$").arg(decimals));
+    const QRegularExpression shape(QStringLiteral("^-?\\d+(\\.\\d{1,%1})?$").arg(decimals));
     if (!shape.match(trimmed).hasMatch()) {
         return QStringLiteral("Use at most %1 decimal places.").arg(decimals);
     }

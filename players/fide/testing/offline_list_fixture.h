@@ -35,19 +35,6 @@ T valueOf(QFuture<T> future)
     return future.result();
 }
 
-// The data folder of a test, inside a temporary folder of its own: paths that lead out of the data
-// folder ("../x") still end inside the test's own folder, never in a folder that others share.
-class DataFolder
-{
-public:
-    DataFolder() { QDir(m_root.path()).mkpath(QStringLiteral("data")); }
-    QString path() const { return m_root.filePath(QStringLiteral("data")); }
-    QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
-
-private:
-    QTemporaryDir m_root;
-};
-
 // A data folder with the downloaded-list storage and its controller, fetching from a local service
 // that serves the fide/ endpoints.
 class OfflineListFixture : public ::testing::Test
@@ -89,7 +76,10 @@ protected:
         return cursors;
     }
 
-    DataFolder folder;
+    // The data folder lies inside a folder of its own, so that a file that escaped it ("../x") is
+    // seen by the tests and no other program's files in the system's temporary folder are.
+    QTemporaryDir parent;
+    QTemporaryDir folder{parent.filePath(QStringLiteral("data-XXXXXX"))};
     store::testing::FakeService service;
     FakeFideService fide;
     store::HttpClient http;

@@ -1,0 +1,112 @@
+// Not a benchmark: drives the application's window the way a person would and saves what it shows,
+// for looking at screens in states that take several steps to reach. Usage:
+//   bench_ui_script <application-support folder> <width> <height> STEP...
+// Steps, run in order once the window is shown:
+//   click:<object name>        clicks the visible widget of that name (the first one found)
+//   type:<object name>=<text>  replaces the text of that line edit, typed key by key (ASCII)
+//   wait:<ms>                  lets the event loop run
+//   shot:<file.png>            saves the window
+//   resize:<w>x<h>             resizes the window
+//   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
+// A step that finds no widget stops the run with exit code 1.
+#include "app/root_view.h"
+#include "platform/memory_secure_store.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QWidget* visibleWidget(QWidget* root, const QString& name)
+{
+    const QList<QWidget*> found = root->findChildren<QWidget*>(name);
+    for (QWidget* widget : found) {
+        if (widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <folder> <width> <height> STEP...\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevanto"));
+    bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    options.applicationSupportFolder = [folder] {
+        return folder;
+    };
+    options.secureStore = [] {
+        return std::make_unique<bv::platform::MemorySecureStore>();
+    };
+    options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
+    QWidget* view = bv::app::createRootView(options);
+    view->resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view)) {
+        std::fprintf(stderr, "the window was not shown\n");
+        return 1;
+    }
+    QTest::qWait(300);
+    for (int i = 4; i < argc; ++i) {
+        const QString step = QString::fromLocal8Bit(argv[i]);
+        const QString kind = step.section(u':', 0, 0);
+        const QString value = step.section(u':', 1);
+        if (kind == u"wait") {
+            QTest::qWait(value.toInt());
+        } else if (kind == u"shot") {
+            QTest::qWait(50);
+            view->grab().save(value);
+            std::printf("wrote %s\n", qPrintable(value));
+        } else if (kind == u"resize") {
+            view->resize(value.section(u'x', 0, 0).toInt(), value.section(u'x', 1, 1).toInt());
+            QTest::qWait(200);
+        } else if (kind == u"click") {
+            QWidget* target = visibleWidget(view, value);
+            if (target == nullptr) {
+                std::fprintf(stderr, "no visible widget named %s\n", qPrintable(value));
+                return 1;
+            }
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            QTest::qWait(150);
+        } else if (kind == u"scroll") {
+            auto* area = qobject_cast<QAbstractScrollArea*>(visibleWidget(view, value.section(u'=', 0, 0)));
+            if (area == nullptr) {
+                std::fprintf(stderr, "no visible scroll area named %s\n", qPrintable(value.section(u'=', 0, 0)));
+                return 1;
+            }
+            area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
+            QTest::qWait(150);
+        } else if (kind == u"type") {
+            auto* edit = qobject_cast<QLineEdit*>(visibleWidget(view, value.section(u'=', 0, 0)));
+            if (edit == nullptr) {
+                std::fprintf(stderr, "no visible line edit named %s\n", qPrintable(value.section(u'=', 0, 0)));
+                return 1;
+            }
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, value.section(u'=', 1));
+            QTest::qWait(100);
+        } else {
+            std::fprintf(stderr, "unknown step %s\n", qPrintable(step));
+            return 2;
+        }
+    }
+    return 0;
+}

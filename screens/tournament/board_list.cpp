@@ -1,0 +1,832 @@
+#include "screens/tournament/board_list.h"
+
+#include "screens/common/federation_flag.h"
+#include "screens/tournament/result_picker.h"
+#include "shell/kit/entrance_motion.h"
+#include "shell/kit/kit_layout.h"
+#include "shell/kit/list_row.h"
+#include "shell/kit/notes.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/workspace_theme.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bv::screens {
+namespace {
+
+constexpr int PickerOpenMs = 180;
+constexpr int PickerCloseMs = 140;
+constexpr qreal DotSize = 10;
+
+QEasingCurve pickerCurve()
+{
+    // The ease-out cubic (0.215, 0.61, 0.355, 1.0).
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+bool motionReduced()
+{
+    return theme::reduceMotion();
+}
+
+bool keyboardFocus(const QWidget* w)
+{
+    return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+// The rectangles of a player cell's parts, relative to the cell.
+struct CellParts
+{
+    QRectF dot;
+    QRectF flag;
+    QRectF name;
+};
+
+CellParts cellParts(const QRectF& cell, qreal lineHeight)
+{
+    CellParts parts;
+    const qreal mid = cell.top() + lineHeight / 2;
+    parts.dot = QRectF(cell.left(), mid - DotSize / 2, DotSize, DotSize);
+    parts.flag = QRectF(cell.left() + DotSize + 8, mid - 7.5, 20, 15);
+    parts.name = QRectF(
+        parts.flag.right() + 8, cell.top(), std::max<qreal>(cell.right() - parts.flag.right() - 8, 0), cell.height());
+    return parts;
+}
+
+} // namespace
+
+// The model ------------------------------------------------------------------------------------------
+
+void BoardListModel::setRows(QList<BoardRow> rows)
+{
+    bool sameBoards = rows.size() == m_rows.size();
+    for (int i = 0; sameBoards && i < rows.size(); ++i) {
+        sameBoards = rows[i].round == m_rows[i].round && rows[i].board == m_rows[i].board;
+    }
+    if (!sameBoards) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!(rows[i] == m_rows[i])) {
+            m_rows[i] = rows[i];
+            emit dataChanged(index(i), index(i));
+        }
+    }
+}
+
+int BoardListModel::rowOfBoard(qint64 board) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].board == board) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int BoardListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant BoardListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return m_rows[index.row()].accessibleSummary();
+    }
+    return {};
+}
+
+// The result button --------------------------------------------------------------------------------
+
+ResultCellButton::ResultCellButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ResultCellButton::paintEvent(QPaintEvent*)
+{
+    // The row paints the label; the button adds only what changes with the pointer and the focus.
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.focusOverlay());
+        p.drawRoundedRect(box, t.r(), t.r());
+    } else if (m_hovered) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.hoverOverlay());
+        p.drawRoundedRect(box, t.r(), t.r());
+    }
+    if (keyboardFocus(this)) {
+        p.setPen(QPen(t.colors.ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, t.r(), t.r());
+    }
+}
+
+void ResultCellButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ResultCellButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// The delegate ---------------------------------------------------------------------------------------
+
+BoardRowDelegate::BoardRowDelegate(BoardListView* view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+QSize BoardRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const BoardRowGeometry g = m_view->geometry(index.row());
+    return {qRound(m_view->rowWidth()), static_cast<int>(std::ceil(g.baseHeight + g.picker.height()))};
+}
+
+void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QList<BoardRow>& rows = m_view->boardModel()->rows();
+    const int i = index.row();
+    if (i < 0 || i >= rows.size()) {
+        return;
+    }
+    const BoardRow& row = rows[i];
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    const BoardRowGeometry g = m_view->geometry(i);
+    const BoardRowMetrics& m = m_view->metrics();
+    QPainter& p = *painter;
+    p.save();
+    p.translate(option.rect.topLeft());
+    const qreal entrance = m_view->entranceValue(i);
+    if (entrance < 1) {
+        p.setOpacity(entrance);
+        p.translate(0, (1 - entrance) * kit::EntranceDropPx);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    kit::ListRowOptions look;
+    look.divider = i < rows.size() - 1;
+    look.lastRow = !look.divider;
+    look.minHeight = BoardRowMinHeight;
+    kit::paintListRow(p, QRectF(0, 0, option.rect.width(), option.rect.height()), look, m_view->isHovered(i), false);
+
+    // The board number.
+    p.setFont(m_view->boardFont());
+    p.setPen(t.colors.mutedForeground);
+    const QString number = g.form == BoardRowForm::stacked
+                               ? QStringLiteral("Board %1").arg(row.board)
+                               : QStringLiteral("%1").arg(row.board, 2, 10, QLatin1Char('0'));
+    const QRectF boardLine = g.form == BoardRowForm::twoLine
+                                 ? QRectF(g.board.left(), g.white.top(), g.board.width(), m.nameLineHeight)
+                                 : g.board;
+    p.drawText(boardLine, Qt::AlignVCenter | Qt::AlignLeft, number);
+
+    auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, bool white) {
+        const CellParts parts = cellParts(cell, m.nameLineHeight);
+        paintColourDot(p, parts.dot, white);
+        if (!player.present) {
+            p.setFont(m_view->nameFont());
+            p.setPen(t.colors.mutedForeground);
+            p.drawText(QRectF(parts.flag.left(), cell.top(), cell.right() - parts.flag.left(), m.nameLineHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       QStringLiteral("Bye"));
+            return;
+        }
+        paintFederationFlag(p, parts.flag, player.federation);
+        const QFontMetricsF nameMetrics(m_view->nameFont());
+        const bool wraps = m.nameWraps && m.nameWraps(player.name, parts.name.width());
+        const QStringList lines = elidedLines(player.name, m_view->nameFont(), parts.name.width(), wraps ? 2 : 1);
+        p.setFont(m_view->nameFont());
+        p.setPen(t.colors.foreground);
+        qreal y = cell.top();
+        for (const QString& line : lines) {
+            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.nameLineHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       line);
+            y += m.nameLineHeight;
+        }
+        if (!player.subtitle.isEmpty()) {
+            p.setFont(m_view->subtitleFont());
+            p.setPen(t.colors.mutedForeground);
+            const QFontMetricsF subtitleMetrics(m_view->subtitleFont());
+            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.subtitleLineHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft,
+                       subtitleMetrics.elidedText(player.subtitle, Qt::ElideRight, parts.name.width()));
+        }
+    };
+    paintCell(g.white, row.white, true);
+    paintCell(g.black, row.black, false);
+
+    // The result cell: a button look for direct entry, plain centred text otherwise.
+    const bool direct = row.entry != BoardEntry::none;
+    const QRectF cell = g.result.adjusted(1, 1, -1, -1);
+    if (direct && row.result == core::GameResult::pending) {
+        p.setPen(QPen(t.scheme.outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
+        QFont font = m_view->resultFont();
+        font.setWeight(QFont::Medium);
+        p.setFont(font);
+        p.setPen(t.colors.foreground);
+        p.drawText(cell,
+                   Qt::AlignCenter,
+                   QFontMetricsF(font).elidedText(row.resultButtonText(), Qt::ElideRight, cell.width() - 8));
+    } else {
+        QFont font = m_view->resultFont();
+        font.setWeight(direct ? QFont::DemiBold : QFont::Medium);
+        p.setFont(font);
+        p.setPen(direct ? t.colors.foreground : t.colors.mutedForeground);
+        if (direct && row.pickerOpen) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme::withAlpha(t.colors.primary, t.isDark() ? 0.22 : 0.1));
+            p.drawRoundedRect(cell, t.r(), t.r());
+            p.setPen(t.colors.foreground);
+        }
+        p.drawText(
+            cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultLabel, Qt::ElideRight, cell.width() - 4));
+    }
+
+    if (row.ratingNote) {
+        p.setFont(m_view->noteFont());
+        p.setPen(kit::InfoNote::amber(t.isDark()));
+        p.drawText(g.note,
+                   Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetricsF(m_view->noteFont())
+                       .elidedText(QStringLiteral("Rating correction recorded · standings unchanged"),
+                                   Qt::ElideRight,
+                                   g.note.width()));
+    }
+    p.restore();
+}
+
+// The view -------------------------------------------------------------------------------------------
+
+BoardListView::BoardListView(QWidget* parent)
+    : QListView(parent)
+    , m_model(new BoardListModel(this))
+    , m_delegate(new BoardRowDelegate(this))
+{
+    setObjectName(QStringLiteral("boardList"));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setSpacing(0);
+    // The rows paint themselves on the card; the item-view look of the theme does not apply.
+    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    m_clock.start();
+    m_entranceTimer.setInterval(16);
+    connect(&m_entranceTimer, &QTimer::timeout, this, [this] {
+        if (!isAnimating()) {
+            m_entranceTimer.stop();
+        }
+        viewport()->update();
+    });
+    restyle();
+}
+
+BoardListView::~BoardListView()
+{
+    for (PickerSlot& slot : m_pickers) {
+        if (slot.animation) {
+            slot.animation->stop();
+        }
+    }
+}
+
+void BoardListView::restyle()
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    theme::TextStyle name = t.textStyle(theme::TextRole::bodyMedium);
+    name.size = 14;
+    name.weight = 500;
+    m_nameFont = t.font(name);
+    m_subtitleFont = t.font(theme::TextRole::bodySmall);
+    m_boardFont = t.font(theme::TextRole::labelLarge);
+    m_resultFont = t.font(theme::TextRole::labelLarge);
+    m_noteFont = t.font(theme::TextRole::bodySmall);
+    m_metrics.textScale = theme::textScale();
+    m_metrics.resultHeight = t.metrics.compactControls ? 32 : 48;
+    m_metrics.verticalPadding = kit::listRowVerticalPadding(10, t.metrics.compactControls, t.e());
+    m_metrics.horizontalPadding = 16;
+    m_metrics.nameLineHeight = std::ceil(QFontMetricsF(m_nameFont).lineSpacing()) + 2;
+    m_metrics.subtitleLineHeight = std::ceil(QFontMetricsF(m_subtitleFont).lineSpacing());
+    m_metrics.noteHeight = std::ceil(QFontMetricsF(m_noteFont).lineSpacing()) + 2;
+    const QFont measured = m_nameFont;
+    m_metrics.nameWraps = [measured](const QString& text, qreal width) {
+        return QFontMetricsF(measured).horizontalAdvance(text) > width;
+    };
+    scheduleDelayedItemsLayout();
+}
+
+qreal BoardListView::rowWidth() const
+{
+    return viewport()->width();
+}
+
+qreal BoardListView::pickerHeight(const BoardRow& row) const
+{
+    const auto slot = m_pickers.constFind(row.board);
+    if (slot == m_pickers.constEnd() || !slot->widget) {
+        return 0;
+    }
+    const qreal width = std::max<qreal>(rowWidth() - 2 * m_metrics.horizontalPadding - PickerIndent, 1);
+    const qreal full = slot->widget->heightForWidth(qRound(width));
+    return full * pickerCurve().valueForProgress(slot->progress);
+}
+
+BoardRowGeometry BoardListView::geometry(int row) const
+{
+    const QList<BoardRow>& rows = m_model->rows();
+    if (row < 0 || row >= rows.size()) {
+        return {};
+    }
+    return boardRowGeometry(rows[row], rowWidth(), pickerHeight(rows[row]), m_metrics);
+}
+
+qreal BoardListView::entranceValue(int row) const
+{
+    const QList<BoardRow>& rows = m_model->rows();
+    if (row < 0 || row >= rows.size()) {
+        return 1;
+    }
+    const auto start = m_entranceStart.constFind(rows[row].key);
+    if (start == m_entranceStart.constEnd()) {
+        return 1;
+    }
+    const qreal progress = std::clamp<qreal>(qreal(m_clock.elapsed() - *start) / kit::EntranceDurationMs, 0, 1);
+    return kit::entranceEasing(progress);
+}
+
+bool BoardListView::isAnimating() const
+{
+    const qint64 now = m_clock.elapsed();
+    for (const qint64 start : m_entranceStart) {
+        if (now < start + kit::EntranceDurationMs) {
+            return true;
+        }
+    }
+    for (const PickerSlot& slot : m_pickers) {
+        if (slot.animation && slot.animation->state() == QAbstractAnimation::Running) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BoardListView::setRows(QList<BoardRow> rows)
+{
+    startEntrances(rows);
+    syncPickers(rows);
+    m_model->setRows(std::move(rows));
+    syncOverlays();
+}
+
+void BoardListView::startEntrances(const QList<BoardRow>& rows)
+{
+    kit::EntranceMotionScope* scope = kit::EntranceMotionScope::of(this);
+    if (scope == nullptr) {
+        return;
+    }
+    const bool reduced = motionReduced();
+    const qint64 now = m_clock.elapsed();
+    bool started = false;
+    for (const BoardRow& row : rows) {
+        const std::optional<int> delay = scope->delayFor(row.key);
+        if (delay && !reduced) {
+            m_entranceStart.insert(row.key, now + *delay);
+            started = true;
+        }
+    }
+    // Finished entrances are forgotten, so the table stays as small as the rows in motion.
+    for (auto it = m_entranceStart.begin(); it != m_entranceStart.end();) {
+        it = now >= it.value() + kit::EntranceDurationMs ? m_entranceStart.erase(it) : std::next(it);
+    }
+    if (started && !m_entranceTimer.isActive()) {
+        m_entranceTimer.start();
+    }
+}
+
+void BoardListView::syncPickers(const QList<BoardRow>& rows)
+{
+    std::optional<qint64> open;
+    QSet<qint64> listed;
+    for (const BoardRow& row : rows) {
+        listed.insert(row.board);
+        if (row.pickerOpen) {
+            open = row.board;
+        }
+    }
+    const QList<qint64> boards = m_pickers.keys();
+    for (qint64 board : boards) {
+        if (!listed.contains(board)) {
+            removePicker(board);
+        } else if (board != open && m_pickers[board].opening) {
+            animatePicker(board, false);
+        }
+    }
+    if (open) {
+        const auto found = m_pickers.find(*open);
+        if (found == m_pickers.end() || !found->opening) {
+            if (found == m_pickers.end()) {
+                const BoardRow* row = nullptr;
+                for (const BoardRow& candidate : rows) {
+                    if (candidate.board == *open) {
+                        row = &candidate;
+                    }
+                }
+                PickerSlot slot;
+                slot.widget = new ResultPicker(row->round, row->board, row->result, viewport());
+                slot.opacity = new QGraphicsOpacityEffect(slot.widget);
+                slot.opacity->setOpacity(0);
+                slot.widget->setGraphicsEffect(slot.opacity);
+                connect(slot.widget, &ResultPicker::chosen, this, &BoardListView::resultChosen);
+                m_pickers.insert(*open, slot);
+            }
+            animatePicker(*open, true);
+        }
+        for (const BoardRow& row : rows) {
+            if (row.board == *open && m_pickers[*open].widget) {
+                m_pickers[*open].widget->setCurrent(row.result);
+            }
+        }
+    }
+}
+
+void BoardListView::animatePicker(qint64 board, bool open)
+{
+    PickerSlot& slot = m_pickers[board];
+    slot.opening = open;
+    if (slot.widget) {
+        slot.widget->setInteractive(open);
+        slot.widget->setAccessibleName(open ? QStringLiteral("Result choices") : QString());
+    }
+    if (slot.animation) {
+        slot.animation->stop();
+        slot.animation->deleteLater();
+        slot.animation = nullptr;
+    }
+    const qreal target = open ? 1 : 0;
+    if (motionReduced()) {
+        slot.progress = target;
+        if (!open) {
+            removePicker(board);
+        } else {
+            pickerStepped(board);
+        }
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(slot.progress);
+    animation->setEndValue(target);
+    const qreal distance = std::abs(target - slot.progress);
+    animation->setDuration(std::max(1, qRound((open ? PickerOpenMs : PickerCloseMs) * distance)));
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, board](const QVariant& value) {
+        const auto found = m_pickers.find(board);
+        if (found == m_pickers.end()) {
+            return;
+        }
+        found->progress = value.toReal();
+        pickerStepped(board);
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, board, open] {
+        const auto found = m_pickers.find(board);
+        if (found == m_pickers.end()) {
+            return;
+        }
+        found->progress = open ? 1 : 0;
+        if (found->animation) {
+            found->animation->deleteLater();
+            found->animation = nullptr;
+        }
+        if (!open) {
+            removePicker(board);
+        } else {
+            pickerStepped(board);
+        }
+    });
+    slot.animation = animation;
+    animation->start();
+}
+
+void BoardListView::pickerStepped(qint64 board)
+{
+    const auto found = m_pickers.find(board);
+    if (found == m_pickers.end()) {
+        return;
+    }
+    if (found->opacity) {
+        found->opacity->setOpacity(pickerCurve().valueForProgress(found->progress));
+    }
+    const int row = m_model->rowOfBoard(board);
+    if (row >= 0) {
+        m_delegate->rowHeightChanged(m_model->index(row));
+    }
+    syncOverlays();
+}
+
+void BoardListView::removePicker(qint64 board)
+{
+    const auto found = m_pickers.find(board);
+    if (found == m_pickers.end()) {
+        return;
+    }
+    PickerSlot slot = *found;
+    m_pickers.erase(found);
+    if (slot.animation) {
+        slot.animation->stop();
+        slot.animation->deleteLater();
+    }
+    if (slot.widget) {
+        slot.widget->hide();
+        slot.widget->deleteLater();
+    }
+    const int row = m_model->rowOfBoard(board);
+    if (row >= 0) {
+        m_delegate->rowHeightChanged(m_model->index(row));
+    }
+}
+
+void BoardListView::syncOverlays()
+{
+    if (m_syncing) {
+        return;
+    }
+    m_syncing = true;
+    executeDelayedItemsLayout();
+    const QList<BoardRow>& rows = m_model->rows();
+    QSet<qint64> placed;
+    if (!rows.isEmpty()) {
+        const QModelIndex first = indexAt(QPoint(0, 0));
+        const QModelIndex last = indexAt(QPoint(0, viewport()->height() - 1));
+        const int from = first.isValid() ? first.row() : 0;
+        const int to = last.isValid() ? last.row() : static_cast<int>(rows.size()) - 1;
+        for (int i = std::max(0, from - 1); i <= std::min<int>(to + 1, static_cast<int>(rows.size()) - 1); ++i) {
+            const BoardRow& row = rows[i];
+            const QRect visual = visualRect(m_model->index(i));
+            if (!visual.isValid() || visual.bottom() < 0 || visual.top() > viewport()->height()) {
+                continue;
+            }
+            const BoardRowGeometry g = geometry(i);
+            if (row.entry != BoardEntry::none) {
+                ResultCellButton* button = m_buttons.value(row.board, nullptr);
+                if (button == nullptr) {
+                    if (!m_spareButtons.isEmpty()) {
+                        button = m_spareButtons.takeLast();
+                    } else {
+                        button = new ResultCellButton(viewport());
+                        connect(button, &QAbstractButton::clicked, this, [this, button] {
+                            emit resultActivated(button->board());
+                        });
+                    }
+                    m_buttons.insert(row.board, button);
+                }
+                button->setBoard(row.board);
+                button->setObjectName(row.resultKey());
+                button->setText(row.resultButtonText());
+                button->setAccessibleName(row.resultAccessibleName());
+                button->setGeometry(g.result.translated(visual.topLeft()).toAlignedRect());
+                button->show();
+                placed.insert(row.board);
+            }
+            const auto picker = m_pickers.constFind(row.board);
+            if (picker != m_pickers.constEnd() && picker->widget) {
+                const QRectF area = g.picker.translated(visual.topLeft());
+                picker->widget->setGeometry(QRect(
+                    qRound(area.left()), qRound(area.top()), qRound(area.width()), std::max(0, qRound(area.height()))));
+                picker->widget->setVisible(area.height() >= 1);
+            }
+        }
+    }
+    for (auto it = m_buttons.begin(); it != m_buttons.end();) {
+        if (!placed.contains(it.key())) {
+            ResultCellButton* button = it.value();
+            if (button->hasFocus()) {
+                setFocus();
+            }
+            button->hide();
+            button->setObjectName(QString());
+            m_spareButtons.append(button);
+            it = m_buttons.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_syncing = false;
+}
+
+ResultCellButton* BoardListView::resultButton(qint64 board) const
+{
+    return m_buttons.value(board, nullptr);
+}
+
+ResultPicker* BoardListView::picker(qint64 board) const
+{
+    const auto found = m_pickers.constFind(board);
+    return found == m_pickers.constEnd() ? nullptr : found->widget.data();
+}
+
+void BoardListView::scrollToBoard(qint64 board)
+{
+    const int row = m_model->rowOfBoard(board);
+    if (row >= 0) {
+        scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
+        syncOverlays();
+    }
+}
+
+void BoardListView::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    if (viewport()->width() != m_lastWidth) {
+        m_lastWidth = viewport()->width();
+        // Row heights follow the width.
+        scheduleDelayedItemsLayout();
+        emit rowWidthChanged(viewport()->width());
+    }
+    syncOverlays();
+}
+
+void BoardListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    syncOverlays();
+}
+
+void BoardListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    syncOverlays();
+}
+
+void BoardListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    // A changed row may have grown or shrunk (a note, a name).
+    for (int i = topLeft.row(); i <= bottomRight.row(); ++i) {
+        m_delegate->rowHeightChanged(m_model->index(i));
+    }
+    syncOverlays();
+}
+
+qint64 BoardListView::playerAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        return 0;
+    }
+    const BoardRow& row = m_model->rows()[index.row()];
+    const BoardRowGeometry g = geometry(index.row());
+    const QPointF local = point - visualRect(index).topLeft();
+    for (const auto& [cell, player] : {std::pair(g.white, row.white), std::pair(g.black, row.black)}) {
+        if (!player.present) {
+            continue;
+        }
+        const CellParts parts = cellParts(cell, m_metrics.nameLineHeight);
+        const qreal nameWidth = std::min(parts.name.width(), QFontMetricsF(m_nameFont).horizontalAdvance(player.name));
+        const QRectF target(
+            parts.flag.left(), cell.top(), parts.name.left() - parts.flag.left() + nameWidth, cell.height());
+        if (target.adjusted(-4, -4, 4, 4).contains(local)) {
+            return player.number;
+        }
+    }
+    return 0;
+}
+
+QString BoardListView::tooltipAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        return {};
+    }
+    const BoardRow& row = m_model->rows()[index.row()];
+    const BoardRowGeometry g = geometry(index.row());
+    const QPointF local = point - visualRect(index).topLeft();
+    for (const auto& [cell, player, label] : {std::tuple(g.white, row.white, QStringLiteral("White")),
+                                              std::tuple(g.black, row.black, QStringLiteral("Black"))}) {
+        const CellParts parts = cellParts(cell, m_metrics.nameLineHeight);
+        if (parts.dot.adjusted(-3, -3, 3, 3).contains(local)) {
+            return label;
+        }
+        if (player.present && parts.flag.adjusted(-2, -2, 2, 2).contains(local)) {
+            return federationFlagText(player.federation);
+        }
+    }
+    return {};
+}
+
+void BoardListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int hovered = index.isValid() ? index.row() : -1;
+    if (hovered != m_hoveredRow) {
+        const int previous = m_hoveredRow;
+        m_hoveredRow = hovered;
+        if (previous >= 0) {
+            viewport()->update(visualRect(m_model->index(previous)));
+        }
+        if (hovered >= 0) {
+            viewport()->update(visualRect(index));
+        }
+    }
+    viewport()->setCursor(playerAt(event->position().toPoint()) != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QListView::mouseMoveEvent(event);
+}
+
+void BoardListView::mousePressEvent(QMouseEvent* event)
+{
+    // Rows are not selected; only their controls act.
+    event->accept();
+}
+
+void BoardListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const qint64 number = playerAt(event->position().toPoint()); number != 0) {
+            emit playerActivated(number);
+        }
+    }
+    event->accept();
+}
+
+void BoardListView::leaveEvent(QEvent* event)
+{
+    if (m_hoveredRow >= 0) {
+        const int previous = m_hoveredRow;
+        m_hoveredRow = -1;
+        viewport()->update(visualRect(m_model->index(previous)));
+    }
+    QListView::leaveEvent(event);
+}
+
+bool BoardListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = tooltipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, viewport());
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Leave) {
+        leaveEvent(event);
+    }
+    return QListView::viewportEvent(event);
+}
+
+void BoardListView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::FontChange) {
+        restyle();
+    }
+}
+
+} // namespace bv::screens

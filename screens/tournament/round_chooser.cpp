@@ -1,0 +1,223 @@
+#include "screens/tournament/round_chooser.h"
+
+#include "screens/common/choice_chip.h"
+#include "screens/tournament/board_layout.h"
+#include "shell/kit/choices.h"
+#include "shell/kit/flow_layout.h"
+#include "shell/kit/icons.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/workspace_theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace bv::screens {
+namespace {
+
+// A control that is replaced may still be delivering its own click: it goes once that is over,
+// and gives up its names at once so that nothing finds it meanwhile.
+void retire(QWidget* widget)
+{
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->setObjectName(QString());
+    }
+    widget->deleteLater();
+}
+
+} // namespace
+
+RoundChooser::RoundChooser(Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_flow(new kit::FlowLayout(this, 10, 10))
+{
+    setObjectName(QStringLiteral("roundChooser"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    for (QWidget* action : m_options.actions) {
+        action->setParent(this);
+    }
+    build(compactFor(width()));
+}
+
+void RoundChooser::setOptions(Options options)
+{
+    for (QWidget* old : std::as_const(m_options.actions)) {
+        if (!options.actions.contains(old)) {
+            retire(old);
+        }
+    }
+    m_options = std::move(options);
+    for (QWidget* action : std::as_const(m_options.actions)) {
+        action->setParent(this);
+        action->show();
+    }
+    build(compactFor(width()));
+}
+
+bool RoundChooser::compactFor(int width) const
+{
+    return roundChooserIsCompact(
+        static_cast<int>(m_options.rounds.size()), m_options.cumulative, theme::textScale(), width);
+}
+
+std::optional<qint64> RoundChooser::effectiveRound() const
+{
+    if (m_options.selected) {
+        return m_options.selected;
+    }
+    if (m_options.rounds.isEmpty()) {
+        return std::nullopt;
+    }
+    return m_options.rounds.last();
+}
+
+int RoundChooser::heightForWidth(int width) const
+{
+    return m_flow->heightForWidth(width);
+}
+
+void RoundChooser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = compactFor(width());
+    if (compact != m_compact) {
+        build(compact);
+    }
+}
+
+void RoundChooser::choose(std::optional<qint64> round)
+{
+    if (m_options.onChanged) {
+        m_options.onChanged(round);
+    }
+}
+
+void RoundChooser::build(bool compact)
+{
+    while (QLayoutItem* item = m_flow->takeAt(0)) {
+        delete item;
+    }
+    for (QWidget* part : std::as_const(m_parts)) {
+        retire(part);
+    }
+    m_parts.clear();
+    m_previous = m_menu = m_next = nullptr;
+    m_follow = nullptr;
+    m_compact = compact;
+    setVisible(!m_options.rounds.isEmpty() || !m_options.actions.isEmpty());
+
+    const QString label = m_options.cumulative ? QStringLiteral("Through round") : QStringLiteral("Round");
+    const std::optional<qint64> effective = effectiveRound();
+    const qsizetype position = effective ? m_options.rounds.indexOf(*effective) : -1;
+    const theme::WorkspaceTheme& t = theme::themeOf();
+
+    if (!m_options.rounds.isEmpty()) {
+        if (compact) {
+            auto iconButton = [this, &t](const QString& key, const QString& icon, const QString& tip) {
+                auto* button = new QToolButton(this);
+                button->setObjectName(key);
+                button->setIcon(kit::kitIcon(icon, t.colors.foreground, 20));
+                button->setIconSize(QSize(20, 20));
+                button->setToolTip(tip);
+                button->setAccessibleName(tip);
+                button->setAutoRaise(true);
+                button->setCursor(Qt::PointingHandCursor);
+                button->setMinimumSize(40, 40);
+                return button;
+            };
+            m_previous = iconButton(QStringLiteral("previousRoundButton"),
+                                    QStringLiteral("chevron_left"),
+                                    QStringLiteral("Previous round"));
+            m_previous->setEnabled(position >= 1);
+            connect(
+                m_previous, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position - 1]); });
+            m_menu = new QToolButton(this);
+            m_menu->setObjectName(QStringLiteral("chooseRoundButton"));
+            m_menu->setToolTip(QStringLiteral("Choose round"));
+            m_menu->setText(effective ? QStringLiteral("%1 %2").arg(label).arg(*effective) : label);
+            m_menu->setAccessibleName(m_menu->text());
+            m_menu->setIcon(kit::kitIcon(QStringLiteral("arrow_drop_down"), t.colors.foreground, 20));
+            m_menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            m_menu->setLayoutDirection(Qt::RightToLeft);
+            m_menu->setMinimumHeight(48);
+            m_menu->setAutoRaise(true);
+            m_menu->setCursor(Qt::PointingHandCursor);
+            auto* menu = new QMenu(m_menu);
+            menu->setObjectName(QStringLiteral("chooseRoundMenu"));
+            for (qint64 round : m_options.rounds) {
+                QAction* item = menu->addAction(QStringLiteral("Round %1").arg(round));
+                item->setObjectName(QStringLiteral("chooseRound-%1").arg(round));
+                item->setCheckable(true);
+                item->setChecked(effective == round);
+                connect(item, &QAction::triggered, this, [this, round] { choose(round); });
+            }
+            menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 24px 4px 12px; }"));
+            m_menu->setMenu(menu);
+            m_menu->setPopupMode(QToolButton::InstantPopup);
+            m_next = iconButton(
+                QStringLiteral("nextRoundButton"), QStringLiteral("chevron_right"), QStringLiteral("Next round"));
+            m_next->setEnabled(position >= 0 && position + 1 < m_options.rounds.size());
+            connect(m_next, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position + 1]); });
+            m_parts = {m_previous, m_menu, m_next};
+        } else {
+            auto* caption = new QLabel(label, this);
+            caption->setObjectName(QStringLiteral("roundChooserLabel"));
+            caption->setFont(t.font(theme::TextRole::labelLarge));
+            caption->setForegroundRole(QPalette::PlaceholderText);
+            kit::KitChoiceChips::Options chips;
+            chips.title = label;
+            for (qint64 round : m_options.rounds) {
+                chips.options.append({QString::number(round), QString::number(round)});
+            }
+            chips.key = [](const QString& value) {
+                return QStringLiteral("results-round-") + value;
+            };
+            chips.semanticLabel = [](const QString& value) {
+                return QStringLiteral("Round ") + value;
+            };
+            chips.selected = effective ? QString::number(*effective) : QString();
+            chips.onChanged = [this](const QString& value) {
+                // Reported after the click has finished, since the owner rebuilds the chooser.
+                QTimer::singleShot(0, this, [this, round = value.toLongLong()] { choose(round); });
+            };
+            auto* group = new kit::KitChoiceChips(chips, this);
+            group->setObjectName(QStringLiteral("roundChips"));
+            for (kit::KitChoiceTab* tab : group->tabs()) {
+                tab->setToolTip(QStringLiteral("Round ") + tab->value());
+            }
+            m_parts = {caption, group};
+        }
+    }
+    if (m_options.cumulative && !m_options.rounds.isEmpty()) {
+        m_follow = new ChoiceChip(
+            QStringLiteral("Follow latest"), QStringLiteral("Automatically show the newest round"), {}, this);
+        m_follow->setObjectName(QStringLiteral("results-round-0"));
+        m_follow->setMinimumSide(48);
+        m_follow->setChecked(!m_options.selected.has_value());
+        connect(m_follow, &ChoiceChip::clicked, this, [this, effective] {
+            const bool following = !m_options.selected.has_value();
+            QTimer::singleShot(0, this, [this, following, effective] { choose(following ? effective : std::nullopt); });
+        });
+        m_parts.append(m_follow);
+    }
+    for (QWidget* part : std::as_const(m_parts)) {
+        m_flow->addWidget(part);
+        // Shown now rather than when the layout gets round to it, so the row never shows a gap.
+        part->show();
+    }
+    for (QWidget* action : std::as_const(m_options.actions)) {
+        m_flow->addWidget(action);
+    }
+    // The new controls are placed now: when the chooser keeps its size, nothing else would lay them
+    // out.
+    m_flow->invalidate();
+    m_flow->activate();
+    updateGeometry();
+}
+
+} // namespace bv::screens

@@ -1,0 +1,158 @@
+#include "screens/tournament/round_chooser.h"
+
+#include "core/tournament.h"
+#include "screens/common/choice_chip.h"
+#include "screens/tournament/board_card.h"
+#include "shell/kit/choices.h"
+#include "shell/theme/display_settings.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace bv::screens {
+namespace {
+
+QList<qint64> roundsTo(qint64 last)
+{
+    QList<qint64> rounds;
+    for (qint64 r = 1; r <= last; ++r) {
+        rounds.append(r);
+    }
+    return rounds;
+}
+
+class RoundChooserTest : public ::testing::Test
+{
+protected:
+    RoundChooserTest() { theme::DisplaySettings::instance().setTextScale(1); }
+
+    std::unique_ptr<RoundChooser>
+    chooser(QList<qint64> rounds, std::optional<qint64> selected, bool cumulative, int width)
+    {
+        RoundChooser::Options options;
+        options.rounds = std::move(rounds);
+        options.selected = selected;
+        options.cumulative = cumulative;
+        options.onChanged = [this](std::optional<qint64> round) {
+            reported.append(round);
+        };
+        auto widget = std::make_unique<RoundChooser>(options);
+        widget->resize(width, 60);
+        widget->show();
+        QTest::qWait(5);
+        return widget;
+    }
+
+    QList<std::optional<qint64>> reported;
+};
+
+TEST_F(RoundChooserTest, showsChipsWhileTheyFitAndTheCompactFormBelow)
+{
+    auto wide = chooser(roundsTo(10), 4, false, 534);
+    EXPECT_FALSE(wide->isCompact());
+    auto* chip = wide->findChild<kit::KitChoiceTab*>(QStringLiteral("results-round-7"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->toolTip(), QStringLiteral("Round 7"));
+    EXPECT_TRUE(wide->findChild<kit::KitChoiceTab*>(QStringLiteral("results-round-4"))->isChecked());
+    EXPECT_EQ(wide->followLatestChip(), nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(reported.first(), 7);
+
+    auto narrow = chooser(roundsTo(10), 4, false, 533);
+    EXPECT_TRUE(narrow->isCompact());
+    EXPECT_EQ(narrow->menuButton()->text(), QStringLiteral("Round 4"));
+    EXPECT_EQ(narrow->menuButton()->toolTip(), QStringLiteral("Choose round"));
+    const QList<QAction*> items = narrow->menuButton()->menu()->actions();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[3]->text(), QStringLiteral("Round 4"));
+    EXPECT_TRUE(items[3]->isChecked());
+    EXPECT_FALSE(items[2]->isChecked());
+
+    // The same chooser turns compact when its room shrinks, and back.
+    wide->resize(400, 60);
+    EXPECT_TRUE(wide->isCompact());
+    wide->resize(700, 60);
+    EXPECT_FALSE(wide->isCompact());
+}
+
+TEST_F(RoundChooserTest, theCompactFormStepsThroughTheRoundsAndStopsAtTheEnds)
+{
+    auto first = chooser(roundsTo(5), 1, false, 100);
+    EXPECT_FALSE(first->previousButton()->isEnabled());
+    EXPECT_TRUE(first->nextButton()->isEnabled());
+    QTest::mouseClick(first->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(reported.value(0), 2);
+
+    auto last = chooser(roundsTo(5), std::nullopt, false, 100);
+    EXPECT_EQ(last->menuButton()->text(), QStringLiteral("Round 5"));
+    EXPECT_TRUE(last->previousButton()->isEnabled());
+    EXPECT_FALSE(last->nextButton()->isEnabled());
+    QTest::mouseClick(last->previousButton(), Qt::LeftButton);
+    EXPECT_EQ(reported.value(1), 4);
+
+    auto absent = chooser({1, 2, 4}, 3, false, 100);
+    EXPECT_FALSE(absent->previousButton()->isEnabled());
+    EXPECT_FALSE(absent->nextButton()->isEnabled());
+}
+
+TEST_F(RoundChooserTest, aCumulativeChooserFollowsTheLatestRoundUntilARoundIsPinned)
+{
+    auto following = chooser(roundsTo(5), std::nullopt, true, 100);
+    EXPECT_EQ(following->menuButton()->text(), QStringLiteral("Through round 5"));
+    EXPECT_EQ(following->menuButton()->menu()->actions().first()->text(), QStringLiteral("Round 1"));
+    ChoiceChip* follow = following->followLatestChip();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->objectName(), QStringLiteral("results-round-0"));
+    EXPECT_EQ(follow->toolTip(), QStringLiteral("Automatically show the newest round"));
+    EXPECT_TRUE(follow->isChecked());
+    EXPECT_GE(follow->sizeHint().width(), 48);
+    EXPECT_GE(follow->sizeHint().height(), 48);
+    QTest::mouseClick(follow, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(reported.first(), 5) << "deselecting pins the round on show";
+
+    reported.clear();
+    auto pinned = chooser(roundsTo(5), 3, true, 600);
+    EXPECT_FALSE(pinned->isCompact());
+    EXPECT_FALSE(pinned->followLatestChip()->isChecked());
+    QTest::mouseClick(pinned->followLatestChip(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(reported.first(), std::nullopt);
+
+    auto none = chooser({}, std::nullopt, true, 600);
+    EXPECT_EQ(none->followLatestChip(), nullptr);
+}
+
+TEST(BoardCardTest, placesThePlayersByTheirColoursAndFollowsTheWidth)
+{
+    core::Tournament t(QStringLiteral("Team league"));
+    for (int n = 1; n <= 3; ++n) {
+        t.players.append(core::TournamentPlayer(QStringLiteral("Player %1").arg(n), n));
+    }
+    BoardCard awayWhite(t, core::MatchBoard(2, 1, 2, core::GameResult::pending, true, false), new QToolButton);
+    EXPECT_EQ(awayWhite.whiteName(), QStringLiteral("Player 2"));
+    EXPECT_EQ(awayWhite.blackName(), QStringLiteral("Player 1"));
+    EXPECT_EQ(awayWhite.trailingContainer()->accessibleName(), QStringLiteral("Board 2"));
+
+    BoardCard empty(t, core::MatchBoard(1, 3, 0, core::GameResult::pending, true, true), nullptr);
+    EXPECT_EQ(empty.whiteName(), QStringLiteral("Player 3"));
+    EXPECT_EQ(empty.blackName(), QStringLiteral("Empty board"));
+
+    awayWhite.show();
+    for (const auto& [width, control] : {std::pair(700, 156), std::pair(500, 116)}) {
+        awayWhite.resize(width, 120);
+        QTest::qWait(1);
+        EXPECT_EQ(awayWhite.trailingContainer()->width(), control) << width;
+    }
+    awayWhite.resize(280, 200);
+    QTest::qWait(1);
+    EXPECT_GT(awayWhite.trailingContainer()->width(), 200) << "the control spans the card";
+}
+
+} // namespace
+} // namespace bv::screens

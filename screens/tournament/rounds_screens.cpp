@@ -1,0 +1,33 @@
+#include "screens/tournament/rounds_screens.h"
+
+#include "screens/tournament/board_correction_page.h"
+#include "screens/tournament/rounds_section.h"
+#include "shell/shell_screens.h"
+#include "shell/workspace_shell.h"
+
+#include <QRegularExpression>
+
+namespace bv::screens {
+
+void installRoundsScreens(shell::ShellScreens& screens)
+{
+    screens.setSection(shell::SectionScreen::rounds,
+                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           return new RoundsSection(shell);
+                       });
+    // The route of a board's correction page, pushed by path: the page of the selected tournament.
+    screens.setPage(QStringLiteral("/rounds/<n>/boards/<b>/correction"),
+                    [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+                        static const QRegularExpression form(
+                            QStringLiteral("^/rounds/(\\d+)/boards/(\\d+)/correction$"));
+                        const QRegularExpressionMatch match = form.match(path);
+                        const core::Tournament* tournament = shell.controller().selectedTournament();
+                        if (!match.hasMatch() || tournament == nullptr || tournament->teamEvent) {
+                            return nullptr;
+                        }
+                        return createBoardCorrectionPage(
+                            shell, *tournament, match.captured(1).toLongLong(), match.captured(2).toLongLong());
+                    });
+}
+
+} // namespace bv::screens

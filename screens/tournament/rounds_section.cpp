@@ -1,0 +1,494 @@
+#include "screens/tournament/rounds_section.h"
+
+#include "pairing/pair_and_store.h"
+#include "pairing/round_lifecycle.h"
+#include "screens/common/choice_chip.h"
+#include "screens/tournament/board_correction_page.h"
+#include "screens/tournament/board_list.h"
+#include "screens/tournament/round_chooser.h"
+#include "shell/kit/entrance_motion.h"
+#include "shell/kit/flow_layout.h"
+#include "shell/kit/icons.h"
+#include "shell/kit/kit_layout.h"
+#include "shell/kit/notes.h"
+#include "shell/kit/page.h"
+#include "shell/kit/toolbar.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/workspace_theme.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_shell.h"
+#include "store/workspace_controller.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace bv::screens {
+namespace {
+
+constexpr qreal MaxContentWidth = 1440;
+
+// The rounded card around the board list.
+class ListCard final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const theme::WorkspaceTheme& t = theme::themeOf();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.colors.border, 1));
+        p.setBrush(t.colors.card);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.l(), t.l());
+    }
+};
+
+QPushButton*
+actionButton(const QString& key, const QString& label, const QString& kind, const QString& icon, QWidget* parent)
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(key);
+    button->setProperty("buttonKind", kind);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty()) {
+        const QColor ink = kind == u"primary" ? t.colors.primaryForeground : t.colors.foreground;
+        button->setIcon(kit::kitIcon(icon, ink, 18));
+        button->setIconSize(QSize(18, 18));
+    }
+    return button;
+}
+
+} // namespace
+
+RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWidget* parent)
+    : QWidget(parent)
+    , m_shell(shell)
+    , m_controller(shell.controller())
+    , m_reports(std::move(reports))
+    , m_entrance(new kit::EntranceMotionScope(this))
+{
+    setObjectName(QStringLiteral("pairings-section"));
+    m_entrance->attachTo(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(this);
+    outer->addWidget(m_column);
+    auto* column = new QVBoxLayout(m_column);
+    column->setSpacing(0);
+    m_forms = new QStackedWidget(m_column);
+    column->addWidget(m_forms, 1);
+
+    // Without rounds: the header and an empty state.
+    m_emptyForm = new QWidget(m_forms);
+    m_emptyForm->setObjectName(QStringLiteral("pairings-empty"));
+    auto* emptyColumn = new QVBoxLayout(m_emptyForm);
+    emptyColumn->setContentsMargins(0, 12, 0, 0);
+    kit::PageHeader::Options emptyHeader;
+    emptyHeader.title = QStringLiteral("Rounds");
+    emptyHeader.subtitle = QStringLiteral("Pairings and game results");
+    auto* header = new kit::PageHeader(emptyHeader, m_emptyForm);
+    header->setObjectName(QStringLiteral("pairings-header"));
+    emptyColumn->addWidget(header);
+    m_emptyHolder = new QWidget(m_emptyForm);
+    new QVBoxLayout(m_emptyHolder);
+    m_emptyHolder->layout()->setContentsMargins(0, 24, 0, 0);
+    emptyColumn->addWidget(m_emptyHolder);
+    emptyColumn->addStretch(1);
+    m_forms->addWidget(m_emptyForm);
+
+    // With rounds: header, chooser with its actions, the discard confirmation and the board list.
+    m_roundsForm = new QWidget(m_forms);
+    m_roundsForm->setObjectName(QStringLiteral("pairings-rounds"));
+    auto* roundsColumn = new QVBoxLayout(m_roundsForm);
+    roundsColumn->setContentsMargins(0, 12, 0, 16);
+    roundsColumn->setSpacing(12);
+    m_headerActions = new QWidget(m_roundsForm);
+    auto* actionsRow = new QHBoxLayout(m_headerActions);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(8);
+    if (m_reports.save) {
+        auto* save = actionButton(QStringLiteral("savePairingsPdfButton"),
+                                  QStringLiteral("Save PDF"),
+                                  QStringLiteral("outline"),
+                                  QStringLiteral("picture_as_pdf"),
+                                  m_headerActions);
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (m_shown) {
+                m_shell.runReportingErrors(m_reports.save(*m_shown, m_view.shownNumber));
+            }
+        });
+        actionsRow->addWidget(save);
+    }
+    if (m_reports.print) {
+        auto* print = actionButton(QStringLiteral("printPairingsButton"),
+                                   QStringLiteral("Print"),
+                                   QStringLiteral("outline"),
+                                   QStringLiteral("print"),
+                                   m_headerActions);
+        connect(print, &QPushButton::clicked, this, [this] {
+            if (m_shown) {
+                m_shell.runReportingErrors(m_reports.print(*m_shown, m_view.shownNumber));
+            }
+        });
+        actionsRow->addWidget(print);
+    }
+    m_headerActions->setVisible(m_reports.save || m_reports.print);
+    kit::PageHeader::Options roundsHeader;
+    roundsHeader.title = QStringLiteral("Rounds");
+    roundsHeader.subtitle = QStringLiteral(" ");
+    roundsHeader.trailing = m_headerActions;
+    m_header = new kit::PageHeader(roundsHeader, m_roundsForm);
+    m_header->setObjectName(QStringLiteral("pairings-header"));
+    m_header->subtitleLabel()->setObjectName(QStringLiteral("roundsSubtitle"));
+    roundsColumn->addWidget(m_header);
+
+    m_chooser = new RoundChooser({}, m_roundsForm);
+    roundsColumn->addWidget(m_chooser);
+
+    m_confirmation = new QWidget(m_roundsForm);
+    m_confirmation->setObjectName(QStringLiteral("discardConfirmation"));
+    auto* confirmationRow = new kit::FlowLayout(m_confirmation, 8, 8);
+    m_confirmationText = new QLabel(m_confirmation);
+    m_confirmationText->setObjectName(QStringLiteral("discardConfirmationText"));
+    auto* keep = actionButton(
+        QStringLiteral("keepDraftButton"), QStringLiteral("Keep draft"), QStringLiteral("ghost"), {}, m_confirmation);
+    auto* discard = actionButton(QStringLiteral("confirmDiscardButton"),
+                                 QStringLiteral("Discard"),
+                                 QStringLiteral("outline"),
+                                 {},
+                                 m_confirmation);
+    confirmationRow->addWidget(m_confirmationText);
+    confirmationRow->addWidget(keep);
+    confirmationRow->addWidget(discard);
+    connect(keep, &QPushButton::clicked, this, [this] {
+        m_state.pendingDiscard.reset();
+        refresh();
+    });
+    connect(discard, &QPushButton::clicked, this, &RoundsSection::discardDraftRound);
+    roundsColumn->addWidget(m_confirmation);
+
+    m_listCard = new ListCard(m_roundsForm);
+    m_listCard->setObjectName(QStringLiteral("pairings-list"));
+    auto* cardColumn = new QVBoxLayout(m_listCard);
+    cardColumn->setContentsMargins(16, 4, 16, 4);
+    cardColumn->setSpacing(0);
+    auto headerLabel = [this](const QString& text, Qt::Alignment alignment) {
+        auto* label = new QLabel(text);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        label->setFont(theme::themeOf().font(theme::TextRole::labelMedium));
+        label->setForegroundRole(QPalette::PlaceholderText);
+        return label;
+    };
+    auto* columns = new kit::PairingRowLayout(headerLabel(QStringLiteral("Board"), Qt::AlignLeft),
+                                              headerLabel(QStringLiteral("White"), Qt::AlignLeft),
+                                              headerLabel(QStringLiteral("Result"), Qt::AlignHCenter),
+                                              headerLabel(QStringLiteral("Black"), Qt::AlignLeft));
+    m_columnHeader = new QWidget(m_listCard);
+    m_columnHeader->setObjectName(QStringLiteral("boardListHeader"));
+    auto* headerRow = new QVBoxLayout(m_columnHeader);
+    headerRow->setContentsMargins(16, 10, 16, 8);
+    headerRow->addWidget(columns);
+    cardColumn->addWidget(m_columnHeader);
+    m_list = new BoardListView(m_listCard);
+    cardColumn->addWidget(m_list, 1);
+    roundsColumn->addWidget(m_listCard, 1);
+    m_forms->addWidget(m_roundsForm);
+
+    connect(m_list, &BoardListView::resultActivated, this, &RoundsSection::onResultActivated);
+    connect(m_list, &BoardListView::resultChosen, this, &RoundsSection::recordBoardResult);
+    connect(m_list, &BoardListView::playerActivated, this, &RoundsSection::openPlayer);
+    connect(m_list, &BoardListView::rowWidthChanged, this, &RoundsSection::placeContent);
+    connect(&m_controller, &store::WorkspaceController::changed, this, &RoundsSection::refresh);
+    placeContent();
+    refresh();
+}
+
+RoundsSection::~RoundsSection() = default;
+
+void RoundsSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+void RoundsSection::placeContent()
+{
+    const int side = qRound(kit::contentSidePadding(width(), MaxContentWidth));
+    m_column->layout()->setContentsMargins(side, 0, side, 0);
+    if (m_list && m_columnHeader) {
+        m_columnHeader->setVisible(isWideBoardLayout(m_list->viewport()->width(), theme::textScale()));
+    }
+}
+
+void RoundsSection::refresh()
+{
+    const core::Tournament* listed = m_controller.selectedTournament();
+    if (listed == nullptr) {
+        // The shell shows the tournaments list; nothing here is current any more.
+        m_shown.reset();
+        return;
+    }
+    m_shown = *listed;
+    clearStaleFilter(m_state, *m_shown);
+    if (m_shown->rounds.isEmpty()) {
+        buildEmptyForm(*m_shown);
+        m_forms->setCurrentWidget(m_emptyForm);
+    } else {
+        buildRoundsForm(*m_shown);
+        m_forms->setCurrentWidget(m_roundsForm);
+    }
+}
+
+void RoundsSection::buildEmptyForm(const core::Tournament& tournament)
+{
+    const bool canPair = tournament.players.size() >= 2;
+    const bool busy = m_controller.isBusy();
+    const QString signature = QStringLiteral("%1/%2").arg(canPair).arg(busy);
+    if (signature == m_emptySignature) {
+        return;
+    }
+    m_emptySignature = signature;
+    QLayout* holder = m_emptyHolder->layout();
+    while (QLayoutItem* item = holder->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setObjectName(QString());
+            for (QWidget* child : widget->findChildren<QWidget*>()) {
+                child->setObjectName(QString());
+            }
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QPushButton* action = nullptr;
+    QString title;
+    if (canPair) {
+        title = QStringLiteral("No rounds");
+        action = actionButton(QStringLiteral("startFirstRoundButton"),
+                              QStringLiteral("Start first round"),
+                              QStringLiteral("primary"),
+                              QStringLiteral("arrow_forward"),
+                              nullptr);
+        action->setEnabled(!busy);
+        connect(action, &QPushButton::clicked, this, &RoundsSection::runPairing);
+    } else {
+        title = QStringLiteral("Add at least two players to pair the first round");
+        action = actionButton(QStringLiteral("addPlayersButton"),
+                              QStringLiteral("Add players"),
+                              QStringLiteral("primary"),
+                              QStringLiteral("person_add"),
+                              nullptr);
+        connect(action, &QPushButton::clicked, this, [this] { m_shell.selectSection(shell::section::Players); });
+    }
+    auto* empty = new kit::EmptyState(QStringLiteral("grid_view"), title, action, m_emptyHolder);
+    empty->setObjectName(QStringLiteral("roundsEmptyState"));
+    holder->addWidget(empty);
+    empty->show();
+}
+
+QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament, const RoundsView& view)
+{
+    QList<QWidget*> actions;
+    const qint64 round = view.shownNumber;
+    if (view.showPendingChip) {
+        auto* chip = new ChoiceChip(QStringLiteral("Pending (%1)").arg(view.pendingGames.size()),
+                                    QStringLiteral("Show only boards awaiting a result"),
+                                    QStringLiteral("filter_list"));
+        chip->setObjectName(QStringLiteral("pendingFilterChip"));
+        chip->setChecked(view.filterActive);
+        connect(chip, &ChoiceChip::clicked, this, [this, round](bool checked) {
+            setPendingFilter(m_state, round, checked);
+            // After the click has been delivered: the chip is rebuilt.
+            QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+        });
+        actions.append(chip);
+    }
+    if (view.showPublish) {
+        auto* publish = actionButton(QStringLiteral("publishPairingsButton"),
+                                     QStringLiteral("Publish pairings"),
+                                     QStringLiteral("primary"),
+                                     QStringLiteral("publish"),
+                                     nullptr);
+        connect(publish, &QPushButton::clicked, this, [this, round] {
+            runRoundAction(round, static_cast<int>(pairing::RoundAction::publish));
+        });
+        actions.append(publish);
+    }
+    if (view.showPairNext) {
+        auto* pair = actionButton(QStringLiteral("pairNextRoundButton"),
+                                  QStringLiteral("Pair next round"),
+                                  QStringLiteral("primary"),
+                                  QStringLiteral("arrow_forward"),
+                                  nullptr);
+        pair->setEnabled(view.pairNextEnabled);
+        connect(pair, &QPushButton::clicked, this, &RoundsSection::runPairing);
+        actions.append(pair);
+    }
+    if (view.showComplete) {
+        auto* complete = actionButton(QStringLiteral("completeTournamentButton"),
+                                      QStringLiteral("Complete tournament"),
+                                      QStringLiteral("primary"),
+                                      QStringLiteral("trophy"),
+                                      nullptr);
+        connect(complete, &QPushButton::clicked, this, [this, round] {
+            runRoundAction(round, static_cast<int>(pairing::RoundAction::completeTournament));
+        });
+        actions.append(complete);
+    }
+    if (view.showDiscard) {
+        auto* discard = actionButton(QStringLiteral("discardDraftButton"),
+                                     QStringLiteral("Discard draft"),
+                                     QStringLiteral("ghost"),
+                                     {},
+                                     nullptr);
+        connect(discard, &QPushButton::clicked, this, &RoundsSection::toggleDiscard);
+        actions.append(discard);
+    }
+    Q_UNUSED(tournament);
+    return actions;
+}
+
+void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
+{
+    m_emptySignature.clear();
+    m_view = deriveRoundsView(tournament, m_state, m_controller.isBusy());
+    const core::Round& round = tournament.rounds[m_view.shownIndex];
+    m_header->subtitleLabel()->setText(m_view.subtitle);
+    m_header->subtitleLabel()->setVisible(true);
+
+    RoundChooser::Options chooser;
+    for (const core::Round& r : tournament.rounds) {
+        chooser.rounds.append(r.number);
+    }
+    chooser.selected = m_view.shownNumber;
+    chooser.cumulative = false;
+    chooser.onChanged = [this](std::optional<qint64> chosen) {
+        if (chosen) {
+            showRound(*chosen);
+        }
+    };
+    chooser.actions = chooserActions(tournament, m_view);
+    m_chooser->setOptions(chooser);
+
+    m_confirmation->setVisible(m_view.confirmationShows);
+    m_confirmationText->setText(QStringLiteral("Discard round %1?").arg(m_view.shownNumber));
+
+    m_list->setRows(buildBoardRows(
+        tournament, round, m_view.listedGames, m_state.openResultBoard, isRoundEditable(tournament, round)));
+    placeContent();
+}
+
+void RoundsSection::showRound(qint64 round)
+{
+    chooseRound(m_state, round);
+    refresh();
+}
+
+void RoundsSection::runPairing()
+{
+    QPointer<RoundsSection> self(this);
+    // The new draft is on show once it is stored. (A future takes one continuation: the report of a
+    // failure follows this step, which a failure skips.)
+    QFuture<void> shown = pairing::pairAndStoreRound(m_controller).then(this, [self] {
+        if (self) {
+            self->m_state.shownRound.reset();
+            self->m_state.openResultBoard.reset();
+            self->refresh();
+        }
+    });
+    m_shell.runReportingErrors(shown);
+}
+
+void RoundsSection::runRoundAction(qint64 round, int action)
+{
+    if (!m_shown) {
+        return;
+    }
+    // The tournament as the section shows it: the action is refused when the stored one differs.
+    m_shell.runReportingErrors(
+        pairing::applyRoundAction(m_controller, *m_shown, round, static_cast<pairing::RoundAction>(action)));
+}
+
+void RoundsSection::toggleDiscard()
+{
+    if (!m_shown) {
+        return;
+    }
+    toggleDiscardConfirmation(m_state, *m_shown, m_view.confirmationShows);
+    QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+}
+
+void RoundsSection::discardDraftRound()
+{
+    if (!m_state.pendingDiscard) {
+        return;
+    }
+    // The confirmation goes at once; the discard runs against the copy taken when it was asked for.
+    const core::Tournament snapshot = *m_state.pendingDiscard;
+    const qint64 round = m_view.shownNumber;
+    m_state.pendingDiscard.reset();
+    QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+    QPointer<RoundsSection> self(this);
+    QFuture<void> discarded = pairing::applyRoundAction(m_controller, snapshot, round, pairing::RoundAction::discard)
+                                  .then(this, [self, id = snapshot.id] {
+                                      if (self && self->m_controller.selectedTournamentId() == id) {
+                                          self->m_state.shownRound.reset();
+                                          self->refresh();
+                                      }
+                                  });
+    m_shell.runReportingErrors(discarded);
+}
+
+void RoundsSection::onResultActivated(qint64 board)
+{
+    if (!m_shown) {
+        return;
+    }
+    const core::Round& round = m_shown->rounds[m_view.shownIndex];
+    const auto game = std::find_if(
+        round.games.cbegin(), round.games.cend(), [board](const core::Game& g) { return g.board == board; });
+    if (game == round.games.cend()) {
+        return;
+    }
+    switch (boardEntry(*m_shown, round, *game, isRoundEditable(*m_shown, round))) {
+    case BoardEntry::none:
+        return;
+    case BoardEntry::inlinePicker:
+        toggleResultPicker(m_state, board);
+        QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+        return;
+    case BoardEntry::correctionPage:
+        pushBoardCorrectionPage(m_shell, *m_shown, round.number, board);
+        return;
+    }
+}
+
+void RoundsSection::recordBoardResult(qint64 board, core::GameResult result)
+{
+    if (!m_shown) {
+        return;
+    }
+    const core::Tournament screen = *m_shown;
+    const qint64 round = m_view.shownNumber;
+    const qint64 onShow = m_state.shownRound.value_or(screen.rounds.size());
+    if (m_state.openResultBoard == board && m_controller.selectedTournamentId() == screen.id && onShow == round) {
+        m_state.openResultBoard.reset();
+        QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+    }
+    m_shell.runReportingErrors(pairing::enterGameResult(m_controller, screen, board, result, round));
+}
+
+void RoundsSection::openPlayer(qint64 number)
+{
+    m_shell.openSelectedTournamentPlayer(number);
+}
+
+} // namespace bv::screens

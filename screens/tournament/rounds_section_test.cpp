@@ -1,0 +1,325 @@
+#include "screens/tournament/rounds_section.h"
+
+#include "screens/common/choice_chip.h"
+#include "screens/tournament/board_correction_page.h"
+#include "screens/tournament/board_list.h"
+#include "screens/tournament/result_picker.h"
+#include "screens/tournament/testing/shell_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace bv::screens {
+namespace {
+
+using core::GameResult;
+using pairing::testing::addRound;
+using pairing::testing::game;
+using pairing::testing::tournamentOf;
+
+core::Tournament field(int players, int planned)
+{
+    core::Tournament t = tournamentOf(std::min(players, 40));
+    for (int n = 41; n <= players; ++n) {
+        t.players.append(core::TournamentPlayer(QStringLiteral("Player %1").arg(n), n));
+    }
+    t.plannedRounds = planned;
+    return t;
+}
+
+class RoundsSectionTest : public testing::ShellFixture
+{
+protected:
+    RoundsSection* section() const { return shell->findChild<RoundsSection*>(QStringLiteral("pairings-section")); }
+    BoardListView* list() const { return section()->boardList(); }
+    QString subtitle() const { return find<QLabel>(QStringLiteral("roundsSubtitle"))->text(); }
+    QString buttonText(qint64 round, qint64 board) const
+    {
+        auto* button = find<QAbstractButton>(QStringLiteral("game-result-%1-%2").arg(round).arg(board));
+        return button ? button->text() : QStringLiteral("<no button>");
+    }
+    GameResult stored(int round, int board) const { return listed().rounds[round - 1].games[board - 1].result; }
+    // Opens the board's picker and chooses a result from it.
+    void enter(qint64 round, qint64 board, GameResult result)
+    {
+        click(QStringLiteral("game-result-%1-%2").arg(round).arg(board));
+        click(QStringLiteral("result-choice-%1-%2-%3").arg(round).arg(board).arg(core::gameResultName(result)));
+    }
+};
+
+TEST_F(RoundsSectionTest, withFewerThanTwoPlayersItAsksForPlayers)
+{
+    start({field(1, 5)});
+    EXPECT_EQ(find<QLabel>(QStringLiteral("emptyStateTitle"))->text(),
+              QStringLiteral("Add at least two players to pair the first round"));
+    EXPECT_EQ(find(QStringLiteral("startFirstRoundButton")), nullptr);
+    click(QStringLiteral("addPlayersButton"));
+    EXPECT_EQ(controller->section(), shell::section::Players);
+}
+
+// The organizer's road: pair, publish, enter every result (with the pending filter), pair the next
+// round and complete the tournament, all from the section.
+TEST_F(RoundsSectionTest, pairsPublishesEntersResultsAndCompletesTheTournament)
+{
+    start({field(4, 2)});
+    // Round 2 of the folding engine would repeat round 1: this field meets in a cycle.
+    engine.setSchedule({{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}});
+    EXPECT_EQ(find<QLabel>(QStringLiteral("emptyStateTitle"))->text(), QStringLiteral("No rounds"));
+    click(QStringLiteral("startFirstRoundButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 1; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("publishPairingsButton")) != nullptr; }));
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 1 · Draft"));
+    EXPECT_NE(find(QStringLiteral("discardDraftButton")), nullptr);
+    // A draft's boards take no results.
+    EXPECT_EQ(buttonText(1, 1), QStringLiteral("<no button>"));
+
+    click(QStringLiteral("publishPairingsButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds[0].published; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("pendingFilterChip")) != nullptr; }));
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 1 · Published"));
+    EXPECT_EQ(find<ChoiceChip>(QStringLiteral("pendingFilterChip"))->text(), QStringLiteral("Pending (2)"));
+    EXPECT_EQ(buttonText(1, 1), QStringLiteral("Enter result"));
+    EXPECT_EQ(find(QStringLiteral("pairNextRoundButton")), nullptr);
+
+    enter(1, 1, GameResult::white);
+    ASSERT_TRUE(settle([&] { return stored(1, 1) == GameResult::white; }));
+    ASSERT_TRUE(settle([&] { return buttonText(1, 1) == QString::fromUtf16(u"1–0"); }));
+    EXPECT_EQ(find(QStringLiteral("result-picker-1-1")), nullptr);
+
+    // Only the open board is listed while the filter is on; its last result ends the filter.
+    click(QStringLiteral("pendingFilterChip"));
+    ASSERT_TRUE(settle([&] { return list()->boardModel()->rowCount() == 1; }));
+    EXPECT_EQ(list()->boardModel()->rows()[0].board, 2);
+    enter(1, 2, GameResult::draw);
+    ASSERT_TRUE(settle([&] { return stored(1, 2) == GameResult::draw; }));
+    ASSERT_TRUE(settle([&] { return list()->boardModel()->rowCount() == 2; }));
+    EXPECT_FALSE(section()->viewState().pendingFilterRound.has_value());
+    EXPECT_EQ(find(QStringLiteral("pendingFilterChip")), nullptr);
+
+    auto* pair = find<QPushButton>(QStringLiteral("pairNextRoundButton"));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_TRUE(pair->isEnabled());
+    click(pair);
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 2; }));
+    ASSERT_TRUE(settle([&] { return subtitle() == QString::fromUtf16(u"Round 2 · Draft"); }));
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("results-round-2"))->isChecked());
+
+    click(QStringLiteral("publishPairingsButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds[1].published; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("game-result-2-1")) != nullptr; }));
+    enter(2, 1, GameResult::black);
+    ASSERT_TRUE(settle([&] { return stored(2, 1) == GameResult::black; }));
+    enter(2, 2, GameResult::whiteForfeit);
+    ASSERT_TRUE(settle([&] { return stored(2, 2) == GameResult::whiteForfeit; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("completeTournamentButton")) != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("pairNextRoundButton")), nullptr);
+    click(QStringLiteral("completeTournamentButton"));
+    ASSERT_TRUE(settle([&] { return listed().finished; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("completeTournamentButton")) == nullptr; }));
+}
+
+// Two quick choices on one board queue two entries; the second meets the stored first result and is
+// refused, so the board holds the first choice.
+TEST_F(RoundsSectionTest, aFastSecondChoiceIsRefusedByTheStoredGame)
+{
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::pending), game(2, 3, 4, GameResult::pending)});
+    start({t});
+    click(QStringLiteral("game-result-1-1"));
+    auto* white = find<QAbstractButton>(QStringLiteral("result-choice-1-1-white"));
+    auto* black = find<QAbstractButton>(QStringLiteral("result-choice-1-1-black"));
+    ASSERT_NE(white, nullptr);
+    ASSERT_NE(black, nullptr);
+    QTest::mouseClick(white, Qt::LeftButton);
+    QTest::mouseClick(black, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return !shell->currentMessage().isEmpty(); }));
+    EXPECT_EQ(shell->currentMessage(),
+              QStringLiteral("This game changed. Review the current board before entering a result."));
+    EXPECT_EQ(stored(1, 1), GameResult::white);
+    ASSERT_TRUE(settle([&] { return buttonText(1, 1) == QString::fromUtf16(u"1–0"); }));
+}
+
+TEST_F(RoundsSectionTest, tapsOpenThePickerTheCorrectionPageOrNothing)
+{
+    core::Tournament t = field(5, 4);
+    addRound(t, {game(1, 1, 2, GameResult::draw), game(2, 3, 4, GameResult::black), game(3, 5, 0, GameResult::bye)});
+    addRound(t, {game(1, 2, 3, GameResult::white), game(2, 4, 5, GameResult::pending), game(3, 1, 0, GameResult::bye)});
+    t.scoring.bye = 0.5;
+    start({t});
+    // The bye board is plain text with the bye's points under the tournament's scoring.
+    EXPECT_EQ(find(QStringLiteral("game-result-2-3")), nullptr);
+    const BoardRow& bye = list()->boardModel()->rows()[2];
+    EXPECT_EQ(bye.resultLabel, QString::fromUtf16(u"½ bye"));
+    EXPECT_FALSE(bye.black.present);
+
+    auto* chipBefore = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipBefore, nullptr);
+    const QRect chipPlace = chipBefore->geometry();
+    click(QStringLiteral("game-result-2-2"));
+    EXPECT_NE(find<ResultPicker>(QStringLiteral("result-picker-2-2")), nullptr);
+    EXPECT_EQ(section()->viewState().openResultBoard, 2);
+    // The rebuilt chooser places its new controls where the old ones stood.
+    auto* chipAfter = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    ASSERT_NE(chipAfter, nullptr);
+    EXPECT_EQ(chipAfter->geometry(), chipPlace);
+    // Choosing the current result again closes the picker and changes nothing.
+    click(QStringLiteral("result-choice-2-2-pending"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-2-2")) == nullptr; }));
+    EXPECT_EQ(stored(2, 2), GameResult::pending);
+
+    // An entered result of the current round is corrected, not overwritten.
+    click(QStringLiteral("game-result-2-1"));
+    ASSERT_TRUE(settle([&] { return shell->currentRouteName() == QStringLiteral("/rounds/2/boards/1/correction"); }));
+    EXPECT_NE(find<BoardCorrectionPage>(QStringLiteral("boardCorrectionPage")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("result-picker-2-1")), nullptr);
+    click(QStringLiteral("pageBackButton"));
+    ASSERT_TRUE(settle([&] { return !shell->currentRouteName().has_value(); }));
+
+    // Every board of an earlier round goes to the correction page.
+    click(QStringLiteral("results-round-1"));
+    ASSERT_TRUE(settle([&] { return subtitle() == QString::fromUtf16(u"Round 1 · Published"); }));
+    click(QStringLiteral("game-result-1-2"));
+    ASSERT_TRUE(settle([&] { return shell->currentRouteName() == QStringLiteral("/rounds/1/boards/2/correction"); }));
+}
+
+TEST_F(RoundsSectionTest, aSampleTournamentChangesAndClearsItsCurrentResultsDirectly)
+{
+    core::Tournament t = field(4, 3);
+    t.demo = true;
+    addRound(t, {game(1, 1, 2, GameResult::draw), game(2, 3, 4, GameResult::black)});
+    addRound(t, {game(1, 1, 3, GameResult::white), game(2, 2, 4, GameResult::pending)});
+    start({t});
+    click(QStringLiteral("game-result-2-1"));
+    ASSERT_NE(find(QStringLiteral("result-picker-2-1")), nullptr);
+    click(QStringLiteral("result-choice-2-1-pending"));
+    ASSERT_TRUE(settle([&] { return stored(2, 1) == GameResult::pending; }));
+    ASSERT_TRUE(settle([&] { return buttonText(2, 1) == QStringLiteral("Enter result"); }));
+
+    // The sample's earlier rounds cannot be corrected.
+    click(QStringLiteral("results-round-1"));
+    ASSERT_TRUE(settle([&] { return subtitle() == QString::fromUtf16(u"Round 1 · Published"); }));
+    EXPECT_EQ(find(QStringLiteral("game-result-1-1")), nullptr);
+}
+
+TEST_F(RoundsSectionTest, theDiscardConfirmationComesAndGoesAndDiscardsTheDraft)
+{
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::draw), game(2, 3, 4, GameResult::black)});
+    addRound(t, {game(1, 1, 3, GameResult::pending), game(2, 2, 4, GameResult::pending)}, false);
+    start({t});
+    auto confirmation = [this] {
+        return find(QStringLiteral("discardConfirmation"));
+    };
+    EXPECT_EQ(confirmation(), nullptr);
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() != nullptr; }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("discardConfirmationText"))->text(), QStringLiteral("Discard round 2?"));
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() == nullptr; }));
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() != nullptr; }));
+    click(QStringLiteral("keepDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() == nullptr; }));
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() != nullptr; }));
+    click(QStringLiteral("results-round-1"));
+    ASSERT_TRUE(settle([&] { return confirmation() == nullptr; }));
+    EXPECT_EQ(section()->viewState().shownRound, 1);
+
+    click(QStringLiteral("results-round-2"));
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return confirmation() != nullptr; }));
+    click(QStringLiteral("confirmDiscardButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 1; }));
+    ASSERT_TRUE(settle([&] { return !section()->viewState().shownRound.has_value(); }));
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 1 · Published"));
+}
+
+// Two writers: a synchronization stores another version of the tournament between "Discard draft"
+// and "Discard". The discard is refused, the draft stays, and the section shows the stored state.
+TEST_F(RoundsSectionTest, aDiscardAfterASynchronizationChangedTheTournamentIsRefused)
+{
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::draw), game(2, 3, 4, GameResult::black)});
+    addRound(t, {game(1, 1, 3, GameResult::pending), game(2, 2, 4, GameResult::pending)}, false);
+    start({t});
+    click(QStringLiteral("discardDraftButton"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("discardConfirmation")) != nullptr; }));
+
+    // What a synchronization does to a changed server copy: stored without the screen's knowledge.
+    core::Tournament server = listed().deepCopy();
+    server.city = QStringLiteral("Szeged");
+    QList<core::Tournament> batch{server};
+    m_repository.saveTournaments(batch);
+
+    click(QStringLiteral("confirmDiscardButton"));
+    ASSERT_TRUE(settle([&] { return !shell->currentMessage().isEmpty(); }));
+    EXPECT_EQ(shell->currentMessage(),
+              QStringLiteral("The tournament changed. Review the current round before continuing."));
+    ASSERT_TRUE(settle([&] { return listed().city == QStringLiteral("Szeged"); }));
+    EXPECT_EQ(listed().rounds.size(), 2);
+    EXPECT_FALSE(listed().rounds[1].published);
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 2 · Draft"));
+    EXPECT_EQ(find(QStringLiteral("discardConfirmation")), nullptr);
+}
+
+// Two writers: a change of the same tournament is queued before "Publish pairings" runs. The
+// publish is refused with the round's sentence; the queued change is kept; the draft stays a draft.
+TEST_F(RoundsSectionTest, aPublishBehindAQueuedChangeOfTheTournamentIsRefusedAndNothingIsLost)
+{
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::pending), game(2, 3, 4, GameResult::pending)}, false);
+    start({t});
+    const QString id = t.id;
+    const QFuture<void> rename = controller->updateTournament(
+        [](core::Tournament& stored) { stored.arbiter = QStringLiteral("Kovács Anna IA"); }, id);
+    click(QStringLiteral("publishPairingsButton"));
+    ASSERT_TRUE(settle([&] { return !shell->currentMessage().isEmpty(); }));
+    EXPECT_EQ(store::testing::outcome(rename), QStringLiteral("<ok>"));
+    EXPECT_EQ(shell->currentMessage(),
+              QStringLiteral("The tournament changed. Review the current round before continuing."));
+    EXPECT_EQ(listed().arbiter, QStringLiteral("Kovács Anna IA"));
+    EXPECT_FALSE(listed().rounds[0].published);
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 1 · Draft"));
+
+    // Pressed again on the state now shown, it publishes.
+    click(QStringLiteral("publishPairingsButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds[0].published; }));
+    EXPECT_EQ(listed().arbiter, QStringLiteral("Kovács Anna IA"));
+}
+
+// A round of 500 boards keeps buttons only for the rows on screen; scrolling brings the buttons of
+// the rows that come into view.
+TEST_F(RoundsSectionTest, aLongRoundHasButtonsOnlyForTheRowsOnScreen)
+{
+    core::Tournament t = field(1000, 9);
+    QList<core::Game> games;
+    for (int b = 1; b <= 500; ++b) {
+        games.append(game(b, 2 * b - 1, 2 * b, GameResult::pending));
+    }
+    addRound(t, games);
+    start({t});
+    ASSERT_EQ(list()->boardModel()->rowCount(), 500);
+    const auto buttons = [this] {
+        int visible = 0;
+        for (auto* button : list()->findChildren<ResultCellButton*>()) {
+            visible += button->isVisible() ? 1 : 0;
+        }
+        return visible;
+    };
+    EXPECT_GT(buttons(), 3);
+    EXPECT_LT(buttons(), 30);
+    EXPECT_NE(find(QStringLiteral("game-result-1-1")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("game-result-1-400")), nullptr);
+    list()->scrollToBoard(400);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("game-result-1-400")) != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("game-result-1-1")), nullptr);
+    EXPECT_LT(buttons(), 30);
+    auto* button = find<QAbstractButton>(QStringLiteral("game-result-1-400"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Enter result, board 400"));
+    click(button);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-400")) != nullptr; }));
+}
+
+} // namespace
+} // namespace bv::screens
