@@ -11,14 +11,12 @@
 #include "files/trf/trf_writer.h"
 #include "platform/memory_secure_store.h"
 #include "store/document_db.h"
+#include "store/testing/event_loop_waits.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -39,13 +37,8 @@ QCoreApplication& application()
 
 void settle(QFuture<void> future)
 {
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<void> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        loop.exec();
+    if (!bv::store::testing::waitFor(future, 120000)) {
+        throw std::runtime_error("the import did not finish");
     }
     future.waitForFinished(); // rethrows a refusal
 }
@@ -98,10 +91,10 @@ const QByteArray& largeTeamReport()
     return bytes;
 }
 
-void reviewLargestReport(benchmark::State& state)
+void reviewEachRun(benchmark::State& state, const QByteArray& bytes)
 {
     bv::files::ImportReviewRequest request;
-    request.bytes = largeReport();
+    request.bytes = bytes;
     for (auto _ : state) {
         const bv::files::ImportReview review = bv::files::reviewTournamentFile(request);
         if (review.error) {
@@ -109,7 +102,12 @@ void reviewLargestReport(benchmark::State& state)
         }
         benchmark::DoNotOptimize(review);
     }
-    state.counters["bytes"] = static_cast<double>(request.bytes.size());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void reviewLargestReport(benchmark::State& state)
+{
+    reviewEachRun(state, largeReport());
 }
 BENCHMARK(reviewLargestReport)->Unit(benchmark::kMillisecond);
 
@@ -117,38 +115,21 @@ BENCHMARK(reviewLargestReport)->Unit(benchmark::kMillisecond);
 // and the fingerprint read like every other line).
 void reviewFourMegabyteReport(benchmark::State& state)
 {
-    bv::files::ImportReviewRequest request;
-    request.bytes = largeReport();
+    QByteArray bytes = largeReport();
     const QByteArray comment = "### " + QByteArray(86, 'x') + "\r\n";
-    while (request.bytes.size() + comment.size() <= 4'000'000) {
-        request.bytes += comment;
+    while (bytes.size() + comment.size() <= 4'000'000) {
+        bytes += comment;
     }
-    for (auto _ : state) {
-        const bv::files::ImportReview review = bv::files::reviewTournamentFile(request);
-        if (review.error) {
-            throw std::runtime_error(review.error->toStdString());
-        }
-        benchmark::DoNotOptimize(review);
-    }
-    state.counters["bytes"] = static_cast<double>(request.bytes.size());
+    reviewEachRun(state, bytes);
 }
 BENCHMARK(reviewFourMegabyteReport)->Unit(benchmark::kMillisecond);
 
 void reviewNearlyFourMegabyteTeamReport(benchmark::State& state)
 {
-    bv::files::ImportReviewRequest request;
-    request.bytes = largeTeamReport();
-    if (request.bytes.size() > 4'000'000) {
-        throw std::runtime_error("the team report is above the import limit: " + std::to_string(request.bytes.size()));
+    if (largeTeamReport().size() > 4'000'000) {
+        throw std::runtime_error("the team report is above the import limit");
     }
-    for (auto _ : state) {
-        const bv::files::ImportReview review = bv::files::reviewTournamentFile(request);
-        if (review.error) {
-            throw std::runtime_error(review.error->toStdString());
-        }
-        benchmark::DoNotOptimize(review);
-    }
-    state.counters["bytes"] = static_cast<double>(request.bytes.size());
+    reviewEachRun(state, largeTeamReport());
 }
 BENCHMARK(reviewNearlyFourMegabyteTeamReport)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,8 @@
 #include "core/team_settings.h"
 #include "core/tournament.h"
 #include "files/trf/team_trf_reader.h"
+#include "files/trf/trf_import_tables.h"
+#include "files/trf/trf_reader.h"
 #include "files/trf/white_space.h"
 
 #include <QHash>
@@ -35,12 +37,7 @@ using core::Tournament;
 const char* const UnknownTeam = "Unknown team or invalid round in team history.";
 const QLatin1StringView FixedBoardOrder("### Brevanto team board order: fixed");
 
-struct Cell
-{
-    qint64 opponent = 0;
-    QString colour = QStringLiteral("-");
-    QString result = QStringLiteral("Z");
-};
+using Cell = TrfRoundCell;
 
 struct Lineup
 {
@@ -140,7 +137,7 @@ private:
 const Cell& History::cellOf(qint64 player, qint64 round) const
 {
     // No game: opponent 0, colour "-", result "Z".
-    static const Cell none;
+    static const Cell none{QStringLiteral("-"), 0, QStringLiteral("Z")};
     if (player == 0) {
         return none;
     }
@@ -431,7 +428,7 @@ QList<qint64> History::deriveLineup(qint64 teamNumber, qint64 round, const Forfe
     return lineup;
 }
 
-GameResult decodeTeamBoardResult(QString white, QString black, bool whiteEmpty, bool blackEmpty)
+GameResult decodeTeamBoardResult(const QString& white, const QString& black, bool whiteEmpty, bool blackEmpty)
 {
     if (whiteEmpty && blackEmpty) {
         return GameResult::doubleForfeit;
@@ -451,39 +448,11 @@ GameResult decodeTeamBoardResult(QString white, QString black, bool whiteEmpty, 
         }
         fail("An empty board must lose by forfeit.");
     }
-    const auto rated = [](QString& letter) {
-        if (letter == u"W") {
-            letter = QStringLiteral("1");
-        } else if (letter == u"D") {
-            letter = QStringLiteral("=");
-        } else if (letter == u"L") {
-            letter = QStringLiteral("0");
-        }
-    };
-    rated(white);
-    rated(black);
-    static const QHash<QString, GameResult> results = {
-        {QStringLiteral("1/0"), GameResult::white},
-        {QStringLiteral("0/1"), GameResult::black},
-        {QStringLiteral("=/="), GameResult::draw},
-        {QStringLiteral("=/0"), GameResult::whiteHalf},
-        {QStringLiteral("0/="), GameResult::blackHalf},
-        {QStringLiteral("0/0"), GameResult::doubleLoss},
-        {QStringLiteral("+/-"), GameResult::whiteForfeit},
-        {QStringLiteral("-/+"), GameResult::blackForfeit},
-        {QStringLiteral("-/-"), GameResult::doubleForfeit},
-        {QStringLiteral("/"), GameResult::pending},
-    };
-    const auto it = results.constFind(white + u'/' + black);
-    if (it == results.cend()) {
+    const std::optional<GameResult> result = gameResultFromTrfLetters(ratedTrfLetter(white), ratedTrfLetter(black));
+    if (!result) {
         fail("Non-reciprocal team board results.");
     }
-    return *it;
-}
-
-bool isUnratedLetter(const QString& letter)
-{
-    return letter == u"W" || letter == u"D" || letter == u"L";
+    return *result;
 }
 
 void History::buildRound(qint64 round)
@@ -602,7 +571,7 @@ void History::buildRound(qint64 round)
                              homeLineup[i],
                              guestLineup[i],
                              decodeTeamBoardResult(cw.result, cb.result, white == 0, black == 0),
-                             !isUnratedLetter(cw.result) && !isUnratedLetter(cb.result),
+                             !isUnratedTrfLetter(cw.result) && !isUnratedTrfLetter(cb.result),
                              homeWhite);
             match.boards.append(board);
         }

@@ -80,12 +80,20 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
+// The codes stand in columns 5, 14 and 23, each value in the four columns after its code; a value
+// wider than that would push the next code out of its column, so it is refused like every other
+// number too wide for its field.
 QString matchScoringLine(const TeamSettings& settings)
 {
-    // The codes stand in columns 5, 14 and 23: a nine-column block per item.
-    return QStringLiteral("362 TW") + formatTrfDecimal(settings.matchWin, 4) + QStringLiteral("   TD")
-           + formatTrfDecimal(settings.matchDraw, 4) + QStringLiteral("   TL")
-           + formatTrfDecimal(settings.matchLoss, 4);
+    TrfLineBuffer line = newTrfLineBuffer(28);
+    place(line, 1, 3, QStringLiteral("362"));
+    const std::pair<const char*, double> items[] = {
+        {"TW", settings.matchWin}, {"TD", settings.matchDraw}, {"TL", settings.matchLoss}};
+    for (qsizetype i = 0; i < 3; ++i) {
+        place(line, 5 + 9 * i, 2, QString::fromLatin1(items[i].first));
+        place(line, 7 + 9 * i, 4, decimal(items[i].second), true);
+    }
+    return line.text();
 }
 
 QString teamAdjustmentLine(const core::TeamPointAdjustment& adjustment)
@@ -269,9 +277,15 @@ void appendAcceleration(QStringList& lines, const Tournament& working)
             if (points == 0.0) {
                 continue;
             }
-            lines.append(QStringLiteral("250 ") + formatTrfDecimal(points, 4) + u' ' + formatTrfDecimal(0.0, 4) + u' '
-                         + trfDigits(round, 3) + u' ' + trfDigits(round, 3) + u' ' + trfDigits(team, 4) + u' '
-                         + trfDigits(team, 4));
+            TrfLineBuffer line = newTrfLineBuffer(31);
+            place(line, 1, 3, QStringLiteral("250"));
+            place(line, 5, 4, decimal(points), true);
+            place(line, 10, 4, decimal(0.0), true);
+            place(line, 15, 3, trfDigits(round, 3));
+            place(line, 19, 3, trfDigits(round, 3));
+            place(line, 23, 4, trfDigits(team, 4));
+            place(line, 28, 4, trfDigits(team, 4));
+            lines.append(line.text());
         }
     }
 }

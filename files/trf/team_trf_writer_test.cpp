@@ -296,6 +296,11 @@ TEST(TeamTrfWriter, numbersTooWideForTheirColumnsAreRefused)
         team(t).adjustments.append(core::TeamPointAdjustment{QString(), 0.0, 99.9, 0, {1}});
     }
     EXPECT_EQ(refusal([&] { writeTrf(t); }), QStringLiteral("Team TRF numeric field overflows: 10093.4"));
+
+    // A match win of 100 points would push the draw's code out of its column in record 362.
+    Tournament wide = teamCup();
+    team(wide).matchWin = 100.0;
+    EXPECT_EQ(refusal([&] { writeTrf(wide); }), QStringLiteral("Team TRF numeric field overflows: 100.0"));
 }
 
 TEST(TeamTrfWriter, longNamesAreCut)

@@ -39,25 +39,6 @@ const std::optional<TrfRoundCell>& cellOf(const TrfImportTables& tables, qsizety
                                                                          : none;
 }
 
-bool isUnratedLetter(const QString& letter)
-{
-    return letter == u"W" || letter == u"D" || letter == u"L";
-}
-
-QString ratedLetter(const QString& letter)
-{
-    if (letter == u"W") {
-        return QStringLiteral("1");
-    }
-    if (letter == u"D") {
-        return QStringLiteral("=");
-    }
-    if (letter == u"L") {
-        return QStringLiteral("0");
-    }
-    return letter;
-}
-
 GameResult playedResult(const QString& white, const QString& black)
 {
     const std::optional<GameResult> result = gameResultFromTrfLetters(white, black);
@@ -144,11 +125,11 @@ void buildRounds(Tournament& t, const TrfImportTables& tables, const QHash<qint6
                 const TrfRoundCell& blackCell = ownWhite ? *other : *cell;
                 game.white = ownWhite ? number : cell->opponent;
                 game.black = ownWhite ? cell->opponent : number;
-                game.result = playedResult(ratedLetter(whiteCell.result), ratedLetter(blackCell.result));
-                if (isUnratedLetter(whiteCell.result) != isUnratedLetter(blackCell.result)) {
+                game.result = playedResult(ratedTrfLetter(whiteCell.result), ratedTrfLetter(blackCell.result));
+                if (isUnratedTrfLetter(whiteCell.result) != isUnratedTrfLetter(blackCell.result)) {
                     fail("Conflicting rated/unrated game flags.");
                 }
-                game.rated = !isUnratedLetter(whiteCell.result);
+                game.rated = !isUnratedTrfLetter(whiteCell.result);
             } else {
                 if (cell->colour == u"w" || cell->colour == u"b") {
                     fail("A bye cannot have a colour.");
@@ -385,6 +366,25 @@ void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
 }
 
 } // namespace
+
+bool isUnratedTrfLetter(const QString& letter)
+{
+    return letter == u"W" || letter == u"D" || letter == u"L";
+}
+
+QString ratedTrfLetter(const QString& letter)
+{
+    if (letter == u"W") {
+        return QStringLiteral("1");
+    }
+    if (letter == u"D") {
+        return QStringLiteral("=");
+    }
+    if (letter == u"L") {
+        return QStringLiteral("0");
+    }
+    return letter;
+}
 
 std::optional<GameResult> gameResultFromTrfLetters(const QString& white, const QString& black)
 {

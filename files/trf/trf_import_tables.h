@@ -136,4 +136,9 @@ struct TrfImportTables
 // and Baku acceleration, then the document check and the declared scores. Throws core::FormatError.
 void buildImportedRounds(core::Tournament& tournament, const TrfImportTables& tables, const TrfImportOptions& options);
 
+// The result letters W, D and L: a game played but not rated. The individual and the team reader
+// read them as 1, = and 0 (ratedTrfLetter) before they look up the result (gameResultFromTrfLetters).
+bool isUnratedTrfLetter(const QString& letter);
+QString ratedTrfLetter(const QString& letter);
+
 } // namespace bv::files

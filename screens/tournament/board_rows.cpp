@@ -171,11 +171,11 @@ BoardRowGeometry boardRowGeometry(const BoardRow& row, qreal width, qreal picker
         g.black = QRectF(g.result.right() + 20, top + (line - blackHeight) / 2, side, blackHeight);
         contentBottom = top + line;
         noteLeft = left + boardWidth;
-        Q_UNUSED(s);
         break;
     }
     case BoardRowForm::twoLine: {
-        const qreal boardWidth = 28;
+        // 28 px of board number at the standard text size; larger text widens it.
+        const qreal boardWidth = 28 * s;
         const qreal players = std::max<qreal>(inner - boardWidth - 12 - resultWidth, 0);
         const qreal whiteHeight = playerCellHeight(row.white, players, metrics);
         const qreal blackHeight = playerCellHeight(row.black, players, metrics);

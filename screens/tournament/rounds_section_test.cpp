@@ -323,3 +323,34 @@ TEST_F(RoundsSectionTest, aLongRoundHasButtonsOnlyForTheRowsOnScreen)
 
 } // namespace
 } // namespace bv::screens
+
+namespace bv::screens {
+namespace {
+
+// The shell's reporting of a failed action: a refusal's own sentence, or for a failure without one
+// (a worker's exception naming a file) the generic sentence; nothing once the shell is gone.
+TEST_F(RoundsSectionTest, aFailedActionReportsOneSentenceAndNothingAfterTheShellIsGone)
+{
+    start({field(4, 3)});
+    shell->runReportingErrors(QtFuture::makeExceptionalFuture<void>(
+        std::make_exception_ptr(std::runtime_error("/home/ada/.local/share/Brevanto/brevanto.db: I/O error"))));
+    ASSERT_TRUE(settle([&] { return !shell->currentMessage().isEmpty(); }));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("Something went wrong. Please try again."));
+
+    shell->runReportingErrors(QtFuture::makeExceptionalFuture<void>(
+        std::make_exception_ptr(core::StateError(QStringLiteral("All scheduled rounds have been played.")))));
+    ASSERT_TRUE(
+        settle([&] { return shell->currentMessage() == QStringLiteral("All scheduled rounds have been played."); }));
+
+    QPromise<void> late;
+    late.start();
+    shell->runReportingErrors(late.future());
+    shell.reset();
+    late.setException(std::make_exception_ptr(core::StateError(QStringLiteral("Too late."))));
+    late.finish();
+    QTest::qWait(10);
+    SUCCEED() << "a failure after the shell closed shows nothing and does not crash";
+}
+
+} // namespace
+} // namespace bv::screens
