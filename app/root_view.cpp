@@ -9,6 +9,7 @@
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "players/players_screens.h"
 #include "screens/tournament/rounds_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
@@ -101,6 +102,7 @@ shell::ShellScreens workspaceScreens()
                            return new WorkspaceSummaryView(shell.controller());
                        });
     screens::installRoundsScreens(screens);
+    players::installPlayersScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {

@@ -2,7 +2,8 @@
 // layouts the runner's fixed first window size does not show (compact widths).
 // Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
 // The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
-// "settings" (the settings section), or a route path ("/help").
+// "settings" (the settings section), "section:<n>" (the workspace section n), or a route path
+// ("/help").
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/workspace_shell.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
                 shell->openAccountPage();
             } else if (what == u"settings") {
                 shell->selectSection(5);
+            } else if (what.startsWith(u"section:")) {
+                shell->selectSection(what.mid(8).toInt());
             } else if (what.startsWith(u'/')) {
                 shell->pushRoute(what);
             }

@@ -28,9 +28,17 @@ bv_add_library(players_screens
         federation_rules.cpp
         player_editor_state.cpp
         player_library_rules.cpp
+        player_navigation.cpp
+        player_widgets.cpp
+        players_screens.cpp
         progress_chart.cpp
+        roster_list.cpp
+        roster_section.cpp
+        saved_player_picker_page.cpp
     PUBLIC_LINKS
         bv_players
+        bv_platform_widgets
+        bv_screens_common
         bv_shell
         bv_shell_kit
         bv_shell_search
