@@ -17,4 +17,8 @@ public:
     explicit MainWindow(QWidget* content, bool dark);
 };
 
+// The start geometry inside a screen's available area: the asked-for origin and size, shrunk and
+// moved just enough that no edge of the window lies off the screen or under its panels.
+[[nodiscard]] QRect fitInitialGeometry(const QRect& available);
+
 } // namespace bv::runner

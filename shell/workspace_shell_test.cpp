@@ -530,8 +530,6 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
     QTest::keyClick(code, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return controller->session().isSignedIn(); }, 5000));
     ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-profile"))->isVisible(); }, 5000));
-    // The sign-in started a synchronization; the workspace is torn down only after it.
-    ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }, 5000));
 }
 
 TEST_F(WorkspaceShellTest, syncMenuShowsTheSentenceAndItsOneAction)

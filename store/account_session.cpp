@@ -1,5 +1,6 @@
 #include "store/account_session.h"
 
+#include "core/shared_future.h"
 #include "platform/secure_store.h"
 #include "store/service_storage.h"
 
@@ -192,19 +193,25 @@ Task<void> AccountSession::signOutStorageStep()
 
 QFuture<void> AccountSession::runSessionOperation(std::function<QFuture<void>()> step)
 {
-    QFuture<void> operation = chainAfter(this, m_pending, std::move(step)).future();
+    // The operation's own future carries only the bookkeeping below; the caller, the next step and
+    // pendingSessionOperation each wait on a copy of their own.
+    std::optional<QFuture<void>> previous;
+    if (m_pending) {
+        previous = core::shareFuture(this, *m_pending);
+    }
+    QFuture<void> operation = chainAfter(this, previous, std::move(step)).future();
     const quint64 serial = ++m_pendingSerial;
     m_pending = operation;
     if (operation.isFinished()) {
         m_pending.reset();
-    } else {
-        operation.then(this, [this, serial](QFuture<void>) {
-            if (m_pendingSerial == serial) {
-                m_pending.reset();
-            }
-        });
+        return operation;
     }
-    return operation;
+    operation.then(this, [this, serial](QFuture<void>) {
+        if (m_pendingSerial == serial) {
+            m_pending.reset();
+        }
+    });
+    return core::shareFuture(this, operation);
 }
 
 QFuture<void> AccountSession::pendingSessionOperation()
@@ -212,7 +219,7 @@ QFuture<void> AccountSession::pendingSessionOperation()
     if (!m_pending) {
         return QtFuture::makeReadyFuture();
     }
-    return awaitQuietly(*m_pending).future();
+    return awaitQuietly(core::shareFuture(this, *m_pending)).future();
 }
 
 QFuture<HttpResponse> AccountSession::send(const QByteArray& method,
@@ -235,8 +242,9 @@ QFuture<bool> AccountSession::ensureSessionRestored()
     if (!m_token.isEmpty() || m_restoreChecked) {
         return QtFuture::makeReadyFuture(false);
     }
+    // The restore's own future carries only the bookkeeping below; every caller waits on a copy.
     if (m_restoreInFlight) {
-        return *m_restoreInFlight;
+        return core::shareFuture(this, *m_restoreInFlight);
     }
     QFuture<bool> restore = restoreSession().future();
     if (restore.isFinished()) {
@@ -249,7 +257,7 @@ QFuture<bool> AccountSession::ensureSessionRestored()
             m_restoreInFlight.reset();
         }
     });
-    return restore;
+    return core::shareFuture(this, restore);
 }
 
 Task<bool> AccountSession::restoreSession()

@@ -140,6 +140,8 @@ private:
     // 100,000 records of one kind: no organizer's workspace comes near it.
     int m_downloadPageLimit = 1000;
 
+    // The futures of the last queued operation and of the running restore. A QFuture keeps only one
+    // continuation (their bookkeeping), so they are never handed out: waiters get shared copies.
     std::optional<QFuture<void>> m_pending;
     quint64 m_pendingSerial = 0;
     std::optional<QFuture<bool>> m_restoreInFlight;

@@ -17,6 +17,7 @@ using core::Json;
 using testing::FakeService;
 using testing::failureText;
 using testing::resultOf;
+using testing::spinUntil;
 using testing::waitFor;
 
 const QString Ada = QStringLiteral("ada@example.com");
@@ -241,6 +242,28 @@ TEST_F(AccountSessionTest, concurrentRestoresShareOneTokenCheck)
     EXPECT_FALSE(resultOf(session->ensureSessionRestored()));
 }
 
+// Callers of a running restore each attach a continuation of their own (a coroutine's co_await, a
+// then()): every one of them resumes, and a restore that failed is tried again on the next call.
+TEST_F(AccountSessionTest, everyCallerOfARunningRestoreResumes)
+{
+    storeEntry(service.issueToken(Ada), Ada);
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Status500});
+    bool failed = false;
+    session->ensureSessionRestored().then(session.get(), [](bool) {}).onFailed(session.get(), [&] { failed = true; });
+    ASSERT_TRUE(spinUntil([&] { return failed; }, 5000));
+
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Delay, 0, 1, 100});
+    std::optional<bool> first;
+    std::optional<bool> second;
+    session->ensureSessionRestored().then(session.get(), [&](bool restored) { first = restored; });
+    session->ensureSessionRestored().then(session.get(), [&](bool restored) { second = restored; });
+    ASSERT_TRUE(spinUntil([&] { return first && second; }, 5000));
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*second);
+    EXPECT_TRUE(session->isSignedIn());
+    EXPECT_EQ(service.requestsTo("GET", QStringLiteral("me")).size(), 2);
+}
+
 TEST_F(AccountSessionTest, aRejectedStoredSessionEndsAsExpired)
 {
     storeEntry(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ"), Ada); // unknown to the service
@@ -339,6 +362,23 @@ TEST_F(AccountSessionTest, sessionOperationsRunInOrderAndStopBehindAFailure)
     ASSERT_TRUE(QTest::qWaitFor([&] { return storage.transactionCount() == 2; }, 5000));
     ASSERT_TRUE(waitFor(session->pendingSessionOperation()));
     EXPECT_FALSE(session->hasPendingSessionOperation());
+    EXPECT_TRUE(signedOutSet());
+}
+
+// A queued session step is awaited by its caller, by pendingSessionOperation and by the step queued
+// behind it, each with a continuation of its own: all of them resume.
+TEST_F(AccountSessionTest, everyWaiterOfASessionStepResumes)
+{
+    QPromise<void> held;
+    held.start();
+    bool callerResumed = false;
+    bool idleReported = false;
+    session->runSessionOperation([&] { return held.future(); }).then(session.get(), [&] { callerResumed = true; });
+    session->pendingSessionOperation().then(session.get(), [&] { idleReported = true; });
+    session->clearSession(); // queues the sign-out step behind the held one
+    held.finish();
+    ASSERT_TRUE(
+        spinUntil([&] { return callerResumed && idleReported && !session->hasPendingSessionOperation(); }, 5000));
     EXPECT_TRUE(signedOutSet());
 }
 

@@ -23,17 +23,24 @@ namespace detail {
 // The objects a coroutine works on; once one of them is gone the coroutine must not go on.
 using TaskGuards = std::vector<QPointer<const QObject>>;
 
+// A type names the object it depends on with a taskGuard() found by argument-dependent lookup. A
+// QObject names one when its destructor takes down members that its coroutines wait on: a QPointer to
+// the object itself is cleared only after those members are gone, too late to stop the coroutine.
 template <typename T>
 const QObject* guardObject(T& argument)
 {
     using Plain = std::remove_cv_t<T>;
-    if constexpr (std::is_base_of_v<QObject, Plain>) {
+    if constexpr (requires { taskGuard(argument); }) {
+        return taskGuard(argument);
+    } else if constexpr (std::is_base_of_v<QObject, Plain>) {
         return &argument;
     } else if constexpr (std::is_pointer_v<
                              Plain> && std::is_base_of_v<QObject, std::remove_cv_t<std::remove_pointer_t<Plain>>>) {
-        return argument;
-    } else if constexpr (requires { taskGuard(argument); }) {
-        return taskGuard(argument); // a type that names the object it depends on
+        if constexpr (requires { taskGuard(*argument); }) {
+            return argument ? taskGuard(*argument) : nullptr;
+        } else {
+            return argument;
+        }
     } else {
         return nullptr;
     }
@@ -128,7 +135,8 @@ struct TaskPromiseBase
 // The result type of a coroutine that runs on the UI thread: it starts at once, may co_await any
 // QFuture or Task, and hands its caller a QFuture that completes with the value or the failure. A
 // coroutine never resumes after the QObject it runs on, or a QObject handed to it by reference or
-// pointer, has been destroyed: it ends there and its future is cancelled.
+// pointer, has been destroyed (or, for a type that names a guard with taskGuard(), after the guard
+// has): it ends there and its future is cancelled.
 template <typename T>
 class Task
 {

@@ -3,6 +3,7 @@
 #include "core/entrant_registration.h"
 #include "core/errors.h"
 #include "core/player_identity.h"
+#include "core/shared_future.h"
 #include "core/uuid.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -105,19 +106,6 @@ void settle(QPromise<void>& promise, QFuture<void> future)
         promise.setException(std::current_exception());
     }
     promise.finish();
-}
-
-// The same outcome as future's, reported on the context's thread.
-QFuture<void> relay(QObject* context, QFuture<void> future)
-{
-    if (future.isFinished() && !future.isCanceled()) {
-        return future;
-    }
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> result = promise->future();
-    whenSettled(context, future, [promise, future] { settle(*promise, future); });
-    return result;
 }
 
 // Completes without error once future has finished in any way.
@@ -300,7 +288,14 @@ WorkspaceController::WorkspaceController(WorkspaceRepository& repository,
     connect(m_session.get(), &AccountSession::changed, this, &WorkspaceController::changed);
 }
 
-WorkspaceController::~WorkspaceController() = default;
+WorkspaceController::~WorkspaceController()
+{
+    // The members go before the controller's own QPointers are cleared, and the session cancels the
+    // run it is waiting on as it goes: ending the lifetime first makes a synchronization (or any
+    // other coroutine working on the controller) stop where it stands instead of resuming inside a
+    // half-destroyed controller.
+    m_lifetime.reset();
+}
 
 AccountClient& WorkspaceController::accountClient()
 {
@@ -344,7 +339,12 @@ QFuture<void> WorkspaceController::checkLinkedFidePlayers()
     if (m_linkedFideCheckStarter) {
         return m_linkedFideCheckStarter(*this);
     }
-    return m_runningFideCheck ? *m_runningFideCheck : readyFuture();
+    return m_runningFideCheck ? core::shareFuture(this, *m_runningFideCheck) : readyFuture();
+}
+
+QFuture<void> WorkspaceController::queueTail()
+{
+    return core::shareFuture(this, m_tail);
 }
 
 void WorkspaceController::setClock(const core::Clock& clock)
@@ -701,7 +701,7 @@ Task<QString> WorkspaceController::synchronizationSteps()
     try {
         QFuture<QString> run = m_session->synchronize();
         summary = co_await run;
-        QFuture<void> refresh = relay(this, publications().refreshPublications());
+        QFuture<void> refresh = core::shareFuture(this, publications().refreshPublications());
         co_await refresh;
     } catch (...) {
         failure = std::current_exception();

@@ -139,7 +139,8 @@ public:
     void setRunningFideCheck(QFuture<void> check) { m_runningFideCheck = std::move(check); }
     void clearLinkedFideCheck() { m_runningFideCheck.reset(); }
     // The check of FIDE-linked players that a pairing waits for: what the installed starter gives
-    // (the running check, or a new one); without a starter the running check, or a finished future.
+    // (the running check, or a new one); without a starter a future of the caller's own on the
+    // running check, or a finished future.
     QFuture<void> checkLinkedFidePlayers();
     // Installed by the application: the players library starts the check.
     void setLinkedFideCheckStarter(LinkedFideCheckStarter start) { m_linkedFideCheckStarter = std::move(start); }
@@ -158,8 +159,9 @@ public:
     // Queues a step behind every earlier action like runAction, but without the reload after it:
     // for steps that reload by themselves, and only when they changed something.
     QFuture<void> queueStep(Action step) { return enqueue(std::move(step)); }
-    // Completes (never fails) once every action queued so far has finished.
-    QFuture<void> queueTail() const { return m_tail; }
+    // Completes (never fails) once every action queued so far has finished; each caller gets a
+    // future of its own.
+    QFuture<void> queueTail();
     // Reloads everything from the repository and notifies. Fails with a type error for a setting of
     // the wrong type, an invalid-argument error for an unknown theme, and the readers' errors for a
     // stored document that cannot be read; nothing is written before those checks have passed.
@@ -221,6 +223,9 @@ signals:
     void changed();
 
 private:
+    // Coroutines working on the controller stop once its lifetime has ended (see Task).
+    friend const QObject* taskGuard(const WorkspaceController& controller) { return controller.m_lifetime.get(); }
+
     QFuture<void> enqueue(Action step);
     Task<void> actionThenReload(Action action);
     Task<void> loadStateSteps();
@@ -236,6 +241,8 @@ private:
     void writeSelectionInBackground(const QString& id);
     QFuture<void> writeSettingNow(const QString& name, const core::Json& value);
 
+    // Ends first in the destructor, while every member is still whole.
+    std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
     WorkspaceRepository& m_repository;
     std::unique_ptr<RepositoryServiceStorage> m_serviceStorage;
     std::unique_ptr<AccountSession> m_session;

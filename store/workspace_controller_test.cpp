@@ -2,15 +2,18 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
+#include "store/account_client.h"
 #include "store/account_session.h"
 #include "store/document_db.h"
 #include "store/workspace_repository.h"
 #include "store/testing/event_loop_waits.h"
+#include "store/testing/fake_service.h"
 #include "store/testing/workspace_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPromise>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -671,6 +674,51 @@ TEST_F(WorkspaceControllerTest, aFailedSynchronizationStillReloadsAndPassesTheFa
     EXPECT_EQ(outcome(c.synchronize()), QStringLiteral("Sign in to synchronize. Your work is saved on this device."));
     EXPECT_GT(m_notifications, before);
     EXPECT_EQ(c.tournaments().size(), 1);
+}
+
+// The running check of linked players and the end of the queue are awaited by several callers at
+// once (the shell on every change, a pairing), each with a continuation of its own: all resume.
+TEST_F(WorkspaceControllerTest, everyWaiterOfTheRunningCheckAndOfTheQueueResumes)
+{
+    auto& c = controller();
+    QPromise<void> check;
+    check.start();
+    c.setRunningFideCheck(check.future());
+    QPromise<void> action;
+    action.start();
+    c.queueStep([&] { return action.future(); });
+    int resumed = 0;
+    for (int waiter = 0; waiter < 2; ++waiter) {
+        c.checkLinkedFidePlayers().then(&c, [&] { ++resumed; });
+        c.queueTail().then(&c, [&] { ++resumed; });
+    }
+    check.finish();
+    action.finish();
+    ASSERT_TRUE(spinUntil([&] { return resumed == 4; }, 5000));
+}
+
+// The program can close during a synchronization: the controller is destroyed while the run waits
+// for the service. The run ends there, nothing of it resumes inside the controller being destroyed
+// (which took the program down), and the run's caller sees it cancelled.
+TEST_F(WorkspaceControllerTest, aControllerDestroyedDuringASynchronizationResumesNothing)
+{
+    const QString email = QStringLiteral("ada@example.com");
+    const QString password = QStringLiteral("correct horse battery");
+    testing::FakeService service;
+    service.addAccount(email, password);
+    auto c = std::make_unique<WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+    ASSERT_EQ(outcome(c->loadState()), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(c->accountClient().signInWithPassword(email, password)), QStringLiteral("<ok>"));
+    service.addFault({"GET", QStringLiteral("players"), testing::FakeService::FaultKind::Delay, 0, 1, 100});
+
+    QFuture<QString> run = c->synchronize();
+    ASSERT_TRUE(spinUntil([&] { return !service.requestsTo("GET", QStringLiteral("players")).isEmpty(); }, 5000));
+    c.reset();
+    ASSERT_TRUE(waitFor(run));
+    EXPECT_TRUE(run.isCanceled());
+    QTest::qWait(200); // the delayed answer's time passes without a further request
+    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("series")).isEmpty());
+    EXPECT_FALSE(m_repository.setting(QStringLiteral("lastSync")).has_value());
 }
 
 TEST_F(WorkspaceControllerTest, publicationHooksSeeEveryLoadedList)

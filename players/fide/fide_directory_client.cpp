@@ -5,10 +5,10 @@
 
 #include "core/errors.h"
 #include "core/player_identity.h"
+#include "core/shared_future.h"
 #include "players/fide/offline_fide_list_controller.h"
 #include "players/fide/offline_fide_search.h"
 #include "players/fide/offline_fide_storage.h"
-#include "players/fide/shared_future.h"
 #include "store/account_session.h"
 #include "store/service_storage.h"
 #include "store/workspace_controller.h"
@@ -96,7 +96,7 @@ store::Task<FideLookupResult> FideDirectoryClient::lookupSteps(QString fideId, b
         });
         watcher->setFuture(request);
     }
-    QFuture<FideLookupResult> shared = shareFuture(this, m_inFlight.value(fideId).future);
+    QFuture<FideLookupResult> shared = core::shareFuture(this, m_inFlight.value(fideId).future);
     co_return co_await shared;
 }
 

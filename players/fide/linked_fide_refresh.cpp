@@ -5,9 +5,9 @@
 
 #include "core/directory_player.h"
 #include "core/pairing_numbers.h"
+#include "core/shared_future.h"
 #include "core/tournament.h"
 #include "players/fide/fide_directory_client.h"
-#include "players/fide/shared_future.h"
 #include "store/account_session.h"
 #include "store/linked_player_update.h"
 #include "store/task.h"
@@ -215,7 +215,7 @@ QFuture<void> refreshLinkedFideRatings(store::WorkspaceController& controller)
 QFuture<void> checkLinkedFidePlayers(store::WorkspaceController& controller)
 {
     if (const auto& running = controller.runningFideCheck()) {
-        return shareFuture(&controller, *running);
+        return core::shareFuture(&controller, *running);
     }
     QFuture<void> run = refreshLinkedFideRatings(controller);
     if (run.isFinished()) {
@@ -228,7 +228,7 @@ QFuture<void> checkLinkedFidePlayers(store::WorkspaceController& controller)
         controller.clearLinkedFideCheck();
     });
     watcher->setFuture(run);
-    return shareFuture(&controller, run);
+    return core::shareFuture(&controller, run);
 }
 
 } // namespace bv::players::fide

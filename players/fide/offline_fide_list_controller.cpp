@@ -4,8 +4,8 @@
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 
 #include "core/errors.h"
+#include "core/shared_future.h"
 #include "players/fide/offline_fide_storage.h"
-#include "players/fide/shared_future.h"
 
 #include <QLoggingCategory>
 
@@ -108,7 +108,7 @@ QFuture<void> OfflineFideListController::ready()
     if (!m_load) {
         m_load = loadSteps().future();
     }
-    return shareFuture(this, *m_load);
+    return core::shareFuture(this, *m_load);
 }
 
 store::Task<void> OfflineFideListController::loadSteps()

@@ -4,9 +4,9 @@
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 
 #include "core/errors.h"
+#include "core/shared_future.h"
 #include "players/fide/fide_name_folding.h"
 #include "players/fide/fide_records.h"
-#include "players/fide/shared_future.h"
 
 #include <QDir>
 #include <QFile>
@@ -717,7 +717,7 @@ QFuture<OfflineFideStorage::Handle> OfflineFideStorage::openDatabase(const QStri
         return QtFuture::makeReadyFuture(*open);
     }
     if (const auto pending = m_opening.constFind(name); pending != m_opening.constEnd()) {
-        return shareFuture(this, *pending);
+        return core::shareFuture(this, *pending);
     }
     ++m_openCount;
     auto database = std::make_shared<OfflineListDatabase>(pathOf(name), catalogue);
@@ -731,7 +731,7 @@ QFuture<OfflineFideStorage::Handle> OfflineFideStorage::openDatabase(const QStri
         return opening;
     }
     m_opening.insert(name, opening);
-    return shareFuture(this, opening);
+    return core::shareFuture(this, opening);
 }
 
 store::Task<std::optional<Json>> OfflineFideStorage::readEntry(QString key)
@@ -837,7 +837,7 @@ QFuture<void> OfflineFideStorage::activate(Json entry, QString downloadedAt)
 store::Task<void> OfflineFideStorage::closeDatabase(QString name)
 {
     if (m_opening.contains(name)) {
-        QFuture<Handle> pending = shareFuture(this, m_opening.value(name));
+        QFuture<Handle> pending = core::shareFuture(this, m_opening.value(name));
         try {
             co_await pending;
         } catch (const std::exception&) {

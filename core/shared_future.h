@@ -11,7 +11,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace bv::players::fide {
+namespace bv::core {
 
 // A future of its own with the outcome of source, reported on the context's thread. A QFuture keeps
 // only one continuation, so an operation that several callers await (a shared load, a lookup in
@@ -34,11 +34,11 @@ QFuture<T> shareFuture(QObject* context, const QFuture<T>& source)
             settled.waitForFinished(); // rethrows the source's failure
             if constexpr (std::is_void_v<T>) {
                 if (settled.isCanceled()) {
-                    throw core::Error(QStringLiteral("The operation was cancelled."));
+                    throw Error(QStringLiteral("The operation was cancelled."));
                 }
             } else {
                 if (settled.resultCount() == 0) {
-                    throw core::Error(QStringLiteral("The operation was cancelled."));
+                    throw Error(QStringLiteral("The operation was cancelled."));
                 }
                 promise->addResult(settled.result());
             }
@@ -51,4 +51,4 @@ QFuture<T> shareFuture(QObject* context, const QFuture<T>& source)
     return copy;
 }
 
-} // namespace bv::players::fide
+} // namespace bv::core
