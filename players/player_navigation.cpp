@@ -2,6 +2,7 @@
 
 #include "platform/widget_file_dialogs.h"
 #include "players/player_file_actions.h"
+#include "players/player_page.h"
 #include "players/saved_player_picker_page.h"
 #include "store/entrant_actions.h"
 #include "store/workspace_controller.h"
@@ -55,6 +56,13 @@ QFuture<QVariant> openAddFromMyPlayers(shell::WorkspaceShell& shell, const core:
 QFuture<QVariant> openSavedPlayerPage(shell::WorkspaceShell& shell, const QString& id)
 {
     return shell.pushRoute(shell::route::savedPlayer(id));
+}
+
+QFuture<QVariant> openSavedPlayerEditor(shell::WorkspaceShell& shell,
+                                        const SharedOptions& options,
+                                        const std::optional<core::DirectoryPlayer>& record)
+{
+    return shell.pushPage(QStringLiteral("/directory/edit"), new PlayerPage(shell, options, record));
 }
 
 QFuture<QVariant> openFideProfilePage(shell::WorkspaceShell& shell, const QString& fideId)

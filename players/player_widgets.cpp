@@ -64,18 +64,18 @@ QLabel* styledLabel(const QString& text, qreal size, int weight, bool muted, QWi
     return label;
 }
 
-PlayerCard::PlayerCard(const QString& title, QWidget* parent)
+PlayerCard::PlayerCard(const QString& title, QWidget* parent, bool flush)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 16);
+    column->setContentsMargins(flush ? QMargins(1, 1, 1, 1) : QMargins(16, 14, 16, 16));
     column->setSpacing(10);
     if (!title.isEmpty()) {
         column->addWidget(roleLabel(title, theme::TextRole::titleSmall, false, this));
     }
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);
-    m_content->setSpacing(8);
+    m_content->setSpacing(flush ? 0 : 8);
     column->addLayout(m_content);
 }
 

@@ -34,7 +34,8 @@ class PlayerCard final : public QWidget
     Q_OBJECT
 
 public:
-    explicit PlayerCard(const QString& title = {}, QWidget* parent = nullptr);
+    // A flush card has no inner padding (for lists of rows that bring their own).
+    explicit PlayerCard(const QString& title = {}, QWidget* parent = nullptr, bool flush = false);
 
     QVBoxLayout* content() const { return m_content; }
 

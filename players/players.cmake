@@ -28,12 +28,16 @@ bv_add_library(players_screens
         federation_rules.cpp
         player_editor_state.cpp
         player_library_rules.cpp
+        player_library_screen.cpp
         player_navigation.cpp
+        player_page.cpp
+        player_profile_view.cpp
         player_widgets.cpp
         players_screens.cpp
         progress_chart.cpp
         roster_list.cpp
         roster_section.cpp
+        saved_player_page.cpp
         saved_player_picker_page.cpp
     PUBLIC_LINKS
         bv_players
@@ -54,6 +58,7 @@ bv_add_tests(players GUI
         player_file_actions_test.cpp
         player_history_test.cpp
         player_library_rules_test.cpp
+        players_screens_test.cpp
         progress_chart_test.cpp
         roster_rules_test.cpp
         roster_statistics_test.cpp
@@ -65,3 +70,6 @@ bv_add_tests(players GUI
         bv_core_testing
         Qt6::Test
 )
+if(TARGET bv_players_tests)
+    target_compile_definitions(bv_players_tests PRIVATE "BV_ASSETS_DIR=\"${CMAKE_BINARY_DIR}/bin/data/assets\"")
+endif()

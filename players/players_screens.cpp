@@ -2,7 +2,10 @@
 
 #include "core/tournament.h"
 #include "players/player_navigation.h"
+#include "players/player_library_screen.h"
+#include "players/player_page.h"
 #include "players/roster_section.h"
+#include "players/saved_player_page.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_shell.h"
 
@@ -19,6 +22,18 @@ void installPlayersScreens(shell::ShellScreens& screens, PlayersScreensOptions o
                            }
                            return new RosterSection(shell, shared);
                        });
+    screens.setSection(shell::SectionScreen::playerLibrary,
+                       [shared](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           return new PlayerLibraryScreen(shell, shared);
+                       });
+    const auto tournamentPlayer = [shared](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+        return createTournamentPlayerPage(shell, shared, path);
+    };
+    screens.setPage(QStringLiteral("/tournaments/<id>/players/new"), tournamentPlayer);
+    screens.setPage(QStringLiteral("/tournaments/<id>/players/<n>"), tournamentPlayer);
+    screens.setPage(QStringLiteral("/directory/<id>"), [shared](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+        return new SavedPlayerPage(shell, shared, path.mid(QStringLiteral("/directory/").size()));
+    });
     screens.importPlayers = [shared](shell::WorkspaceShell& shell) {
         runCsvImport(shell, shared);
         return QtFuture::makeReadyFuture();

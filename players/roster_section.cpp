@@ -320,13 +320,12 @@ void RosterSection::refreshStatistics()
     if (tournament == nullptr) {
         return;
     }
-    while (QLayoutItem* item = m_statisticsGrid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const QList<StatisticTile> tiles = rosterStatisticTiles(RosterStatistics::compute(*tournament), *tournament);
-    const qreal side = kit::contentSidePadding(width(), MaxContentWidth);
-    const int perLine = statisticTilesPerLine(std::max<qreal>(width() - 2 * side - 32, 0));
+    for (QWidget* old : std::as_const(m_statisticTiles)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_statisticTiles.clear();
     for (int i = 0; i < tiles.size(); ++i) {
         auto* tile = new QWidget(m_statistics);
         tile->setObjectName(QStringLiteral("rosterStatistic-%1").arg(i));
@@ -339,7 +338,25 @@ void RosterSection::refreshStatistics()
         value->setObjectName(QStringLiteral("rosterStatisticValue-%1").arg(i));
         tileColumn->addWidget(value);
         tileColumn->addWidget(roleLabel(tiles[i].caption, theme::TextRole::bodySmall, true, tile));
-        m_statisticsGrid->addWidget(tile, i / perLine, i % perLine);
+        m_statisticTiles.append(tile);
+    }
+    m_statisticsPerLine = 0;
+    arrangeStatistics();
+}
+
+void RosterSection::arrangeStatistics()
+{
+    const qreal side = kit::contentSidePadding(width(), MaxContentWidth);
+    const int perLine = statisticTilesPerLine(std::max<qreal>(width() - 2 * side - 32, 0));
+    if (perLine == m_statisticsPerLine) {
+        return;
+    }
+    m_statisticsPerLine = perLine;
+    for (QWidget* tile : std::as_const(m_statisticTiles)) {
+        m_statisticsGrid->removeWidget(tile);
+    }
+    for (int i = 0; i < m_statisticTiles.size(); ++i) {
+        m_statisticsGrid->addWidget(m_statisticTiles[i], i / perLine, i % perLine);
     }
 }
 
@@ -434,9 +451,7 @@ void RosterSection::resizeEvent(QResizeEvent* event)
     const int side = qRound(kit::contentSidePadding(width(), MaxContentWidth));
     layout()->setContentsMargins(side, 12, side, 16);
     relayoutToolbar();
-    if (m_statisticsShown) {
-        refreshStatistics();
-    }
+    arrangeStatistics();
 }
 
 void RosterSection::changeEvent(QEvent* event)

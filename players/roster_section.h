@@ -50,6 +50,7 @@ private:
     void relayoutToolbar();
     void refreshRows();
     void refreshStatistics();
+    void arrangeStatistics();
     void restyle();
     void toggleStatistics();
     void runAction(const QString& action);
@@ -77,6 +78,8 @@ private:
     QMenu* m_filterMenu = nullptr;
     QWidget* m_statistics = nullptr;
     QGridLayout* m_statisticsGrid = nullptr;
+    QList<QWidget*> m_statisticTiles;
+    int m_statisticsPerLine = 0;
     kit::InfoNote* m_note = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_listCard = nullptr;

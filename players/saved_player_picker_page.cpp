@@ -150,7 +150,6 @@ kit::KitPage::Options pickerOptions(const QString& title, QPushButton* action, Q
     options.title = title;
     options.body = body;
     options.primaryAction = action;
-    options.leading = new kit::BackButton;
     options.maxContentWidth = 920;
     options.bottomAction = false;
     options.key = QStringLiteral("/directory/select");
@@ -196,8 +195,7 @@ SavedPlayerPickerPage::SavedPlayerPickerPage(QList<core::DirectoryPlayer> record
     connect(m_search, &QLineEdit::textChanged, this, &SavedPlayerPickerPage::rebuild);
     column->addWidget(m_search);
     m_stack = new QStackedWidget(body());
-    auto* card = new PlayerCard(QString(), m_stack);
-    card->content()->setContentsMargins(-15, -12, -15, -14);
+    auto* card = new PlayerCard(QString(), m_stack, true);
     m_model = new SavedPlayerPickerModel(this);
     m_list = new QListView(card);
     m_list->setObjectName(QStringLiteral("savedPlayerPickerList"));
