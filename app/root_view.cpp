@@ -10,7 +10,11 @@
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/players_screens.h"
+#include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
+#include "screens/tournament/standings_screens.h"
+#include "screens/tournament/tournament_import_screens.h"
+#include "screens/tournament/tournament_setup_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
@@ -96,13 +100,17 @@ private:
 shell::ShellScreens workspaceScreens()
 {
     shell::ShellScreens screens;
-    // Until the tournaments list arrives, the section tells what the workspace holds.
-    screens.setSection(shell::SectionScreen::tournamentList,
-                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
-                           return new WorkspaceSummaryView(shell.controller());
-                       });
+    // The tournaments list tells under its header what the workspace holds as a whole.
+    screens::installTournamentSetupScreens(screens, [](shell::WorkspaceShell& shell) -> QWidget* {
+        auto* summary = new WorkspaceSummaryView(shell.controller());
+        summary->setCompact(true);
+        return summary;
+    });
     screens::installRoundsScreens(screens);
     players::installPlayersScreens(screens);
+    screens::installStandingsScreens(screens);
+    screens::installTournamentImportScreens(screens);
+    screens::installExportTiles(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {

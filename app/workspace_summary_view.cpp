@@ -27,6 +27,7 @@ WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controlle
     titleFont.setPointSizeF(titleFont.pointSizeF() * 2.0);
     titleFont.setBold(true);
     title->setFont(titleFont);
+    m_title = title;
 
     m_countsLabel = new QLabel(this);
     m_countsLabel->setObjectName(QStringLiteral("workspaceCountsLabel"));
@@ -45,6 +46,24 @@ WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controlle
 
     connect(&m_controller, &store::WorkspaceController::changed, this, &WorkspaceSummaryView::refresh);
     refresh();
+}
+
+void WorkspaceSummaryView::setCompact(bool compact)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    m_title->setVisible(!compact);
+    column->setContentsMargins(compact ? QMargins() : QMargins(9, 9, 9, 9));
+    // Without the stretches the line sits at the top, left-aligned like the list below it.
+    for (int i = column->count() - 1; i >= 0; --i) {
+        if (column->itemAt(i)->spacerItem() != nullptr) {
+            delete column->takeAt(i);
+        }
+    }
+    const Qt::Alignment alignment = compact ? Qt::AlignLeft : Qt::AlignHCenter;
+    column->setAlignment(m_countsLabel, alignment);
+    column->setAlignment(m_unsavedLabel, alignment);
+    m_unsavedLabel->setAlignment(alignment);
+    m_countsLabel->setForegroundRole(QPalette::PlaceholderText);
 }
 
 void WorkspaceSummaryView::refresh()

@@ -20,10 +20,13 @@ public:
     explicit WorkspaceSummaryView(store::WorkspaceController& controller, QWidget* parent = nullptr);
 
     store::WorkspaceController& controller() const { return m_controller; }
+    // One muted line under the tournaments list's header instead of the centred product view.
+    void setCompact(bool compact);
     void refresh();
 
 private:
     store::WorkspaceController& m_controller;
+    QLabel* m_title = nullptr;
     QLabel* m_countsLabel = nullptr;
     QLabel* m_unsavedLabel = nullptr;
 };

@@ -2,8 +2,8 @@
 // layouts the runner's fixed first window size does not show (compact widths).
 // Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
 // The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
-// "settings" (the settings section), "section:<n>" (the workspace section n), or a route path
-// ("/help").
+// "settings" (the settings section), "section:<n>" (workspace section n, such as 3 for the
+// standings), or a route path ("/help").
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/workspace_shell.h"

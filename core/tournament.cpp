@@ -1,6 +1,5 @@
 #include "core/tournament.h"
 
-#include "core/date_parsing.h"
 #include "core/json_fields.h"
 #include "core/schema_versions.h"
 #include "core/uuid.h"
@@ -46,27 +45,6 @@ QString tournamentStatusLabel(TournamentStatus status)
         return QStringLiteral("Completed");
     }
     return {};
-}
-
-TournamentStatus tournamentStatusOf(const Tournament& tournament)
-{
-    if (tournament.finished) {
-        return TournamentStatus::completed;
-    }
-    if (!tournament.rounds.isEmpty()) {
-        return TournamentStatus::inProgress;
-    }
-    return tournament.startDate.isEmpty() ? TournamentStatus::draft : TournamentStatus::planned;
-}
-
-std::optional<DateSpan> tournamentDateSpan(const Tournament& tournament)
-{
-    const std::optional<QDate> start = parseBirthDate(tournament.startDate);
-    if (!start) {
-        return std::nullopt;
-    }
-    const std::optional<QDate> end = parseBirthDate(tournament.endDate);
-    return DateSpan{*start, end && *end >= *start ? *end : *start};
 }
 
 QStringList defaultTieBreaks()

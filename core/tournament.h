@@ -11,7 +11,6 @@
 #include "core/tournament_player.h"
 #include "core/utc_time.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,25 +30,6 @@ enum class TournamentStatus
 
 // "Draft", "Planned", "In progress", "Completed".
 QString tournamentStatusLabel(TournamentStatus status);
-
-struct Tournament;
-
-// Completed when finished, in progress once a round exists, otherwise planned with a start date and
-// draft without one.
-TournamentStatus tournamentStatusOf(const Tournament& tournament);
-
-// The calendar days a tournament covers: local dates, the end never before the start.
-struct DateSpan
-{
-    QDate start;
-    QDate end;
-
-    friend bool operator==(const DateSpan&, const DateSpan&) = default;
-};
-
-// The span from the start and end dates, each read only as a real "YYYY-MM-DD" day; none without a
-// readable start date. A missing, unreadable or earlier end date gives a one-day span.
-std::optional<DateSpan> tournamentDateSpan(const Tournament& tournament);
 
 // The tie-break codes of a new tournament, and of a document that stores none.
 QStringList defaultTieBreaks();

@@ -7,6 +7,7 @@
 #include "players/player_statistics.h"
 #include "players/player_widgets.h"
 #include "screens/common/federation_flag.h"
+#include "screens/tournament/tournament_status.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"
@@ -174,7 +175,7 @@ void SavedPlayerPage::rebuild()
             texts->setSpacing(2);
             texts->addWidget(styledLabel(tournament.name, 14, 600, false, content));
             texts->addWidget(roleLabel(tournament.startDate + QStringLiteral(" · ")
-                                           + core::tournamentStatusLabel(core::tournamentStatusOf(tournament))
+                                           + core::tournamentStatusLabel(screens::tournamentStatusOf(tournament))
                                            + QStringLiteral(" · ") + core::ratingCategoryLabel(tournament.ratingCategory),
                                        theme::TextRole::bodySmall,
                                        true,

@@ -846,9 +846,7 @@ void WorkspaceShell::refreshGroupTabs()
     manage->setText(QStringLiteral("Manage groups"));
     manage->setAutoRaise(true);
     manage->setCursor(Qt::PointingHandCursor);
-    connect(manage, &QToolButton::clicked, this, [this, id = selected->id] {
-        pushRoute(QStringLiteral("/tournaments/%1/groups").arg(id));
-    });
+    connect(manage, &QToolButton::clicked, this, &WorkspaceShell::showGroupManagementPage);
     row->addWidget(manage);
 }
 
@@ -1279,11 +1277,7 @@ void WorkspaceShell::openSearchResult(const QString& key)
         }
         break;
     case Kind::importTournament:
-        if (m_screens.importTournament) {
-            runReportingErrors(m_screens.importTournament(*this));
-        } else {
-            pushRoute(QStringLiteral("/tournaments/import"));
-        }
+        openTournamentImport();
         break;
     case Kind::account:
         openAccountPage();
@@ -1382,6 +1376,23 @@ void WorkspaceShell::openTournamentSettingsPage()
 {
     if (const core::Tournament* selected = m_controller.selectedTournament()) {
         pushRoute(route::tournamentSettings(selected->id));
+    }
+}
+
+void WorkspaceShell::openTournamentImport()
+{
+    if (m_screens.importTournament) {
+        runReportingErrors(m_screens.importTournament(*this));
+    } else {
+        pushRoute(QStringLiteral("/tournaments/import"));
+    }
+}
+
+void WorkspaceShell::showGroupManagementPage()
+{
+    const core::Tournament* selected = m_controller.selectedTournament();
+    if (selected != nullptr && !selected->eventId.isEmpty()) {
+        pushRoute(QStringLiteral("/tournaments/%1/groups").arg(selected->eventId));
     }
 }
 

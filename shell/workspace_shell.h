@@ -119,6 +119,10 @@ public:
     QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
     void openFeedbackPage();
     void openTournamentSettingsPage();
+    // The import of tournament files (the installed import, or its page).
+    void openTournamentImport();
+    // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
+    void showGroupManagementPage();
     void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt);
     void openHelp();
     void openVideoTutorials();

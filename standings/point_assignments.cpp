@@ -2,6 +2,9 @@
 
 #include "core/errors.h"
 #include "core/round.h"
+#include "core/scoring.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -122,10 +125,33 @@ QString pointAssignmentRoutePath(std::optional<int> position)
     return QStringLiteral("/points/") + (position ? QString::number(*position) : QStringLiteral("new"));
 }
 
+QString pointAssignmentChangedMessage()
+{
+    return QStringLiteral("This point assignment has changed since you opened it. Reopen it and review your change.");
+}
+
+QString describePointAssignment(const Tournament& tournament, const PointAdjustment& assignment)
+{
+    QStringList names;
+    for (const qint64 number : assignment.players) {
+        const auto player = std::find_if(tournament.players.cbegin(), tournament.players.cend(), [&](const auto& p) {
+            return p.number == number;
+        });
+        names.append(player != tournament.players.cend() ? player->name : QStringLiteral("#%1").arg(number));
+    }
+    const QString scope = assignment.round == 0 ? QStringLiteral("Whole event")
+                                                : QStringLiteral("After round %1").arg(assignment.round);
+    return QStringLiteral("%1 points \u00b7 %2 \u00b7 %3")
+        .arg(bv::core::formatPoints(assignment.points),
+             scope,
+             names.isEmpty() ? QStringLiteral("All players") : names.join(QStringLiteral(", ")));
+}
+
 void applyPointAssignmentChange(Tournament& tournament,
                                 std::optional<int> position,
                                 std::optional<PointAdjustment> assignment,
-                                const QString& reason)
+                                const QString& reason,
+                                const std::optional<PointAdjustment>& opened)
 {
     std::optional<PointAdjustment> previous;
     if (position) {
@@ -135,6 +161,9 @@ void applyPointAssignmentChange(Tournament& tournament,
             throw bv::core::StateError(noLongerExists());
         }
         previous = tournament.pointAdjustments.at(*position);
+        if (opened && !(*previous == *opened)) {
+            throw bv::core::StateError(pointAssignmentChangedMessage());
+        }
     } else if (!assignment) {
         throw bv::core::InvalidArgumentError(QStringLiteral("A new point assignment needs a value."));
     }

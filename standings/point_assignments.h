@@ -94,10 +94,22 @@ QString pointAssignmentRoutePath(std::optional<int> position);
 // forms or null) and "historicalPairingDataChanged", whether the old or the new assignment reaches a
 // published round. Throws StateError("The point assignment no longer exists.") for a position outside
 // the list, and InvalidArgumentError when neither a position nor an assignment is given; the
-// tournament is unchanged then.
+// tournament is unchanged then. When the editor tells the assignment it opened with, the one now at
+// the position must still be that one (another edit or a synchronization may have changed the list
+// meanwhile), else StateError(pointAssignmentChangedMessage()) and nothing changes.
 void applyPointAssignmentChange(bv::core::Tournament& tournament,
                                 std::optional<int> position,
                                 std::optional<bv::core::PointAdjustment> assignment,
-                                const QString& reason);
+                                const QString& reason,
+                                const std::optional<bv::core::PointAdjustment>& opened = std::nullopt);
+
+// "This point assignment has changed since you opened it. Reopen it and review your change."
+QString pointAssignmentChangedMessage();
+
+// The one-line text of an assignment on screen and in the reports: the points (formatPoints), "
+// points · ", "After round <n>" or "Whole event", " · ", and the players' names (each looked up by
+// pairing number) joined by ", ", or "All players". "points" also for 1: "1 points · Whole event ·
+// All players". A number that no player has is written "#<number>".
+QString describePointAssignment(const bv::core::Tournament& tournament, const bv::core::PointAdjustment& assignment);
 
 } // namespace bv::standings

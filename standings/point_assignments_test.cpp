@@ -196,3 +196,43 @@ TEST(PointAssignmentChange, aPositionNoLongerInTheListChangesNothing)
                  InvalidArgumentError);
     EXPECT_TRUE(tournamentsEqual(t, before));
 }
+
+TEST(PointAssignmentChange, anAssignmentChangedSinceTheEditorOpenedIsNotOverwrittenOrRemoved)
+{
+    // The editor opened on the second assignment; meanwhile the first was removed elsewhere, so the
+    // position now holds the third one.
+    Tournament t = tournament();
+    const PointAdjustment opened = assignment(-1, 0, {3});
+    t.pointAdjustments = {assignment(2, 0, {1}), opened, assignment(3, 0, {2})};
+    t.pointAdjustments.removeFirst();
+    Tournament shifted = t;
+    shifted.pointAdjustments.removeFirst();
+    const Tournament before = shifted;
+    for (const std::optional<PointAdjustment>& saved : {std::optional(assignment(-0.5, 0, {3})), std::optional<PointAdjustment>()}) {
+        try {
+            applyPointAssignmentChange(shifted, 0, saved, QStringLiteral("Reason"), opened);
+            ADD_FAILURE() << "changed another assignment";
+        } catch (const StateError& error) {
+            EXPECT_EQ(error.message(), pointAssignmentChangedMessage());
+        }
+    }
+    EXPECT_TRUE(tournamentsEqual(shifted, before));
+
+    // The same assignment still in its place is changed as asked.
+    applyPointAssignmentChange(t, 0, assignment(-0.5, 0, {3}), QStringLiteral("Reason"), opened);
+    EXPECT_EQ(t.pointAdjustments[0], assignment(-0.5, 0, {3}));
+}
+
+TEST(PointAssignmentText, describesPointsScopeAndPlayers)
+{
+    Tournament t = tournament();
+    const QList<std::pair<PointAdjustment, const char*>> cases{
+        {assignment(1, 0), "1 points · Whole event · All players"},
+        {assignment(-0.5, 3, {2, 5}), "-½ points · After round 3 · Player 2, Player 5"},
+        {assignment(2.5, 1, {8}), "2½ points · After round 1 · Player 8"},
+        {assignment(0.3, 0, {42}), "0.3 points · Whole event · #42"},
+    };
+    for (const auto& [a, text] : cases) {
+        EXPECT_EQ(describePointAssignment(t, a), QString::fromUtf8(text));
+    }
+}

@@ -21,20 +21,25 @@ QFuture<void> savePointAssignment(WorkspaceController& controller,
                                   const QString& tournamentId,
                                   std::optional<int> position,
                                   std::optional<core::PointAdjustment> assignment,
-                                  const QString& reason)
+                                  const QString& reason,
+                                  std::optional<core::PointAdjustment> opened)
 {
     return controller.updateTournament(
-        [position, assignment = std::move(assignment), reason](core::Tournament& tournament) {
-            standings::applyPointAssignmentChange(tournament, position, assignment, reason);
+        [position, assignment = std::move(assignment), reason, opened = std::move(opened)](
+            core::Tournament& tournament) {
+            standings::applyPointAssignmentChange(tournament, position, assignment, reason, opened);
         },
         tournamentId);
 }
 
-standings::PointAssignmentSave
-boundPointAssignmentSave(WorkspaceController& controller, const QString& tournamentId, std::optional<int> position)
+standings::PointAssignmentSave boundPointAssignmentSave(WorkspaceController& controller,
+                                                        const QString& tournamentId,
+                                                        std::optional<int> position,
+                                                        std::optional<core::PointAdjustment> opened)
 {
-    return [&controller, tournamentId, position](std::optional<core::PointAdjustment> assignment, QString reason) {
-        return savePointAssignment(controller, tournamentId, position, std::move(assignment), reason);
+    return [&controller, tournamentId, position, opened](std::optional<core::PointAdjustment> assignment,
+                                                        QString reason) {
+        return savePointAssignment(controller, tournamentId, position, std::move(assignment), reason, opened);
     };
 }
 

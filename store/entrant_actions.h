@@ -25,16 +25,21 @@ QFuture<void>
 registerDirectoryPlayers(WorkspaceController& controller, const QString& tournamentId, const QStringList& selectedIds);
 
 // Appends (no position), replaces or removes (no assignment) a point assignment with its audit entry.
-// The position refers to the list as the editor saw it; one no longer in the list fails the action.
+// The position refers to the list as the editor saw it; one no longer in the list fails the action,
+// and so does, when given, an assignment at the position other than the one the editor opened with.
 QFuture<void> savePointAssignment(WorkspaceController& controller,
                                   const QString& tournamentId,
                                   std::optional<int> position,
                                   std::optional<core::PointAdjustment> assignment,
-                                  const QString& reason);
+                                  const QString& reason,
+                                  std::optional<core::PointAdjustment> opened = std::nullopt);
 
-// The point-assignment editor's save, bound to the controller, the tournament and the list position
-// of the edited assignment (none for a new one). The controller must outlive the editor.
-standings::PointAssignmentSave
-boundPointAssignmentSave(WorkspaceController& controller, const QString& tournamentId, std::optional<int> position);
+// The point-assignment editor's save, bound to the controller, the tournament, the list position of
+// the edited assignment (none for a new one) and the assignment the editor opened with. The
+// controller must outlive the editor.
+standings::PointAssignmentSave boundPointAssignmentSave(WorkspaceController& controller,
+                                                        const QString& tournamentId,
+                                                        std::optional<int> position,
+                                                        std::optional<core::PointAdjustment> opened = std::nullopt);
 
 } // namespace bv::store

@@ -122,5 +122,31 @@ TEST_F(EntrantActionsTest, pointAssignmentsAreSavedReplacedAndRemovedThroughTheQ
     EXPECT_TRUE(listed().audit.back()["newAssignment"].is_null());
 }
 
+TEST_F(EntrantActionsTest, anEditorOpenedOnAnAssignmentThatChangedMeanwhileRefusesToSave)
+{
+    PointAdjustment first;
+    first.points = -1;
+    first.players = {3};
+    PointAdjustment second = first;
+    second.points = 2;
+    EXPECT_EQ(outcome(savePointAssignment(*m_controller, TournamentId, std::nullopt, first, QStringLiteral("A"))),
+              QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(savePointAssignment(*m_controller, TournamentId, std::nullopt, second, QStringLiteral("B"))),
+              QStringLiteral("<ok>"));
+    // An editor opens on the second assignment (position 1) and another removes the first.
+    const auto saveSecond = boundPointAssignmentSave(*m_controller, TournamentId, 1, second);
+    const auto removeFirst = boundPointAssignmentSave(*m_controller, TournamentId, 0, first);
+    EXPECT_EQ(outcome(removeFirst(std::nullopt, QStringLiteral("Withdrawn"))), QStringLiteral("<ok>"));
+    const QByteArray before = fileBytes();
+    PointAdjustment changed = second;
+    changed.points = 1.5;
+    EXPECT_EQ(outcome(saveSecond(changed, QStringLiteral("Typo"))), QStringLiteral("The point assignment no longer exists."));
+    // An editor of position 0 that opened on the first assignment finds the second there now.
+    EXPECT_EQ(outcome(removeFirst(std::nullopt, QStringLiteral("Again"))),
+              QStringLiteral("This point assignment has changed since you opened it. Reopen it and review your change."));
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(listed().pointAdjustments, QList<PointAdjustment>{second});
+}
+
 } // namespace
 } // namespace bv::store

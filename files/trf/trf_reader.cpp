@@ -13,6 +13,7 @@
 #include "files/trf/white_space.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -36,8 +37,17 @@ const QLatin1StringView BakuBoundaryPrefix("### Brevanto BakuBoundary: ");
     fail(QString::fromUtf8(message));
 }
 
+// TRF dates are YYYY/MM/DD; many programs write the day first (DD/MM/YYYY or DD.MM.YYYY), which
+// reads as the same calendar date. Any other text keeps its digits with dashes for slashes.
 QString dashedDate(const QString& slashed)
 {
+    static const QRegularExpression dayFirst(QStringLiteral("^([0-9]{2})[/.]([0-9]{2})[/.]([0-9]{4})$"));
+    if (const QRegularExpressionMatch match = dayFirst.match(slashed); match.hasMatch()) {
+        const QString iso = match.captured(3) + u'-' + match.captured(2) + u'-' + match.captured(1);
+        if (core::isIsoCalendarDate(iso)) {
+            return iso;
+        }
+    }
     QString date = slashed;
     return date.replace(u'/', u'-');
 }

@@ -404,6 +404,21 @@ TEST(TrfReader, secondPassSettlesColoursRoundsByesAndDates)
     const Tournament dated = importTrf(text(with(
         twoPlayers(), {"042 2001/03/01", "132" + QString(88, u' ') + "98/01/05" + QString(12, u' ') + "01/03/02"})));
     EXPECT_EQ(dated.roundDates, QStringList({"1998-01-05", "", "2001-03-02"}));
+
+    // Dates written day first, as many programs do, read as the same calendar dates; the round
+    // dates then take their century from them.
+    for (const auto& [written, read] : QList<QPair<const char*, const char*>>{{"2010/09/24", "2010-09-24"},
+                                                                             {"24/09/2010", "2010-09-24"},
+                                                                             {"24.09.2010", "2010-09-24"},
+                                                                             {"31/02/2010", "31-02-2010"}}) {
+        EXPECT_EQ(importTrf(text(with(twoPlayers(), {"042 " + QString::fromUtf8(written)}))).startDate,
+                  QString::fromUtf8(read))
+            << written;
+    }
+    const Tournament dayFirst = importTrf(
+        text(with(twoPlayers(), {"042 01/03/2001", "052 02.03.2001", "132" + QString(88, u' ') + "01/03/01"})));
+    EXPECT_EQ(dayFirst.endDate, QStringLiteral("2001-03-02"));
+    EXPECT_EQ(dayFirst.roundDates, QStringList({"2001-03-01"}));
 }
 
 TEST(TrfReader, accelerationIsRebuiltFromVirtualPoints)
@@ -474,6 +489,9 @@ TEST(TrfReader, aFileOfAnotherProgramReadsAsTheArbiterKeptIt)
     const Tournament t = importTrf(trf);
     EXPECT_EQ(t.name, QStringLiteral("XX Open Internacional de Gros"));
     EXPECT_EQ(t.federation, QStringLiteral("ESP"));
+    // Written day first ("24/09/2010"): the same calendar dates.
+    EXPECT_EQ(t.startDate, QStringLiteral("2010-09-24"));
+    EXPECT_EQ(t.endDate, QStringLiteral("2010-10-02"));
     EXPECT_EQ(t.plannedRounds, 9);
     EXPECT_EQ(t.players.size(), 52);
     EXPECT_EQ(t.system, QStringLiteral("dutch"));

@@ -56,11 +56,7 @@ QFont IconStatusBadge::labelFont() const
 
 QSize IconStatusBadge::sizeHint() const
 {
-    QSize size = textBox(labelFont(), m_label, 8, 2);
-    if (!m_icon.isEmpty()) {
-        size.rwidth() += 16;
-    }
-    return size + QSize(2, 2);
+    return iconStatusBadgeSize(m_label, m_icon);
 }
 
 QColor IconStatusBadge::fillColor() const
@@ -75,22 +71,42 @@ QColor IconStatusBadge::borderColor() const
 
 void IconStatusBadge::paintEvent(QPaintEvent*)
 {
-    const theme::WorkspaceTheme& t = themeOf();
-    const QColor ink = m_color ? *m_color : t.colors.foreground;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainter p(this);
+    paintIconStatusBadge(p, QRectF(rect()), m_label, m_icon, m_color);
+}
+
+QSize iconStatusBadgeSize(const QString& label, const QString& icon)
+{
+    QSize size = textBox(styled(themeOf().metrics.compactControls ? 12 : 11, 500), label, 8, 2);
+    if (!icon.isEmpty()) {
+        size.rwidth() += 16;
+    }
+    return size + QSize(2, 2);
+}
+
+void paintIconStatusBadge(QPainter& p,
+                          const QRectF& rect,
+                          const QString& label,
+                          const QString& icon,
+                          const std::optional<QColor>& color)
+{
+    const theme::WorkspaceTheme& t = themeOf();
+    const QColor ink = color ? *color : t.colors.foreground;
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(borderColor(), 1));
-    p.setBrush(fillColor());
+    p.setPen(QPen(color ? withAlpha(*color, 0.32) : t.colors.border, 1));
+    p.setBrush(color ? withAlpha(*color, 0.06) : QColor(Qt::transparent));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    qreal x = 9;
-    if (!m_icon.isEmpty()) {
-        paintIcon(p, QRectF(x, (height() - 12) / 2.0, 12, 12), m_icon, ink);
+    qreal x = rect.left() + 9;
+    if (!icon.isEmpty()) {
+        paintIcon(p, QRectF(x, rect.top() + (rect.height() - 12) / 2.0, 12, 12), icon, ink);
         x += 16;
     }
-    p.setFont(labelFont());
+    p.setFont(styled(t.metrics.compactControls ? 12 : 11, 500));
     p.setPen(ink);
-    p.drawText(QRectF(x, 0, width() - x - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    p.drawText(QRectF(x, rect.top(), rect.right() - x - 8, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.restore();
 }
 
 LabelBadge::LabelBadge(const QString& label, const QString& icon, QWidget* parent)

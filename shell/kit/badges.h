@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace bv::kit {
 
 // A pill with an optional icon: with a colour, filled at 6 % and bordered at 32 % of it; without,
@@ -40,6 +42,14 @@ private:
     QString m_icon;
     std::optional<QColor> m_color;
 };
+
+// The badge's size and look, for painting it where a widget per badge would not do (list delegates).
+QSize iconStatusBadgeSize(const QString& label, const QString& icon = {});
+void paintIconStatusBadge(QPainter& painter,
+                          const QRectF& rect,
+                          const QString& label,
+                          const QString& icon = {},
+                          const std::optional<QColor>& color = std::nullopt);
 
 // "Demo", "Open", "Completed" and the like: an uncoloured outlined badge.
 class LabelBadge final : public IconStatusBadge

@@ -186,7 +186,8 @@ void LabeledField::setError(const QString& error)
 
 QString LabeledField::error() const
 {
-    return m_error->isVisible() ? m_error->text() : QString();
+    // isHidden, not isVisible: a field on a page not shown yet still has its sentence.
+    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 void LabeledField::changeEvent(QEvent* event)

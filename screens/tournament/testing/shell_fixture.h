@@ -93,6 +93,9 @@ protected:
         }
         shell::ShellScreens screens;
         installRoundsScreens(screens);
+        if (installScreens) {
+            installScreens(screens);
+        }
         shell::ShellPlatform platform;
         platform.prefersDark = [] {
             return false;
@@ -156,6 +159,8 @@ protected:
     store::WorkspaceRepository m_repository;
     platform::MemorySecureStore m_secureStore;
     ScheduledEngine engine;
+    // More screens for the shell that start() opens.
+    std::function<void(shell::ShellScreens&)> installScreens;
     std::unique_ptr<store::WorkspaceController> controller;
     std::unique_ptr<shell::WorkspaceShell> shell;
 };

@@ -1,0 +1,14 @@
+#include "screens/tournament/import_file_dialogs.h"
+
+#include "platform/widget_file_dialogs.h"
+
+namespace bv::screens {
+
+FileDialogsFactory desktopFileDialogs()
+{
+    return [](QWidget* parent) -> std::shared_ptr<platform::FileDialogs> {
+        return std::make_shared<platform::WidgetFileDialogs>(parent);
+    };
+}
+
+} // namespace bv::screens

@@ -1,0 +1,105 @@
+#include "screens/tournament/standings_screens.h"
+
+#include "core/tournament.h"
+#include "files/cross_table_csv.h"
+#include "files/export_saving.h"
+#include "platform/widget_file_dialogs.h"
+#include "screens/tournament/cross_table_layout.h"
+#include "screens/tournament/cross_table_screen.h"
+#include "shell/shell_screens.h"
+#include "shell/workspace_shell.h"
+#include "store/workspace_controller.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPromise>
+
+namespace bv::screens {
+namespace {
+
+QFuture<void> failedWithCurrentException()
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.setException(std::current_exception());
+    promise.finish();
+    return promise.future();
+}
+
+FlagPainter shellFlags(shell::WorkspaceShell& shell)
+{
+    const std::function<QIcon(const QString&)> flag = shell.platform().flag;
+    // One icon per federation for the screen's life, not one flag file read per painted cell.
+    auto icons = std::make_shared<QHash<QString, QIcon>>();
+    return [flag, icons](QPainter& painter, const QRectF& box, const QString& federation) {
+        if (!flag || federation.isEmpty()) {
+            return;
+        }
+        auto found = icons->constFind(federation);
+        if (found == icons->constEnd()) {
+            found = icons->insert(federation, flag(federation));
+        }
+        if (!found->isNull()) {
+            found->paint(&painter, box.toRect());
+        }
+    };
+}
+
+// The dialogs of the options, else the desktop's over the shell; kept as long as the screen.
+std::shared_ptr<platform::FileDialogs> dialogsFor(const StandingsScreensOptions& options, shell::WorkspaceShell& shell)
+{
+    if (options.fileDialogs) {
+        return options.fileDialogs;
+    }
+    return std::make_shared<platform::WidgetFileDialogs>(&shell);
+}
+
+} // namespace
+
+QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDialogs& dialogs)
+{
+    QString csv;
+    QString name;
+    try {
+        const core::Tournament* tournament = shell.controller().selectedTournament();
+        if (tournament == nullptr) {
+            throw core::StateError(QStringLiteral("Select a tournament first."));
+        }
+        csv = files::buildCrossTableCsv(*tournament);
+        name = crossTableCsvFileName(*tournament);
+    } catch (...) {
+        return failedWithCurrentException();
+    }
+    // The saver makes the name safe: a tournament called "Open 1/2" must not name a folder.
+    return files::saveExportFile(dialogs, name, csv);
+}
+
+void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptions options)
+{
+    screens.setSection(shell::SectionScreen::crossTable,
+                       [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           const std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(options, shell);
+                           CrossTableScreen::Actions actions;
+                           actions.onCorrectResult = [&shell](qint64 round, const core::Game& game) {
+                               shell.pushRoute(QStringLiteral("/rounds/%1/boards/%2/correction")
+                                                   .arg(round)
+                                                   .arg(game.board));
+                           };
+                           actions.onSaveCsv = [&shell, dialogs] {
+                               return saveCrossTableCsv(shell, *dialogs);
+                           };
+                           actions.onOpenPlayer = [&shell](qint64 number) {
+                               shell.openSelectedTournamentPlayer(number);
+                           };
+                           actions.onSavePdf = options.saveCrossTablePdf;
+                           actions.onPrint = options.printCrossTable;
+                           actions.showMessage = [&shell](const QString& text) {
+                               shell.showMessage(text);
+                           };
+                           actions.flags = shellFlags(shell);
+                           return new CrossTableScreen(shell.controller(), std::move(actions));
+                       });
+}
+
+} // namespace bv::screens

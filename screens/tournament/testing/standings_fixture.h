@@ -1,0 +1,193 @@
+#pragma once
+
+#include "core/tournament.h"
+#include "platform/fake/fake_file_dialogs.h"
+#include "platform/memory_secure_store.h"
+#include "screens/tournament/standings_screens.h"
+#include "shell/account/ticker.h"
+#include "shell/kit/icons.h"
+#include "shell/shell_screens.h"
+#include "shell/theme/display_settings.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_shell.h"
+#include "store/document_db.h"
+#include "store/testing/event_loop_waits.h"
+#include "store/workspace_controller.h"
+#include "store/workspace_repository.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bv::screens::testing {
+
+inline core::Game game(qint64 board, qint64 white, qint64 black, core::GameResult result)
+{
+    core::Game g;
+    g.board = board;
+    g.white = white;
+    g.black = black;
+    g.result = result;
+    return g;
+}
+
+inline core::Round round(qint64 number, QList<core::Game> games, bool published = true)
+{
+    core::Round r;
+    r.number = number;
+    r.games = std::move(games);
+    r.published = published;
+    return r;
+}
+
+// Five entrants (the fifth unrated) and three rounds: two published, with a bye each, and the draft
+// of round 3, in which player 5 is not paired. Tie-breaks "BH" and "ARO" (left out: an unrated
+// entrant). Points: #1 2, #5 1½, #3 1½, #2 ½, #4 ½.
+inline core::Tournament smallTournament()
+{
+    using core::GameResult;
+    core::Tournament t(QStringLiteral("Kecskemét Open"));
+    t.plannedRounds = 5;
+    t.tieBreaks = {QStringLiteral("BH"), QStringLiteral("ARO")};
+    const QList<std::pair<const char*, int>> field{{"Anna Kovács", 2100},
+                                                   {"Béla Nagy", 2050},
+                                                   {"Csaba Tóth", 2000},
+                                                   {"Dóra Szabó", 1950},
+                                                   {"Emil Varga", 0}};
+    for (int j = 0; j < int(field.size()); ++j) {
+        core::TournamentPlayer player(QString::fromUtf8(field[j].first), j + 1);
+        player.rating = field[j].second;
+        player.federation = QStringLiteral("HUN");
+        player.fideId = QStringLiteral("70000%1").arg(j + 1);
+        t.players.append(player);
+    }
+    t.players[0].title = QStringLiteral("WFM");
+    t.rounds = {
+        round(1, {game(1, 1, 2, GameResult::white), game(2, 3, 4, GameResult::draw), game(3, 5, 0, GameResult::bye)}),
+        round(2, {game(1, 4, 1, GameResult::black), game(2, 5, 2, GameResult::draw), game(3, 3, 0, GameResult::bye)}),
+        round(3, {game(1, 1, 3, GameResult::pending), game(2, 2, 4, GameResult::pending)}, false),
+    };
+    return t;
+}
+
+// Test seam: the workspace shell with the standings screens over a real controller and database,
+// fake file dialogs and no animations.
+class StandingsFixture : public ::testing::Test
+{
+protected:
+    StandingsFixture()
+        : m_db(store::DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
+        , m_repository(*m_db)
+        , dialogs(std::make_shared<platform::FakeFileDialogs>())
+    {
+        kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+        theme::DisplaySettings::instance().setReduceMotion(true);
+    }
+
+    ~StandingsFixture() override
+    {
+        shell.reset();
+        controller.reset();
+    }
+
+    // Stores the tournaments, selects the first and opens the shell on the section.
+    void start(QList<core::Tournament> tournaments, int section, QSize size = QSize(1280, 800))
+    {
+        if (!tournaments.isEmpty()) {
+            m_repository.saveTournaments(tournaments);
+        }
+        controller = std::make_unique<store::WorkspaceController>(
+            m_repository, m_secureStore, QStringLiteral("https://service.example"));
+        ASSERT_TRUE(store::testing::waitFor(controller->loadState()));
+        if (!tournaments.isEmpty()) {
+            controller->selectTournament(tournaments.first().id);
+            controller->setSection(section);
+        }
+        shell::ShellScreens screens;
+        StandingsScreensOptions options;
+        options.fileDialogs = dialogs;
+        options.saveCrossTablePdf = reportAction;
+        options.printCrossTable = reportAction;
+        options.saveStandingsPdf = reportAction;
+        options.printStandings = reportAction;
+        installStandingsScreens(screens, options);
+        shell::ShellPlatform platform;
+        platform.prefersDark = [] {
+            return false;
+        };
+        platform.reduceMotion = [] {
+            return true;
+        };
+        platform.openUrl = [](const QUrl&) {
+            return true;
+        };
+        shell::WorkspaceShell::Options shellOptions;
+        shellOptions.tickers = [] {
+            return std::make_unique<shell::account::ManualTicker>();
+        };
+        shellOptions.refreshAfterFirstFrame = false;
+        shell = std::make_unique<shell::WorkspaceShell>(*controller, screens, platform, shellOptions);
+        shell->resize(size);
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        QTest::qWait(20);
+    }
+
+    // The visible widget of that name (the first found), or null.
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* widget : shell->findChildren<T*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    void click(QWidget* widget) const
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // Clicks the visible widget of that name, then lets queued rebuilds run.
+    void click(const QString& name) const
+    {
+        QWidget* widget = find(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        click(widget);
+        QTest::qWait(5);
+    }
+
+    template <typename Condition>
+    bool settle(Condition condition) const
+    {
+        return store::testing::spinUntil(condition, 5000);
+    }
+
+    const core::Tournament& listed() const { return *controller->selectedTournament(); }
+
+    // Changes the stored tournament the way another screen or a synchronization would.
+    void changeStored(std::function<void(core::Tournament&)> change)
+    {
+        ASSERT_EQ(store::testing::outcome(controller->updateTournament(change, listed().id, false)),
+                  QStringLiteral("<ok>"));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<store::DocumentDb> m_db;
+    store::WorkspaceRepository m_repository;
+    platform::MemorySecureStore m_secureStore;
+    std::shared_ptr<platform::FakeFileDialogs> dialogs;
+    // The reports' PDF and print: none by default; a test sets one before start().
+    std::function<QFuture<void>(const core::Tournament&)> reportAction;
+    std::unique_ptr<store::WorkspaceController> controller;
+    std::unique_ptr<shell::WorkspaceShell> shell;
+};
+
+} // namespace bv::screens::testing

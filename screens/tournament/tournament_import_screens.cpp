@@ -1,0 +1,62 @@
+#include "screens/tournament/tournament_import_screens.h"
+
+#include "screens/tournament/tournament_import_page.h"
+#include "shell/shell_screens.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_shell.h"
+
+#include <QPointer>
+
+namespace bv::screens {
+
+QString tournamentImportPath()
+{
+    return QStringLiteral("/tournaments/import");
+}
+
+TournamentImportPage* createTournamentImportPage(shell::WorkspaceShell& shell, TournamentImportState::Seams seams)
+{
+    auto* page = new TournamentImportPage(shell.controller(), std::move(seams));
+    QPointer<TournamentImportPage> guard(page);
+    QObject::connect(page, &TournamentImportPage::finished, &shell, [&shell, guard](const QVariant& result) {
+        if (guard && !guard->state().isBusy()) {
+            shell.closePage(guard, result);
+        }
+    });
+    return page;
+}
+
+QFuture<void> openTournamentImport(shell::WorkspaceShell& shell, TournamentImportState::Seams seams)
+{
+    QPointer<shell::WorkspaceShell> guard(&shell);
+    return shell.pushPage(tournamentImportPath(), createTournamentImportPage(shell, std::move(seams)))
+        .then(&shell, [guard](QFuture<QVariant> closed) {
+            // Closed by the back control or "Done": the future holds no result at all.
+            if (!guard || closed.resultCount() == 0) {
+                return;
+            }
+            const QString id = closed.result().toString();
+            if (id.isEmpty()) {
+                return;
+            }
+            guard->controller().selectExistingTournament(id);
+            guard->selectSection(shell::section::Overview);
+        });
+}
+
+void installTournamentImportScreens(shell::ShellScreens& screens, FileDialogsFactory dialogs)
+{
+    const auto seamsFor = [dialogs](shell::WorkspaceShell& shell) {
+        TournamentImportState::Seams seams;
+        seams.dialogs = dialogs(&shell);
+        return seams;
+    };
+    screens.setPage(tournamentImportPath(), [seamsFor](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+        return createTournamentImportPage(shell, seamsFor(shell));
+    });
+    screens.importTournament = [seamsFor](shell::WorkspaceShell& shell) {
+        return openTournamentImport(shell, seamsFor(shell));
+    };
+}
+
+} // namespace bv::screens

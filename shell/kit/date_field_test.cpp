@@ -1,0 +1,283 @@
+#include "shell/kit/date_field.h"
+
+#include "shell/kit/date_time_field.h"
+#include "shell/kit/fields.h"
+#include "shell/kit/form.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace bv::kit {
+namespace {
+
+class DateFieldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theme::DisplaySettings::instance().setReduceMotion(true);
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          theme::buildWorkspaceTheme(theme::Brightness::light));
+    }
+    void TearDown() override { theme::setCurrentTheme(std::nullopt); }
+
+    // A field in its own window, shown.
+    std::unique_ptr<DateField> show(DateField::Options options)
+    {
+        if (!options.today) {
+            options.today = [] {
+                return QDate(2025, 3, 14);
+            };
+        }
+        auto field = std::make_unique<DateField>(std::move(options));
+        field->resize(360, 80);
+        field->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(field.get()));
+        return field;
+    }
+
+    static QString message(const Validation& validation) { return validation.value_or(QStringLiteral("<valid>")); }
+};
+
+TEST_F(DateFieldTest, datesAreCheckedInOrderAgainstTheBounds)
+{
+    struct Case
+    {
+        QString text;
+        bool required;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), false, QStringLiteral("<valid>")},
+        {QStringLiteral("   "), true, QStringLiteral("Required")},
+        {QStringLiteral("2025-02-30"), false, QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("2025-2-3"), false, QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("3 March"), true, QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("1799-12-31"), false, QStringLiteral("Choose 1800-01-01 or later.")},
+        {QStringLiteral("1800-01-01"), false, QStringLiteral("<valid>")},
+        {QStringLiteral("2199-12-31"), false, QStringLiteral("<valid>")},
+        {QStringLiteral("2200-01-01"), false, QStringLiteral("Choose 2199-12-31 or earlier.")},
+        {QStringLiteral("  2024-02-29 "), true, QStringLiteral("<valid>")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(message(validateDateText(c.text, c.required)), c.expected) << c.text.toStdString();
+    }
+    // The extra check runs only after the built-in ones have passed.
+    const auto extra = [](const QString&) -> Validation {
+        return QStringLiteral("extra");
+    };
+    EXPECT_EQ(message(validateDateText(QStringLiteral("2025-02-30"), false, earliestFieldDate(), latestFieldDate(), extra)),
+              QStringLiteral("Enter a valid date: YYYY-MM-DD."));
+    EXPECT_EQ(message(validateDateText(QStringLiteral("2025-02-28"), false, earliestFieldDate(), latestFieldDate(), extra)),
+              QStringLiteral("extra"));
+    EXPECT_EQ(message(validateDateText(QStringLiteral("2025-03-10"), false, QDate(2025, 3, 1), QDate(2025, 3, 9))),
+              QStringLiteral("Choose 2025-03-09 or earlier."));
+}
+
+TEST_F(DateFieldTest, theCalendarStartsOnTheTypedDateOrTheInitialDateWithinTheBounds)
+{
+    const QDate today(2025, 3, 14);
+    EXPECT_EQ(initialCalendarDate(QStringLiteral(" 2021-06-05 "), QDate(2020, 1, 1), today), QDate(2021, 6, 5));
+    EXPECT_EQ(initialCalendarDate(QStringLiteral("2021-06-31"), QDate(2020, 1, 1), today), QDate(2020, 1, 1));
+    EXPECT_EQ(initialCalendarDate(QString(), std::nullopt, today), today);
+    EXPECT_EQ(initialCalendarDate(QString(), std::nullopt, today, QDate(2025, 4, 1), QDate(2025, 5, 1)),
+              QDate(2025, 4, 1));
+    EXPECT_EQ(initialCalendarDate(QStringLiteral("2030-01-01"), std::nullopt, today, QDate(2025, 4, 1), QDate(2025, 5, 1)),
+              QDate(2025, 5, 1));
+}
+
+TEST_F(DateFieldTest, typedAndPickedDatesReachTheFormAlike)
+{
+    QStringList changes;
+    QString saved = QStringLiteral("<none>");
+    DateField::Options options;
+    options.label = QStringLiteral("Start date");
+    options.value = QString();
+    options.onChanged = [&](const QString& text) { changes.append(text); };
+    options.onSaved = [&](const QString& text) { saved = text; };
+    auto field = show(options);
+    Form form;
+    field->addTo(form);
+
+    QLineEdit* input = field->input();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->objectName(), QStringLiteral("Start date"));
+    QTest::keyClicks(input, QStringLiteral(" 2025-05-02 "));
+    EXPECT_EQ(changes.last(), QStringLiteral(" 2025-05-02 "));
+    EXPECT_TRUE(form.validate());
+    form.save();
+    EXPECT_EQ(saved, QStringLiteral("2025-05-02"));
+
+    // The calendar opens on the typed day; a picked day is committed as the same text.
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+    ASSERT_TRUE(field->isCalendarOpen());
+    EXPECT_EQ(field->calendar()->selectedDate(), QDate(2025, 5, 2));
+    field->calendar()->setSelectedDate(QDate(2025, 5, 9));
+    ASSERT_EQ(field->pickedDate(), QDate(2025, 5, 9));
+    auto* set = field->findChild<QPushButton*>(QStringLiteral("set-date"));
+    ASSERT_NE(set, nullptr);
+    QTest::mouseClick(set, Qt::LeftButton);
+    EXPECT_FALSE(field->isCalendarOpen());
+    EXPECT_EQ(input->text(), QStringLiteral("2025-05-09"));
+    EXPECT_EQ(changes.last(), QStringLiteral("2025-05-09"));
+    form.save();
+    EXPECT_EQ(saved, QStringLiteral("2025-05-09"));
+
+    // "Clear date" empties the field and reports the empty text.
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+    auto* clear = field->findChild<QPushButton*>(QStringLiteral("clear-date"));
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(input->text(), QString());
+    EXPECT_EQ(changes.last(), QString());
+}
+
+TEST_F(DateFieldTest, setDateWithoutPickingEntersTheStartDay)
+{
+    DateField::Options options;
+    options.label = QStringLiteral("Round 1 date");
+    options.required = true;
+    options.initialDate = QDate(1750, 1, 1);
+    auto field = show(options);
+    field->openCalendar();
+    // A required field offers no "Clear date"; the initial day is clamped to the first allowed.
+    EXPECT_EQ(field->findChild<QPushButton*>(QStringLiteral("clear-date")), nullptr);
+    field->setPickedDate();
+    EXPECT_EQ(field->text(), QStringLiteral("1800-01-01"));
+    EXPECT_FALSE(field->validate());
+
+    field->input()->clear();
+    EXPECT_EQ(field->validate(), QStringLiteral("Required"));
+}
+
+TEST_F(DateFieldTest, aReadOnlyFieldShowsItsTextWithoutCalendarAndNeverWrites)
+{
+    QString saved = QStringLiteral("<none>");
+    DateField::Options options;
+    options.label = QStringLiteral("End date");
+    options.value = QStringLiteral("2025-01-09");
+    options.enabled = false;
+    options.onSaved = [&](const QString& text) { saved = text; };
+    auto field = show(options);
+    EXPECT_EQ(field->input(), nullptr);
+    EXPECT_EQ(field->calendarButton(), nullptr);
+    auto* readOnly = field->findChild<KitReadOnlyField*>();
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(readOnly->shownValue(), QStringLiteral("2025-01-09"));
+    Form form;
+    field->addTo(form);
+    EXPECT_TRUE(form.validate());
+    form.save();
+    EXPECT_EQ(saved, QStringLiteral("<none>"));
+}
+
+TEST_F(DateFieldTest, theDateTimeStateSplitsAndRejoinsItsValue)
+{
+    struct Case
+    {
+        QString value;
+        QString date;
+        QString time;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2025-03-01T14:30"), QStringLiteral("2025-03-01"), QStringLiteral("14:30")},
+        {QStringLiteral("2025-03-01"), QStringLiteral("2025-03-01"), QString()},
+        {QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        const DateTimeFieldState state(c.value);
+        EXPECT_EQ(state.dateText, c.date);
+        EXPECT_EQ(state.timeText, c.time);
+        EXPECT_EQ(state.combinedValue(), c.value.contains(u'T') || c.value.isEmpty() ? c.value : c.value + u'T');
+    }
+
+    // The chooser opens on the typed time, clamped, with 9:00 for what is no number.
+    struct Chooser
+    {
+        QString typed;
+        int hour;
+        int minute;
+    };
+    const Chooser choosers[] = {
+        {QString(), 9, 0},
+        {QStringLiteral("7:5"), 7, 5},
+        {QStringLiteral("25:70"), 23, 59},
+        {QStringLiteral("17:45"), 17, 45},
+        {QStringLiteral("noon"), 9, 0},
+        {QStringLiteral("-3:-1"), 0, 0},
+    };
+    for (const Chooser& c : choosers) {
+        DateTimeFieldState state{QString()};
+        state.timeText = c.typed;
+        state.openChooser();
+        EXPECT_EQ(state.hour, c.hour) << c.typed.toStdString();
+        EXPECT_EQ(state.minute, c.minute) << c.typed.toStdString();
+        EXPECT_EQ(state.resetCounter, 1);
+    }
+
+    EXPECT_EQ(validateTimeText(QStringLiteral(" 09:30 "), QString()), std::nullopt);
+    EXPECT_EQ(validateTimeText(QStringLiteral("9:30"), QString()), QStringLiteral("Use a time from 00:00 to 23:59."));
+    EXPECT_EQ(validateTimeText(QStringLiteral("24:00"), QString()), QStringLiteral("Use a time from 00:00 to 23:59."));
+    EXPECT_EQ(validateTimeText(QString(), QStringLiteral("2025-03-01")), QStringLiteral("Choose a time."));
+}
+
+TEST_F(DateFieldTest, aDateTimeFieldNeverSavesAHalfValue)
+{
+    QString saved = QStringLiteral("<none>");
+    DateTimeField::Options options;
+    options.label = QStringLiteral("Round 3");
+    options.value = QStringLiteral("2025-03-01T09:30");
+    options.roundNumber = 3;
+    options.onSaved = [&](const QString& text) { saved = text; };
+    DateTimeField field(options);
+    field.resize(700, 120);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    Form form;
+    field.addTo(form);
+    EXPECT_EQ(field.clearButton()->toolTip(), QStringLiteral("Clear round 3"));
+    ASSERT_TRUE(form.validate());
+    form.save();
+    EXPECT_EQ(saved, QStringLiteral("2025-03-01T09:30"));
+
+    // A time without a date makes the date required.
+    field.dateField()->input()->selectAll();
+    QTest::keyClick(field.dateField()->input(), Qt::Key_Backspace);
+    EXPECT_EQ(field.state().dateText, QString());
+    EXPECT_FALSE(form.validateAndRevealFirstError());
+    EXPECT_EQ(field.validate(), QStringLiteral("Required"));
+
+    // The chooser writes two digits each; clearing empties both parts and disables the button.
+    field.timeInput()->selectAll();
+    QTest::keyClick(field.timeInput(), Qt::Key_Backspace);
+    field.toggleChooser();
+    ASSERT_TRUE(field.isChooserOpen());
+    EXPECT_EQ(field.hourChooser()->currentIndex(), 9);
+    field.hourChooser()->setCurrentIndex(17);
+    field.minuteChooser()->setCurrentIndex(5);
+    field.setChosenTime();
+    EXPECT_EQ(field.timeInput()->text(), QStringLiteral("17:05"));
+
+    QTest::mouseClick(field.clearButton(), Qt::LeftButton);
+    EXPECT_EQ(field.timeInput()->text(), QString());
+    EXPECT_EQ(field.dateField()->text(), QString());
+    EXPECT_EQ(field.dateField()->input()->objectName(), QStringLiteral("date-2"));
+    EXPECT_FALSE(field.clearButton()->isEnabled());
+    ASSERT_TRUE(form.validate());
+    form.save();
+    EXPECT_EQ(saved, QString());
+}
+
+} // namespace
+} // namespace bv::kit
