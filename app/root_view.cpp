@@ -8,7 +8,9 @@
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
+#include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
+#include "players/fide/screens/fide_screens.h"
 #include "players/players_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
@@ -21,16 +23,19 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/font_assets.h"
 #include "shell/theme/theme_controller.h"
+#include "shell/user_manual_page.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -96,6 +101,21 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The players library's triggers of the daily check of FIDE-linked players, as the shell drives them.
+class LinkedFideChecks final : public shell::LinkedPlayerChecks
+{
+public:
+    explicit LinkedFideChecks(store::WorkspaceController& controller)
+        : m_triggers(controller)
+    {
+    }
+    void onFirstFrame() override { m_triggers.onFirstFrame(); }
+    void setForeground(bool foreground) override { m_triggers.setForeground(foreground); }
+
+private:
+    players::fide::LinkedFideCheckTriggers m_triggers;
+};
+
 // The screens the shell shows; each screen library adds its own here as it arrives.
 shell::ShellScreens workspaceScreens()
 {
@@ -107,10 +127,20 @@ shell::ShellScreens workspaceScreens()
         return summary;
     });
     screens::installRoundsScreens(screens);
-    players::installPlayersScreens(screens);
     screens::installStandingsScreens(screens);
     screens::installTournamentImportScreens(screens);
     screens::installExportTiles(screens);
+    players::fide::installFideScreens(screens);
+    // The player screens after the FIDE screens: their library section replaces the FIDE-only one,
+    // and the FIDE search, player page and linking plug into them.
+    players::PlayersScreensOptions playerScreens;
+    playerScreens.fide.searchPanel = [](shell::WorkspaceShell& shell, const QSet<QString>&) -> QWidget* {
+        return players::fide::createFideDatabaseTab(shell);
+    };
+    playerScreens.fide.pickFidePlayer = [](shell::WorkspaceShell& shell, const QString& query) {
+        return players::fide::openFindFidePlayerPage(shell, query);
+    };
+    players::installPlayersScreens(screens, std::move(playerScreens));
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {
@@ -118,6 +148,9 @@ shell::ShellScreens workspaceScreens()
         });
         return page;
     });
+    screens.linkedPlayerChecks = [](store::WorkspaceController& controller) -> std::unique_ptr<shell::LinkedPlayerChecks> {
+        return std::make_unique<LinkedFideChecks>(controller);
+    };
     return screens;
 }
 
@@ -140,6 +173,17 @@ shell::ShellPlatform shellPlatform(const StartupOptions& options)
         return shell::federationFlagIcon(assets, federation);
     };
     platform.websiteAddress = options.websiteAddress;
+    platform.copyText = [](const QString& text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            return false;
+        }
+        clipboard->setText(text);
+        return clipboard->text() == text;
+    };
+    platform.readAsset = [assets](const QString& key) {
+        return shell::readAssetFile(assets, key);
+    };
     return platform;
 }
 

@@ -168,6 +168,7 @@ void storeFiftyGroups(benchmark::State& state)
         }
     }
 }
-BENCHMARK(storeFiftyGroups)->Unit(benchmark::kMillisecond);
+// The store runs on worker threads: the CPU column counts the whole process.
+BENCHMARK(storeFiftyGroups)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             wizard->state().goToStep(step);
         });
     });
-    QTimer::singleShot(900, [view, out] {
+    QTimer::singleShot(2000, [view, out] {
         view->grab().save(out);
         QApplication::quit();
     });

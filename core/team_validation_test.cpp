@@ -3,10 +3,13 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/tournament.h"
+#include "core/tournament_validation.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace bv::core;
 
@@ -653,4 +656,63 @@ TEST(TeamValidation, roundIncompleteUntilPublishedAndDecided)
     EXPECT_TRUE(isTeamRoundIncomplete(published));
     published.matches = {TeamMatch(1, 0, {}, QStringLiteral("U"))};
     EXPECT_FALSE(isTeamRoundIncomplete(published));
+}
+
+// The player rounds stored with a team tournament must equal the ones its team rounds derive, in
+// every field the stored form holds, and a document read back from its stored form compares alike.
+TEST(TeamValidation, storedPlayerRoundsMustEqualTheDerivedOnesInEveryStoredField)
+{
+    const Tournament valid = teamTournament();
+    EXPECT_EQ(refusal([&] { validateTournament(valid); }), "");
+    EXPECT_EQ(refusal([&] { validateTournament(Tournament::fromJson(valid.toJson())); }), "");
+
+    const std::string disagree = "Team matches and the derived player rounds disagree.";
+    const std::vector<std::pair<const char*, std::function<void(Tournament&)>>> cases = {
+        {"a manual round",
+         [](Tournament& t) {
+             t.rounds[0].manual = true;
+         }},
+        {"an empty Baku group",
+         [](Tournament& t) {
+             t.rounds[0].acceleratedPlayers = QList<qint64>{};
+         }},
+        {"a correction revision",
+         [](Tournament& t) {
+             t.rounds[1].correctionRevision = 0;
+         }},
+        {"an unrated board",
+         [](Tournament& t) {
+             t.rounds[0].games[0].rated = false;
+         }},
+        {"another result",
+         [](Tournament& t) {
+             t.rounds[0].games[4].result = GameResult::whiteHalf;
+         }},
+        {"a board number",
+         [](Tournament& t) {
+             t.rounds[0].games[1].board = 9;
+         }},
+        {"two boards swapped",
+         [](Tournament& t) {
+             std::swap(t.rounds[0].games[0], t.rounds[0].games[1]);
+         }},
+        {"a missing absence",
+         [](Tournament& t) {
+             t.rounds[0].games.removeLast();
+         }},
+        {"a missing round",
+         [](Tournament& t) {
+             t.rounds.removeLast();
+         }},
+        {"a published draft",
+         [](Tournament& t) {
+             t.rounds[1].published = true;
+         }},
+    };
+    for (const auto& [label, change] : cases) {
+        Tournament changed = valid;
+        change(changed);
+        EXPECT_EQ(refusal([&] { validateTournament(changed); }), disagree) << label;
+        EXPECT_EQ(refusal([&] { validateTournament(Tournament::fromJson(changed.toJson())); }), disagree) << label;
+    }
 }

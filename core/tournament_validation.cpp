@@ -313,22 +313,14 @@ void validateIndividualRounds(const Tournament& tournament, const NumberSet& reg
     }
 }
 
-QString roundsText(const QList<Round>& rounds)
-{
-    Json array = Json::array();
-    for (const Round& round : rounds) {
-        array.push_back(round.toJson());
-    }
-    return toQString(array.dump());
-}
-
 void validateTeamTournament(const Tournament& tournament)
 {
     validateTeamCompetition(tournament);
-    Tournament derived = tournament.deepCopy();
+    // The player rounds depend only on the team rounds and the player numbers, which a plain copy
+    // shares; Round's equality compares every field the stored form holds.
+    Tournament derived = tournament;
     rebuildIndividualRounds(derived);
-    require(roundsText(tournament.rounds) == roundsText(derived.rounds),
-            "Team matches and the derived player rounds disagree.");
+    require(tournament.rounds == derived.rounds, "Team matches and the derived player rounds disagree.");
     if (tournament.finished) {
         require(std::none_of(
                     tournament.teamEvent->rounds.cbegin(), tournament.teamEvent->rounds.cend(), isTeamRoundIncomplete),

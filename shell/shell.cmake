@@ -2,10 +2,17 @@
 # and the shell window with its navigation, page stack, palette and account pages.
 bv_add_library(shell
     SOURCES
+        appearance_code.cpp
+        appearance_code_dialog.cpp
+        appearance_page.cpp
+        appearance_page_state.cpp
+        appearance_preview.cpp
         eliding_label.cpp
         empty_page.cpp
         fide_mode_badge.cpp
         page_stack.cpp
+        settings_screen.cpp
+        settings_sync_card.cpp
         shell_actions.cpp
         shell_icons.cpp
         shell_refresh.cpp
@@ -14,6 +21,9 @@ bv_add_library(shell
         snackbar.cpp
         sync_status.cpp
         sync_status_button.cpp
+        tournament_switcher_item.cpp
+        user_manual.cpp
+        user_manual_page.cpp
         workspace_layout.cpp
         workspace_routes.cpp
         workspace_shell.cpp
@@ -25,6 +35,8 @@ bv_add_library(shell
         bv_shell_theme
         bv_shell_kit
         Qt6::Widgets
+    PRIVATE_LINKS
+        Qt6::Concurrent
 )
 
 # The icons the shell uses beyond the theme's list, copied like the theme's from the npm package.
@@ -55,10 +67,14 @@ add_dependencies(bv_shell bv_shell_icons)
 
 bv_add_tests(shell GUI
     SOURCES
+        appearance_code_test.cpp
         fide_mode_badge_test.cpp
+        settings_sync_card_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
+        tournament_switcher_item_test.cpp
+        user_manual_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
         workspace_shell_test.cpp

@@ -21,7 +21,12 @@ void ShellRefresh::start()
     if (m_disposed) {
         return;
     }
-    refresh();
+    if (m_hooks.firstFrame) {
+        m_hooks.firstFrame();
+    }
+    if (m_hooks.restoreSessionAndSync) {
+        m_hooks.restoreSessionAndSync();
+    }
     m_ticker->start(std::chrono::hours(1), [this] {
         onHourlyTick();
     });
@@ -32,15 +37,26 @@ void ShellRefresh::onHourlyTick()
     if (m_disposed || !m_hooks.isForeground || !m_hooks.isForeground()) {
         return;
     }
-    refresh();
+    if (m_hooks.restoreSessionAndSync) {
+        m_hooks.restoreSessionAndSync();
+    }
 }
 
 void ShellRefresh::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (m_disposed || state != Qt::ApplicationActive) {
+    if (m_disposed) {
         return;
     }
-    refresh();
+    const bool foreground = state == Qt::ApplicationActive;
+    if (m_hooks.foregroundChanged) {
+        m_hooks.foregroundChanged(foreground);
+    }
+    if (!foreground) {
+        return;
+    }
+    if (m_hooks.restoreSessionAndSync) {
+        m_hooks.restoreSessionAndSync();
+    }
     if (m_hooks.reportActivity) {
         m_hooks.reportActivity();
     }
@@ -50,16 +66,6 @@ void ShellRefresh::dispose()
 {
     m_disposed = true;
     m_ticker->stop();
-}
-
-void ShellRefresh::refresh()
-{
-    if (m_hooks.checkLinkedFidePlayers) {
-        m_hooks.checkLinkedFidePlayers();
-    }
-    if (m_hooks.restoreSessionAndSync) {
-        m_hooks.restoreSessionAndSync();
-    }
 }
 
 } // namespace bv::shell

@@ -10,9 +10,10 @@
 namespace bv::shell {
 
 // The shell's timing rules: after the first frame, every hour while the application is in the
-// foreground, and on every return to the foreground, it starts the check of FIDE-linked players and
-// restores the session (synchronizing when one was restored); a return to the foreground also reports
-// account activity. The timer is a seam, so tests fire the hour by hand.
+// foreground, and on every return to the foreground, it restores the session (synchronizing when
+// one was restored). The check of FIDE-linked players is told of the first frame and of every
+// change of the foreground (it keeps its own hour), before the restore; a return to the foreground
+// also reports account activity, after it. The timer is a seam, so tests fire the hour by hand.
 class ShellRefresh final : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,9 @@ class ShellRefresh final : public QObject
 public:
     struct Hooks
     {
-        std::function<void()> checkLinkedFidePlayers;
+        // The check of FIDE-linked players: the first frame, and the foreground coming and going.
+        std::function<void()> firstFrame;
+        std::function<void(bool foreground)> foregroundChanged;
         std::function<void()> restoreSessionAndSync;
         std::function<void()> reportActivity;
         // True while the application is in the foreground (resumed).
@@ -34,7 +37,7 @@ public:
     void start();
     // One hour passed.
     void onHourlyTick();
-    // The application's state changed; only the return to the foreground acts.
+    // The application's state changed; only the return to the foreground restores and reports.
     void onApplicationStateChanged(Qt::ApplicationState state);
     // Stops the timer and every later reaction.
     void dispose();
@@ -42,8 +45,6 @@ public:
     bool isTimerActive() const { return m_ticker->isActive(); }
 
 private:
-    void refresh();
-
     Hooks m_hooks;
     std::unique_ptr<account::Ticker> m_ticker;
     bool m_disposed = false;

@@ -7,7 +7,9 @@ namespace {
 
 struct Counts
 {
-    int checks = 0;
+    int firstFrames = 0;
+    int resumes = 0;
+    int leaves = 0;
     int restores = 0;
     int reports = 0;
     bool foreground = true;
@@ -18,7 +20,8 @@ std::unique_ptr<ShellRefresh> makeRefresh(Counts& counts, account::ManualTicker*
     auto manual = std::make_unique<account::ManualTicker>();
     ticker = manual.get();
     ShellRefresh::Hooks hooks;
-    hooks.checkLinkedFidePlayers = [&counts] { ++counts.checks; };
+    hooks.firstFrame = [&counts] { ++counts.firstFrames; };
+    hooks.foregroundChanged = [&counts](bool foreground) { ++(foreground ? counts.resumes : counts.leaves); };
     hooks.restoreSessionAndSync = [&counts] { ++counts.restores; };
     hooks.reportActivity = [&counts] { ++counts.reports; };
     hooks.isForeground = [&counts] { return counts.foreground; };
@@ -30,22 +33,22 @@ TEST(ShellRefresh, firstFrameThenHourlyWhileInTheForeground)
     Counts counts;
     account::ManualTicker* ticker = nullptr;
     auto refresh = makeRefresh(counts, ticker);
-    EXPECT_EQ(counts.checks, 0);
+    EXPECT_EQ(counts.firstFrames, 0);
     refresh->start();
-    EXPECT_EQ(counts.checks, 1);
+    EXPECT_EQ(counts.firstFrames, 1);
     EXPECT_EQ(counts.restores, 1);
     EXPECT_EQ(ticker->interval(), std::chrono::hours(1));
     EXPECT_TRUE(refresh->isTimerActive());
 
     ticker->fire();
-    EXPECT_EQ(counts.checks, 2);
     EXPECT_EQ(counts.restores, 2);
     EXPECT_EQ(counts.reports, 0);
+    EXPECT_EQ(counts.firstFrames, 1);
 
     // In the background the hour passes without a refresh.
     counts.foreground = false;
     ticker->fire();
-    EXPECT_EQ(counts.checks, 2);
+    EXPECT_EQ(counts.restores, 2);
 }
 
 TEST(ShellRefresh, returnToTheForegroundRefreshesAndReportsActivity)
@@ -57,9 +60,11 @@ TEST(ShellRefresh, returnToTheForegroundRefreshesAndReportsActivity)
     for (const auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended}) {
         refresh->onApplicationStateChanged(state);
     }
-    EXPECT_EQ(counts.checks, 1);
+    EXPECT_EQ(counts.leaves, 3);
+    EXPECT_EQ(counts.restores, 1);
+    EXPECT_EQ(counts.reports, 0);
     refresh->onApplicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(counts.checks, 2);
+    EXPECT_EQ(counts.resumes, 1);
     EXPECT_EQ(counts.restores, 2);
     EXPECT_EQ(counts.reports, 1);
 
@@ -67,7 +72,8 @@ TEST(ShellRefresh, returnToTheForegroundRefreshesAndReportsActivity)
     EXPECT_FALSE(refresh->isTimerActive());
     refresh->onApplicationStateChanged(Qt::ApplicationActive);
     ticker->fire();
-    EXPECT_EQ(counts.checks, 2);
+    EXPECT_EQ(counts.resumes, 1);
+    EXPECT_EQ(counts.restores, 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "shell/workspace_layout.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QHash>
 #include <QIcon>
@@ -10,13 +11,29 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
+namespace bv::store {
+class WorkspaceController;
+}
+
 namespace bv::shell {
 
 class WorkspaceShell;
+
+// The daily check of FIDE-linked players as the shell drives it: told of the first frame and of
+// every change of the foreground, it decides when to check. The application installs the players
+// library's triggers; the shell owns the one it is given.
+class LinkedPlayerChecks
+{
+public:
+    virtual ~LinkedPlayerChecks() = default;
+    virtual void onFirstFrame() = 0;
+    virtual void setForeground(bool foreground) = 0;
+};
 
 // Where the shell gets the screens it does not build itself. The application fills it at start-up
 // (each screen library adds its own), so the shell depends on no screen. A section or route without
@@ -41,6 +58,8 @@ public:
     std::function<QFuture<void>(WorkspaceShell& shell)> importPlayers;
     std::function<QFuture<void>(WorkspaceShell& shell)> importRatings;
     std::function<QFuture<void>(WorkspaceShell& shell)> importTournament;
+    // Makes the shell's check of FIDE-linked players; none: no check runs.
+    std::function<std::unique_ptr<LinkedPlayerChecks>(store::WorkspaceController& controller)> linkedPlayerChecks;
 
 private:
     QHash<int, SectionFactory> m_sections;
@@ -60,6 +79,10 @@ struct ShellPlatform
     std::function<QIcon(const QString& federation)> flag;
     // The maker's public web site ("https://brevanto.app"), for tutorials and legal pages.
     QString websiteAddress;
+    // Puts a text on the clipboard; false when that failed.
+    std::function<bool(const QString& text)> copyText;
+    // Reads an asset of the application by its key ("assets/docs/user-manual.md").
+    std::function<QFuture<QByteArray>(const QString& key)> readAsset;
 };
 
 } // namespace bv::shell

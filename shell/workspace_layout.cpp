@@ -1,8 +1,11 @@
 #include "shell/workspace_layout.h"
 
 #include "core/tournament.h"
+#include "shell/theme/theme_controller.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace bv::shell {
 
@@ -284,14 +287,15 @@ bool BuiltSections::update(const std::optional<QString>& selectedId, int shownSe
     return switched;
 }
 
-bool showsDarkTheme(store::ThemeMode mode, bool platformDark)
-{
-    return mode == store::ThemeMode::dark || (mode == store::ThemeMode::system && platformDark);
-}
-
 store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark)
 {
-    return showsDarkTheme(mode, platformDark) ? store::ThemeMode::light : store::ThemeMode::dark;
+    return theme::brightnessFor(mode, platformDark) == theme::Brightness::dark ? store::ThemeMode::light
+                                                                              : store::ThemeMode::dark;
+}
+
+int centredScrollValue(int tabLeft, int tabWidth, int viewportWidth, int maximum)
+{
+    return std::clamp(tabLeft + tabWidth / 2 - viewportWidth / 2, 0, std::max(0, maximum));
 }
 
 } // namespace bv::shell

@@ -64,6 +64,10 @@ struct NavigationMetrics
 int sidebarWidth(const NavigationMetrics& metrics, bool collapsed);
 int collapsedSidebarWidth(const NavigationMetrics& metrics);
 
+// The scroll position of a row of tabs that centres the tab (its left edge and width in the row)
+// in a viewport of that width, within 0 and the row's maximum.
+int centredScrollValue(int tabLeft, int tabWidth, int viewportWidth, int maximum);
+
 // One navigation entry, tournament tab or bottom-bar tile; keyed "nav-" and its section.
 struct NavigationEntry
 {
@@ -158,9 +162,8 @@ private:
     QSet<int> m_built;
 };
 
-// The shell shows the dark theme for dark mode, or system mode on a dark platform.
-bool showsDarkTheme(store::ThemeMode mode, bool platformDark);
-// The theme switch chooses light when the dark theme is shown, else dark; never system.
+// The theme switch chooses light when the dark theme is shown (theme::brightnessFor), else dark;
+// never system.
 store::ThemeMode toggledThemeMode(store::ThemeMode mode, bool platformDark);
 
 } // namespace bv::shell

@@ -1,6 +1,7 @@
 #include "shell/workspace_layout.h"
 
 #include "core/tournament.h"
+#include "shell/theme/theme_controller.h"
 
 #include <QStringList>
 
@@ -180,14 +181,31 @@ TEST(WorkspaceLayout, builtSectionsAreKeyedByTheSelectedTournament)
 TEST(WorkspaceLayout, themeSwitch)
 {
     using store::ThemeMode;
-    EXPECT_TRUE(showsDarkTheme(ThemeMode::system, true));
-    EXPECT_FALSE(showsDarkTheme(ThemeMode::system, false));
-    EXPECT_TRUE(showsDarkTheme(ThemeMode::dark, false));
-    EXPECT_FALSE(showsDarkTheme(ThemeMode::light, true));
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::system, true), theme::Brightness::dark);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::system, false), theme::Brightness::light);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::dark, false), theme::Brightness::dark);
+    EXPECT_EQ(theme::brightnessFor(ThemeMode::light, true), theme::Brightness::light);
     // System on a dark platform offers light, never system.
     EXPECT_EQ(toggledThemeMode(ThemeMode::system, true), ThemeMode::light);
     EXPECT_EQ(toggledThemeMode(ThemeMode::system, false), ThemeMode::dark);
     EXPECT_EQ(toggledThemeMode(ThemeMode::dark, false), ThemeMode::light);
+}
+
+} // namespace
+} // namespace bv::shell
+
+namespace bv::shell {
+namespace {
+
+TEST(WorkspaceLayout, theSelectedCompactTabIsCentredWithinTheRow)
+{
+    // Tab at 300..380 in a 200 wide viewport: centre 340 at 100.
+    EXPECT_EQ(centredScrollValue(300, 80, 200, 500), 240);
+    // Near the start or the end the row cannot scroll past its edges.
+    EXPECT_EQ(centredScrollValue(10, 80, 200, 500), 0);
+    EXPECT_EQ(centredScrollValue(680, 80, 200, 500), 500);
+    // A row that fits does not scroll.
+    EXPECT_EQ(centredScrollValue(300, 80, 800, 0), 0);
 }
 
 } // namespace

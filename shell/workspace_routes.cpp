@@ -42,6 +42,8 @@ const QList<RouteDefinition>& workspaceRoutes()
         {QStringLiteral("/series/<id>/entrants"), QStringLiteral("Series entrants")},
         {QStringLiteral("/series/<id>/delete"), QStringLiteral("Delete series")},
         {QStringLiteral("/points"), QStringLiteral("Point assignments")},
+        {QStringLiteral("/points/new"), QStringLiteral("New point assignment")},
+        {QStringLiteral("/points/<n>"), QStringLiteral("Edit point assignment")},
         {QStringLiteral("/rounds/<n>/boards/<b>/correction"), QStringLiteral("Result correction")},
         {QStringLiteral("/invoice/new"), QStringLiteral("New invoice")},
         {QStringLiteral("/invoices"), QStringLiteral("Invoices")},
@@ -143,6 +145,16 @@ QString seriesDashboard(const QString& id)
 QString account()
 {
     return QStringLiteral("/account");
+}
+
+QString accountDeletion()
+{
+    return QStringLiteral("/account/delete");
+}
+
+QString appearance()
+{
+    return QStringLiteral("/settings/appearance");
 }
 
 QString help()

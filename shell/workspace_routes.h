@@ -39,6 +39,8 @@ QString savedPlayer(const QString& id);
 QString fideProfile(const QString& fideId);
 QString seriesDashboard(const QString& id);
 QString account();
+QString accountDeletion();
+QString appearance();
 QString help();
 QString feedback();
 QString admin();

@@ -1,9 +1,12 @@
 #include "shell/workspace_shell.h"
 
+#include "core/errors.h"
 #include "core/tournament.h"
+#include "shell/account/account_deletion_page.h"
 #include "shell/account/account_page.h"
 #include "shell/account/feedback_page.h"
 #include "shell/account/feedback_report.h"
+#include "shell/appearance_page.h"
 #include "shell/eliding_label.h"
 #include "shell/fide_mode_badge.h"
 #include "shell/kit/page.h"
@@ -13,15 +16,21 @@
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_actions.h"
 #include "shell/shell_refresh.h"
+#include "shell/settings_screen.h"
 #include "shell/sidebar_nav_item.h"
 #include "shell/snackbar.h"
 #include "shell/sync_status_button.h"
+#include "shell/theme/theme_controller.h"
 #include "shell/theme/workspace_theme.h"
+#include "shell/tournament_switcher_item.h"
+#include "shell/user_manual.h"
+#include "shell/user_manual_page.h"
 #include "shell/workspace_routes.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
 #include "store/service_client.h"
+#include "store/task.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -36,6 +45,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -167,9 +177,26 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     column->addWidget(m_header);
     m_compactTabs = new QWidget(main);
     m_compactTabs->setObjectName(QStringLiteral("compact-tournament-tabs"));
-    new QHBoxLayout(m_compactTabs);
-    m_compactTabs->layout()->setContentsMargins(8, 0, 8, 0);
-    m_compactTabs->layout()->setSpacing(0);
+    auto* compactOuter = new QHBoxLayout(m_compactTabs);
+    compactOuter->setContentsMargins(8, 6, 8, 2);
+    compactOuter->setSpacing(0);
+    // The tabs scroll sideways in one row when the window is too narrow for all of them.
+    m_compactTabScroll = new QScrollArea(m_compactTabs);
+    m_compactTabScroll->setObjectName(QStringLiteral("compact-tournament-tab-scroll"));
+    m_compactTabScroll->setFrameShape(QFrame::NoFrame);
+    m_compactTabScroll->setWidgetResizable(true);
+    m_compactTabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_compactTabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_compactTabScroll->horizontalScrollBar()->setFixedHeight(3);
+    m_compactTabScroll->viewport()->setAutoFillBackground(false);
+    auto* compactRow = new QWidget;
+    compactRow->setAutoFillBackground(false);
+    m_compactTabRow = new QHBoxLayout(compactRow);
+    m_compactTabRow->setContentsMargins(3, 5, 3, 5);
+    m_compactTabRow->setSpacing(0);
+    m_compactTabRow->addStretch(1);
+    m_compactTabScroll->setWidget(compactRow);
+    compactOuter->addWidget(m_compactTabScroll);
     column->addWidget(m_compactTabs);
 
     m_groupTabs = new QWidget(main);
@@ -209,11 +236,19 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
 
     m_snackbar = new Snackbar(main);
 
+    if (m_screens.linkedPlayerChecks) {
+        m_linkedChecks = m_screens.linkedPlayerChecks(m_controller);
+    }
     ShellRefresh::Hooks hooks;
     QPointer<WorkspaceShell> self(this);
-    hooks.checkLinkedFidePlayers = [self] {
-        if (self) {
-            self->checkLinkedFidePlayers();
+    hooks.firstFrame = [self] {
+        if (self && self->m_linkedChecks) {
+            self->m_linkedChecks->onFirstFrame();
+        }
+    };
+    hooks.foregroundChanged = [self](bool foreground) {
+        if (self && self->m_linkedChecks) {
+            self->m_linkedChecks->setForeground(foreground);
         }
     };
     hooks.restoreSessionAndSync = [self] {
@@ -223,7 +258,7 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     };
     hooks.reportActivity = [self] {
         if (self) {
-            self->activityTracker().reportActivity();
+            self->reportActivity();
         }
     };
     hooks.isForeground = [] {
@@ -250,6 +285,9 @@ WorkspaceShell::~WorkspaceShell()
     disconnect(m_pages, nullptr, this, nullptr);
     m_pages->closeToFirst();
     m_refresh->dispose();
+    disconnect(qGuiApp, nullptr, this, nullptr);
+    disconnect(&m_controller, nullptr, this, nullptr);
+    m_linkedChecks.reset();
     if (m_tracker) {
         m_tracker->dispose();
     }
@@ -266,7 +304,7 @@ store::AccountActivityTracker& WorkspaceShell::activityTracker()
 account::FeedbackDraftStore& WorkspaceShell::feedbackDrafts()
 {
     if (!m_feedbackDrafts) {
-        m_feedbackDrafts = std::make_unique<account::FeedbackDraftStore>(m_controller.session().storage());
+        m_feedbackDrafts = std::make_unique<account::FeedbackDraftStore>(m_controller.session());
     }
     return *m_feedbackDrafts;
 }
@@ -314,7 +352,8 @@ std::optional<store::WorkspaceEntry> WorkspaceShell::currentEntry() const
 
 bool WorkspaceShell::showsDarkTheme() const
 {
-    return shell::showsDarkTheme(m_controller.themeMode(), m_platform.prefersDark && m_platform.prefersDark());
+    return theme::brightnessFor(m_controller.themeMode(), m_platform.prefersDark && m_platform.prefersDark())
+        == theme::Brightness::dark;
 }
 
 // Building -----------------------------------------------------------------------------------------
@@ -394,17 +433,9 @@ void WorkspaceShell::buildSidebar()
     m_tabsColumn = new QVBoxLayout(card);
     m_tabsColumn->setContentsMargins(5, 5, 5, 5);
     m_tabsColumn->setSpacing(2);
-    m_switcher = new QPushButton(card);
-    m_switcher->setObjectName(QStringLiteral("tournamentSwitcher"));
-    m_switcher->setFlat(true);
-    m_switcher->setProperty("buttonKind", QStringLiteral("ghost"));
-    m_switcher->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
-    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_switcher->setCursor(Qt::PointingHandCursor);
-    QFont switcherFont = m_switcher->font();
-    switcherFont.setWeight(QFont::DemiBold);
-    m_switcher->setFont(switcherFont);
-    connect(m_switcher, &QPushButton::clicked, this, [this] {
+    m_switcher = new TournamentSwitcherItem(card);
+    m_switcher->setIcons(icon(QStringLiteral("trophy")), icon(QStringLiteral("unfold_more")));
+    connect(m_switcher, &TournamentSwitcherItem::clicked, this, [this] {
         selectSection(section::Tournaments);
     });
     m_tabsColumn->addWidget(m_switcher);
@@ -554,15 +585,8 @@ void WorkspaceShell::buildBottomBar()
 
 // Refreshing ---------------------------------------------------------------------------------------
 
-void WorkspaceShell::checkLinkedFidePlayers()
-{
-    // Its outcome is the check's own business; the shell only starts it.
-    m_controller.checkLinkedFidePlayers().onFailed([] {});
-}
-
 void WorkspaceShell::onControllerChanged()
 {
-    checkLinkedFidePlayers();
     const bool switched = m_built.update(m_controller.selectedTournamentId(), m_controller.section());
     if (switched) {
         // Sections 0-11 start afresh for the new tournament; the calendar keeps its state.
@@ -731,11 +755,8 @@ void WorkspaceShell::refreshSidebar()
             item->setCollapsed(collapsed);
         }
         const QString name = selected->displayName();
-        m_switcher->setText(collapsed ? name.left(1)
-                                      : m_switcher->fontMetrics().elidedText(
-                                            name, Qt::ElideRight, navigationMetrics().innerContentWidth() - 24));
-        m_switcher->setToolTip(name);
-        m_switcher->setAccessibleName(QStringLiteral("Switch tournament: ") + name);
+        m_switcher->setName(name);
+        m_switcher->setCollapsed(collapsed);
         m_settingsEntry->setSelected(settingsCurrent);
         m_settingsEntry->setCurrent(settingsCurrent);
         m_settingsEntry->setCollapsed(collapsed);
@@ -770,12 +791,18 @@ void WorkspaceShell::refreshCompactTabs()
         }
         m_compactTabButtons.clear();
         for (const NavigationEntry& tab : tabs) {
-            auto* button = new QToolButton(m_compactTabs);
+            auto* button = new QToolButton(m_compactTabScroll->widget());
             button->setObjectName(tab.key());
             button->setText(tab.label);
+            button->setIcon(icon(tab.icon));
+            button->setIconSize(QSize(16, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setCheckable(true);
             button->setAutoRaise(true);
             button->setCursor(Qt::PointingHandCursor);
+            // Each tab keeps its full label (an explicit minimum width would win over it); the
+            // row scrolls instead.
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             button->setMinimumHeight(40);
             connect(button, &QToolButton::clicked, this, [this, target = tab.section] {
                 if (target == section::TournamentSettingsTab) {
@@ -784,7 +811,7 @@ void WorkspaceShell::refreshCompactTabs()
                     selectSection(target);
                 }
             });
-            m_compactTabs->layout()->addWidget(button);
+            m_compactTabRow->insertWidget(m_compactTabRow->count() - 1, button);
             m_compactTabButtons.append(button);
         }
     }
@@ -794,6 +821,37 @@ void WorkspaceShell::refreshCompactTabs()
         button->setChecked(target == section::TournamentSettingsTab
                                ? settingsCurrent
                                : tournamentTabSelected(target, effectiveSection(), settingsCurrent));
+        button->setAccessibleDescription(button->isChecked() ? QStringLiteral("Selected") : QString());
+    }
+    // The row is as wide as its tabs at their full size: the theme's minimum button width would
+    // otherwise let the layout squeeze their labels.
+    int rowWidth = m_compactTabRow->contentsMargins().left() + m_compactTabRow->contentsMargins().right();
+    for (QToolButton* button : m_compactTabButtons) {
+        rowWidth += button->sizeHint().width();
+    }
+    m_compactTabScroll->widget()->setMinimumWidth(rowWidth);
+    // A new selected tab or a new width: the selected tab is centred in the row after the next
+    // frame, when the row is laid out.
+    const int selectedTab = settingsCurrent ? section::TournamentSettingsTab : effectiveSection();
+    if (selectedTab != m_compactTabsSection || width() != m_compactTabsWidth) {
+        m_compactTabsSection = selectedTab;
+        m_compactTabsWidth = width();
+        QTimer::singleShot(0, this, [this] { centreSelectedCompactTab(); });
+    }
+}
+
+void WorkspaceShell::centreSelectedCompactTab()
+{
+    if (!m_compactTabs->isVisible()) {
+        return;
+    }
+    for (QToolButton* button : m_compactTabButtons) {
+        if (button->isChecked()) {
+            QScrollBar* bar = m_compactTabScroll->horizontalScrollBar();
+            bar->setValue(centredScrollValue(button->x(), button->width(), m_compactTabScroll->viewport()->width(),
+                                             bar->maximum()));
+            return;
+        }
     }
 }
 
@@ -894,97 +952,33 @@ QWidget* WorkspaceShell::buildSectionContent(int index)
 
 QWidget* WorkspaceShell::buildSettingsSection()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("null-settings"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("settingsPanel"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 12, 28, 48);
-    column->setSpacing(16);
-    auto* title = new QLabel(QStringLiteral("Settings"), page);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(24);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    column->addWidget(title);
-
-    // A titled card: the kit's padded surface around a heading and the card's rows.
-    auto card = [](const QString& heading) {
-        auto* inner = new QWidget;
-        auto* innerColumn = new QVBoxLayout(inner);
-        innerColumn->setContentsMargins(0, 0, 0, 0);
-        innerColumn->setSpacing(12);
-        auto* label = new QLabel(heading, inner);
-        QFont font = label->font();
-        font.setWeight(QFont::DemiBold);
-        font.setPixelSize(16);
-        label->setFont(font);
-        innerColumn->addWidget(label);
-        auto* frame = new kit::PaddedCard(inner, QMargins(24, 20, 24, 20));
-        return std::pair<QWidget*, QVBoxLayout*>(frame, innerColumn);
-    };
-
-    auto [appearance, appearanceColumn] = card(QStringLiteral("Appearance"));
-    auto* modes = new QHBoxLayout;
-    const std::pair<store::ThemeMode, QString> choices[] = {
-        {store::ThemeMode::system, QStringLiteral("System")},
-        {store::ThemeMode::light, QStringLiteral("Light")},
-        {store::ThemeMode::dark, QStringLiteral("Dark")},
-    };
-    for (const auto& [mode, label] : choices) {
-        auto* tile = new QPushButton(label, appearance);
-        tile->setObjectName(QStringLiteral("theme-mode-") + store::themeModeName(mode));
-        tile->setCheckable(true);
-        tile->setMinimumHeight(56);
-        tile->setCursor(Qt::PointingHandCursor);
-        // The chosen mode is drawn as the secondary button, the others outlined.
-        auto mark = [this, tile, target = mode] {
-            const bool chosen = m_controller.themeMode() == target;
-            tile->setChecked(chosen);
-            tile->setProperty("buttonKind", chosen ? QStringLiteral("secondary") : QStringLiteral("outline"));
-            tile->style()->unpolish(tile);
-            tile->style()->polish(tile);
-            tile->update();
+    SettingsScreen::Actions actions;
+    QPointer<WorkspaceShell> self(this);
+    auto call = [self](void (WorkspaceShell::*action)()) {
+        return [self, action] {
+            if (self) {
+                (self.data()->*action)();
+            }
         };
-        mark();
-        connect(tile, &QPushButton::clicked, this, [this, target = mode] {
-            runReportingErrors(m_controller.setThemeMode(target));
-        });
-        connect(&m_controller, &store::WorkspaceController::changed, tile, mark);
-        modes->addWidget(tile);
-    }
-    appearanceColumn->addLayout(modes);
-    column->addWidget(appearance);
-
-    auto [support, supportColumn] = card(QStringLiteral("Account & help"));
-    auto link = [this, supportColumn = supportColumn, support = support](const QString& key,
-                                                                         const QString& label,
-                                                                         const QString& subtitle,
-                                                                         std::function<void()> action) {
-        QString text = subtitle.isEmpty() ? label : label + QStringLiteral("\n") + subtitle;
-        // "&" would mark a shortcut letter.
-        text.replace(u'&', QStringLiteral("&&"));
-        auto* button = new QPushButton(text, support);
-        button->setObjectName(key);
-        button->setFlat(true);
-        button->setProperty("buttonKind", QStringLiteral("ghost"));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px 4px;"));
-        connect(button, &QPushButton::clicked, this, std::move(action));
-        supportColumn->addWidget(button);
     };
-    link(QStringLiteral("settingsAccount"), QStringLiteral("Account & sign in"),
-         QStringLiteral("Sign in to synchronize and publish"), [this] { openAccountPage(); });
-    link(QStringLiteral("settingsHelp"), QString::fromUtf16(u"Help · User manual"), {}, [this] { openHelp(); });
-    link(QStringLiteral("settingsFeedback"), QStringLiteral("Feedback & bugs"), {}, [this] { openFeedbackPage(); });
-    link(QStringLiteral("settingsLicenses"), QStringLiteral("Licences"),
-         QStringLiteral("The open-source components Brevanto ships"), [this] { pushRoute(route::licenses()); });
-    column->addWidget(support);
-    column->addStretch(1);
-    scroll->setWidget(page);
-    return scroll;
+    actions.openAccount = [self] {
+        if (self) {
+            self->openAccountPage();
+        }
+    };
+    actions.openFeedback = call(&WorkspaceShell::openFeedbackPage);
+    actions.openManual = call(&WorkspaceShell::openHelp);
+    actions.openLicenses = call(&WorkspaceShell::openLicenses);
+    actions.openVideoTutorials = call(&WorkspaceShell::openVideoTutorials);
+    actions.openAppearance = call(&WorkspaceShell::openAppearancePage);
+    actions.reportErrors = [self](QFuture<void> action) {
+        if (self) {
+            self->runReportingErrors(action);
+        }
+    };
+    auto* screen = new SettingsScreen(m_controller, actions);
+    screen->setObjectName(QStringLiteral("null-settings"));
+    return screen;
 }
 
 void WorkspaceShell::showProfileMenu()
@@ -1319,7 +1313,7 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
         return QtFuture::makeReadyFuture(QVariant());
     }
     m_accountOpen = true;
-    account::SignInForm::Options options;
+    account::AccountPageState::Options options;
     options.returnAfterSignIn = returnAfterSignIn;
     QPointer<WorkspaceShell> self(this);
     options.startSynchronization = [self] {
@@ -1327,8 +1321,16 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
             self->m_controller.synchronize().then(self.data(), [](QFuture<QString>) {}).onFailed([] {});
         }
     };
-    auto* page = new account::AccountPage(m_controller.accountClient(), options);
-    page->setObjectName(QStringLiteral("accountPage"));
+    account::AccountPage::Hooks hooks;
+    hooks.openWebsitePage = [self](const QString& path) {
+        if (self) {
+            self->openWebsitePage(path);
+        }
+    };
+    hooks.openDeletion = [self](const store::AccountProfile& profile) {
+        return self ? self->openAccountDeletion(profile) : QtFuture::makeReadyFuture(false);
+    };
+    auto* page = new account::AccountPage(m_controller.accountClient(), options, hooks);
     QPointer<QWidget> guard(page);
     connect(page, &account::AccountPage::closeRequested, this, [this, guard](const QVariant& result) {
         if (guard) {
@@ -1338,7 +1340,6 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
     connect(page, &account::AccountPage::message, this, [this](const QString& text) {
         showMessage(text);
     });
-    connect(page, &account::AccountPage::signOutRequested, this, &WorkspaceShell::signOut);
     QFuture<QVariant> result = pushPage(route::account(), page);
     return result.then(this, [self](QFuture<QVariant> closed) {
         if (self) {
@@ -1348,28 +1349,83 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
     });
 }
 
+QFuture<bool> WorkspaceShell::openAccountDeletion(const store::AccountProfile& profile)
+{
+    auto* page = new account::AccountDeletionPage(m_controller, profile);
+    QPointer<QWidget> guard(page);
+    connect(page, &account::AccountDeletionPage::closeRequested, this, [this, guard](const QVariant& result) {
+        if (guard) {
+            closePage(guard, result);
+        }
+    });
+    return pushPage(route::accountDeletion(), page).then([](QFuture<QVariant> closed) {
+        return closed.resultCount() > 0 && closed.result().toBool();
+    });
+}
+
 void WorkspaceShell::openFeedbackPage()
 {
     if (m_feedbackOpen) {
         return;
     }
     m_feedbackOpen = true;
-    auto* page = new account::FeedbackPage(feedbackDrafts(), m_controller.session());
+    QPointer<WorkspaceShell> self(this);
+    auto* page = new account::FeedbackPage(feedbackDrafts(), [self](const QString& path) {
+        if (self) {
+            self->openWebsitePage(path);
+        }
+    });
     QPointer<QWidget> guard(page);
     connect(page, &account::FeedbackPage::closeRequested, this, [this, guard](const QVariant& result) {
         if (guard) {
             closePage(guard, result);
         }
     });
-    connect(page, &account::FeedbackPage::message, this, [this](const QString& text) {
-        showMessage(text);
-    });
-    QPointer<WorkspaceShell> self(this);
     pushPage(route::feedback(), page).then(this, [self](QFuture<QVariant>) {
         if (self) {
             self->m_feedbackOpen = false;
         }
     });
+}
+
+void WorkspaceShell::openAppearancePage()
+{
+    auto* page = new AppearancePage(m_controller, m_platform.copyText);
+    QPointer<QWidget> guard(page);
+    connect(page, &kit::PageFrame::closeRequested, this, [this, guard] {
+        if (guard) {
+            closePage(guard);
+        }
+    });
+    connect(page, &AppearancePage::message, this, [this](const QString& text) {
+        showMessage(text);
+    });
+    pushPage(route::appearance(), page);
+}
+
+void WorkspaceShell::openLicenses()
+{
+    pushRoute(route::licenses());
+}
+
+void WorkspaceShell::openWebsitePage(const QString& path)
+{
+    QString address = m_platform.websiteAddress;
+    while (address.endsWith(u'/')) {
+        address.chop(1);
+    }
+    const QUrl url(address + QStringLiteral("/en/") + path);
+    bool opened = false;
+    if (!address.isEmpty() && url.isValid() && m_platform.openUrl) {
+        try {
+            opened = m_platform.openUrl(url);
+        } catch (...) {
+            opened = false;
+        }
+    }
+    if (!opened) {
+        showMessage(QStringLiteral("Could not open the privacy information. Please try again."));
+    }
 }
 
 void WorkspaceShell::openTournamentSettingsPage()
@@ -1405,7 +1461,18 @@ void WorkspaceShell::openSelectedTournamentPlayer(std::optional<qint64> pairingN
 
 void WorkspaceShell::openHelp()
 {
-    pushRoute(route::help());
+    const QString key = QString::fromUtf16(UserManualAsset);
+    QFuture<QByteArray> manual = m_platform.readAsset
+        ? m_platform.readAsset(key)
+        : store::failedFuture<QByteArray>(core::LoadError(QStringLiteral("No assets are available.")));
+    auto* page = new UserManualPage(manual);
+    QPointer<QWidget> guard(page);
+    connect(page, &UserManualPage::closeRequested, this, [this, guard] {
+        if (guard) {
+            closePage(guard);
+        }
+    });
+    pushPage(route::help(), page);
 }
 
 void WorkspaceShell::openVideoTutorials()
@@ -1493,16 +1560,30 @@ void WorkspaceShell::runSyncAndReport()
 
 void WorkspaceShell::restoreSessionAndSync()
 {
+    // One restore at a time: a second caller would only wait for the same answer.
+    if (m_restoring) {
+        return;
+    }
+    m_restoring = true;
     QPointer<WorkspaceShell> self(this);
     m_controller.session()
         .ensureSessionRestored()
         .then(this,
-              [self](bool restored) {
-                  if (restored && self && self->isVisible()) {
+              [self](QFuture<bool> done) {
+                  self->m_restoring = false;
+                  bool restored = false;
+                  try {
+                      restored = done.result();
+                  } catch (...) {
+                      // A failed restore leaves the workspace signed out; nothing is reported.
+                  }
+                  if (restored && self->isVisible()) {
                       self->m_controller.synchronize().onFailed([] { return QString(); });
                   }
               })
-        .onFailed([] {});
+        .onCanceled(this, [self] {
+            self->m_restoring = false;
+        });
 }
 
 void WorkspaceShell::reportActivity()

@@ -15,18 +15,22 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QPropertyAnimation;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace bv::store {
 class AccountActivityTracker;
-}
+struct AccountProfile;
+} // namespace bv::store
+
 
 namespace bv::kit {
 class GlobalSearchTrigger;
@@ -46,6 +50,7 @@ class ShellRefresh;
 class ElidingLabel;
 class FideModeBadge;
 class SidebarNavItem;
+class TournamentSwitcherItem;
 class Snackbar;
 class SyncStatusButton;
 
@@ -83,6 +88,9 @@ public:
     store::AccountActivityTracker& activityTracker();
     account::FeedbackDraftStore& feedbackDrafts();
     ShellRefresh& refreshSchedule() const { return *m_refresh; }
+    // The check of FIDE-linked players the screens installed, told of the first frame and the
+    // foreground; none when no check was installed.
+    LinkedPlayerChecks* linkedPlayerChecks() const { return m_linkedChecks.get(); }
 
     // Derived state.
     bool isWide() const;
@@ -117,7 +125,14 @@ public:
 
     // The shell's actions, also handed to screens.
     QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
+    // The deletion page for the loaded profile; completes with true once the account is gone.
+    QFuture<bool> openAccountDeletion(const store::AccountProfile& profile);
     void openFeedbackPage();
+    void openAppearancePage();
+    void openLicenses();
+    // Opens the web site's page under "en/" (legal pages: "privacy/", "cookies/", "terms/",
+    // "privacy/#rights") in the browser; a failure shows a message.
+    void openWebsitePage(const QString& path);
     void openTournamentSettingsPage();
     // The import of tournament files (the installed import, or its page).
     void openTournamentImport();
@@ -132,7 +147,6 @@ public:
     void signOut();
     void runSyncAndReport();
     void restoreSessionAndSync();
-    void checkLinkedFidePlayers();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,6 +163,7 @@ private:
     void refreshHeader();
     void refreshSidebar();
     void refreshCompactTabs();
+    void centreSelectedCompactTab();
     void refreshGroupTabs();
     void refreshSections();
     void refreshLayout();
@@ -171,7 +186,7 @@ private:
     QLabel* m_brandName = nullptr;
     QList<SidebarNavItem*> m_fixedEntries;
     QWidget* m_tournamentBlock = nullptr;
-    QPushButton* m_switcher = nullptr;
+    TournamentSwitcherItem* m_switcher = nullptr;
     QVBoxLayout* m_tabsColumn = nullptr;
     QList<SidebarNavItem*> m_sidebarTabs;
     SidebarNavItem* m_settingsEntry = nullptr;
@@ -195,6 +210,11 @@ private:
     QWidget* m_compactTabs = nullptr;
     QWidget* m_groupTabs = nullptr;
     QList<QToolButton*> m_compactTabButtons;
+    QScrollArea* m_compactTabScroll = nullptr;
+    QHBoxLayout* m_compactTabRow = nullptr;
+    // The selected tab and the width the compact row was last centred for.
+    int m_compactTabsSection = -2;
+    int m_compactTabsWidth = -1;
     QProgressBar* m_busyBar = nullptr;
     QWidget* m_busySpacer = nullptr;
     PageStack* m_pages = nullptr;
@@ -211,11 +231,13 @@ private:
     std::optional<QString> m_routeName;
     bool m_feedbackOpen = false;
     bool m_accountOpen = false;
+    bool m_restoring = false;
     bool m_firstFrameDone = false;
     bool m_wideLayout = true;
     std::unique_ptr<store::AccountActivityTracker> m_tracker;
     std::unique_ptr<account::FeedbackDraftStore> m_feedbackDrafts;
     std::unique_ptr<ShellRefresh> m_refresh;
+    std::unique_ptr<LinkedPlayerChecks> m_linkedChecks;
 };
 
 } // namespace bv::shell

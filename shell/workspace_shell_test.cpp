@@ -2,14 +2,18 @@
 
 #include "shell/theme/workspace_theme.h"
 
+#include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
+#include "shell/kit/fields.h"
+#include "shell/kit/notes.h"
 #include "shell/empty_page.h"
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_refresh.h"
 #include "shell/sidebar_nav_item.h"
 #include "shell/sync_status_button.h"
+#include "shell/tournament_switcher_item.h"
 #include "shell/account/feedback_report.h"
 #include "shell/workspace_layout.h"
 #include "shell/snackbar.h"
@@ -26,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +63,28 @@ core::Tournament tournament(const QString& id, const QString& name, int players 
     return t;
 }
 
+// The shell's check of FIDE-linked players, counting what it is told.
+struct CheckCounts
+{
+    int firstFrames = 0;
+    int resumes = 0;
+    int leaves = 0;
+};
+
+class CountedChecks final : public LinkedPlayerChecks
+{
+public:
+    explicit CountedChecks(CheckCounts& counts)
+        : m_counts(counts)
+    {
+    }
+    void onFirstFrame() override { ++m_counts.firstFrames; }
+    void setForeground(bool foreground) override { ++(foreground ? m_counts.resumes : m_counts.leaves); }
+
+private:
+    CheckCounts& m_counts;
+};
+
 class WorkspaceShellTest : public ::testing::Test
 {
 protected:
@@ -84,6 +112,9 @@ protected:
         });
         ASSERT_TRUE(waitFor(controller->loadState()));
         ShellScreens screens;
+        screens.linkedPlayerChecks = [this](store::WorkspaceController&) -> std::unique_ptr<LinkedPlayerChecks> {
+            return std::make_unique<CountedChecks>(linkedChecks);
+        };
         screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
             auto* widget = new QLabel(QStringLiteral("rounds"));
             widget->setObjectName(QStringLiteral("roundsScreen"));
@@ -146,6 +177,7 @@ protected:
     bool browserWorks = true;
     bool platformDark = false;
     int fideChecks = 0;
+    CheckCounts linkedChecks;
     int roundsBuilt = 0;
     int calendarsBuilt = 0;
 };
@@ -255,6 +287,54 @@ TEST_F(WorkspaceShellTest, wideAndCompactLayouts)
     EXPECT_NE(child<QToolButton>(QStringLiteral("nav--1")), nullptr);
 }
 
+TEST_F(WorkspaceShellTest, theCompactStripOfATeamTournamentKeepsItsSelectedTabInView)
+{
+    core::Tournament team = tournament(IdA, QStringLiteral("Club League"));
+    core::setTeamEventMode(team, true);
+    start({team}, QSize(260, 700));
+    controller->selectTournament(IdA);
+    settle();
+    // A team tournament: "Teams" instead of "Players", and no cross table.
+    ASSERT_NE(child<QToolButton>(QStringLiteral("nav-1")), nullptr);
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("nav-1"))->text(), QStringLiteral("Teams"));
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("nav-11")), nullptr);
+
+    // A tab past the edge of the narrow strip is scrolled to its middle.
+    QTest::mouseClick(child(QStringLiteral("nav-4")), Qt::LeftButton);
+    QTest::qWait(20);
+    auto* scroll = child<QScrollArea>(QStringLiteral("compact-tournament-tab-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto* reports = child<QToolButton>(QStringLiteral("nav-4"));
+    EXPECT_TRUE(reports->isChecked());
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(scroll->horizontalScrollBar()->value(), 0);
+    const int shown = reports->x() + reports->width() / 2 - scroll->horizontalScrollBar()->value();
+    EXPECT_NEAR(shown, scroll->viewport()->width() / 2, 2);
+
+    // Opening the settings selects "Settings"; back on a section its tab is selected again.
+    QTest::mouseClick(child(QStringLiteral("nav--1")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("nav--1"))->isChecked());
+    EXPECT_FALSE(reports->isChecked());
+    QTest::mouseClick(child(QStringLiteral("nav-0")), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("nav-0"))->isChecked());
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(WorkspaceShellTest, theSwitcherShowsTheSelectedTournamentAndOpensTheList)
+{
+    start({tournament(IdA, QString::fromUtf16(u"Spring Open · U18"))});
+    controller->selectTournament(IdA);
+    settle();
+    auto* switcher = child<TournamentSwitcherItem>(QStringLiteral("switch-tournament"));
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_EQ(switcher->accessibleName(), QString::fromUtf16(u"Switch tournament: Spring Open · U18"));
+    QTest::mouseClick(switcher, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller->section(), section::Tournaments);
+}
+
 TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)
 {
     start({tournament(IdA, QStringLiteral("Spring Open"))});
@@ -362,7 +442,7 @@ TEST_F(WorkspaceShellTest, routesMarkTheCurrentEntryAndSectionsCloseThem)
     shell->openHelp();
     settle();
     EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::help);
-    EXPECT_NE(child(EmptyPage::keyFor(QStringLiteral("User manual"))), nullptr);
+    EXPECT_NE(child(QStringLiteral("userManualPage")), nullptr);
     // A page on the stack leaves the tab of the section under it selected.
     EXPECT_TRUE(nav(2)->isSelected());
     QTest::mouseClick(nav(3), Qt::LeftButton);
@@ -484,17 +564,20 @@ TEST_F(WorkspaceShellTest, adminButtonOnlyShowsThePageAndTheServiceDecides)
     EXPECT_EQ(allowed.result().status, 200);
 }
 
-TEST_F(WorkspaceShellTest, hourlyTimerChecksLinkedPlayersOnlyInTheForeground)
+TEST_F(WorkspaceShellTest, theFirstFrameStartsTheLinkedPlayerChecksAndTheHourlyTimer)
 {
     start();
     ASSERT_NE(hourly, nullptr);
-    const int before = fideChecks;
+    ASSERT_NE(shell->linkedPlayerChecks(), nullptr);
+    EXPECT_EQ(linkedChecks.firstFrames, 0);
     shell->refreshSchedule().start();
-    EXPECT_EQ(fideChecks, before + 1);
+    EXPECT_EQ(linkedChecks.firstFrames, 1);
     EXPECT_EQ(hourly->interval(), std::chrono::hours(1));
+    // The checks keep their own hour; the shell's hour only restores the session.
     hourly->fire();
-    const bool foreground = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    EXPECT_EQ(fideChecks, before + (foreground ? 2 : 1));
+    EXPECT_EQ(linkedChecks.firstFrames, 1);
+    // The shell no longer asks the controller for checks on its own.
+    EXPECT_EQ(fideChecks, 0);
 }
 
 TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
@@ -507,24 +590,24 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
     ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-sign-in")) != nullptr; }, 2000));
     auto* page = child<account::AccountPage>(QStringLiteral("accountPage"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return !page->form().configurationLoading(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return !page->state().checkingMethods(); }, 5000));
     auto* submit = child<QPushButton>(QStringLiteral("sign-in-submit"));
     EXPECT_EQ(submit->text(), QStringLiteral("Send sign-in code"));
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("signInApple"))->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("signInGoogle"))->isEnabled());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("signInApple"))->isEnabled());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("signInGoogle"))->isEnabled());
     EXPECT_EQ(child<QLabel>(QStringLiteral("signInMethodsNote"))->text(),
               QStringLiteral("Apple and Google sign-in is currently unavailable."));
 
     auto* email = child<QLineEdit>(QStringLiteral("sign-in-email"));
     QTest::keyClicks(email, QStringLiteral("arbiter@example.com"));
     QTest::keyClick(email, Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return page->form().inCodeStep(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return page->state().inCodeStep(); }, 5000));
     EXPECT_EQ(child<QLabel>(QStringLiteral("signInTitle"))->text(), QStringLiteral("Check your email"));
     EXPECT_EQ(child<QPushButton>(QStringLiteral("signInResend"))->text(), QStringLiteral("Resend in 30s"));
     auto* code = child<QLineEdit>(QStringLiteral("sign-in-code"));
     QTest::keyClicks(code, QStringLiteral("12345"));
     QTest::mouseClick(child<QPushButton>(QStringLiteral("sign-in-submit")), Qt::LeftButton);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("signInCodeError"))->text(), QStringLiteral("Enter the six-digit code."));
+    EXPECT_EQ(child<kit::LabeledField>(QStringLiteral("signInCodeField"))->error(), QStringLiteral("Enter the six-digit code."));
     code->clear();
     QTest::keyClicks(code, service.lastEmailCode());
     QTest::keyClick(code, Qt::Key_Return);
@@ -661,7 +744,7 @@ TEST_F(WorkspaceShellTest, damagedFeedbackDraftShowsItsSentenceAndAnEmptyForm)
     m_repository.writeSetting(QStringLiteral("feedback-draft"), damaged);
     start();
     shell->openFeedbackPage();
-    auto* error = child<QLabel>(QStringLiteral("feedbackError"));
+    auto* error = child<kit::ErrorNote>(QStringLiteral("feedbackError"));
     ASSERT_NE(error, nullptr);
     ASSERT_TRUE(spinUntil([&] { return error->isVisible(); }, 2000));
     EXPECT_EQ(error->text(), QStringLiteral("The saved draft could not be opened. Try again."));

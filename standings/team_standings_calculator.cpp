@@ -157,13 +157,19 @@ const std::vector<TeamStandingsCalculator::MatchRef>& TeamStandingsCalculator::m
 
 int TeamStandingsCalculator::roundOf(const core::TeamMatch& match) const
 {
-    for (qsizetype r = 0; r < m_settings.rounds.size(); ++r) {
-        for (const core::TeamMatch& candidate : m_settings.rounds[r].matches) {
-            if (&candidate == &match) {
-                return static_cast<int>(r);
+    // A match of the settings' own rounds is found by its address, through an index built once.
+    if (m_roundIndex.empty()) {
+        for (qsizetype r = 0; r < m_settings.rounds.size(); ++r) {
+            for (const core::TeamMatch& candidate : m_settings.rounds[r].matches) {
+                m_roundIndex.emplace(&candidate, static_cast<int>(r));
             }
         }
     }
+    const auto indexed = m_roundIndex.find(&match);
+    if (indexed != m_roundIndex.end()) {
+        return indexed->second;
+    }
+    // A copy of a match: the first round holding an equal one.
     for (qsizetype r = 0; r < m_settings.rounds.size(); ++r) {
         if (m_settings.rounds[r].matches.contains(match)) {
             return static_cast<int>(r);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace bv::core {
@@ -129,6 +130,7 @@ private:
     qint64 m_plannedRounds = 0;
     bool m_fore = false;
     mutable std::map<qint64, std::vector<MatchRef>> m_matches;
+    mutable std::unordered_map<const core::TeamMatch*, int> m_roundIndex; // see roundOf
     std::map<std::pair<qint64, int>, qint64> m_scores;
     std::map<std::tuple<qint64, int, bool>, qint64> m_adjusted;
     std::unique_ptr<TeamStandingsCalculator> m_other; // the calculator with the other fore flag

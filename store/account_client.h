@@ -65,6 +65,9 @@ public:
     QFuture<void> signOut();
 
     AccountSession& session() { return m_session; }
+    // Whether a browser can run the Apple and Google sign-in; without one only e-mail codes and
+    // passwords can sign in or confirm the account.
+    bool hasSignInBrowser() const { return static_cast<bool>(m_browser); }
 
 private:
     AccountSession& m_session;

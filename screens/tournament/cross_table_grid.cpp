@@ -52,6 +52,8 @@ const GridFont& gridFontEntry(qreal pixelSize, int weight)
     return *found;
 }
 
+} // namespace
+
 QFont gridFont(qreal pixelSize, int weight)
 {
     return gridFontEntry(pixelSize, weight).font;
@@ -61,6 +63,8 @@ qreal gridFontHeight(qreal pixelSize, int weight)
 {
     return gridFontEntry(pixelSize, weight).height;
 }
+
+namespace {
 
 // The tinted surface of the header and the odd rows.
 QColor tintedSurface(const theme::WorkspaceTheme& t)

@@ -19,6 +19,11 @@ namespace bv::screens {
 
 class CrossTableModel;
 
+// The fonts of painted cells at the current text scale in the theme's interface family, made once
+// per family, scale, size and weight (lists paint hundreds of cells a frame), and their line height.
+QFont gridFont(qreal pixelSize, int weight);
+qreal gridFontHeight(qreal pixelSize, int weight);
+
 // Paints the flag of a federation code into a box (20 × 15 in the pinned column).
 using FlagPainter = std::function<void(QPainter& painter, const QRectF& box, const QString& federation)>;
 

@@ -30,17 +30,6 @@ namespace {
 
 constexpr qreal SheetMaxWidth = 560;
 
-QPushButton* exportButton(const QString& key, const QString& label, const QString& icon, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(key);
-    button->setProperty("buttonKind", QStringLiteral("outline"));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 18));
-    button->setIconSize(QSize(18, 18));
-    return button;
-}
-
 // The search field: the theme's framed line edit with a search icon in front and, while it holds
 // text, a clear button behind.
 class SearchLineEdit final : public QLineEdit
@@ -113,6 +102,17 @@ QLabel* noteLabel(const QString& text)
 }
 
 } // namespace
+
+QPushButton* reportButton(const QString& key, const QString& label, const QString& icon, QWidget* parent)
+{
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(key);
+    button->setProperty("buttonKind", QStringLiteral("outline"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 18));
+    button->setIconSize(QSize(18, 18));
+    return button;
+}
 
 RoundEntryDetailsSheet::RoundEntryDetailsSheet(qint64 round,
                                                bool published,
@@ -215,7 +215,7 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
                          const QString& label,
                          const QString& icon,
                          std::function<QFuture<void>()> action) {
-        QPushButton* button = exportButton(key, label, icon, m_exports);
+        QPushButton* button = reportButton(key, label, icon, m_exports);
         connect(button, &QPushButton::clicked, this, [this, action] {
             runExport(action);
         });

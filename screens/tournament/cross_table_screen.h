@@ -37,6 +37,9 @@ class WorkspaceController;
 
 namespace bv::screens {
 
+// An outlined button of the report actions ("Save PDF", "Print", "Save CSV") with its icon.
+QPushButton* reportButton(const QString& key, const QString& label, const QString& icon, QWidget* parent);
+
 // The details of one cell, in a sheet over the window: "Round <n>", whether the round is
 // published, the description of the entry and, for a published game with an opponent outside a
 // demo tournament, "Correct result".

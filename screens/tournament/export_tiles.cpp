@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace bv::screens {
@@ -59,6 +60,7 @@ QFuture<void> saveTrf(platform::FileDialogs& dialogs, const core::Tournament& to
 }
 
 constexpr qreal MaxContentWidth = 1120;
+constexpr int TileGap = 12;
 
 } // namespace
 
@@ -138,6 +140,15 @@ QList<ExportTileSpec> exportTilesFor(const core::Tournament& tournament)
                       return saveRatingReportTrf(d, t);
                   }});
     return tiles;
+}
+
+ExportTileColumns exportTileColumns(int width, int minimumTileWidth, int gap, qsizetype tiles)
+{
+    ExportTileColumns layout;
+    const int fit = (std::max(width, 0) + gap) / std::max(minimumTileWidth + gap, 1);
+    layout.columns = int(std::clamp<qsizetype>(fit, 1, std::max<qsizetype>(tiles, 1)));
+    layout.tileWidth = std::max(0, (width - gap * (layout.columns - 1)) / layout.columns);
+    return layout;
 }
 
 // The tile ---------------------------------------------------------------------------------------
@@ -231,7 +242,7 @@ ExportTiles::ExportTiles(shell::WorkspaceShell& shell, FileDialogsFactory dialog
     , m_dialogs(std::move(dialogs))
 {
     setObjectName(QStringLiteral("export-tiles"));
-    new kit::FlowLayout(this, 12, 12);
+    new kit::FlowLayout(this, TileGap, TileGap);
     layout()->setContentsMargins(0, 0, 0, 0);
     connect(&shell.controller(), &store::WorkspaceController::changed, this, &ExportTiles::rebuild);
     rebuild();
@@ -269,6 +280,29 @@ void ExportTiles::rebuild()
         });
         layout()->addWidget(tile);
         m_tiles.append(tile);
+    }
+    arrange();
+}
+
+void ExportTiles::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void ExportTiles::arrange()
+{
+    int minimum = 0;
+    for (const ExportTile* tile : std::as_const(m_tiles)) {
+        minimum = std::max(minimum, tile->sizeHint().width());
+    }
+    const ExportTileColumns columns = exportTileColumns(width(), minimum, TileGap, m_tiles.size());
+    // In a row narrower than one tile, the tile takes the row and elides its texts.
+    const int tileWidth = columns.tileWidth;
+    for (ExportTile* tile : std::as_const(m_tiles)) {
+        if (tile->width() != tileWidth || tile->minimumWidth() != tileWidth) {
+            tile->setFixedWidth(tileWidth);
+        }
     }
 }
 

@@ -62,6 +62,14 @@ struct ExportTileSpec
 // groups backup (only for a group of an event), TRF26, TRF16, FIDE rating report.
 QList<ExportTileSpec> exportTilesFor(const core::Tournament& tournament);
 
+// The columns of tiles that fit the width and the width of each tile.
+struct ExportTileColumns
+{
+    int columns = 1;
+    int tileWidth = 0;
+};
+ExportTileColumns exportTileColumns(int width, int minimumTileWidth, int gap, qsizetype tiles);
+
 // One export tile: icon, label, caption and a download arrow.
 class ExportTile final : public QAbstractButton
 {
@@ -93,8 +101,13 @@ public:
     ExportTiles(shell::WorkspaceShell& shell, FileDialogsFactory dialogs, QWidget* parent = nullptr);
     QList<ExportTile*> tiles() const { return m_tiles; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    // Tiles of one width in as many columns as fit: a narrow window shows one full-width column.
+    void arrange();
 
     shell::WorkspaceShell& m_shell;
     FileDialogsFactory m_dialogs;

@@ -361,7 +361,6 @@ void ImportFileCard::buildDetails(const ImportFileEntry& e)
         int row = 1;
         for (const auto& [name, points] : importPlayerPreview(e)) {
             QLabel* nameLabel = textLabel(name, theme::TextRole::bodyMedium, preview);
-            nameLabel->setWordWrap(false);
             QLabel* pointsLabel = textLabel(points, theme::TextRole::bodyMedium, preview);
             pointsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(nameLabel, row, 0);
@@ -454,13 +453,14 @@ QWidget* ImportFileCard::buildSettings(const ImportFileEntry& e, QWidget* parent
         m_state.setCompleted(m_id, m_parts->after->itemData(index).toBool());
     });
 
-    auto* pickers = new QWidget(settings);
-    auto* pickerRow = new QHBoxLayout(pickers);
-    pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->setSpacing(16);
-    pickerRow->addWidget(new kit::LabeledField(QStringLiteral("Text encoding"), m_parts->encoding, pickers), 3);
-    pickerRow->addWidget(new kit::LabeledField(QStringLiteral("After import"), m_parts->after, pickers), 2);
-    column->addWidget(pickers);
+    // Side by side where they fit, one below the other in a narrow window.
+    for (QComboBox* menu : {m_parts->encoding, m_parts->after}) {
+        menu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        menu->setMinimumContentsLength(12);
+    }
+    column->addWidget(new kit::FieldGrid({new kit::LabeledField(QStringLiteral("Text encoding"), m_parts->encoding),
+                                          new kit::LabeledField(QStringLiteral("After import"), m_parts->after)},
+                                         settings));
 
     auto* chips = new QWidget(settings);
     auto* chipRow = new kit::FlowLayout(chips, 8, 8);

@@ -6,14 +6,20 @@
 #include "platform/widget_file_dialogs.h"
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/cross_table_screen.h"
+#include "screens/tournament/point_assignment_pages.h"
+#include "screens/tournament/standings_section.h"
+#include "screens/tournament/tournament_overview.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_shell.h"
+#include "store/entrant_actions.h"
 #include "store/workspace_controller.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QPointer>
 #include <QPromise>
+#include <QRegularExpression>
 
 namespace bv::screens {
 namespace {
@@ -55,6 +61,56 @@ std::shared_ptr<platform::FileDialogs> dialogsFor(const StandingsScreensOptions&
     return std::make_shared<platform::WidgetFileDialogs>(&shell);
 }
 
+// Pushes the editor of the assignment at a list position (none: a new one) of the selected
+// tournament, bound to the assignment it opens with.
+void openPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
+{
+    const core::Tournament* tournament = shell.controller().selectedTournament();
+    if (tournament == nullptr || tournament->teamEvent) {
+        return;
+    }
+    try {
+        std::optional<core::PointAdjustment> opened;
+        if (position && *position >= 0 && *position < tournament->pointAdjustments.size()) {
+            opened = tournament->pointAdjustments.at(*position);
+        }
+        auto request = standings::PointAssignmentEditorRequest::forPosition(
+            *tournament,
+            position,
+            store::boundPointAssignmentSave(shell.controller(), tournament->id, position, opened));
+        auto* page = new PointAssignmentEditorPage(std::move(request));
+        QPointer<PointAssignmentEditorPage> guard(page);
+        QObject::connect(page, &PointAssignmentEditorPage::finished, &shell, [&shell, guard](bool stored) {
+            if (guard) {
+                shell.closePage(guard, stored);
+            }
+        });
+        QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+            // A change being stored keeps its page until the answer comes.
+            if (guard && !guard->isSaving()) {
+                shell.closePage(guard, false);
+            }
+        });
+        shell.pushPage(standings::pointAssignmentRoutePath(position), page);
+    } catch (const core::Error& error) {
+        shell.showMessage(error.message());
+    }
+}
+
+QWidget* pointAssignmentsPage(shell::WorkspaceShell& shell)
+{
+    auto* page = new PointAssignmentsPage(shell.controller(), [&shell](std::optional<int> position) {
+        openPointAssignmentEditor(shell, position);
+    });
+    QPointer<PointAssignmentsPage> guard(page);
+    QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+        if (guard) {
+            shell.closePage(guard);
+        }
+    });
+    return page;
+}
+
 } // namespace
 
 QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDialogs& dialogs)
@@ -77,6 +133,34 @@ QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDial
 
 void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptions options)
 {
+    screens.setSection(shell::SectionScreen::overview,
+                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           TournamentOverviewSection::Actions actions;
+                           actions.onOpenPlayer = [&shell](qint64 number) {
+                               shell.openSelectedTournamentPlayer(number);
+                           };
+                           return new TournamentOverviewSection(shell.controller(), std::move(actions));
+                       });
+    screens.setSection(shell::SectionScreen::standings,
+                       [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           StandingsSection::Actions actions;
+                           actions.onOpenPlayer = [&shell](qint64 number) {
+                               shell.openSelectedTournamentPlayer(number);
+                           };
+                           actions.onOpenPointAssignments = [&shell] {
+                               shell.pushPage(QStringLiteral("/points"), pointAssignmentsPage(shell));
+                           };
+                           actions.onSavePdf = options.saveStandingsPdf;
+                           actions.onPrint = options.printStandings;
+                           actions.showMessage = [&shell](const QString& text) {
+                               shell.showMessage(text);
+                           };
+                           actions.flags = shellFlags(shell);
+                           return new StandingsSection(shell.controller(), std::move(actions));
+                       });
+    screens.setPage(QStringLiteral("/points"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+        return pointAssignmentsPage(shell);
+    });
     screens.setSection(shell::SectionScreen::crossTable,
                        [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
                            const std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(options, shell);

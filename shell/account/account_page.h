@@ -1,87 +1,166 @@
 #pragma once
 
-#include "shell/account/sign_in_form.h"
+#include "shell/account/account_page_state.h"
 
+#include <QFuture>
 #include <QWidget>
 
+#include <functional>
+
+class QAbstractButton;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
-class QToolButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace bv::kit {
+class AccountStatusNote;
+class ErrorNote;
+class KitPage;
+class LabeledField;
+class SignInPageFrame;
+} // namespace bv::kit
 
 namespace bv::shell::account {
 
-// The page at "/account": the sign-in form (email code or password, the providers shown disabled
-// with their sentence) while nobody is signed in, the profile once someone is. It shows the state of
-// its SignInForm and forwards every input to it.
+// The layout rules of the profile view, on the width available to the page's content.
+// The two cards side by side: from 880 (width over the text scale), while 14 px text stays at
+// most 19 px, with a loaded profile.
+bool accountCardsSideBySide(qreal width, qreal textScale, bool profileLoaded);
+// Name and city side by side inside their card: from 480, while 14 px text stays at most 19 px.
+bool profileFieldsSideBySide(qreal cardWidth, qreal textScale);
+
+// The page at "/account": the sign-in flow inside the sign-in frame while nobody is signed in, the
+// profile view (personal details, sign-in and security, sign-out and deletion) once signed in. It
+// shows the state of its AccountPageState and forwards every input to it.
 class AccountPage final : public QWidget
 {
     Q_OBJECT
 
 public:
-    AccountPage(store::AccountClient& client, SignInForm::Options options, QWidget* parent = nullptr);
+    struct Hooks
+    {
+        // Opens a page of the maker's web site under "en/" (the legal links).
+        std::function<void(const QString& path)> openWebsitePage;
+        // Pushes the deletion page for the profile; completes with true once the account is gone.
+        std::function<QFuture<bool>(const store::AccountProfile& profile)> openDeletion;
+    };
+
+    AccountPage(store::AccountClient& client,
+                AccountPageState::Options options,
+                Hooks hooks,
+                QWidget* parent = nullptr);
     ~AccountPage() override;
 
-    SignInForm& form() { return *m_form; }
+    AccountPageState& state() { return *m_state; }
 
 signals:
     // The page asks to be closed with this result (the back button gives none).
     void closeRequested(const QVariant& result);
     // A sentence for the workspace snackbar.
     void message(const QString& text);
-    // The profile's "Sign out".
-    void signOutRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyColours();
-    void buildSignIn(QWidget* host);
-    void buildProfile(QWidget* host);
+    QWidget* buildSignInForm();
+    QWidget* buildProfileView();
+    QWidget* buildPersonalCard();
+    QWidget* buildSecurityCard();
     void refresh();
+    void refreshSignIn();
+    void refreshProfile();
+    void arrangeCards();
+    void openDeletion();
 
-    std::unique_ptr<SignInForm> m_form;
+    std::unique_ptr<AccountPageState> m_state;
+    Hooks m_hooks;
     bool m_started = false;
-    QStackedWidget* m_views = nullptr;
-    QWidget* m_signIn = nullptr;
-    QWidget* m_profile = nullptr;
+    QStackedLayout* m_views = nullptr;
+    kit::SignInPageFrame* m_signInFrame = nullptr;
+    kit::KitPage* m_profilePage = nullptr;
 
-    QLabel* m_title = nullptr;
+    // Sign-in flow.
     QLabel* m_expired = nullptr;
-    QLabel* m_info = nullptr;
+    kit::AccountStatusNote* m_signInNotice = nullptr;
     QWidget* m_codeStep = nullptr;
     QLabel* m_codeEmail = nullptr;
     QPushButton* m_changeEmail = nullptr;
+    kit::LabeledField* m_codeField = nullptr;
     QLineEdit* m_code = nullptr;
-    QLabel* m_codeError = nullptr;
-    QWidget* m_emailStep = nullptr;
     QLabel* m_intro = nullptr;
+    kit::LabeledField* m_emailField = nullptr;
     QLineEdit* m_email = nullptr;
-    QLabel* m_emailError = nullptr;
-    QWidget* m_passwordRow = nullptr;
+    kit::LabeledField* m_passwordField = nullptr;
     QLineEdit* m_password = nullptr;
-    QToolButton* m_passwordToggle = nullptr;
-    QLabel* m_passwordError = nullptr;
-    QLabel* m_error = nullptr;
+    kit::ErrorNote* m_signInError = nullptr;
     QPushButton* m_submit = nullptr;
     QPushButton* m_resend = nullptr;
     QPushButton* m_modeSwitch = nullptr;
-    QProgressBar* m_configProgress = nullptr;
+    QWidget* m_methodsProgress = nullptr;
     QLabel* m_emailUnavailable = nullptr;
-    QWidget* m_socialBlock = nullptr;
-    QPushButton* m_apple = nullptr;
-    QPushButton* m_google = nullptr;
+    QWidget* m_providers = nullptr;
+    QAbstractButton* m_apple = nullptr;
+    QAbstractButton* m_google = nullptr;
+    QWidget* m_methodsRow = nullptr;
     QLabel* m_methodsNote = nullptr;
     QPushButton* m_methodsRetry = nullptr;
 
-    QLabel* m_profileEmail = nullptr;
-    QLabel* m_profileName = nullptr;
-    QLabel* m_profileCity = nullptr;
-    QLabel* m_profileStatus = nullptr;
+    // Profile view.
+    QVBoxLayout* m_headerSlot = nullptr;
+    QWidget* m_header = nullptr;
+    QString m_headerName;
+    QString m_headerEmail;
+    QProgressBar* m_progress = nullptr;
+    kit::ErrorNote* m_profileActionError = nullptr;
+    kit::AccountStatusNote* m_profileNotice = nullptr;
+    QWidget* m_loadFailure = nullptr;
+    kit::ErrorNote* m_loadFailureNote = nullptr;
+    QGridLayout* m_cards = nullptr;
+    QWidget* m_personalCard = nullptr;
+    QWidget* m_securityCard = nullptr;
+    bool m_cardsSideBySide = false;
+
+    QGridLayout* m_personalFields = nullptr;
+    kit::LabeledField* m_nameField = nullptr;
+    QLineEdit* m_name = nullptr;
+    kit::LabeledField* m_cityField = nullptr;
+    QLineEdit* m_city = nullptr;
+    bool m_fieldsSideBySide = true;
+    QPushButton* m_saveProfile = nullptr;
+    QPushButton* m_discardProfile = nullptr;
+    kit::AccountStatusNote* m_unsavedNote = nullptr;
+    kit::AccountStatusNote* m_savedNote = nullptr;
+
+    QLabel* m_googleStatus = nullptr;
+    QPushButton* m_googleConnect = nullptr;
+    QWidget* m_googleConnected = nullptr;
+    QLabel* m_appleStatus = nullptr;
+    QPushButton* m_appleConnect = nullptr;
+    QWidget* m_appleConnected = nullptr;
+    QLabel* m_securityMethodsNote = nullptr;
+    QWidget* m_passwordBlock = nullptr;
+    kit::AccountStatusNote* m_passwordSavedNote = nullptr;
+    QLabel* m_passwordState = nullptr;
+    QLabel* m_passwordHint = nullptr;
+    QPushButton* m_passwordButton = nullptr;
+    QWidget* m_passwordForm = nullptr;
+    kit::LabeledField* m_currentPasswordField = nullptr;
+    QLineEdit* m_currentPassword = nullptr;
+    kit::LabeledField* m_newPasswordField = nullptr;
+    QLineEdit* m_newPassword = nullptr;
+    kit::LabeledField* m_confirmPasswordField = nullptr;
+    QLineEdit* m_confirmPassword = nullptr;
+    QPushButton* m_savePassword = nullptr;
+    QPushButton* m_cancelPassword = nullptr;
+
+    QPushButton* m_signOut = nullptr;
+    QPushButton* m_delete = nullptr;
 };
 
 } // namespace bv::shell::account

@@ -140,6 +140,14 @@ void PageHeader::restyle()
     elide();
 }
 
+void PageHeader::setTitle(const QString& title)
+{
+    if (title != m_fullTitle) {
+        m_fullTitle = title;
+        elide();
+    }
+}
+
 void PageHeader::elide()
 {
     // One line with an ellipsis; the back button and the trailing action keep their size.

@@ -37,6 +37,10 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
+    // The whole title, before eliding.
+    const QString& title() const { return m_fullTitle; }
+    // Replaces the title (a page that learns its subject's name after loading).
+    void setTitle(const QString& title);
     // Moves the trailing element in or out of the header (KitPage does on narrow widths).
     void setTrailing(QWidget* trailing);
 

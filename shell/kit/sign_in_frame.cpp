@@ -161,6 +161,19 @@ SignInPageFrame::SignInPageFrame(const QString& title,
     relayout();
 }
 
+QString SignInPageFrame::title() const
+{
+    return m_title->text();
+}
+
+void SignInPageFrame::setTitle(const QString& title)
+{
+    if (m_title->text() != title) {
+        m_title->setText(title);
+        m_title->setAccessibleName(title);
+    }
+}
+
 int SignInPageFrame::cardPadding() const
 {
     return m_card->padding().left();

@@ -61,6 +61,9 @@ public:
                     std::function<void(const QString& path)> openLegalPage,
                     QWidget* parent = nullptr);
 
+    QString title() const;
+    // The title changes with the form's step ("Sign in", "Check your email").
+    void setTitle(const QString& title);
     // The card's inner padding now: 32 when the column is at least 400 wide, else 20.
     int cardPadding() const;
     KitSurface* card() const { return m_card; }

@@ -66,5 +66,8 @@ endif()
 # Our own brand mark.
 bv_copy_asset("${CMAKE_CURRENT_SOURCE_DIR}/brevanto.svg" "${bv_assets_out}/brand/brevanto.svg")
 
+# The user manual, read offline by the help page.
+bv_copy_asset("${PROJECT_SOURCE_DIR}/assets/docs/user-manual.md" "${bv_assets_out}/docs/user-manual.md")
+
 add_custom_target(bv_assets ALL DEPENDS ${bv_asset_outputs})
 add_dependencies(bv_shell_theme bv_assets)

@@ -1,5 +1,7 @@
 #include "shell/theme/workspace_appearance.h"
 
+#include <QHash>
+
 namespace bv::theme {
 namespace {
 
@@ -152,6 +154,15 @@ const QList<AppearancePreset>& appearancePresets()
         };
     }();
     return presets;
+}
+
+size_t qHash(const WorkspaceAppearance& appearance, size_t seed)
+{
+    QStringList effective;
+    for (AppearanceOption option : appearanceOptions()) {
+        effective.append(appearance.valueOf(option));
+    }
+    return qHashRange(effective.cbegin(), effective.cend(), seed);
 }
 
 } // namespace bv::theme

@@ -65,6 +65,10 @@ private:
     QMap<AppearanceOption, QString> m_values;
 };
 
+// The combined hash of the effective values of the nine options in declared order (defaults
+// included), so that equal appearances hash alike.
+size_t qHash(const WorkspaceAppearance& appearance, size_t seed = 0);
+
 struct AppearancePreset
 {
     QString name;

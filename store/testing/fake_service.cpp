@@ -432,6 +432,9 @@ FakeService::Answer FakeService::handle(const Request& request)
         answer["city"] = profile.second.toStdString();
         answer["hasPassword"] = !m_passwords.value(*email).isEmpty();
         answer["providers"] = Json::array();
+        for (const QString& provider : m_providers.value(*email)) {
+            answer["providers"].push_back(provider.toStdString());
+        }
         answer["billing"] = nullptr;
         return Answer{200, dump(answer), {}};
     }
@@ -464,6 +467,14 @@ FakeService::Answer FakeService::handle(const Request& request)
             return Answer{200, dump(*m_capabilitiesAnswer), {}};
         }
         return Answer{200, dump(Json{{"admin", m_admins.value(*email)}}), {}};
+    }
+    // Feedback needs no account: the report is confirmed with its own id.
+    if (path == u"feedback" && request.method == "POST") {
+        if (!body || !body->is_object() || !body->contains("id") || !(*body)["id"].is_string()) {
+            return Answer{400, dump(detail("The report cannot be read.")), {}};
+        }
+        m_feedback.append(*body);
+        return Answer{200, dump(Json{{"id", (*body)["id"]}}), {}};
     }
     if (path == u"privacy/delete") {
         if (!email) {

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <functional>
@@ -98,6 +99,10 @@ public:
     // The answer of "auth/config" (default: every sign-in method available).
     void setSignInConfig(const core::Json& config) { m_signInConfig = config; }
     bool accountExists(const QString& email) const { return m_passwords.contains(email); }
+    // The providers ("apple", "google") the profile of the account lists as connected.
+    void setProviders(const QString& email, const QStringList& providers) { m_providers[email] = providers; }
+    // The reports "feedback" received and confirmed, in their order.
+    const QList<core::Json>& feedbackReports() const { return m_feedback; }
 
     // Records by collection ("players", "series", "tournaments") and id.
     void putRecord(const QString& collection, const QString& id, const Record& record);
@@ -153,6 +158,8 @@ private:
     QHash<QString, QString> m_codes;                // challenge id → code
     QHash<QString, QString> m_transactions;         // social transaction → verifier
     QHash<QString, bool> m_admins;
+    QHash<QString, QStringList> m_providers;
+    QList<core::Json> m_feedback;
     QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
     QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;

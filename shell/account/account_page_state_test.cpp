@@ -1,4 +1,4 @@
-#include "shell/account/sign_in_form.h"
+#include "shell/account/account_page_state.h"
 
 #include "store/testing/session_fixture.h"
 
@@ -21,12 +21,12 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
     g_log.append(text);
 }
 
-class SignInFormTest : public store::testing::SessionFixture
+class AccountPageStateTest : public store::testing::SessionFixture
 {
 protected:
-    std::unique_ptr<SignInForm> makeForm(bool returnAfterSignIn = false, bool start = true)
+    std::unique_ptr<AccountPageState> makeForm(bool returnAfterSignIn = false, bool start = true)
     {
-        SignInForm::Options options;
+        AccountPageState::Options options;
         options.returnAfterSignIn = returnAfterSignIn;
         options.startSynchronization = [this] { ++syncStarts; };
         options.tickers = [this] {
@@ -34,15 +34,15 @@ protected:
             resendTicker = ticker.get();
             return ticker;
         };
-        auto form = std::make_unique<SignInForm>(*client, options);
+        auto form = std::make_unique<AccountPageState>(*client, options);
         if (start) {
             form->start();
-            EXPECT_TRUE(spinUntil([&] { return !form->configurationLoading(); }));
+            EXPECT_TRUE(spinUntil([&] { return !form->checkingMethods(); }));
         }
         return form;
     }
 
-    void waitIdle(SignInForm& form) { ASSERT_TRUE(spinUntil([&] { return !form.busy(); })); }
+    void waitIdle(AccountPageState& form) { ASSERT_TRUE(spinUntil([&] { return !form.busy(); })); }
 
     int requestsTo(const char* path) const
     {
@@ -53,26 +53,26 @@ protected:
     ManualTicker* resendTicker = nullptr;
 };
 
-TEST_F(SignInFormTest, providersAreUnavailableWhateverTheServiceSays)
+TEST_F(AccountPageStateTest, providersAreUnavailableWhateverTheServiceSays)
 {
     auto form = makeForm(false, false);
     form->start();
     // While the configuration loads: no code can be sent, but the password switch works.
-    EXPECT_TRUE(form->configurationLoading());
+    EXPECT_TRUE(form->checkingMethods());
     EXPECT_FALSE(form->submitEnabled());
-    EXPECT_EQ(form->signInMethodsNote(), QString::fromUtf16(u"Checking sign-in methods…"));
+    EXPECT_EQ(form->signInMethodsNotice(), QString::fromUtf16(u"Checking sign-in methods…"));
     EXPECT_TRUE(form->offersModeSwitch());
-    ASSERT_TRUE(spinUntil([&] { return !form->configurationLoading(); }));
+    ASSERT_TRUE(spinUntil([&] { return !form->checkingMethods(); }));
 
     EXPECT_TRUE(form->submitEnabled());
     EXPECT_EQ(form->submitLabel(), QStringLiteral("Send sign-in code"));
-    EXPECT_FALSE(form->socialEnabled(QStringLiteral("apple")));
-    EXPECT_FALSE(form->socialEnabled(QStringLiteral("google")));
-    EXPECT_EQ(form->signInMethodsNote(), QStringLiteral("Apple and Google sign-in is currently unavailable."));
-    EXPECT_FALSE(form->signInMethodsNoteOffersRetry());
+    EXPECT_FALSE(form->providerButtonEnabled(QStringLiteral("apple")));
+    EXPECT_FALSE(form->providerButtonEnabled(QStringLiteral("google")));
+    EXPECT_EQ(form->signInMethodsNotice(), QStringLiteral("Apple and Google sign-in is currently unavailable."));
+    EXPECT_FALSE(form->signInMethodsNoticeOffersRetry());
 }
 
-TEST_F(SignInFormTest, configurationWithoutEmailCodesOpensPasswordMode)
+TEST_F(AccountPageStateTest, configurationWithoutEmailCodesOpensPasswordMode)
 {
     service.setSignInConfig(core::Json{{"email", false}, {"apple", true}, {"google", true}});
     auto form = makeForm();
@@ -83,24 +83,24 @@ TEST_F(SignInFormTest, configurationWithoutEmailCodesOpensPasswordMode)
     EXPECT_EQ(form->submitLabel(), QStringLiteral("Sign in"));
 }
 
-TEST_F(SignInFormTest, failedConfigurationOffersRetryAndKeepsPasswordSignIn)
+TEST_F(AccountPageStateTest, failedConfigurationOffersRetryAndKeepsPasswordSignIn)
 {
     service.addFault({"GET", QStringLiteral("auth/config"), FakeService::FaultKind::Status500});
     auto form = makeForm();
-    EXPECT_EQ(form->configurationError(), QStringLiteral("Internal error"));
-    EXPECT_EQ(form->signInMethodsNote(), QStringLiteral("Could not check sign-in methods."));
-    EXPECT_TRUE(form->signInMethodsNoteOffersRetry());
+    EXPECT_EQ(form->methodsError(), QStringLiteral("Internal error"));
+    EXPECT_EQ(form->signInMethodsNotice(), QStringLiteral("Could not check sign-in methods."));
+    EXPECT_TRUE(form->signInMethodsNoticeOffersRetry());
     EXPECT_FALSE(form->submitEnabled());
-    form->resetForm(true);
+    form->resetSignInStep(true);
     EXPECT_TRUE(form->submitEnabled());
-    form->resetForm(false);
+    form->resetSignInStep(false);
 
-    EXPECT_TRUE(waitFor(form->loadConfiguration()));
-    EXPECT_FALSE(form->configurationError().has_value());
+    EXPECT_TRUE(waitFor(form->loadSignInMethods()));
+    EXPECT_FALSE(form->methodsError().has_value());
     EXPECT_TRUE(form->submitEnabled());
 }
 
-TEST_F(SignInFormTest, emailCodeFlowWithCountdown)
+TEST_F(AccountPageStateTest, emailCodeFlowWithCountdown)
 {
     auto form = makeForm();
     form->setEmail(QStringLiteral("not an address"));
@@ -135,12 +135,12 @@ TEST_F(SignInFormTest, emailCodeFlowWithCountdown)
     form->setCode(QStringLiteral(" ") + service.lastEmailCode() + QStringLiteral(" "));
     form->submit();
     waitIdle(*form);
-    EXPECT_EQ(form->actionError(), std::nullopt);
+    EXPECT_EQ(form->errorText(), std::nullopt);
     EXPECT_TRUE(session->isSignedIn());
     ASSERT_EQ(requestsTo("auth/email/verify"), 1);
     EXPECT_EQ(core::parseJson(service.requestsTo("POST", QStringLiteral("auth/email/verify"))[0].body.toStdString())["code"],
               service.lastEmailCode().toStdString());
-    EXPECT_EQ(form->infoText(), QStringLiteral("Signed in successfully."));
+    EXPECT_EQ(form->noticeText(), QStringLiteral("Signed in successfully."));
     EXPECT_FALSE(form->inCodeStep());
     EXPECT_FALSE(resendTicker->isActive());
     EXPECT_EQ(syncStarts, 1);
@@ -148,7 +148,7 @@ TEST_F(SignInFormTest, emailCodeFlowWithCountdown)
     EXPECT_EQ(form->profile()->email, QStringLiteral("arbiter@example.com"));
 }
 
-TEST_F(SignInFormTest, countdownEndsWithANewCodeAndChangeEmailResets)
+TEST_F(AccountPageStateTest, countdownEndsWithANewCodeAndChangeEmailResets)
 {
     auto form = makeForm();
     form->setEmail(QStringLiteral("a@example.com"));
@@ -169,24 +169,24 @@ TEST_F(SignInFormTest, countdownEndsWithANewCodeAndChangeEmailResets)
     EXPECT_EQ(form->resendLabel(), QStringLiteral("Resend in 30s"));
 
     form->setCode(QStringLiteral("12"));
-    form->resetForm();
+    form->resetSignInStep();
     EXPECT_FALSE(form->inCodeStep());
     EXPECT_EQ(form->email(), QStringLiteral("a@example.com"));
     EXPECT_TRUE(form->code().isEmpty());
     EXPECT_EQ(form->resendSeconds(), 0);
     EXPECT_FALSE(resendTicker->isActive());
     EXPECT_FALSE(form->codeError().has_value());
-    EXPECT_FALSE(form->actionError().has_value());
-    EXPECT_FALSE(form->infoText().has_value());
+    EXPECT_FALSE(form->errorText().has_value());
+    EXPECT_FALSE(form->noticeText().has_value());
 }
 
-TEST_F(SignInFormTest, passwordSignInShowsTheServiceSentencesAndReturns)
+TEST_F(AccountPageStateTest, passwordSignInShowsTheServiceSentencesAndReturns)
 {
     service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("right one"));
     auto form = makeForm(true);
     bool closedWith = false;
-    QObject::connect(form.get(), &SignInForm::closeRequested, [&](bool result) { closedWith = result; });
-    form->resetForm(true);
+    QObject::connect(form.get(), &AccountPageState::closeRequested, [&](bool result) { closedWith = result; });
+    form->resetSignInStep(true);
     form->setEmail(QStringLiteral("ada@example.com"));
     form->submit();
     EXPECT_EQ(form->passwordError(), QStringLiteral("Required"));
@@ -194,7 +194,7 @@ TEST_F(SignInFormTest, passwordSignInShowsTheServiceSentencesAndReturns)
     form->setPassword(QStringLiteral("wrong"));
     form->submit();
     waitIdle(*form);
-    EXPECT_EQ(form->actionError(), QStringLiteral("Sign-in failed. Check your email and password."));
+    EXPECT_EQ(form->errorText(), QStringLiteral("Sign-in failed. Check your email and password."));
     EXPECT_EQ(form->password(), QStringLiteral("wrong"));
     EXPECT_FALSE(session->isSignedIn());
 
@@ -204,22 +204,22 @@ TEST_F(SignInFormTest, passwordSignInShowsTheServiceSentencesAndReturns)
     EXPECT_TRUE(session->isSignedIn());
     EXPECT_TRUE(closedWith);
     EXPECT_TRUE(form->password().isEmpty());
-    EXPECT_FALSE(form->actionError().has_value());
+    EXPECT_FALSE(form->errorText().has_value());
 }
 
-TEST_F(SignInFormTest, unreachableServiceGivesTheConnectionSentence)
+TEST_F(AccountPageStateTest, unreachableServiceGivesTheConnectionSentence)
 {
     auto form = makeForm();
-    form->resetForm(true);
+    form->resetSignInStep(true);
     form->setEmail(QStringLiteral("ada@example.com"));
     form->setPassword(QStringLiteral("secret"));
     service.shutdown();
     form->submit();
     waitIdle(*form);
-    EXPECT_EQ(form->actionError(), QStringLiteral("Connection unavailable. Please try again."));
+    EXPECT_EQ(form->errorText(), QStringLiteral("Connection unavailable. Please try again."));
 }
 
-TEST_F(SignInFormTest, signOutElsewhereClearsTheProfileAndPasswords)
+TEST_F(AccountPageStateTest, signOutElsewhereClearsTheProfileAndPasswords)
 {
     signIn();
     auto form = makeForm();
@@ -233,26 +233,26 @@ TEST_F(SignInFormTest, signOutElsewhereClearsTheProfileAndPasswords)
     // Submitting while signed in only closes the page.
     resultOf(client->signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
     bool closed = false;
-    QObject::connect(form.get(), &SignInForm::closeRequested, [&](bool) { closed = true; });
+    QObject::connect(form.get(), &AccountPageState::closeRequested, [&](bool) { closed = true; });
     form->submit();
     EXPECT_TRUE(closed);
 }
 
-TEST_F(SignInFormTest, noCredentialReachesTheLog)
+TEST_F(AccountPageStateTest, noCredentialReachesTheLog)
 {
     g_log.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("p4ssw0rd-secret"));
     {
         auto form = makeForm();
-        form->resetForm(true);
+        form->resetSignInStep(true);
         form->setEmail(QStringLiteral("ada@example.com"));
         form->setPassword(QStringLiteral("p4ssw0rd-secret"));
         form->submit();
         waitIdle(*form);
         ASSERT_TRUE(session->isSignedIn());
         resultOf(client->signOut());
-        form->resetForm(false);
+        form->resetSignInStep(false);
         form->setEmail(QStringLiteral("ada@example.com"));
         form->submit();
         waitIdle(*form);

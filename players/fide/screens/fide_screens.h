@@ -1,0 +1,45 @@
+#pragma once
+
+// Plugs the FIDE directory screens into the workspace shell and gives the other screens their
+// entries: the FIDE player page ("/fide/<id>"), the FIDE search page ("/fide/select", and
+// "/tournaments/<id>/fide/add" for a tournament's "Add from FIDE"), and the "FIDE database" tab of
+// the player library.
+
+#include "core/directory_player.h"
+#include "players/fide/fide_records.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace bv::shell {
+class ShellScreens;
+class WorkspaceShell;
+} // namespace bv::shell
+
+namespace bv::players::fide {
+
+// Registers the FIDE pages. Until the player library has a screen of its own, its section shows
+// the FIDE database tab, so that the directory can be searched.
+void installFideScreens(shell::ShellScreens& screens);
+
+// Pushes the FIDE player page of the ID as "/fide/<id>"; "Open saved player" pushes the saved
+// player's page "/directory/<record id>".
+QFuture<QVariant> openFidePlayerPage(shell::WorkspaceShell& shell, const QString& fideId);
+
+// Pushes the FIDE search ("/fide/select" without a tournament, else the tournament's
+// "/tournaments/<id>/fide/add") with the initial query; completes with the record handed back by
+// the FIDE player page, or none when the organizer closed the search.
+QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::WorkspaceShell& shell,
+                                                                const QString& initialQuery,
+                                                                std::optional<QString> tournamentId = std::nullopt);
+
+// The "FIDE database" tab of the player library: the FIDE search with the saved players' FIDE IDs
+// marked; choosing a row opens its FIDE player page.
+QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent = nullptr);
+
+} // namespace bv::players::fide

@@ -1,0 +1,569 @@
+#include "screens/tournament/standings_section.h"
+
+#include "core/errors.h"
+#include "core/scoring.h"
+#include "screens/tournament/cross_table_screen.h"
+#include "screens/tournament/round_chooser.h"
+#include "shell/kit/icons.h"
+#include "shell/kit/kit_layout.h"
+#include "shell/kit/list_row.h"
+#include "shell/kit/notes.h"
+#include "shell/kit/page.h"
+#include "shell/kit/toolbar.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
+#include "standings/tie_break_catalogue.h"
+#include "store/service_client.h"
+#include "store/workspace_controller.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace bv::screens {
+namespace {
+
+constexpr qreal MaxContentWidth = 1440;
+// The inner padding of the header panel and of the lines, so that their columns meet.
+constexpr int LinePadding = 16;
+
+QRectF lineBox(const QRectF& rect)
+{
+    return rect.adjusted(LinePadding, 0, -LinePadding, 0);
+}
+
+void drawElided(QPainter& painter, const QRectF& rect, const QString& text, Qt::Alignment alignment)
+{
+    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+    painter.drawText(rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+}
+
+// The rank badge: the number in a rounded box at least 24 × 24, filled for the leader.
+void paintRankBadge(QPainter& painter, const QRectF& column, int rank, double points)
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    const qreal s = std::max<qreal>(theme::textScale(), 1);
+    const bool leader = kit::rankCellHighlighted(rank, points);
+    const QFont font = gridFont(13, leader ? 600 : 500);
+    painter.setFont(font);
+    const QString text = QString::number(rank);
+    const qreal width = std::max<qreal>(24 * s, painter.fontMetrics().horizontalAdvance(text) + 12);
+    const QRectF box(column.left(), column.center().y() - 12 * s, std::min(width, column.width()), 24 * s);
+    if (leader) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(t.scheme.onSurface);
+        painter.drawRoundedRect(box, 6, 6);
+        painter.setPen(t.scheme.surface);
+    } else {
+        painter.setPen(t.colors.mutedForeground);
+    }
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+// Where the tie-break column of an option lies in a line of the layout.
+QRectF tieBreakColumn(const StandingsLineLayout& layout, const QRectF& box, int option)
+{
+    const qreal left = box.left() + layout.rankWidth + layout.playerWidth + layout.pointsWidth + option * layout.tieBreakWidth;
+    return QRectF(left, box.top(), layout.tieBreakWidth, box.height());
+}
+
+QRectF pointsColumn(const StandingsLineLayout& layout, const QRectF& box)
+{
+    return QRectF(box.left() + layout.rankWidth + layout.playerWidth, box.top(), layout.pointsWidth, box.height());
+}
+
+// The section's frame around the header line and the list: the card colour and a rounded border.
+class TableFrame final : public QWidget
+{
+public:
+    explicit TableFrame(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("standings-table"));
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const theme::WorkspaceTheme& t = theme::themeOf();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal r = t.rPlus();
+        painter.setPen(QPen(t.colors.border, 1));
+        painter.setBrush(t.colors.card);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+    }
+};
+
+} // namespace
+
+void StandingsModel::setStandings(const StandingsThroughRound& standings, const QStringList& tieBreaks)
+{
+    beginResetModel();
+    m_rows = standings.rows;
+    m_tieBreaks = tieBreaks;
+    m_omitted = standings.omitted;
+    endResetModel();
+}
+
+int StandingsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QString StandingsModel::tieBreakText(int index, const QString& option) const
+{
+    const double* value = m_rows[index].values.find(option);
+    return standingsTieBreakText(value ? *value : 0.0, m_omitted.contains(option));
+}
+
+QVariant StandingsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const standings::StandingRow& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.player.name;
+    case Qt::AccessibleTextRole: {
+        QStringList parts{QStringLiteral("Rank %1").arg(row.rank), row.player.name, standingsPointsAccessibleName(row.points)};
+        for (const QString& option : m_tieBreaks) {
+            parts.append(option + QLatin1Char(' ') + tieBreakText(index.row(), option));
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+    case NumberRole:
+        return row.player.number;
+    case RankRole:
+        return row.rank;
+    case PointsRole:
+        return row.points;
+    case FederationRole:
+        return row.player.federation;
+    default:
+        return {};
+    }
+}
+
+StandingsDelegate::StandingsDelegate(const StandingsModel& model, FlagPainter flags, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_flags(std::move(flags))
+{
+}
+
+QSize StandingsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    const int tieBreaks = int(m_model.tieBreaks().size());
+    const StandingsLineLayout layout = standingsLineLayout(width - 2 * LinePadding, theme::textScale(), tieBreaks);
+    return QSize(width, qRound(standingsLineHeight(layout, tieBreaks)));
+}
+
+void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = option.rect;
+    kit::ListRowOptions rowLook;
+    rowLook.divider = index.row() + 1 < m_model.rowCount();
+    rowLook.lastRow = !rowLook.divider;
+    kit::paintListRow(*painter,
+                      rect,
+                      rowLook,
+                      bool(option.state & QStyle::State_MouseOver),
+                      bool(option.state & QStyle::State_Sunken));
+
+    const standings::StandingRow& row = m_model.row(index.row());
+    const QStringList& options = m_model.tieBreaks();
+    const QRectF box = lineBox(rect);
+    const StandingsLineLayout layout = standingsLineLayout(box.width(), theme::textScale(), int(options.size()));
+    const qreal s = layout.scale;
+
+    paintRankBadge(*painter, QRectF(box.left(), box.top(), layout.rankWidth, box.height()), row.rank, row.points);
+
+    // Flag and name, with the tie-breaks below on a narrow line.
+    const bool subLine = !layout.wide && !options.isEmpty();
+    const qreal nameHeight = gridFontHeight(14, 500);
+    const qreal subHeight = gridFontHeight(12, 400);
+    const qreal top = subLine ? box.center().y() - (nameHeight + 2 + subHeight) / 2 : box.center().y() - nameHeight / 2;
+    const qreal left = box.left() + layout.rankWidth;
+    const qreal right = left + layout.playerWidth - 8;
+    qreal nameLeft = left;
+    if (m_flags) {
+        const QRectF flag(left, top + (nameHeight - 15 * s) / 2, 20 * s, 15 * s);
+        m_flags(*painter, flag, row.player.federation);
+        nameLeft = flag.right() + 8;
+    }
+    painter->setFont(gridFont(14, 500));
+    painter->setPen(t.colors.foreground);
+    drawElided(*painter, QRectF(nameLeft, top, right - nameLeft, nameHeight), row.player.name, Qt::AlignLeft);
+    if (subLine) {
+        painter->setFont(gridFont(12, 400));
+        painter->setPen(t.colors.mutedForeground);
+        drawElided(*painter,
+                   QRectF(nameLeft, top + nameHeight + 2, right - nameLeft, subHeight),
+                   standingsTieBreakLine(options, row, m_model.omitted()),
+                   Qt::AlignLeft);
+    }
+
+    painter->setFont(gridFont(layout.pointsSize, 600));
+    painter->setPen(t.colors.foreground);
+    painter->drawText(pointsColumn(layout, box), Qt::AlignRight | Qt::AlignVCenter, core::formatPoints(row.points));
+
+    if (layout.wide) {
+        painter->setFont(gridFont(14, 400));
+        painter->setPen(t.colors.mutedForeground);
+        for (int j = 0; j < options.size(); ++j) {
+            painter->drawText(tieBreakColumn(layout, box, j),
+                              Qt::AlignRight | Qt::AlignVCenter,
+                              m_model.tieBreakText(index.row(), options[j]));
+        }
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(t.colors.ring, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(rect.adjusted(2, 2, -2, -2), t.r(), t.r());
+    }
+    painter->restore();
+}
+
+StandingsHeaderLine::StandingsHeaderLine(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("standings-header-line"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StandingsHeaderLine::setTieBreaks(const QStringList& tieBreaks)
+{
+    m_tieBreaks = tieBreaks;
+    update();
+}
+
+void StandingsHeaderLine::setRightInset(int inset)
+{
+    if (inset != m_rightInset) {
+        m_rightInset = inset;
+        update();
+    }
+}
+
+StandingsLineLayout StandingsHeaderLine::lineLayout() const
+{
+    return standingsLineLayout(width() - m_rightInset, theme::textScale(), int(m_tieBreaks.size()));
+}
+
+QSize StandingsHeaderLine::sizeHint() const
+{
+    return QSize(200, qRound(gridFontHeight(12, 600) + 8));
+}
+
+QSize StandingsHeaderLine::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+bool StandingsHeaderLine::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const StandingsLineLayout layout = lineLayout();
+        if (layout.wide) {
+            for (int j = 0; j < m_tieBreaks.size(); ++j) {
+                if (tieBreakColumn(layout, rect(), j).contains(help->pos())) {
+                    QToolTip::showText(help->globalPos(), standings::describeTieBreakOption(m_tieBreaks[j]), this);
+                    return true;
+                }
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StandingsHeaderLine::paintEvent(QPaintEvent*)
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    QPainter painter(this);
+    const StandingsLineLayout layout = lineLayout();
+    const QRectF box = rect();
+    painter.setFont(gridFont(12, 600));
+    painter.setPen(t.colors.mutedForeground);
+    painter.drawText(QRectF(box.left(), box.top(), layout.rankWidth, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     layout.wide ? QStringLiteral("Rank") : QStringLiteral("#"));
+    painter.drawText(QRectF(box.left() + layout.rankWidth, box.top(), layout.playerWidth, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Player"));
+    painter.drawText(pointsColumn(layout, box), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Points"));
+    if (layout.wide) {
+        for (int j = 0; j < m_tieBreaks.size(); ++j) {
+            const QRectF column = tieBreakColumn(layout, box, j).adjusted(4, 0, 0, 0);
+            drawElided(painter, column, m_tieBreaks[j], Qt::AlignRight);
+        }
+    }
+}
+
+StandingsSection::StandingsSection(store::WorkspaceController& controller, Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_actions(std::move(actions))
+    , m_model(new StandingsModel(this))
+{
+    setObjectName(QStringLiteral("standings"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("standings-content"));
+    content->setMaximumWidth(int(MaxContentWidth));
+    outer->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+
+    auto* trailing = new QWidget(content);
+    trailing->setObjectName(QStringLiteral("standings-actions"));
+    auto* buttons = new QHBoxLayout(trailing);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    auto addReport = [&](const QString& key,
+                         const QString& label,
+                         const QString& icon,
+                         std::function<QFuture<void>(const core::Tournament&)> action) {
+        QPushButton* widget = reportButton(key, label, icon, trailing);
+        connect(widget, &QPushButton::clicked, this, [this, action] {
+            runReport(action);
+        });
+        buttons->addWidget(widget);
+        m_reportButtons.append(widget);
+    };
+    if (m_actions.onSavePdf) {
+        addReport(QStringLiteral("save-standings-pdf"), QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), m_actions.onSavePdf);
+    }
+    if (m_actions.onPrint) {
+        addReport(QStringLiteral("print-standings"), QStringLiteral("Print"), QStringLiteral("print"), m_actions.onPrint);
+    }
+    QPushButton* points = reportButton(
+        QStringLiteral("standings-point-assignments"), QStringLiteral("Point assignments"), QStringLiteral("edit_note"), trailing);
+    connect(points, &QPushButton::clicked, this, [this] {
+        if (m_actions.onOpenPointAssignments) {
+            m_actions.onOpenPointAssignments();
+        }
+    });
+    buttons->addWidget(points);
+
+    kit::PageHeader::Options header;
+    header.title = QStringLiteral("Standings");
+    header.subtitle = QStringLiteral(" ");
+    header.trailing = trailing;
+    m_header = new kit::PageHeader(header, content);
+    m_header->setObjectName(QStringLiteral("standings-header"));
+    column->addWidget(m_header);
+
+    m_chooser = new RoundChooser(RoundChooser::Options{}, content);
+    m_chooser->setObjectName(QStringLiteral("standings-round-chooser"));
+    column->addWidget(m_chooser);
+
+    m_note = new QLabel(content);
+    m_note->setObjectName(QStringLiteral("standings-omitted-note"));
+    m_note->setWordWrap(true);
+    m_note->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(m_note);
+
+    m_empty = new kit::EmptyState(QStringLiteral("leaderboard"), QStringLiteral("No players"), nullptr, content);
+    m_empty->setObjectName(QStringLiteral("standings-no-players"));
+    column->addWidget(m_empty, 1);
+
+    m_table = new TableFrame(content);
+    auto* table = new QVBoxLayout(m_table);
+    table->setContentsMargins(1, 0, 1, 1);
+    table->setSpacing(0);
+    m_headerLine = new StandingsHeaderLine;
+    auto* panel = new kit::ToolbarPanel(m_headerLine, m_table);
+    // The header line spans the panel, so that its columns meet the lines' below.
+    panel->layout()->setAlignment(m_headerLine, Qt::AlignVCenter);
+    table->addWidget(panel);
+    m_list = new QListView(m_table);
+    m_list->setObjectName(QStringLiteral("standings-list"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new StandingsDelegate(*m_model, m_actions.flags, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAttribute(Qt::WA_TranslucentBackground);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setCursor(Qt::PointingHandCursor);
+    auto open = [this](const QModelIndex& index) {
+        if (index.isValid() && m_actions.onOpenPlayer) {
+            m_actions.onOpenPlayer(index.data(StandingsModel::NumberRole).toLongLong());
+        }
+    };
+    connect(m_list, &QListView::clicked, this, open);
+    connect(m_list, &QListView::activated, this, open);
+    table->addWidget(m_list, 1);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        m_headerLine->setRightInset(maximum > 0 ? m_list->verticalScrollBar()->sizeHint().width() : 0);
+    });
+    column->addWidget(m_table, 1);
+
+    connect(&m_controller, &store::WorkspaceController::changed, this, &StandingsSection::refresh);
+    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &StandingsSection::applyRowHeights);
+    refresh();
+}
+
+void StandingsSection::setStandingsRound(std::optional<qint64> round)
+{
+    m_round = round;
+    refresh();
+}
+
+void StandingsSection::refresh()
+{
+    const core::Tournament* tournament = m_controller.selectedTournament();
+    if (tournament == nullptr || tournament->teamEvent) {
+        // The shell replaces the section on its next build.
+        return;
+    }
+    std::optional<StandingsThroughRound> computed;
+    try {
+        computed = standingsThroughRound(*tournament, m_round);
+    } catch (const core::Error& error) {
+        // Stored tournaments hold only supported options; keep the last ranking and say why.
+        if (m_actions.showMessage) {
+            m_actions.showMessage(error.message());
+        }
+        return;
+    }
+    StandingsThroughRound& standings = *computed;
+    m_header->subtitleLabel()->setText(standings.stage);
+    m_model->setStandings(standings, tournament->tieBreaks);
+    m_headerLine->setTieBreaks(tournament->tieBreaks);
+
+    QList<qint64> rounds;
+    for (const core::Round& round : tournament->rounds) {
+        rounds.append(round.number);
+    }
+    // The chooser is rebuilt only when what it offers changes, never from inside its own click.
+    if (rounds != m_chooserRounds || standings.chosen != m_chooserSelected) {
+        m_chooserRounds = rounds;
+        m_chooserSelected = standings.chosen;
+        RoundChooser::Options options;
+        options.rounds = rounds;
+        options.cumulative = true;
+        // The list position of the chosen round count, as the chooser names rounds by number.
+        if (standings.chosen && *standings.chosen > 0) {
+            options.selected = rounds.value(int(*standings.chosen - 1));
+        } else if (standings.chosen) {
+            options.selected = std::nullopt;
+        }
+        QPointer<StandingsSection> self(this);
+        options.onChanged = [self, rounds](std::optional<qint64> number) {
+            std::optional<qint64> count;
+            if (number) {
+                count = qint64(rounds.indexOf(*number) + 1);
+            }
+            QTimer::singleShot(0, self, [self, count] {
+                if (self) {
+                    self->setStandingsRound(count);
+                }
+            });
+        };
+        m_chooser->setOptions(std::move(options));
+    }
+    m_chooser->setVisible(!rounds.isEmpty());
+
+    m_note->setText(omittedTieBreaksNote(standings.omitted));
+    m_note->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
+    m_note->setVisible(!standings.omitted.isEmpty());
+    const bool players = !standings.rows.isEmpty();
+    m_empty->setVisible(!players);
+    m_table->setVisible(players);
+    m_ranked = std::move(standings.ranked);
+    const bool hasPlayers = !m_ranked->players.isEmpty();
+    for (QPushButton* button : m_reportButtons) {
+        button->setEnabled(!m_running && hasPlayers);
+    }
+}
+
+void StandingsSection::runReport(const std::function<QFuture<void>(const core::Tournament&)>& action)
+{
+    if (m_running || !action || !m_ranked) {
+        return;
+    }
+    m_running = true;
+    for (QPushButton* button : m_reportButtons) {
+        button->setEnabled(false);
+    }
+    QFuture<void> future;
+    try {
+        future = action(*m_ranked);
+    } catch (...) {
+        QPromise<void> failed;
+        failed.start();
+        failed.setException(std::current_exception());
+        failed.finish();
+        future = failed.future();
+    }
+    QPointer<StandingsSection> self(this);
+    future.then(this, [self](QFuture<void> done) {
+        if (!self) {
+            return;
+        }
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            if (self->m_actions.showMessage) {
+                self->m_actions.showMessage(store::userErrorMessage(std::current_exception()));
+            }
+        }
+        self->m_running = false;
+        for (QPushButton* button : self->m_reportButtons) {
+            button->setEnabled(self->m_ranked && !self->m_ranked->players.isEmpty());
+        }
+    });
+}
+
+void StandingsSection::applyRowHeights()
+{
+    m_list->doItemsLayout();
+    QScrollBar* bar = m_list->verticalScrollBar();
+    m_headerLine->setRightInset(bar->maximum() > 0 ? bar->sizeHint().width() : 0);
+    m_headerLine->update();
+    m_list->viewport()->update();
+}
+
+void StandingsSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int side = qRound(kit::contentSidePadding(width(), MaxContentWidth));
+    if (auto* column = findChild<QWidget*>(QStringLiteral("standings-content"))) {
+        column->layout()->setContentsMargins(side, 12, side, 16);
+    }
+    applyRowHeights();
+}
+
+} // namespace bv::screens

@@ -1,0 +1,180 @@
+#include "shell/tournament_switcher_item.h"
+
+#include "shell/theme/workspace_theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+namespace bv::shell {
+
+QString tournamentInitials(const QString& name)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\x{00B7}]+"));
+    QString initials;
+    for (const QString& word : name.split(separators, Qt::SkipEmptyParts)) {
+        const QChar first = word.front();
+        const bool latinOrDigit = (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')
+                                  || (first >= u'0' && first <= u'9');
+        if (!latinOrDigit) {
+            continue;
+        }
+        initials.append(first.toUpper());
+        if (initials.size() == 2) {
+            break;
+        }
+    }
+    return initials;
+}
+
+TournamentSwitcherItem::TournamentSwitcherItem(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("switch-tournament"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refreshTexts();
+}
+
+void TournamentSwitcherItem::setName(const QString& name)
+{
+    if (name != m_name) {
+        m_name = name;
+        m_initials = tournamentInitials(name);
+        refreshTexts();
+        update();
+    }
+}
+
+void TournamentSwitcherItem::setCollapsed(bool collapsed)
+{
+    if (collapsed != m_collapsed) {
+        m_collapsed = collapsed;
+        refreshTexts();
+        update();
+    }
+}
+
+void TournamentSwitcherItem::setIcons(const QIcon& trophy, const QIcon& unfold)
+{
+    m_trophy = trophy;
+    m_unfold = unfold;
+    update();
+}
+
+void TournamentSwitcherItem::refreshTexts()
+{
+    setText(m_name);
+    setToolTip(m_collapsed ? QStringLiteral("Switch tournament: ") + m_name : QStringLiteral("Switch tournament"));
+    setAccessibleName(QStringLiteral("Switch tournament: ") + m_name);
+}
+
+int TournamentSwitcherItem::railWidth() const
+{
+    return theme::metricsOf().compactControls ? 32 : 44;
+}
+
+int TournamentSwitcherItem::avatarInset() const
+{
+    if (!m_collapsed) {
+        return 8;
+    }
+    return (railWidth() - 32) / 2 + qRound(theme::metricsOf().extraSpacing);
+}
+
+QSize TournamentSwitcherItem::sizeHint() const
+{
+    return {railWidth(), railWidth() + 16};
+}
+
+QSize TournamentSwitcherItem::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TournamentSwitcherItem::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TournamentSwitcherItem::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void TournamentSwitcherItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const theme::WorkspaceColors colours = theme::colorsOf();
+    const theme::WorkspaceMetrics metrics = theme::metricsOf();
+    const qreal radius = metrics.radius;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_hover && !m_collapsed) {
+        QPainterPath path;
+        path.addRoundedRect(box, radius, radius);
+        painter.fillPath(path, theme::withAlpha(colours.sidebarForeground, 0.06));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(colours.ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+
+    // The avatar: accent fill and on-accent letters; with bold navigation the strong text colour
+    // and the background colour.
+    const QRectF avatar(avatarInset(), (height() - 32) / 2.0, 32, 32);
+    const qreal avatarRadius = radius > 2 ? radius + 2 : radius;
+    const QColor avatarFill = metrics.boldMenus ? colours.foreground : colours.primary;
+    const QColor avatarInk = metrics.boldMenus ? colours.background : colours.primaryForeground;
+    QPainterPath avatarPath;
+    avatarPath.addRoundedRect(avatar, avatarRadius, avatarRadius);
+    painter.fillPath(avatarPath, avatarFill);
+    if (m_initials.isEmpty()) {
+        if (!m_trophy.isNull()) {
+            m_trophy.paint(&painter, avatar.toRect().adjusted(8, 8, -8, -8));
+        }
+    } else {
+        QFont letters = font();
+        letters.setPixelSize(12);
+        letters.setWeight(QFont::DemiBold);
+        letters.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        painter.setFont(letters);
+        painter.setPen(avatarInk);
+        painter.drawText(avatar, Qt::AlignCenter, m_initials);
+    }
+    if (m_collapsed) {
+        return;
+    }
+
+    // The name over "Switch tournament", then the unfold icon.
+    const int left = qRound(avatar.right()) + 8;
+    const int iconLeft = width() - 8 - 16;
+    const int textWidth = std::max(0, iconLeft - 8 - left);
+    QFont nameFont = font();
+    nameFont.setPixelSize(14);
+    nameFont.setWeight(QFont::Medium);
+    QFont hintFont = font();
+    hintFont.setPixelSize(12);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int hintHeight = QFontMetrics(hintFont).height();
+    const int top = (height() - nameHeight - hintHeight) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(colours.sidebarForeground);
+    painter.drawText(QRect(left, top, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, textWidth));
+    painter.setFont(hintFont);
+    painter.setPen(colours.mutedForeground);
+    painter.drawText(QRect(left, top + nameHeight, textWidth, hintHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(hintFont).elidedText(QStringLiteral("Switch tournament"), Qt::ElideRight, textWidth));
+    if (!m_unfold.isNull()) {
+        m_unfold.paint(&painter, QRect(iconLeft, (height() - 16) / 2, 16, 16));
+    }
+}
+
+} // namespace bv::shell

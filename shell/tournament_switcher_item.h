@@ -1,0 +1,55 @@
+#pragma once
+
+// TournamentSwitcherItem: the sidebar entry of the selected tournament ("switch-tournament"). An
+// avatar with the name's initials (a trophy when the name has no word to take them from), then the
+// name over "Switch tournament" and an unfold icon; collapsed, only the avatar stays, centred in
+// the rail, and the tooltip names the tournament. Tapping opens the tournament switcher.
+
+#include <QAbstractButton>
+#include <QIcon>
+
+namespace bv::shell {
+
+// The initials of a tournament name: the first characters, upper-cased, of the first two words
+// (split at white space and "·") that start with a Latin letter or a digit; empty when there is
+// no such word.
+QString tournamentInitials(const QString& name);
+
+class TournamentSwitcherItem final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit TournamentSwitcherItem(QWidget* parent = nullptr);
+
+    void setName(const QString& name);
+    QString name() const { return m_name; }
+    void setCollapsed(bool collapsed);
+    bool isCollapsed() const { return m_collapsed; }
+    // The icons drawn for an empty set of initials and after the name.
+    void setIcons(const QIcon& trophy, const QIcon& unfold);
+    // The avatar's left inset: 8 expanded, centred in the collapsed rail otherwise.
+    int avatarInset() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void refreshTexts();
+    // The rail width w: 44, or 32 with compact controls.
+    int railWidth() const;
+
+    QString m_name;
+    QString m_initials;
+    QIcon m_trophy;
+    QIcon m_unfold;
+    bool m_collapsed = false;
+    bool m_hover = false;
+};
+
+} // namespace bv::shell
