@@ -2,10 +2,12 @@
 // for looking at them in both themes and at any size.
 // Usage: bench_fide_shot <application-support folder> <out.png> <width> <height> <view> [dark]
 // The view: "search" (the FIDE search with results), "player" (the FIDE player page of a generated
-// player), "dialog" (the offline list dialog over the search), "empty" (a search that finds nothing).
+// player), "dialog" (the offline list dialog over the search), "empty" (a typed query), "library"
+// (the player library section).
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "players/fide/testing/fake_fide_service.h"
+#include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/testing/fake_service.h"
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
     QTimer::singleShot(300, [view, what] {
         auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
         if (shell == nullptr) {
+            return;
+        }
+        if (what == u"library") {
+            shell->selectSection(bv::shell::section::PlayerLibrary);
             return;
         }
         if (what == u"player") {

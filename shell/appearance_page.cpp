@@ -194,6 +194,7 @@ void AppearancePage::arrange()
         m_chipsHolder->layout()->addWidget(m_chips);
     }
     m_chipsHolder->setVisible(!m_wide);
+    m_preview->arrangeTitleRow();
     m_optionsScroll->setVisible(m_wide || !m_state.showsPreview());
     m_divider->setVisible(m_wide);
     m_previewScroll->setVisible(m_wide || m_state.showsPreview());

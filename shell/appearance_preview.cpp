@@ -366,8 +366,11 @@ AppearancePreview::AppearancePreview(AppearancePageState& state, QWidget* parent
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
+    m_titleRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titleRow->setSpacing(8);
+    auto* titleRow = m_titleRow;
+    auto* chipRow = new QHBoxLayout;
+    chipRow->setSpacing(8);
     auto* title = new PreviewPainted(
         *this, [](const PreviewLook& look) { return qCeil(lineHeight(look, TextRole::titleMedium)) + 4; },
         [](QPainter& painter, const PreviewLook& look, const QRectF& box) {
@@ -385,8 +388,10 @@ AppearancePreview::AppearancePreview(AppearancePageState& state, QWidget* parent
     dark->setIconName(QStringLiteral("dark_mode"));
     m_lightChip = light;
     m_darkChip = dark;
-    titleRow->addWidget(light);
-    titleRow->addWidget(dark);
+    chipRow->addWidget(light);
+    chipRow->addWidget(dark);
+    chipRow->addStretch(0);
+    titleRow->addLayout(chipRow);
     column->addLayout(titleRow);
     connect(light, &QAbstractButton::clicked, this, [this] {
         m_state.setPreviewBrightness(theme::Brightness::light);
@@ -487,6 +492,24 @@ void AppearancePreview::refresh()
         m_nameEdit->setText(m_state.nameDraft());
     }
     m_cardContent->update();
+}
+
+void AppearancePreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeTitleRow();
+}
+
+void AppearancePreview::arrangeTitleRow()
+{
+    // The title needs about 140 px beside the two chips, inside the 24 px margins.
+    const int needed = 48 + 140 + m_titleRow->spacing() * 2 + m_lightChip->sizeHint().width()
+                       + m_darkChip->sizeHint().width();
+    const int room = parentWidget() ? parentWidget()->width() : width();
+    const QBoxLayout::Direction direction = room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_titleRow->direction() != direction) {
+        m_titleRow->setDirection(direction);
+    }
 }
 
 void AppearancePreview::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QLineEdit;
 class QVariantAnimation;
 
@@ -44,9 +45,13 @@ public:
     // The theme the preview is built in: the target of any running change.
     const theme::WorkspaceTheme& previewTheme() const { return m_target; }
     void refresh();
+    // The preview chips beside the title when they fit the room the panel gives (the scroll
+    // area's viewport), else on a row of their own under it.
+    void arrangeTitleRow();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setTarget(const theme::WorkspaceTheme& target);
@@ -58,6 +63,7 @@ private:
     QVariantAnimation* m_animation = nullptr;
     bool m_built = false;
 
+    QBoxLayout* m_titleRow = nullptr;
     QAbstractButton* m_lightChip = nullptr;
     QAbstractButton* m_darkChip = nullptr;
     QWidget* m_card = nullptr;

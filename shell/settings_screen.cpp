@@ -548,24 +548,10 @@ void SettingsScreen::runSyncCardAction(std::function<QFuture<void>()> action)
 {
     m_cardError.reset();
     refreshSyncCard();
-    QFuture<void> running;
-    try {
-        running = action();
-    } catch (...) {
-        running = store::failedFuture<void>(core::Error(store::userErrorMessage(std::current_exception())));
-    }
-    QPointer<SettingsScreen> self(this);
-    running
-        .then(this,
-              [self](QFuture<void> done) {
-                  try {
-                      done.waitForFinished();
-                  } catch (...) {
-                      self->m_cardError = store::userErrorMessage(std::current_exception());
-                  }
-                  self->refreshSyncCard();
-              })
-        .onCanceled(this, [] {});
+    account::runForUserError(this, action, [this](const std::optional<QString>& error) {
+        m_cardError = error;
+        refreshSyncCard();
+    });
 }
 
 } // namespace bv::shell

@@ -69,6 +69,7 @@ bv_add_tests(shell GUI
     SOURCES
         appearance_code_test.cpp
         fide_mode_badge_test.cpp
+        settings_screen_test.cpp
         settings_sync_card_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp

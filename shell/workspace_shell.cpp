@@ -1107,8 +1107,7 @@ QFuture<QVariant> WorkspaceShell::pushRoute(const QString& path)
     const QString name = route ? route->pageName : path;
     kit::KitPage::Options options;
     options.title = name;
-    options.leading = new kit::BackButton;
-    options.leading->setObjectName(QStringLiteral("emptyPageBack"));
+    // The page brings its own back button.
     options.body = new EmptyPage(name, QStringLiteral("This page is not part of this version yet."));
     options.key = path;
     return pushPage(path, new kit::KitPage(options));

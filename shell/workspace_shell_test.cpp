@@ -4,6 +4,7 @@
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
+#include "core/utc_time.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
 #include "shell/kit/fields.h"
@@ -106,6 +107,9 @@ protected:
             m_repository.saveTournaments(tournaments);
         }
         controller = std::make_unique<store::WorkspaceController>(m_repository, m_secureStore, service.baseUrl());
+        if (clock) {
+            controller->setClock(*clock);
+        }
         controller->setLinkedFideCheckStarter([this](store::WorkspaceController&) {
             ++fideChecks;
             return QtFuture::makeReadyFuture();
@@ -173,6 +177,8 @@ protected:
     std::unique_ptr<store::WorkspaceController> controller;
     std::unique_ptr<WorkspaceShell> shell;
     account::ManualTicker* hourly = nullptr;
+    // The controller's clock when set before start().
+    core::FixedClock* clock = nullptr;
     QList<QUrl> openedUrls;
     bool browserWorks = true;
     bool platformDark = false;
@@ -578,6 +584,44 @@ TEST_F(WorkspaceShellTest, theFirstFrameStartsTheLinkedPlayerChecksAndTheHourlyT
     EXPECT_EQ(linkedChecks.firstFrames, 1);
     // The shell no longer asks the controller for checks on its own.
     EXPECT_EQ(fideChecks, 0);
+}
+
+// Coming back to the foreground checks the FIDE-linked players, restores the session and reports
+// activity; the report is posted at most once in 5 minutes of the controller's clock.
+TEST_F(WorkspaceShellTest, eachReturnToTheForegroundChecksAndReportsActivityAtMostEveryFiveMinutes)
+{
+    core::FixedClock manual(core::UtcTime::fromMilliseconds(1'700'000'000'000));
+    clock = &manual;
+    start();
+    signIn();
+    ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }));
+    auto reports = [&] { return service.requestsTo("POST", QStringLiteral("auth/activity")).size(); };
+    const qsizetype before = reports();
+    const int resumed = linkedChecks.resumes;
+    const int left = linkedChecks.leaves;
+    auto switchAwayAndBack = [&] {
+        shell->refreshSchedule().onApplicationStateChanged(Qt::ApplicationInactive);
+        shell->refreshSchedule().onApplicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }));
+        settle();
+    };
+
+    switchAwayAndBack();
+    EXPECT_EQ(linkedChecks.leaves, left + 1);
+    EXPECT_EQ(linkedChecks.resumes, resumed + 1);
+    ASSERT_TRUE(spinUntil([&] { return reports() == before + 1; }));
+
+    manual.advanceSeconds(4 * 60);
+    switchAwayAndBack();
+    EXPECT_EQ(linkedChecks.resumes, resumed + 2);
+    EXPECT_EQ(reports(), before + 1);
+
+    manual.advanceSeconds(60);
+    switchAwayAndBack();
+    EXPECT_EQ(linkedChecks.resumes, resumed + 3);
+    ASSERT_TRUE(spinUntil([&] { return reports() == before + 2; }));
+    // The session was restored once, by the sign-in: coming back does not sign in again.
+    EXPECT_TRUE(controller->session().isSignedIn());
 }
 
 TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)

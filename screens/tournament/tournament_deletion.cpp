@@ -120,7 +120,7 @@ kit::KitPage::Options pageOptions(const DeletionTexts& texts, QWidget* body, QPu
     options.title = texts.title;
     options.body = body;
     options.primaryAction = confirm;
-    options.leading = new kit::BackButton;
+    // The page brings its own back button.
     options.maxContentWidth = 920;
     options.key = QStringLiteral("delete-page");
     return options;

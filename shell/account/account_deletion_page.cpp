@@ -108,28 +108,11 @@ void AccountDeletionState::runDeletionAction(std::function<QFuture<void>()> acti
     m_busy = true;
     m_errorText.reset();
     emit changed();
-    QFuture<void> running;
-    try {
-        running = action();
-    } catch (...) {
-        running = store::failedFuture<void>(core::Error(store::userErrorMessage(std::current_exception())));
-    }
-    QPointer<AccountDeletionState> self(this);
-    running
-        .then(this,
-              [self](QFuture<void> done) {
-                  try {
-                      done.waitForFinished();
-                  } catch (...) {
-                      self->m_errorText = store::userErrorMessage(std::current_exception());
-                  }
-                  self->m_busy = false;
-                  emit self->changed();
-              })
-        .onCanceled(this, [self] {
-            self->m_busy = false;
-            emit self->changed();
-        });
+    runForUserError(this, action, [this](const std::optional<QString>& error) {
+        m_errorText = error;
+        m_busy = false;
+        emit changed();
+    });
 }
 
 void AccountDeletionState::confirmIdentity()

@@ -1,5 +1,7 @@
 #include "shell/account/account_page_state.h"
 
+#include "shell/account/form_widgets.h"
+
 #include "shell/kit/validators.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -424,31 +426,14 @@ void AccountPageState::runAccountAction(std::function<QFuture<void>()> operation
     m_noticeText.reset();
     emit changed();
 
-    QFuture<void> running;
-    try {
-        running = operation();
-    } catch (...) {
-        running = store::failedFuture<void>(core::Error(store::userErrorMessage(std::current_exception())));
-    }
-    QPointer<AccountPageState> self(this);
-    running
-        .then(this,
-              [self](QFuture<void> done) {
-                  try {
-                      done.waitForFinished();
-                  } catch (...) {
-                      self->m_errorText = store::userErrorMessage(std::current_exception());
-                  }
-                  self->m_busy = false;
-                  if (self->isSignedIn() && self->m_errorText) {
-                      emit self->message(*self->m_errorText);
-                  }
-                  emit self->changed();
-              })
-        .onCanceled(this, [self] {
-            self->m_busy = false;
-            emit self->changed();
-        });
+    runForUserError(this, operation, [this](const std::optional<QString>& error) {
+        m_errorText = error;
+        m_busy = false;
+        if (isSignedIn() && m_errorText) {
+            emit message(*m_errorText);
+        }
+        emit changed();
+    });
 }
 
 void AccountPageState::finishSignIn()

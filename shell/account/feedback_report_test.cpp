@@ -2,8 +2,17 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
+#include "platform/memory_secure_store.h"
+#include "store/account_client.h"
+#include "store/account_session.h"
+#include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
+#include "store/testing/fake_service.h"
 #include "store/testing/memory_service_storage.h"
+#include "store/workspace_controller.h"
+#include "store/workspace_repository.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +127,89 @@ TEST(FeedbackDraftStore, damagedDraftFailsTheLoadAndANewSaveReplacesIt)
     EXPECT_ANY_THROW(failed.waitForFinished());
     storage.setFailTransactions(false);
     EXPECT_EQ(resultOf(drafts.load()), report);
+}
+
+// The workspace of one run of the application over a database file that outlives it.
+struct AppRun
+{
+    AppRun(const QString& path, const QString& service)
+        : db(store::DocumentDb::open(path))
+        , repository(*db)
+        , controller(repository, secureStore, service)
+        , drafts(controller.session())
+    {
+        EXPECT_TRUE(waitFor(controller.loadState()));
+    }
+
+    std::unique_ptr<store::DocumentDb> db;
+    store::WorkspaceRepository repository;
+    platform::MemorySecureStore secureStore;
+    store::WorkspaceController controller;
+    FeedbackDraftStore drafts;
+};
+
+TEST(FeedbackDraftStore, theLastSnapshotAskedForSurvivesARestart)
+{
+    store::testing::FakeService service;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("brevanto.db"));
+    FeedbackReport report;
+    {
+        auto run = std::make_unique<AppRun>(path, service.baseUrl());
+        // Keystroke after keystroke, without waiting: each snapshot is queued behind the one before.
+        QList<QFuture<void>> saves;
+        for (const QString& subject : {QStringLiteral("P"), QStringLiteral("Pa"), QStringLiteral("Pai"),
+                                       QStringLiteral("Pairing of round 3")}) {
+            report.subject = subject;
+            saves.append(run->drafts.save(report));
+        }
+        report.message = QStringLiteral("Board 4 had the wrong colours.");
+        saves.append(run->drafts.save(report));
+        EXPECT_TRUE(waitFor(run->drafts.pendingSave()));
+        for (const QFuture<void>& save : saves) {
+            EXPECT_TRUE(save.isFinished());
+        }
+    }
+    // The next run reads the last snapshot from the database file.
+    AppRun next(path, service.baseUrl());
+    EXPECT_EQ(resultOf(next.drafts.load()), report);
+}
+
+TEST(FeedbackDraftStore, sendsWithoutTheSessionTokenAndRemovesOnlyTheSentDraft)
+{
+    store::testing::FakeService service;
+    QTemporaryDir dir;
+    AppRun run(dir.filePath(QStringLiteral("brevanto.db")), service.baseUrl());
+    service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(waitFor(run.controller.accountClient().signInWithPassword(QStringLiteral("ada@example.com"),
+                                                                          QStringLiteral("pw"))));
+    FeedbackReport report;
+    report.kind = QStringLiteral("bug");
+    report.subject = QString::fromUtf16(u"Export of Győr Open");
+    report.message = QStringLiteral("The file is empty.");
+    ASSERT_TRUE(waitFor(run.drafts.save(report)));
+
+    EXPECT_EQ(resultOf(run.drafts.send(report)), report.id);
+    ASSERT_EQ(service.feedbackReports().size(), 1);
+    EXPECT_EQ(service.feedbackReports().first(), report.toJson());
+    const QList<store::testing::FakeService::Request> sent = service.requestsTo("POST", QStringLiteral("feedback"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().header("authorization").isEmpty());
+
+    // A newer draft written meanwhile stays; the sent one is removed.
+    FeedbackReport newer;
+    newer.subject = QStringLiteral("Another idea");
+    ASSERT_TRUE(waitFor(run.drafts.save(newer)));
+    EXPECT_TRUE(waitFor(run.drafts.removeSent(report.id)));
+    EXPECT_EQ(resultOf(run.drafts.load()), newer);
+    EXPECT_TRUE(waitFor(run.drafts.removeSent(newer.id)));
+    EXPECT_NE(resultOf(run.drafts.load()).id, newer.id);
+
+    // A refusal keeps the draft and gives the page's sentence.
+    service.addFault({"POST", QStringLiteral("feedback"), store::testing::FakeService::FaultKind::Status500});
+    QFuture<QString> refused = run.drafts.send(newer);
+    ASSERT_TRUE(waitFor(refused));
+    EXPECT_ANY_THROW(refused.waitForFinished());
 }
 
 } // namespace

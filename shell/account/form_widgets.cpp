@@ -5,6 +5,8 @@
 #include "shell/kit/kit_paint.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
+#include "store/service_client.h"
+#include "store/task.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -217,6 +219,30 @@ QLabel* headingText(const QString& text, QWidget* parent, bool large)
     return styledLabel(new kit::HeadingLabel(text, parent),
                        large ? theme::TextRole::titleLarge : theme::TextRole::titleMedium,
                        [] { return theme::themeOf().colors.foreground; });
+}
+
+void runForUserError(QObject* context,
+                     const std::function<QFuture<void>()>& action,
+                     std::function<void(const std::optional<QString>& error)> done)
+{
+    QFuture<void> running;
+    try {
+        running = action();
+    } catch (...) {
+        running = store::failedFuture<void>(core::Error(store::userErrorMessage(std::current_exception())));
+    }
+    running
+        .then(context,
+              [done](QFuture<void> finished) {
+                  std::optional<QString> error;
+                  try {
+                      finished.waitForFinished();
+                  } catch (...) {
+                      error = store::userErrorMessage(std::current_exception());
+                  }
+                  done(error);
+              })
+        .onCanceled(context, [done] { done(std::nullopt); });
 }
 
 QString buttonLabel(QString text)

@@ -3,11 +3,14 @@
 // Small pieces the account, deletion, feedback, settings and appearance pages share: keyboard
 // hooks on line edits, text and filled buttons, muted and heading labels.
 
+#include <QFuture>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
+class QObject;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -34,6 +37,13 @@ QLabel* mutedText(const QString& text, QWidget* parent = nullptr, bool small = f
 QLabel* bodyText(const QString& text, QWidget* parent = nullptr);
 // A heading in the theme's title style, announced as a heading.
 QLabel* headingText(const QString& text, QWidget* parent = nullptr, bool large = false);
+
+// Runs a page's action (a throw counts as its failure) and, on the context's thread while the
+// context lives, calls done with the user sentence of its failure, or none when it succeeded or
+// was cancelled.
+void runForUserError(QObject* context,
+                     const std::function<QFuture<void>()>& action,
+                     std::function<void(const std::optional<QString>& error)> done);
 
 // "&" would mark a shortcut letter in a button's text.
 QString buttonLabel(QString text);

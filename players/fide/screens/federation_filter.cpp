@@ -1,6 +1,7 @@
 #include "players/fide/screens/federation_filter.h"
 
 #include "core/federations.h"
+#include "players/fide/screens/fide_views.h"
 #include "screens/common/federation_flag.h"
 #include "shell/kit/fields.h"
 
@@ -36,7 +37,7 @@ FederationFilterField::FederationFilterField(QWidget* parent)
     setObjectName(QStringLiteral("fideFederationFilter"));
     m_edit->setObjectName(QStringLiteral("fideFederationField"));
     m_edit->setPlaceholderText(QStringLiteral("Country or FIDE code"));
-    m_edit->setClearButtonEnabled(true);
+    decorateSearchField(m_edit);
     m_edit->setAccessibleName(QStringLiteral("Federation"));
     QStringList labels;
     for (const core::FederationInfo& info : core::allFederations()) {

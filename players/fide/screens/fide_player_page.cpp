@@ -170,6 +170,7 @@ void FidePlayerPage::buildResult()
     }
     // Above the stretch at the end of the column.
     m_column->insertWidget(m_column->count() - 1, m_result);
+    m_result->show();
 }
 
 void FidePlayerPage::refreshLinkSection()
@@ -208,6 +209,7 @@ void FidePlayerPage::refreshLinkSection()
             holder->setLayout(row);
             row->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(holder);
+            holder->show();
         } else {
             auto* link = pageButton(QStringLiteral("Link existing player"), QStringLiteral("linkExistingPlayerButton"), QStringLiteral("outline"));
             link->setIcon(kit::kitIcon(QStringLiteral("link"), theme::themeOf().colors.foreground, 18));
@@ -215,6 +217,7 @@ void FidePlayerPage::refreshLinkSection()
                 m_controller->linkExistingPlayer();
             });
             layout->addWidget(link, 0, Qt::AlignLeft);
+            link->show();
         }
     }
     if (auto* link = m_linkSection->findChild<QPushButton*>(QStringLiteral("linkExistingPlayerButton"))) {

@@ -9,7 +9,7 @@
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -291,12 +291,19 @@ FideResultList::FideResultList(QWidget* parent)
         }
     };
     connect(this, &QListView::clicked, this, choose);
-    connect(this, &QListView::activated, this, [this, choose](const QModelIndex& index) {
-        // A click already chose the row; activation by the keyboard (Enter) chooses it here.
-        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-            choose(index);
+}
+
+void FideResultList::keyPressEvent(QKeyEvent* event)
+{
+    // Enter or Return chooses the current row, as a click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        if (isEnabled() && currentIndex().row() < m_model->records().size()) {
+            emit chosen(m_model->records()[currentIndex().row()]);
         }
-    });
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void FideResultList::setRecords(QList<FidePlayerRecord> records, QSet<QString> saved)

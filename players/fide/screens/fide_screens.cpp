@@ -79,9 +79,10 @@ QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::Workspace
     const QString path = tournamentId ? QStringLiteral("/tournaments/%1/fide/add").arg(*tournamentId)
                                       : QStringLiteral("/fide/select");
     auto* page = new FindFidePlayerPage(shell, initialQuery, std::move(tournamentId));
-    return shell.pushPage(path, page).then([](const QVariant& result) -> std::optional<FideLookupResult> {
-        if (result.canConvert<FideLookupResult>()) {
-            return result.value<FideLookupResult>();
+    return shell.pushPage(path, page).then([](QFuture<QVariant> closed) -> std::optional<FideLookupResult> {
+        // A page closed by the user finishes without a result.
+        if (closed.resultCount() > 0 && closed.result().canConvert<FideLookupResult>()) {
+            return closed.result().value<FideLookupResult>();
         }
         return std::nullopt;
     });

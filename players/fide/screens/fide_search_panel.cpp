@@ -64,12 +64,7 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     m_query->setPlaceholderText(QStringLiteral("Search the FIDE database"));
     m_query->setMaxLength(FideSearchController::MaximumQueryLength);
     m_query->setAccessibleName(QStringLiteral("Name or FIDE ID"));
-    m_query->addAction(kit::kitIcon(QStringLiteral("search"), t.colors.mutedForeground, 18), QLineEdit::LeadingPosition);
-    m_clearQuery = m_query->addAction(kit::kitIcon(QStringLiteral("close"), t.colors.mutedForeground, 18),
-                                      QLineEdit::TrailingPosition);
-    m_clearQuery->setObjectName(QStringLiteral("clearFideSearchAction"));
-    m_clearQuery->setText(QStringLiteral("Clear search"));
-    m_clearQuery->setToolTip(QStringLiteral("Clear search"));
+    m_clearQuery = decorateSearchField(m_query);
     m_queryField = new kit::LabeledField(QStringLiteral("Name or FIDE ID"), m_query);
     m_federation = new FederationFilterField;
     m_fields = new QGridLayout;
@@ -179,11 +174,6 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     connect(m_query, &QLineEdit::returnPressed, this, [&c] {
         c.onQuerySubmitted();
     });
-    connect(m_clearQuery, &QAction::triggered, this, [this, &c] {
-        m_query->clear();
-        c.onClearText();
-        m_query->setFocus();
-    });
     connect(m_federation, &FederationFilterField::federationChosen, this, [&c](const QString& code) {
         c.onFederationChosen(code);
     });
@@ -221,10 +211,10 @@ void FideSearchPanel::refresh()
 {
     const FideSearchController& c = *m_controller;
     if (m_query->text() != c.query()) {
-        const QSignalBlocker block(m_query);
+        // setText tells textChanged (the clear button follows it), not textEdited, so the
+        // controller hears nothing back.
         m_query->setText(c.query());
     }
-    m_clearQuery->setVisible(!m_query->text().isEmpty());
     if (c.pickerGeneration() != m_pickerGeneration) {
         m_pickerGeneration = c.pickerGeneration();
         m_federation->reset();

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QAction;
+class QToolButton;
 class QGridLayout;
 class QLineEdit;
 class QProgressBar;
@@ -68,7 +68,7 @@ private:
     QGridLayout* m_fields;
     kit::LabeledField* m_queryField;
     QLineEdit* m_query;
-    QAction* m_clearQuery;
+    QToolButton* m_clearQuery;
     FederationFilterField* m_federation;
     ThemedText* m_source;
     OfflineListButton* m_offlineButton;

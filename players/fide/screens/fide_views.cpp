@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,6 +38,87 @@ QString fideRowMetaLine(const FidePlayerRecord& record)
         line += QStringLiteral(" · Born ") + QString::number(record.birthYear);
     }
     return line;
+}
+
+namespace {
+
+constexpr int FieldIconSide = 18;
+
+// Keeps the icon and the clear button of a search field in place and in the theme's colours.
+class SearchFieldDecoration final : public QObject
+{
+public:
+    SearchFieldDecoration(QLineEdit* field, QLabel* icon, QToolButton* clear)
+        : QObject(field)
+        , m_field(field)
+        , m_icon(icon)
+        , m_clear(clear)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this] { place(); });
+        restyle();
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+                place();
+            } else if (theme::isThemeChange(event)) {
+                restyle();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void restyle()
+    {
+        const QColor color = themeOf().colors.mutedForeground;
+        m_icon->setPixmap(kit::iconPixmap(QStringLiteral("search"), color, FieldIconSide));
+        m_clear->setIcon(kit::kitIcon(QStringLiteral("close"), color, FieldIconSide));
+    }
+
+    void place()
+    {
+        // The text starts 12 inside the field's face, which the focus ring's margin surrounds.
+        const int inset = theme::RingMargin + 12;
+        const int top = (m_field->height() - FieldIconSide) / 2;
+        m_icon->setGeometry(inset, top, FieldIconSide, FieldIconSide);
+        const bool clearable = !m_field->text().isEmpty();
+        m_clear->setGeometry(m_field->width() - inset - FieldIconSide - 4, top - 4, FieldIconSide + 8, FieldIconSide + 8);
+        m_clear->setVisible(clearable);
+        m_field->setTextMargins(FieldIconSide + 8, 0, clearable ? FieldIconSide + 8 : 0, 0);
+    }
+
+    QLineEdit* m_field;
+    QLabel* m_icon;
+    QToolButton* m_clear;
+};
+
+} // namespace
+
+QToolButton* decorateSearchField(QLineEdit* field)
+{
+    auto* icon = new QLabel(field);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* clear = new QToolButton(field);
+    clear->setObjectName(field->objectName() + QStringLiteral("Clear"));
+    clear->setToolTip(QStringLiteral("Clear search"));
+    clear->setAccessibleName(QStringLiteral("Clear search"));
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setAutoRaise(true);
+    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setIconSize(QSize(FieldIconSide, FieldIconSide));
+    QObject::connect(clear, &QToolButton::clicked, field, [field] {
+        field->clear();
+        emit field->textEdited(QString());
+        field->setFocus();
+    });
+    new SearchFieldDecoration(field, icon, clear);
+    return clear;
 }
 
 ThemedText::ThemedText(const QString& text, theme::TextRole role, TextTone tone, const QString& key, QWidget* parent)

@@ -12,7 +12,9 @@
 
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace bv::players::fide {
 
@@ -30,6 +32,11 @@ enum class TextTone
     error,
     primary,
 };
+
+// Puts a search icon at the start of a text field and, while the field holds text, a "Clear
+// search" button at its end that empties it (the field's textEdited tells of the change). Returns
+// the clear button (object name "<field name>Clear").
+QToolButton* decorateSearchField(QLineEdit* field);
 
 // A wrapping plain-text label in a theme text style and tone, restyled when the theme changes.
 class ThemedText final : public QLabel

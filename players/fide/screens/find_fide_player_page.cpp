@@ -57,10 +57,11 @@ void FindFidePlayerPage::openRecord(const FidePlayerRecord& record)
     *playerPage = new FidePlayerPage(m_shell, std::move(options));
     const QPointer<FindFidePlayerPage> self(this);
     m_shell.pushPage(QStringLiteral("/fide/") + record.fideId, *playerPage)
-        .then(this, [this, self](const QVariant& result) {
-            // The player page handed back its record: this page closes with it too.
-            if (self && result.isValid()) {
-                m_shell.closePage(this, result);
+        .then(this, [this, self](QFuture<QVariant> closed) {
+            // The player page handed back its record: this page closes with it too. Closed by the
+            // back button, it gives no result and the search stays.
+            if (self && closed.resultCount() > 0 && closed.result().isValid()) {
+                m_shell.closePage(this, closed.result());
             }
         });
 }

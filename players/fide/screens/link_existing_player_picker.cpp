@@ -94,8 +94,7 @@ LinkExistingPlayerPicker::LinkExistingPlayerPicker(QList<core::DirectoryPlayer> 
 
     m_query->setObjectName(QStringLiteral("linkPlayerSearchField"));
     m_query->setPlaceholderText(QStringLiteral("Search your players"));
-    m_query->addAction(kit::kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18),
-                       QLineEdit::LeadingPosition);
+    decorateSearchField(m_query);
     column->addWidget(new kit::LabeledField(QStringLiteral("Search your players"), m_query));
 
     m_list->setObjectName(QStringLiteral("linkPlayerList"));
