@@ -34,10 +34,16 @@ int main(int argc, char** argv)
     bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const bool dark = argc > 6 && QString::fromLocal8Bit(argv[6]) == u"dark";
-    options.applicationSupportFolder = [folder] { return folder; };
+    options.applicationSupportFolder = [folder] {
+        return folder;
+    };
     options.serviceAddress = service.baseUrl();
-    options.prefersDark = [dark] { return dark; };
-    options.secureStore = [] { return std::make_unique<bv::platform::MemorySecureStore>(); };
+    options.prefersDark = [dark] {
+        return dark;
+    };
+    options.secureStore = [] {
+        return std::make_unique<bv::platform::MemorySecureStore>();
+    };
     options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
     QWidget* view = bv::app::createRootView(options);
     view->resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());

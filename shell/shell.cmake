@@ -68,6 +68,7 @@ add_dependencies(bv_shell bv_shell_icons)
 bv_add_tests(shell GUI
     SOURCES
         appearance_code_test.cpp
+        appearance_page_test.cpp
         fide_mode_badge_test.cpp
         settings_screen_test.cpp
         settings_sync_card_test.cpp

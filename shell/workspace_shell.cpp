@@ -1047,6 +1047,17 @@ void WorkspaceShell::changeEvent(QEvent* event)
     }
 }
 
+bool WorkspaceShell::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A new theme arrives as a new application palette, which does not reach changeEvent; the
+    // sidebar, header and bottom bar hold palettes of their own that must follow it.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        applyColours();
+    }
+    return handled;
+}
+
 void WorkspaceShell::applyColours()
 {
     const theme::WorkspaceColors colours = theme::colorsOf();

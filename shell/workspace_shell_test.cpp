@@ -1,5 +1,6 @@
 #include "shell/workspace_shell.h"
 
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include "core/setup_rules.h"
@@ -339,6 +340,23 @@ TEST_F(WorkspaceShellTest, theSwitcherShowsTheSelectedTournamentAndOpensTheList)
     QTest::mouseClick(switcher, Qt::LeftButton);
     settle();
     EXPECT_EQ(controller->section(), section::Tournaments);
+}
+
+TEST_F(WorkspaceShellTest, theSidebarAndHeaderFollowAThemeChangedWhileShown)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    const theme::WorkspaceTheme before = theme::themeOf();
+    for (const theme::Brightness brightness : {theme::Brightness::dark, theme::Brightness::light}) {
+        theme::applyTheme(*application, theme::buildWorkspaceTheme(brightness));
+        settle();
+        EXPECT_EQ(child(QStringLiteral("workspace-sidebar"))->palette().color(QPalette::Window),
+                  theme::colorsOf().sidebar);
+        EXPECT_EQ(child(QStringLiteral("workspace-header"))->palette().color(QPalette::Window),
+                  theme::colorsOf().background);
+    }
+    theme::applyTheme(*application, before);
 }
 
 TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)

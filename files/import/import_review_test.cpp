@@ -159,33 +159,9 @@ TEST(ImportReview, organizerChoicesReachTheReader)
     EXPECT_EQ(scored.tournaments.at(0).scoring, threeOneZero.scoring);
 }
 
-// The team cup as an older program writes it: teams in 013 records, no board record.
-QString legacyTeamCup()
-{
-    QStringList lines;
-    for (const QString& line : writeTrf(testing::teamCup()).split(QStringLiteral("\r\n"))) {
-        if (line.startsWith(QLatin1StringView("352 "))) {
-            continue;
-        }
-        if (!line.startsWith(QLatin1StringView("310 "))) {
-            lines.append(line);
-            continue;
-        }
-        const TrfLine team(line);
-        TrfLineBuffer legacy = newTrfLineBuffer(36);
-        placeTeamTrfField(legacy, 1, 3, QStringLiteral("013"));
-        placeTeamTrfField(legacy, 5, 32, readTrfField(team, 9, 32));
-        for (qsizetype i = 0; 74 + 5 * i <= team.length(); ++i) {
-            placeTeamTrfField(legacy, 37 + 5 * i, 4, readTrfField(team, 74 + 5 * i, 4), true);
-        }
-        lines.append(legacy.text());
-    }
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 TEST(ImportReview, teamFilesWithoutTeamRulesNeedTheOrganizersConfirmation)
 {
-    const QString legacy = legacyTeamCup();
+    const QString legacy = testing::legacyTeamCup();
     const ImportReview refused = review(legacy);
     EXPECT_TRUE(refused.teamRulesMissing);
     EXPECT_EQ(refused.error, QStringLiteral("Review the boards per match and confirm the missing team rules below."));

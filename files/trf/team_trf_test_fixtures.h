@@ -3,6 +3,8 @@
 #include "core/baku_acceleration.h"
 #include "core/team_validation.h"
 #include "core/tournament.h"
+#include "files/trf/trf_fields.h"
+#include "files/trf/trf_writer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,6 +87,30 @@ inline Tournament teamCup()
     t.teamEvent = settings;
     core::rebuildIndividualRounds(t);
     return t;
+}
+
+// The team cup as an older program writes it: teams in 013 records, no board record.
+inline QString legacyTeamCup()
+{
+    QStringList lines;
+    for (const QString& line : writeTrf(teamCup()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1StringView("352 "))) {
+            continue;
+        }
+        if (!line.startsWith(QLatin1StringView("310 "))) {
+            lines.append(line);
+            continue;
+        }
+        const TrfLine team(line);
+        TrfLineBuffer legacy = newTrfLineBuffer(36);
+        placeTeamTrfField(legacy, 1, 3, QStringLiteral("013"));
+        placeTeamTrfField(legacy, 5, 32, readTrfField(team, 9, 32));
+        for (qsizetype i = 0; 74 + 5 * i <= team.length(); ++i) {
+            placeTeamTrfField(legacy, 37 + 5 * i, 4, readTrfField(team, 74 + 5 * i, 4), true);
+        }
+        lines.append(legacy.text());
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 // A team Swiss tournament drawn from the seed: 1 to 5 boards, 3 to 10 teams with reserves and

@@ -2,7 +2,6 @@
 
 #include "core/testing/tournament_fixtures.h"
 #include "files/trf/team_trf_test_fixtures.h"
-#include "files/trf/trf_fields.h"
 #include "files/trf/trf_writer.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "screens/tournament/export_tiles.h"
@@ -24,30 +23,6 @@ namespace bv::screens {
 namespace {
 
 using store::testing::spinUntil;
-
-// The team cup as older programs write it: teams in 013 records, no board count or team rules.
-QString legacyTeamCup()
-{
-    QStringList lines;
-    for (const QString& line : files::writeTrf(files::testing::teamCup()).split(QStringLiteral("\r\n"))) {
-        if (line.startsWith(QLatin1StringView("352 "))) {
-            continue;
-        }
-        if (!line.startsWith(QLatin1StringView("310 "))) {
-            lines.append(line);
-            continue;
-        }
-        const files::TrfLine team(line);
-        files::TrfLineBuffer legacy = files::newTrfLineBuffer(36);
-        files::placeTeamTrfField(legacy, 1, 3, QStringLiteral("013"));
-        files::placeTeamTrfField(legacy, 5, 32, files::readTrfField(team, 9, 32));
-        for (qsizetype i = 0; 74 + 5 * i <= team.length(); ++i) {
-            files::placeTeamTrfField(legacy, 37 + 5 * i, 4, files::readTrfField(team, 74 + 5 * i, 4), true);
-        }
-        lines.append(legacy.text());
-    }
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 // A TRF16 report as older programs write it: the header records and the player records, nothing
 // else (no planned rounds, no scoring or tie-break records). With a round count it can be read.
@@ -140,7 +115,7 @@ TEST_F(TournamentImportPageTest, aMixOfGoodRepeatedAndRefusedFilesImportsWhatCan
     EXPECT_EQ(find(QStringLiteral("import-add-files")), nullptr);
     shot(QStringLiteral("import-landing.png"));
 
-    const QString team = file(QStringLiteral("league-013.trf"), legacyTeamCup().toUtf8());
+    const QString team = file(QStringLiteral("league-013.trf"), files::testing::legacyTeamCup().toUtf8());
     const QString rapid = file(QStringLiteral("rapid-trf16.trf"), trf16HeaderAndPlayers(true).toUtf8());
     const QString players = file(QStringLiteral("players-only.trf"), trf16HeaderAndPlayers(false).toUtf8());
     const QString empty = file(QStringLiteral("empty.txt"), QByteArray());
@@ -273,6 +248,8 @@ TEST_F(TournamentImportPageTest, progressNamesTheFileBeingCheckedAndThePageCanno
         EXPECT_FALSE(back->isEnabled());
     }
     emit page->finished(QVariant());
+    QTest::keyClick(shell.get(), Qt::Key_Back);
+    QTest::qWait(5);
     EXPECT_NE(find(QStringLiteral("tournament-import-page")), nullptr);
     shot(QStringLiteral("import-checking.png"));
 
@@ -287,7 +264,16 @@ TEST_F(TournamentImportPageTest, progressNamesTheFileBeingCheckedAndThePageCanno
     EXPECT_EQ(page->state().files().size(), 1);
     EXPECT_EQ(find(QStringLiteral("import-progress")), nullptr);
 
-    // Done closes without a result and leaves the selection alone.
+    // Once idle, a system back request closes the page; Done does the same without a result and
+    // leaves the selection alone.
+    QTest::keyClick(shell.get(), Qt::Key_Back);
+    ASSERT_TRUE(settle([&] { return opened.isFinished(); }));
+    page = open();
+    ASSERT_NE(page, nullptr);
+    dialogs->queueOpenAnswer({file(QStringLiteral("empty.trf"), QByteArray())});
+    click(QStringLiteral("import-choose-files"));
+    ASSERT_TRUE(settle([&] { return !page->state().isBusy() && page->state().files().size() == 1; }));
+    EXPECT_EQ(text(QStringLiteral("import-selected")), QStringLiteral("Done"));
     click(QStringLiteral("import-selected"));
     ASSERT_TRUE(settle([&] { return opened.isFinished(); }));
     EXPECT_EQ(controller->selectedTournament(), nullptr);

@@ -40,16 +40,6 @@ kit::KitPage::Options pageOptions(const QString& fideId)
     return options;
 }
 
-QPushButton* pageButton(const QString& label, const QString& key, const QString& kind)
-{
-    auto* button = new QPushButton(label);
-    button->setObjectName(key);
-    button->setProperty("buttonKind", kind);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 FidePlayerPage::FidePlayerPage(shell::WorkspaceShell& shell, Options options, QWidget* parent)
@@ -77,31 +67,28 @@ FidePlayerPage::FidePlayerPage(shell::WorkspaceShell& shell, Options options, QW
     auto* errorRow = new QHBoxLayout(m_errorRow);
     errorRow->setContentsMargins(0, 0, 0, 0);
     errorRow->setSpacing(12);
-    m_error = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("fidePlayerError"));
-    m_retry = pageButton(QStringLiteral("Retry"), QStringLiteral("fidePlayerRetryButton"), QStringLiteral("outline"));
+    m_error =
+        new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("fidePlayerError"));
+    m_retry =
+        fideTextButton(QStringLiteral("Retry"), QStringLiteral("fidePlayerRetryButton"), QStringLiteral("outline"));
     errorRow->addWidget(m_error, 1);
     errorRow->addWidget(m_retry, 0, Qt::AlignTop);
     m_column->addWidget(m_errorRow);
 
-    m_notice = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("fidePlayerNotice"));
+    m_notice =
+        new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("fidePlayerNotice"));
     m_column->addWidget(m_notice);
     m_idProfileLink = new FideProfileLinkButton(m_options.fideId, [this] { openProfile(); });
     m_column->addWidget(m_idProfileLink);
     m_column->addStretch(1);
 
     FidePlayerPageController& c = *m_controller;
-    c.setUrlLauncher([this](const QUrl& url) {
-        return m_shell.platform().openUrl && m_shell.platform().openUrl(url);
-    });
+    c.setUrlLauncher([this](const QUrl& url) { return m_shell.platform().openUrl && m_shell.platform().openUrl(url); });
     c.setSavedPlayerChooser([this](QList<core::DirectoryPlayer> records) {
         return LinkExistingPlayerPicker::choose(this, std::move(records));
     });
-    connect(m_primary, &QPushButton::clicked, this, [this] {
-        m_controller->runPrimaryAction();
-    });
-    connect(m_retry, &QPushButton::clicked, this, [this] {
-        m_controller->load();
-    });
+    connect(m_primary, &QPushButton::clicked, this, [this] { m_controller->runPrimaryAction(); });
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_controller->load(); });
     connect(&c, &FidePlayerPageController::changed, this, &FidePlayerPage::refresh);
     refresh();
     c.load();
@@ -146,10 +133,11 @@ void FidePlayerPage::buildResult()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (m_options.tournamentId) {
-        column->addWidget(new ThemedText(QStringLiteral("The player is also saved to My players. Existing saved players are reused."),
-                                         theme::TextRole::bodyMedium,
-                                         TextTone::muted,
-                                         QStringLiteral("fideTournamentNote")));
+        column->addWidget(
+            new ThemedText(QStringLiteral("The player is also saved to My players. Existing saved players are reused."),
+                           theme::TextRole::bodyMedium,
+                           TextTone::muted,
+                           QStringLiteral("fideTournamentNote")));
     }
     column->addWidget(new FidePlayerDetails(result.player, [this] { openProfile(); }));
     auto* status = new FideListStatusLine;
@@ -162,11 +150,12 @@ void FidePlayerPage::buildResult()
         linkColumn->setContentsMargins(0, 0, 0, 0);
         linkColumn->setSpacing(8);
         column->addWidget(m_linkSection);
-        column->addWidget(new ThemedText(QStringLiteral("Imports the FIDE name, federation, title and ratings. Club and birth "
-                                                        "date are kept. Existing tournament entries stay unchanged."),
-                                         theme::TextRole::bodySmall,
-                                         TextTone::muted,
-                                         QStringLiteral("fideImportNote")));
+        column->addWidget(
+            new ThemedText(QStringLiteral("Imports the FIDE name, federation, title and ratings. Club and birth "
+                                          "date are kept. Existing tournament entries stay unchanged."),
+                           theme::TextRole::bodySmall,
+                           TextTone::muted,
+                           QStringLiteral("fideImportNote")));
     }
     // Above the stretch at the end of the column.
     m_column->insertWidget(m_column->count() - 1, m_result);
@@ -180,8 +169,8 @@ void FidePlayerPage::refreshLinkSection()
     }
     const FidePlayerPageController& c = *m_controller;
     const std::optional<core::DirectoryPlayer> linked = c.linkedSavedPlayer();
-    const QString shape = linked ? QStringLiteral("linked:") + linked->id() + u':' + linked->player().name
-                                 : QStringLiteral("link");
+    const QString shape =
+        linked ? QStringLiteral("linked:") + linked->id() + u':' + linked->player().name : QStringLiteral("link");
     auto* layout = static_cast<QVBoxLayout*>(m_linkSection->layout());
     if (m_linkSection->property("shape").toString() != shape) {
         m_linkSection->setProperty("shape", shape);
@@ -192,17 +181,18 @@ void FidePlayerPage::refreshLinkSection()
         if (linked) {
             auto* row = new QHBoxLayout;
             row->setSpacing(12);
-            row->addWidget(new ThemedText(QStringLiteral("Linked to ") + linked->player().name + QStringLiteral(" in My players."),
-                                          theme::TextRole::bodyMedium,
-                                          TextTone::normal,
-                                          QStringLiteral("fideLinkedText")),
-                           1);
+            row->addWidget(
+                new ThemedText(QStringLiteral("Linked to ") + linked->player().name + QStringLiteral(" in My players."),
+                               theme::TextRole::bodyMedium,
+                               TextTone::normal,
+                               QStringLiteral("fideLinkedText")),
+                1);
             if (m_options.openSavedPlayer) {
-                auto* open = pageButton(QStringLiteral("Open saved player"), QStringLiteral("openSavedPlayerButton"), QStringLiteral("outline"));
+                auto* open = fideTextButton(QStringLiteral("Open saved player"),
+                                            QStringLiteral("openSavedPlayerButton"),
+                                            QStringLiteral("outline"));
                 const core::DirectoryPlayer record = *linked;
-                connect(open, &QPushButton::clicked, this, [this, record] {
-                    m_options.openSavedPlayer(record);
-                });
+                connect(open, &QPushButton::clicked, this, [this, record] { m_options.openSavedPlayer(record); });
                 row->addWidget(open, 0, Qt::AlignTop);
             }
             auto* holder = new QWidget;
@@ -211,11 +201,11 @@ void FidePlayerPage::refreshLinkSection()
             layout->addWidget(holder);
             holder->show();
         } else {
-            auto* link = pageButton(QStringLiteral("Link existing player"), QStringLiteral("linkExistingPlayerButton"), QStringLiteral("outline"));
+            auto* link = fideTextButton(QStringLiteral("Link existing player"),
+                                        QStringLiteral("linkExistingPlayerButton"),
+                                        QStringLiteral("outline"));
             link->setIcon(kit::kitIcon(QStringLiteral("link"), theme::themeOf().colors.foreground, 18));
-            connect(link, &QPushButton::clicked, this, [this] {
-                m_controller->linkExistingPlayer();
-            });
+            connect(link, &QPushButton::clicked, this, [this] { m_controller->linkExistingPlayer(); });
             layout->addWidget(link, 0, Qt::AlignLeft);
             link->show();
         }

@@ -64,12 +64,14 @@ TEST_F(FidePlayerPageTest, savingToMyPlayersLinksThePageAndTheActionBecomesAnUpd
     EXPECT_EQ(controller->libraryPlayers().first().player().fideId, QStringLiteral("100021"));
     EXPECT_EQ(primary()->text(), QStringLiteral("Update saved player"));
     EXPECT_TRUE(primary()->isEnabled());
-    EXPECT_EQ(label(QStringLiteral("fideLinkedText")), QStringLiteral("Linked to ") + nameOf(3) + QStringLiteral(" in My players."));
+    EXPECT_EQ(label(QStringLiteral("fideLinkedText")),
+              QStringLiteral("Linked to ") + nameOf(3) + QStringLiteral(" in My players."));
     EXPECT_EQ(find(QStringLiteral("linkExistingPlayerButton")), nullptr);
 
     // "Open saved player" goes to the saved player's page.
     click(find<QPushButton>(QStringLiteral("openSavedPlayerButton")));
-    ASSERT_TRUE(settle([&] { return shell->currentRouteName() != shell::route::fideProfile(QStringLiteral("100021")); }));
+    ASSERT_TRUE(
+        settle([&] { return shell->currentRouteName() != shell::route::fideProfile(QStringLiteral("100021")); }));
     EXPECT_EQ(shell->currentRouteName(), shell::route::savedPlayer(controller->libraryPlayers().first().id()));
 }
 
@@ -89,7 +91,8 @@ TEST_F(FidePlayerPageTest, anUnusableIdOffersRetryWithoutProfileAndAMissingOneSt
     page = openPlayer(QStringLiteral("99999999"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(label(QStringLiteral("fidePlayerError")),
-              QStringLiteral("This FIDE record is not in the synchronized list. You can still open the official profile or keep the ID."));
+              QStringLiteral("This FIDE record is not in the synchronized list. You can still open the official "
+                             "profile or keep the ID."));
     browserWorks = false;
     click(find<QPushButton>(QStringLiteral("openFideProfileButton")));
     ASSERT_EQ(opened.size(), 1);
@@ -107,10 +110,15 @@ TEST_F(FidePlayerPageTest, linkingASavedPlayerStoresTheFideDataOnItsRecord)
     openPlayer(QStringLiteral("100021"));
     click(find<QPushButton>(QStringLiteral("linkExistingPlayerButton")));
     LinkExistingPlayerPicker* picker = nullptr;
-    ASSERT_TRUE(settle([&] { return (picker = window<LinkExistingPlayerPicker>(QStringLiteral("linkExistingPlayerPicker"))) != nullptr; }));
+    ASSERT_TRUE(settle([&] {
+        return (picker = window<LinkExistingPlayerPicker>(QStringLiteral("linkExistingPlayerPicker"))) != nullptr;
+    }));
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Link existing player"));
     ASSERT_EQ(picker->list()->model()->rowCount(), 1);
-    QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, picker->list()->visualRect(picker->list()->model()->index(0, 0)).center());
+    QTest::mouseClick(picker->list()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      picker->list()->visualRect(picker->list()->model()->index(0, 0)).center());
     ASSERT_TRUE(settle([&] { return label(QStringLiteral("fidePlayerNotice")) == u"Saved player updated."; }));
     ASSERT_EQ(controller->libraryPlayers().size(), 1);
     const core::DirectoryPlayer& record = controller->libraryPlayers().first();

@@ -9,8 +9,8 @@
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
@@ -94,8 +94,8 @@ QVariant FideResultModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return record.displayName();
     case Qt::AccessibleTextRole: {
-        QString text = record.titlesText().isEmpty() ? record.displayName()
-                                                     : record.titlesText() + u' ' + record.displayName();
+        QString text =
+            record.titlesText().isEmpty() ? record.displayName() : record.titlesText() + u' ' + record.displayName();
         text += QStringLiteral(", ") + fideRowMetaLine(record);
         if (isSaved(index.row())) {
             text += QStringLiteral(", ") + SavedText;
@@ -167,8 +167,8 @@ void FideResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     rowOptions.divider = true;
     rowOptions.lastRow = index.row() == model->rowCount() - 1;
     const bool hovered = enabled && option.state.testFlag(QStyle::State_MouseOver);
-    const bool focused = enabled && option.state.testFlag(QStyle::State_HasFocus)
-                         && option.state.testFlag(QStyle::State_Selected);
+    const bool focused =
+        enabled && option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected);
     kit::paintListRow(*painter, rect, rowOptions, hovered || focused, false);
 
     painter->save();
@@ -201,12 +201,14 @@ void FideResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const qreal nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
     painter->drawText(QRectF(x, g.identity.top(), nameWidth + 1, nameLine), Qt::AlignLeft | Qt::AlignVCenter, name);
     if (saved) {
-        const QRectF icon(x + nameWidth + 8, g.identity.top() + (nameLine - SavedIconSide) / 2, SavedIconSide, SavedIconSide);
+        const QRectF icon(
+            x + nameWidth + 8, g.identity.top() + (nameLine - SavedIconSide) / 2, SavedIconSide, SavedIconSide);
         kit::paintIcon(*painter, icon, QStringLiteral("bookmark_added"), t.colors.primary);
     }
     painter->setFont(metaFont);
     painter->setPen(t.colors.mutedForeground);
-    const QRectF metaRect(g.identity.left(), g.identity.top() + nameLine + 3, g.identity.width(), lineHeight(theme::TextRole::bodySmall));
+    const QRectF metaRect(
+        g.identity.left(), g.identity.top() + nameLine + 3, g.identity.width(), lineHeight(theme::TextRole::bodySmall));
     painter->drawText(metaRect,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(metaFont).elidedText(fideRowMetaLine(record), Qt::ElideRight, metaRect.width()));
@@ -249,14 +251,16 @@ bool FideResultDelegate::helpEvent(QHelpEvent* event,
                                    const QModelIndex& index)
 {
     const auto* model = qobject_cast<const FideResultModel*>(index.model());
-    if (event == nullptr || model == nullptr || event->type() != QEvent::ToolTip || index.row() >= model->records().size()) {
+    if (event == nullptr || model == nullptr || event->type() != QEvent::ToolTip
+        || index.row() >= model->records().size()) {
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
     const FidePlayerRecord& record = model->records()[index.row()];
     const Geometry g = geometry(option.rect);
     for (int i = 0; i < 3; ++i) {
         if (g.ratings[i].contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), ratingCellToolTip(Categories[i], record.rating(Categories[i])), view);
+            QToolTip::showText(
+                event->globalPos(), ratingCellToolTip(Categories[i], record.rating(Categories[i])), view);
             return true;
         }
     }

@@ -64,7 +64,11 @@ TEST(FideResultListTest, rowsGrowInTheNarrowLayoutAndTheListShowsThemAll)
     QTest::qWait(5);
     EXPECT_EQ(list.height(), 5 * FideResultDelegate::rowHeight(600));
     // The saved mark is read out with the row.
-    EXPECT_TRUE(list.model()->index(1, 0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("Saved in My players")));
+    EXPECT_TRUE(list.model()
+                    ->index(1, 0)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith(QStringLiteral("Saved in My players")));
     EXPECT_FALSE(list.model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("Saved")));
 }
 

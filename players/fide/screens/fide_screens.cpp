@@ -4,8 +4,8 @@
 #include "players/fide/fide_search_controller.h"
 #include "players/fide/screens/fide_player_page.h"
 #include "players/fide/screens/fide_search_panel.h"
-#include "players/fide/screens/find_fide_player_page.h"
 #include "players/fide/screens/fide_views.h"
+#include "players/fide/screens/find_fide_player_page.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_routes.h"
 #include "shell/workspace_shell.h"
@@ -72,12 +72,11 @@ QFuture<QVariant> openFidePlayerPage(shell::WorkspaceShell& shell, const QString
     return shell.pushPage(shell::route::fideProfile(fideId), createFidePlayerPage(shell, fideId));
 }
 
-QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::WorkspaceShell& shell,
-                                                                const QString& initialQuery,
-                                                                std::optional<QString> tournamentId)
+QFuture<std::optional<FideLookupResult>>
+openFindFidePlayerPage(shell::WorkspaceShell& shell, const QString& initialQuery, std::optional<QString> tournamentId)
 {
-    const QString path = tournamentId ? QStringLiteral("/tournaments/%1/fide/add").arg(*tournamentId)
-                                      : QStringLiteral("/fide/select");
+    const QString path =
+        tournamentId ? QStringLiteral("/tournaments/%1/fide/add").arg(*tournamentId) : QStringLiteral("/fide/select");
     auto* page = new FindFidePlayerPage(shell, initialQuery, std::move(tournamentId));
     return shell.pushPage(path, page).then([](QFuture<QVariant> closed) -> std::optional<FideLookupResult> {
         // A page closed by the user finishes without a result.
@@ -97,7 +96,9 @@ QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent)
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(28, 20, 28, 20);
-    column->addWidget(new ThemedText(QStringLiteral("FIDE database"), theme::TextRole::titleLarge, TextTone::normal,
+    column->addWidget(new ThemedText(QStringLiteral("FIDE database"),
+                                     theme::TextRole::titleLarge,
+                                     TextTone::normal,
                                      QStringLiteral("fideDatabaseTitle")));
     auto* panel = new FideSearchPanel(
         fideDirectory(shell.controller()),

@@ -29,16 +29,6 @@ namespace {
 
 constexpr int WideFieldsWidth = 700;
 
-QPushButton* textButton(const QString& label, const QString& key, const QString& kind = QStringLiteral("ghost"))
-{
-    auto* button = new QPushButton(label);
-    button->setObjectName(key);
-    button->setProperty("buttonKind", kind);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
@@ -88,7 +78,8 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     auto* sortRow = new QHBoxLayout(m_sortHolder);
     sortRow->setContentsMargins(0, 0, 0, 0);
     flow->addWidget(m_sortHolder);
-    m_clearFilters = textButton(QStringLiteral("Clear filters"), QStringLiteral("clearFideFiltersButton"));
+    m_clearFilters = fideTextButton(
+        QStringLiteral("Clear filters"), QStringLiteral("clearFideFiltersButton"), QStringLiteral("ghost"));
     m_clearFilters->setIcon(kit::kitIcon(QStringLiteral("filter_alt_off"), t.colors.primary, 18));
     flow->addWidget(m_clearFilters);
     column->addWidget(tools);
@@ -110,14 +101,17 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     m_errorRow = new QWidget;
     auto* errorRow = new QHBoxLayout(m_errorRow);
     errorRow->setContentsMargins(0, 0, 0, 0);
-    m_error = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("fideSearchError"));
-    m_retry = textButton(QStringLiteral("Retry"), QStringLiteral("fideSearchRetryButton"), QStringLiteral("outline"));
+    m_error =
+        new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("fideSearchError"));
+    m_retry =
+        fideTextButton(QStringLiteral("Retry"), QStringLiteral("fideSearchRetryButton"), QStringLiteral("outline"));
     errorRow->addWidget(m_error, 1);
     errorRow->addWidget(m_retry, 0, Qt::AlignTop);
     column->addWidget(m_errorRow);
 
     // 5. The page.
-    m_showing = new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideShowingText"));
+    m_showing =
+        new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideShowingText"));
     column->addWidget(m_showing);
     m_columns = new kit::RatingColumnsHeader;
     column->addWidget(m_columns);
@@ -132,15 +126,18 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addSpacing(12);
-    m_emptyTitle = new ThemedText(QString(), theme::TextRole::titleMedium, TextTone::normal, QStringLiteral("fideEmptyTitle"));
+    m_emptyTitle =
+        new ThemedText(QString(), theme::TextRole::titleMedium, TextTone::normal, QStringLiteral("fideEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyTitle);
     emptyColumn->addSpacing(6);
-    m_emptyText = new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideEmptyText"));
+    m_emptyText =
+        new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideEmptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addSpacing(12);
-    m_emptyClear = textButton(QStringLiteral("Clear filters"), QStringLiteral("fideEmptyClearFiltersButton"), QStringLiteral("outline"));
+    m_emptyClear = fideTextButton(
+        QStringLiteral("Clear filters"), QStringLiteral("fideEmptyClearFiltersButton"), QStringLiteral("outline"));
     emptyColumn->addWidget(m_emptyClear, 0, Qt::AlignHCenter);
     column->addWidget(m_empty);
 
@@ -152,10 +149,12 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     auto* pagingRow = new QHBoxLayout(m_paging);
     pagingRow->setContentsMargins(0, 0, 0, 0);
     pagingRow->setSpacing(12);
-    m_previous = textButton(QStringLiteral("Previous"), QStringLiteral("fidePreviousPageButton"), QStringLiteral("outline"));
-    m_pageText = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("fidePageText"));
+    m_previous =
+        fideTextButton(QStringLiteral("Previous"), QStringLiteral("fidePreviousPageButton"), QStringLiteral("outline"));
+    m_pageText =
+        new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("fidePageText"));
     m_pageText->setWordWrap(false);
-    m_next = textButton(QStringLiteral("Next"), QStringLiteral("fideNextPageButton"), QStringLiteral("outline"));
+    m_next = fideTextButton(QStringLiteral("Next"), QStringLiteral("fideNextPageButton"), QStringLiteral("outline"));
     pagingRow->addStretch(1);
     pagingRow->addWidget(m_previous);
     pagingRow->addWidget(m_pageText);
@@ -168,12 +167,8 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     column->addStretch(1);
 
     FideSearchController& c = *m_controller;
-    connect(m_query, &QLineEdit::textEdited, this, [&c](const QString& text) {
-        c.onQueryTextChanged(text);
-    });
-    connect(m_query, &QLineEdit::returnPressed, this, [&c] {
-        c.onQuerySubmitted();
-    });
+    connect(m_query, &QLineEdit::textEdited, this, [&c](const QString& text) { c.onQueryTextChanged(text); });
+    connect(m_query, &QLineEdit::returnPressed, this, [&c] { c.onQuerySubmitted(); });
     connect(m_federation, &FederationFilterField::federationChosen, this, [&c](const QString& code) {
         c.onFederationChosen(code);
     });
@@ -182,15 +177,9 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     };
     connect(m_clearFilters, &QPushButton::clicked, this, clearFilters);
     connect(m_emptyClear, &QPushButton::clicked, this, clearFilters);
-    connect(m_retry, &QPushButton::clicked, this, [&c] {
-        c.onRetry();
-    });
-    connect(m_previous, &QPushButton::clicked, this, [&c] {
-        c.onPreviousPage();
-    });
-    connect(m_next, &QPushButton::clicked, this, [&c] {
-        c.onNextPage();
-    });
+    connect(m_retry, &QPushButton::clicked, this, [&c] { c.onRetry(); });
+    connect(m_previous, &QPushButton::clicked, this, [&c] { c.onPreviousPage(); });
+    connect(m_next, &QPushButton::clicked, this, [&c] { c.onNextPage(); });
     connect(m_list, &FideResultList::chosen, this, [this](const FidePlayerRecord& record) {
         if (m_controller->areRowsEnabled() && m_choose) {
             m_choose(record);
@@ -239,7 +228,19 @@ void FideSearchPanel::refresh()
         m_emptyText->setText(empty->text);
         m_emptyClear->setVisible(c.isFiltered());
     }
-    m_list->setRecords(page ? page->players : QList<FidePlayerRecord>(), c.savedFideIds());
+    // Only a new page or a new set of saved players resets the rows (keeping hover and focus
+    // across the panel's other changes).
+    std::vector<core::Json> shown;
+    if (page) {
+        for (const FidePlayerRecord& record : page->players) {
+            shown.push_back(record.json);
+        }
+    }
+    if (shown != m_shownRecords || c.savedFideIds() != m_shownSaved) {
+        m_shownRecords = std::move(shown);
+        m_shownSaved = c.savedFideIds();
+        m_list->setRecords(page ? page->players : QList<FidePlayerRecord>(), c.savedFideIds());
+    }
     m_list->setVisible(hasRows);
     m_list->setEnabled(c.areRowsEnabled());
     m_paging->setVisible(c.isPagingVisible());
@@ -268,12 +269,8 @@ void FideSearchPanel::rebuildSortControl()
     m_sort = new kit::PlayerSortControl(
         c.sort(),
         c.isDescending(),
-        [controller](core::PlayerLibrarySort sort) {
-            controller->onSortChosen(sort);
-        },
-        [controller] {
-            controller->onDirectionToggled();
-        },
+        [controller](core::PlayerLibrarySort sort) { controller->onSortChosen(sort); },
+        [controller] { controller->onDirectionToggled(); },
         m_sortHolder);
     m_sortHolder->layout()->addWidget(m_sort);
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QToolButton;
 class QGridLayout;
@@ -91,6 +92,8 @@ private:
     ThemedText* m_pageText;
     QPushButton* m_next;
     FideListStatusLine* m_status;
+    std::vector<core::Json> m_shownRecords;
+    QSet<QString> m_shownSaved;
     int m_pickerGeneration = 0;
     int m_sortShown = -1;
     bool m_descendingShown = false;

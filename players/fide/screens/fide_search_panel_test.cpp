@@ -60,7 +60,8 @@ TEST_F(FideSearchPanelTest, pagesThroughTheListAndHandsBackTheChosenRow)
     EXPECT_FALSE(button(QStringLiteral("fidePreviousPageButton"))->isEnabled());
     EXPECT_TRUE(button(QStringLiteral("fideNextPageButton"))->isEnabled());
     EXPECT_EQ(label(QStringLiteral("fideSourceText")), QStringLiteral("Source date 2025-03-01"));
-    EXPECT_TRUE(label(QStringLiteral("fideListStatusText")).startsWith(QStringLiteral("120 FIDE players · Source date")));
+    EXPECT_TRUE(
+        label(QStringLiteral("fideListStatusText")).startsWith(QStringLiteral("120 FIDE players · Source date")));
     // The saved player's row is marked.
     EXPECT_TRUE(panel->resultList()->resultModel()->isSaved(2));
     EXPECT_FALSE(panel->resultList()->resultModel()->isSaved(1));
@@ -97,7 +98,8 @@ TEST_F(FideSearchPanelTest, typingSearchesOnceAfterThePauseAndTheFieldStopsAtOne
     pause->fire();
     ASSERT_TRUE(settle([&] { return rows() == 50; }));
     ASSERT_EQ(searches(), before + 1);
-    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("query=Ped")));
+    EXPECT_TRUE(
+        service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("query=Ped")));
     EXPECT_TRUE(button(QStringLiteral("clearFideFiltersButton"))->isVisible());
     EXPECT_TRUE(label(QStringLiteral("fideShowingText")).endsWith(QStringLiteral(" · Filtered results")));
 
@@ -125,18 +127,21 @@ TEST_F(FideSearchPanelTest, typingSearchesOnceAfterThePauseAndTheFieldStopsAtOne
 TEST_F(FideSearchPanelTest, aFailedSearchShowsItsSentenceAndRetriesTheSameOffset)
 {
     start();
-    service.addFault(FakeService::Fault{"GET", QStringLiteral("fide/players"), FakeService::FaultKind::Status500, 1, 1});
+    service.addFault(
+        FakeService::Fault{"GET", QStringLiteral("fide/players"), FakeService::FaultKind::Status500, 1, 1});
     openPanel();
     ASSERT_TRUE(settle([&] { return rows() == 50; }));
     click(button(QStringLiteral("fideNextPageButton")));
     ASSERT_TRUE(settle([&] { return label(QStringLiteral("fideSearchError")) != u"<hidden>"; }));
-    EXPECT_EQ(label(QStringLiteral("fideSearchError")), QStringLiteral("The FIDE directory is unavailable. Try again later."));
+    EXPECT_EQ(label(QStringLiteral("fideSearchError")),
+              QStringLiteral("The FIDE directory is unavailable. Try again later."));
     // The previous page stays below the error.
     EXPECT_EQ(label(QStringLiteral("fidePageText")), QStringLiteral("Page 1"));
     click(button(QStringLiteral("fideSearchRetryButton")));
     ASSERT_TRUE(settle([&] { return label(QStringLiteral("fidePageText")) == u"Page 2"; }));
     EXPECT_EQ(label(QStringLiteral("fideSearchError")), QStringLiteral("<hidden>"));
-    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("offset=50")));
+    EXPECT_TRUE(
+        service.requestsTo("GET", QStringLiteral("fide/players")).last().query.contains(QStringLiteral("offset=50")));
 }
 
 TEST_F(FideSearchPanelTest, theFieldsStandSideBySideFromSevenHundredAndStackBelow)
@@ -145,7 +150,9 @@ TEST_F(FideSearchPanelTest, theFieldsStandSideBySideFromSevenHundredAndStackBelo
     openPanel(700);
     auto* query = panel->findChild<QLineEdit*>(QStringLiteral("fideSearchField"));
     auto* federation = panel->findChild<QWidget*>(QStringLiteral("fideFederationFilter"));
-    auto top = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+    auto top = [](QWidget* w) {
+        return w->mapTo(w->window(), QPoint(0, 0)).y();
+    };
     QTest::qWait(10);
     EXPECT_LE(std::abs(top(federation) - top(query->parentWidget())), 2);
     panel->resize(699, 900);

@@ -88,7 +88,8 @@ private:
         const int top = (m_field->height() - FieldIconSide) / 2;
         m_icon->setGeometry(inset, top, FieldIconSide, FieldIconSide);
         const bool clearable = !m_field->text().isEmpty();
-        m_clear->setGeometry(m_field->width() - inset - FieldIconSide - 4, top - 4, FieldIconSide + 8, FieldIconSide + 8);
+        m_clear->setGeometry(
+            m_field->width() - inset - FieldIconSide - 4, top - 4, FieldIconSide + 8, FieldIconSide + 8);
         m_clear->setVisible(clearable);
         m_field->setTextMargins(FieldIconSide + 8, 0, clearable ? FieldIconSide + 8 : 0, 0);
     }
@@ -99,6 +100,16 @@ private:
 };
 
 } // namespace
+
+QPushButton* fideTextButton(const QString& label, const QString& key, const QString& kind)
+{
+    auto* button = new QPushButton(label);
+    button->setObjectName(key);
+    button->setProperty("buttonKind", kind);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(false);
+    return button;
+}
 
 QToolButton* decorateSearchField(QLineEdit* field)
 {
@@ -173,7 +184,8 @@ void ThemedText::restyle()
 
 FideListStatusLine::FideListStatusLine(QWidget* parent)
     : QWidget(parent)
-    , m_text(new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideListStatusText")))
+    , m_text(
+          new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("fideListStatusText")))
 {
     setObjectName(QStringLiteral("fideListStatusLine"));
     auto* row = new QHBoxLayout(this);
@@ -242,12 +254,14 @@ QWidget* ratingCard(core::RatingCategory category, qint64 rating, QWidget* paren
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new ThemedText(core::ratingCategoryLabel(category), theme::TextRole::labelMedium, TextTone::muted));
+    column->addWidget(
+        new ThemedText(core::ratingCategoryLabel(category), theme::TextRole::labelMedium, TextTone::muted));
     const QString value = rating > 0 ? QString::number(rating) : QStringLiteral("—");
-    column->addWidget(new ThemedText(value,
-                                     theme::TextRole::titleLarge,
-                                     rating > 0 ? TextTone::normal : TextTone::muted,
-                                     QStringLiteral("fideRating-%1").arg(core::ratingCategoryLabel(category).toLower())));
+    column->addWidget(
+        new ThemedText(value,
+                       theme::TextRole::titleLarge,
+                       rating > 0 ? TextTone::normal : TextTone::muted,
+                       QStringLiteral("fideRating-%1").arg(core::ratingCategoryLabel(category).toLower())));
     auto* card = new kit::PaddedCard(content, QMargins(16, 12, 16, 12), parent);
     return card;
 }
@@ -259,10 +273,8 @@ QWidget* detailCell(const QString& label, const QString& value, const QString& k
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(new ThemedText(label, theme::TextRole::bodySmall, TextTone::muted));
-    column->addWidget(new ThemedText(value.isEmpty() ? QStringLiteral("—") : value,
-                                     theme::TextRole::bodyLarge,
-                                     TextTone::normal,
-                                     key));
+    column->addWidget(new ThemedText(
+        value.isEmpty() ? QStringLiteral("—") : value, theme::TextRole::bodyLarge, TextTone::normal, key));
     return cell;
 }
 
@@ -303,7 +315,8 @@ FidePlayerDetails::FidePlayerDetails(const FidePlayerRecord& record, std::functi
         cells.append({QStringLiteral("Other titles"), record.otherTitles, QStringLiteral("fideDetailOtherTitles")});
     }
     if (record.isInactive()) {
-        cells.append({QStringLiteral("FIDE list status"), QStringLiteral("Inactive"), QStringLiteral("fideDetailStatus")});
+        cells.append(
+            {QStringLiteral("FIDE list status"), QStringLiteral("Inactive"), QStringLiteral("fideDetailStatus")});
     }
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);

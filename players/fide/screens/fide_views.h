@@ -33,6 +33,10 @@ enum class TextTone
     primary,
 };
 
+// A text button of the theme's kind ("primary", "outline", "ghost") named by its key; Enter on
+// a dialog does not press it.
+QPushButton* fideTextButton(const QString& label, const QString& key, const QString& kind);
+
 // Puts a search icon at the start of a text field and, while the field holds text, a "Clear
 // search" button at its end that empties it (the field's textEdited tells of the change). Returns
 // the clear button (object name "<field name>Clear").

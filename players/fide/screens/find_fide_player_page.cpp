@@ -37,9 +37,10 @@ FindFidePlayerPage::FindFidePlayerPage(shell::WorkspaceShell& shell,
 {
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
-    m_panel = new FideSearchPanel(fideDirectory(shell.controller()),
-                                  [this](const FidePlayerRecord& record) { openRecord(record); },
-                                  std::move(initialQuery));
+    m_panel = new FideSearchPanel(
+        fideDirectory(shell.controller()),
+        [this](const FidePlayerRecord& record) { openRecord(record); },
+        std::move(initialQuery));
     column->addWidget(m_panel);
 }
 

@@ -37,8 +37,9 @@ public:
         const theme::WorkspaceTheme& t = theme::themeOf();
         kit::ListRowOptions row;
         row.divider = true;
-        const bool hovered = option.state.testFlag(QStyle::State_MouseOver)
-                             || (option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_HasFocus));
+        const bool hovered =
+            option.state.testFlag(QStyle::State_MouseOver)
+            || (option.state.testFlag(QStyle::State_Selected) && option.state.testFlag(QStyle::State_HasFocus));
         kit::paintListRow(*painter, option.rect, row, hovered, false);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -48,9 +49,10 @@ public:
         painter->setFont(t.font(theme::TextRole::bodyLarge));
         painter->setPen(t.colors.foreground);
         const QRectF text(flag.right() + 12, inner.top(), inner.right() - flag.right() - 12, inner.height());
-        painter->drawText(text,
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, int(text.width())));
+        painter->drawText(
+            text,
+            Qt::AlignLeft | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, int(text.width())));
         painter->restore();
     }
 

@@ -36,20 +36,29 @@ OfflineListDialog::OfflineListDialog(OfflineFideListController& controller, QWid
     for (const QString& line : first.introduction) {
         column->addWidget(new ThemedText(line, theme::TextRole::bodyMedium, TextTone::muted));
     }
-    m_summary = new ThemedText(QString(), theme::TextRole::titleSmall, TextTone::normal, QStringLiteral("offlineListSummary"));
-    m_synchronized = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("offlineListSynchronized"));
-    m_deviceNote = new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("offlineListDeviceNote"));
-    m_newerNote = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::primary, QStringLiteral("offlineListNewerNote"));
+    m_summary =
+        new ThemedText(QString(), theme::TextRole::titleSmall, TextTone::normal, QStringLiteral("offlineListSummary"));
+    m_synchronized = new ThemedText(
+        QString(), theme::TextRole::bodyMedium, TextTone::normal, QStringLiteral("offlineListSynchronized"));
+    m_deviceNote =
+        new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("offlineListDeviceNote"));
+    m_newerNote = new ThemedText(
+        QString(), theme::TextRole::bodyMedium, TextTone::primary, QStringLiteral("offlineListNewerNote"));
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("offlineListProgress"));
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
-    m_progressText = new ThemedText(QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("offlineListProgressText"));
-    m_error = new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("offlineListError"));
-    for (QWidget* part : {static_cast<QWidget*>(m_summary), static_cast<QWidget*>(m_synchronized),
-                          static_cast<QWidget*>(m_deviceNote), static_cast<QWidget*>(m_newerNote),
-                          static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_progressText),
+    m_progressText = new ThemedText(
+        QString(), theme::TextRole::bodySmall, TextTone::muted, QStringLiteral("offlineListProgressText"));
+    m_error =
+        new ThemedText(QString(), theme::TextRole::bodyMedium, TextTone::error, QStringLiteral("offlineListError"));
+    for (QWidget* part : {static_cast<QWidget*>(m_summary),
+                          static_cast<QWidget*>(m_synchronized),
+                          static_cast<QWidget*>(m_deviceNote),
+                          static_cast<QWidget*>(m_newerNote),
+                          static_cast<QWidget*>(m_progress),
+                          static_cast<QWidget*>(m_progressText),
                           static_cast<QWidget*>(m_error)}) {
         column->addWidget(part);
     }

@@ -68,7 +68,8 @@ TEST_F(OfflineListDialogTest, downloadingFromTheDialogMakesTheSearchLocalAndRemo
 
     click(action(dialog, QStringLiteral("offlineListActionButton")));
     ASSERT_TRUE(settle([&] { return button()->text() == u"Available offline"; }));
-    EXPECT_EQ(text(dialog, QStringLiteral("offlineListSummary")), QStringLiteral("250 players · Source date 2025-03-01"));
+    EXPECT_EQ(text(dialog, QStringLiteral("offlineListSummary")),
+              QStringLiteral("250 players · Source date 2025-03-01"));
     EXPECT_TRUE(text(dialog, QStringLiteral("offlineListSynchronized")).startsWith(QStringLiteral("Synchronized ")));
     EXPECT_EQ(action(dialog, QStringLiteral("offlineListActionButton"))->text(), QStringLiteral("Refresh list"));
     ASSERT_NE(action(dialog, QStringLiteral("removeOfflineListButton")), nullptr);
@@ -77,7 +78,8 @@ TEST_F(OfflineListDialogTest, downloadingFromTheDialogMakesTheSearchLocalAndRemo
     click(button());
     ASSERT_TRUE(settle([&] { return dialogs().size() == 2; }));
     for (OfflineListDialog* each : dialogs()) {
-        EXPECT_EQ(text(each, QStringLiteral("offlineListSummary")), QStringLiteral("250 players · Source date 2025-03-01"));
+        EXPECT_EQ(text(each, QStringLiteral("offlineListSummary")),
+                  QStringLiteral("250 players · Source date 2025-03-01"));
     }
     for (OfflineListDialog* each : dialogs()) {
         if (each != dialog) {
@@ -92,7 +94,8 @@ TEST_F(OfflineListDialogTest, downloadingFromTheDialogMakesTheSearchLocalAndRemo
     auto* field = find<QLineEdit>(QStringLiteral("fideSearchField"));
     QTest::keyClicks(field, QStringLiteral("Z"));
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("fideEmptyState")) != nullptr; }));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("fideEmptyText"))->text(), QStringLiteral("Enter at least two characters or a FIDE ID."));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("fideEmptyText"))->text(),
+              QStringLiteral("Enter at least two characters or a FIDE ID."));
     EXPECT_NE(find(QStringLiteral("fideEmptyClearFiltersButton")), nullptr);
 
     click(action(dialog, QStringLiteral("removeOfflineListButton")));
