@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bv::shell {
 
 QString tournamentInitials(const QString& name)
@@ -75,12 +77,30 @@ int TournamentSwitcherItem::railWidth() const
     return theme::metricsOf().compactControls ? 32 : 44;
 }
 
+QRect TournamentSwitcherItem::railRect() const
+{
+    // The sidebar keeps its entries at their expanded width and clips them while collapsed: the
+    // rail is the part of the item that stays in view.
+    const QRect visible = visibleRegion().boundingRect();
+    return visible.isEmpty() ? rect() : visible;
+}
+
+int TournamentSwitcherItem::avatarSize() const
+{
+    return m_collapsed ? std::clamp(railRect().width() - 4, 16, 32) : 32;
+}
+
 int TournamentSwitcherItem::avatarInset() const
 {
     if (!m_collapsed) {
         return 8;
     }
-    return (railWidth() - 32) / 2 + qRound(theme::metricsOf().extraSpacing);
+    const QRect rail = railRect();
+    if (rail == rect()) {
+        // Not clipped (or not shown yet): centred in the rail width w plus the extra spacing.
+        return (railWidth() - 32) / 2 + qRound(theme::metricsOf().extraSpacing);
+    }
+    return rail.left() + std::max(0, (rail.width() - avatarSize()) / 2);
 }
 
 QSize TournamentSwitcherItem::sizeHint() const
@@ -128,7 +148,8 @@ void TournamentSwitcherItem::paintEvent(QPaintEvent*)
 
     // The avatar: accent fill and on-accent letters; with bold navigation the strong text colour
     // and the background colour.
-    const QRectF avatar(avatarInset(), (height() - 32) / 2.0, 32, 32);
+    const int side = avatarSize();
+    const QRectF avatar(avatarInset(), (height() - side) / 2.0, side, side);
     const qreal avatarRadius = radius > 2 ? radius + 2 : radius;
     const QColor avatarFill = metrics.boldMenus ? colours.foreground : colours.primary;
     const QColor avatarInk = metrics.boldMenus ? colours.background : colours.primaryForeground;
@@ -137,7 +158,8 @@ void TournamentSwitcherItem::paintEvent(QPaintEvent*)
     painter.fillPath(avatarPath, avatarFill);
     if (m_initials.isEmpty()) {
         if (!m_trophy.isNull()) {
-            m_trophy.paint(&painter, avatar.toRect().adjusted(8, 8, -8, -8));
+            const int inset = (side - 16) / 2;
+            m_trophy.paint(&painter, avatar.toRect().adjusted(inset, inset, -inset, -inset));
         }
     } else {
         QFont letters = font();

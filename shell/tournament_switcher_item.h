@@ -30,6 +30,8 @@ public:
     void setIcons(const QIcon& trophy, const QIcon& unfold);
     // The avatar's left inset: 8 expanded, centred in the collapsed rail otherwise.
     int avatarInset() const;
+    // 32, or less when the collapsed rail in view is narrower.
+    int avatarSize() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,6 +45,7 @@ private:
     void refreshTexts();
     // The rail width w: 44, or 32 with compact controls.
     int railWidth() const;
+    QRect railRect() const;
 
     QString m_name;
     QString m_initials;

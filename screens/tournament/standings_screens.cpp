@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
-#include <QRegularExpression>
 
 namespace bv::screens {
 namespace {
@@ -61,13 +60,13 @@ std::shared_ptr<platform::FileDialogs> dialogsFor(const StandingsScreensOptions&
     return std::make_shared<platform::WidgetFileDialogs>(&shell);
 }
 
-// Pushes the editor of the assignment at a list position (none: a new one) of the selected
-// tournament, bound to the assignment it opens with.
-void openPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
+// The editor of the assignment at a list position (none: a new one) of the selected tournament,
+// bound to the assignment it opens with; none (and the reason shown) when it cannot open.
+QWidget* createPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
 {
     const core::Tournament* tournament = shell.controller().selectedTournament();
     if (tournament == nullptr || tournament->teamEvent) {
-        return;
+        return nullptr;
     }
     try {
         std::optional<core::PointAdjustment> opened;
@@ -91,9 +90,17 @@ void openPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> 
                 shell.closePage(guard, false);
             }
         });
-        shell.pushPage(standings::pointAssignmentRoutePath(position), page);
+        return page;
     } catch (const core::Error& error) {
         shell.showMessage(error.message());
+        return nullptr;
+    }
+}
+
+void openPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
+{
+    if (QWidget* page = createPointAssignmentEditor(shell, position)) {
+        shell.pushPage(standings::pointAssignmentRoutePath(position), page);
     }
 }
 
@@ -160,6 +167,14 @@ void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptio
                        });
     screens.setPage(QStringLiteral("/points"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         return pointAssignmentsPage(shell);
+    });
+    screens.setPage(QStringLiteral("/points/new"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+        return createPointAssignmentEditor(shell, std::nullopt);
+    });
+    screens.setPage(QStringLiteral("/points/<n>"), [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+        bool ok = false;
+        const int position = path.section(QLatin1Char('/'), 2).toInt(&ok);
+        return ok ? createPointAssignmentEditor(shell, position) : nullptr;
     });
     screens.setSection(shell::SectionScreen::crossTable,
                        [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {

@@ -412,6 +412,21 @@ TEST_F(PointAssignmentPagesTest, anEditorWhoseAssignmentChangedMeanwhileRefusesA
     EXPECT_TRUE(editor()->findChild<QPushButton*>(QStringLiteral("save-point-assignment"))->isEnabled());
 }
 
+TEST_F(PointAssignmentPagesTest, theEditorRoutesOpenTheirAssignmentAndAPositionNoLongerThereSaysSo)
+{
+    core::Tournament t = smallTournament();
+    t.pointAdjustments = {assignment(1, 0, {2}), assignment(-0.5, 2, {3})};
+    start({t}, shell::section::Standings);
+    shell->pushRoute(QStringLiteral("/points/1"));
+    ASSERT_TRUE(settle([&] { return editor() != nullptr; }));
+    EXPECT_EQ(editor()->points(), -0.5);
+    EXPECT_EQ(editor()->round(), 2);
+    shell->closePage(editor());
+    ASSERT_TRUE(settle([&] { return editor() == nullptr; }));
+    shell->pushRoute(QStringLiteral("/points/7"));
+    ASSERT_TRUE(settle([&] { return shell->currentMessage() == QStringLiteral("The point assignment no longer exists."); }));
+}
+
 TEST_F(PointAssignmentPagesTest, aFinishedTournamentListsWithoutOfferingChanges)
 {
     core::Tournament t = finishedTournament();

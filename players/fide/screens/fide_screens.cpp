@@ -87,6 +87,22 @@ openFindFidePlayerPage(shell::WorkspaceShell& shell, const QString& initialQuery
     });
 }
 
+QWidget* createFideSearchPanel(shell::WorkspaceShell& shell, const QSet<QString>& savedFideIds)
+{
+    return new FideSearchPanel(
+        fideDirectory(shell.controller()),
+        [&shell](const FidePlayerRecord& record) { openFidePlayerPage(shell, record.fideId); },
+        QString(),
+        savedFideIds);
+}
+
+void setFideSearchPanelSavedIds(QWidget* panel, const QSet<QString>& savedFideIds)
+{
+    if (auto* search = qobject_cast<FideSearchPanel*>(panel)) {
+        search->controller().setSavedFideIds(savedFideIds);
+    }
+}
+
 QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -100,15 +116,11 @@ QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent)
                                      theme::TextRole::titleLarge,
                                      TextTone::normal,
                                      QStringLiteral("fideDatabaseTitle")));
-    auto* panel = new FideSearchPanel(
-        fideDirectory(shell.controller()),
-        [&shell](const FidePlayerRecord& record) { openFidePlayerPage(shell, record.fideId); },
-        QString(),
-        savedFideIds(shell.controller()));
+    QWidget* panel = createFideSearchPanel(shell, savedFideIds(shell.controller()));
     column->addWidget(panel);
     // Saved players change while the tab is shown (a player added from its FIDE page).
     QObject::connect(&shell.controller(), &store::WorkspaceController::changed, panel, [panel, &shell] {
-        panel->controller().setSavedFideIds(savedFideIds(shell.controller()));
+        setFideSearchPanelSavedIds(panel, savedFideIds(shell.controller()));
     });
     scroll->setWidget(page);
     return scroll;

@@ -9,6 +9,7 @@
 #include "players/fide/fide_records.h"
 
 #include <QFuture>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,13 @@ QFuture<QVariant> openFidePlayerPage(shell::WorkspaceShell& shell, const QString
 QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::WorkspaceShell& shell,
                                                                 const QString& initialQuery,
                                                                 std::optional<QString> tournamentId = std::nullopt);
+
+// The FIDE search panel of the player library's FIDE database view: the search over the workspace's
+// directory client, the given FIDE IDs marked as saved; choosing a row opens its FIDE player page.
+// The caller owns the widget.
+QWidget* createFideSearchPanel(shell::WorkspaceShell& shell, const QSet<QString>& savedFideIds);
+// Tells a panel made by createFideSearchPanel that the saved players changed.
+void setFideSearchPanelSavedIds(QWidget* panel, const QSet<QString>& savedFideIds);
 
 // The "FIDE database" tab of the player library: the FIDE search with the saved players' FIDE IDs
 // marked; choosing a row opens its FIDE player page.

@@ -6,6 +6,8 @@
 #include "players/fide/screens/find_fide_player_page.h"
 #include "players/fide/screens/testing/fide_shell_fixture.h"
 #include "players/fide/search_timer.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_routes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,37 @@ TEST(FederationFilterTextTest, namesAFederationByCodeNameOrLabelAndNothingElse)
     for (const Case& c : cases) {
         EXPECT_EQ(federationOfFilterText(QString::fromUtf8(c.text)), c.code) << c.text;
     }
+}
+
+} // namespace
+} // namespace bv::players::fide
+
+namespace bv::players::fide {
+namespace {
+
+class FideDatabaseTabTest : public testing::FideShellFixture
+{
+};
+
+TEST_F(FideDatabaseTabTest, thePlayerLibraryShowsTheSearchAndMarksPlayersOnceSaved)
+{
+    start();
+    shell->selectSection(shell::section::PlayerLibrary);
+    FideResultList* list = nullptr;
+    ASSERT_TRUE(settle([&] {
+        list = find<FideResultList>(QStringLiteral("fideResultList"));
+        return list != nullptr && list->model()->rowCount() == 50;
+    }));
+    const QString first = list->resultModel()->records().first().fideId;
+    EXPECT_FALSE(list->resultModel()->isSaved(0));
+    // Saving the player elsewhere marks its row.
+    core::TournamentPlayer saved(QStringLiteral("Saved, Player"), 1);
+    saved.fideId = first;
+    ASSERT_EQ(store::testing::outcome(controller->addToMyPlayers(saved)), QStringLiteral("<ok>"));
+    EXPECT_TRUE(settle([&] { return list->resultModel()->isSaved(0); }));
+    // A row opens the FIDE player page.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    EXPECT_TRUE(settle([&] { return shell->currentRouteName() == shell::route::fideProfile(first); }));
 }
 
 } // namespace
