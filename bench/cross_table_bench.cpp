@@ -1,11 +1,13 @@
 // The cross table of a large tournament, 400 entrants and 15 rounds: opening the section (ranking,
 // indexing the games, building the screen and its first paint at 1280 × 800), a recompute after a
 // notification of the controller, and one scrolling step (moving both lists and repainting the
-// grid), which must stay within a frame of 60 per second (16.7 ms).
+// grid), which must stay within a frame of 60 per second (16.7 ms). The Standings section of the same
+// tournament is measured beside it: opening it and ranking again after a notification.
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournament/cross_table_grid.h"
 #include "screens/tournament/cross_table_screen.h"
+#include "screens/tournament/standings_section.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/document_db.h"
@@ -98,6 +100,38 @@ void BM_RecomputeCrossTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecomputeCrossTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenStandings(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    for (auto _ : state) {
+        auto section = std::make_unique<bv::screens::StandingsSection>(*w.controller, bv::screens::StandingsSection::Actions{});
+        section->resize(1280, 800);
+        section->show();
+        QCoreApplication::processEvents();
+        section->repaint();
+        section->list()->viewport()->repaint();
+        benchmark::DoNotOptimize(section->model().rowCount());
+    }
+}
+BENCHMARK(BM_OpenStandings)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecomputeStandings(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    bv::screens::StandingsSection section(*w.controller, bv::screens::StandingsSection::Actions{});
+    section.resize(1280, 800);
+    section.show();
+    QCoreApplication::processEvents();
+    if (section.model().rowCount() != 400) {
+        qFatal("The standings are not shown.");
+    }
+    for (auto _ : state) {
+        section.refresh();
+        section.list()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_RecomputeStandings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One step of a fling: both lists move by a third of a row and the visible cells repaint.
 void BM_ScrollCrossTableStep(benchmark::State& state)

@@ -1,8 +1,9 @@
 // Speed of the import: the review of report files up to the 4 MB limit (target under 0.5 s): the
-// largest individual report the rules allow and a team report of nearly 4 MB; and the storing of a
-// reviewed event of 50 groups in one transaction (target under 0.5 s, the reload of the workspace
-// after it included).
+// largest individual report the rules allow and a team report of nearly 4 MB, with the validation and
+// the team scores of that team tournament on their own; and the storing of a reviewed event of 50
+// groups in one transaction (target under 0.5 s, the reload of the workspace after it included).
 #include "core/testing/tournament_fixtures.h"
+#include "core/tournament_validation.h"
 #include "core/uuid.h"
 #include "files/backups.h"
 #include "files/import/import_review.h"
@@ -10,6 +11,7 @@
 #include "files/trf/team_trf_test_fixtures.h"
 #include "files/trf/trf_writer.h"
 #include "platform/memory_secure_store.h"
+#include "standings/team_standings_calculator.h"
 #include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
 #include "store/workspace_controller.h"
@@ -50,11 +52,10 @@ const QByteArray& largeReport()
     return bytes;
 }
 
-// 500 teams of 4 players on 4 boards, 96 of 99 rounds played: 2000 player lines and 48 000 lineups,
-// a report of nearly 4 MB.
-const QByteArray& largeTeamReport()
+// 500 teams of 4 players on 4 boards, 96 of 99 rounds played: 2000 player lines and 48 000 lineups.
+const Tournament& largeTeamTournament()
 {
-    static const QByteArray bytes = [] {
+    static const Tournament tournament = [] {
         Tournament t(QStringLiteral("Team League"));
         t.system = QStringLiteral("teamSwiss");
         t.plannedRounds = 99;
@@ -86,8 +87,15 @@ const QByteArray& largeTeamReport()
         }
         t.teamEvent = settings;
         bv::core::rebuildIndividualRounds(t);
-        return bv::files::writeTrf(t).toUtf8();
+        return t;
     }();
+    return tournament;
+}
+
+// The report of that tournament: nearly 4 MB.
+const QByteArray& largeTeamReport()
+{
+    static const QByteArray bytes = bv::files::writeTrf(largeTeamTournament()).toUtf8();
     return bytes;
 }
 
@@ -132,6 +140,31 @@ void reviewNearlyFourMegabyteTeamReport(benchmark::State& state)
     reviewEachRun(state, largeTeamReport());
 }
 BENCHMARK(reviewNearlyFourMegabyteTeamReport)->Unit(benchmark::kMillisecond);
+
+// What every save of that tournament checks before it is stored.
+void validateLargeTeamTournament(benchmark::State& state)
+{
+    const Tournament& tournament = largeTeamTournament();
+    for (auto _ : state) {
+        bv::core::validateTournament(tournament);
+    }
+}
+BENCHMARK(validateLargeTeamTournament)->Unit(benchmark::kMillisecond);
+
+// The team scores that a team report's declared totals are checked against, one per team.
+void teamScoresOfLargeTeamTournament(benchmark::State& state)
+{
+    const Tournament& tournament = largeTeamTournament();
+    for (auto _ : state) {
+        bv::standings::TeamStandingsCalculator calculator(tournament);
+        double sum = 0;
+        for (const bv::core::Team& team : tournament.teamEvent->teams) {
+            sum += calculator.teamScoreThroughRound(team.number);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(teamScoresOfLargeTeamTournament)->Unit(benchmark::kMillisecond);
 
 // An event of 50 groups of 20 players and 5 rounds, reviewed once; every run stores it into a fresh
 // workspace.
