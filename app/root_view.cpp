@@ -11,6 +11,7 @@
 #include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/fide/screens/fide_screens.h"
+#include "players/players_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -129,8 +130,17 @@ shell::ShellScreens workspaceScreens()
     screens::installStandingsScreens(screens);
     screens::installTournamentImportScreens(screens);
     screens::installExportTiles(screens);
-    // After the player screens: the player library's own section, when it exists, is kept.
     players::fide::installFideScreens(screens);
+    // The player screens after the FIDE screens: their library section replaces the FIDE-only one,
+    // and the FIDE search, player page and linking plug into them.
+    players::PlayersScreensOptions playerScreens;
+    playerScreens.fide.searchPanel = [](shell::WorkspaceShell& shell, const QSet<QString>&) -> QWidget* {
+        return players::fide::createFideDatabaseTab(shell);
+    };
+    playerScreens.fide.pickFidePlayer = [](shell::WorkspaceShell& shell, const QString& query) {
+        return players::fide::openFindFidePlayerPage(shell, query);
+    };
+    players::installPlayersScreens(screens, std::move(playerScreens));
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {

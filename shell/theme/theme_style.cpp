@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
 
 namespace bv::theme {
 namespace {
@@ -56,6 +59,46 @@ void fillRounded(QPainter& p, const QRectF& rect, qreal radius, const QColor& fi
         p.drawRoundedRect(rect, radius, radius);
     }
     p.restore();
+}
+
+// Style sheets take images from files only. The arrows of combo and spin boxes, chevrons in the
+// given colour, are written once per colour into a folder of this run's own (removed at exit).
+// Empty when no such folder can be made; the box then shows no arrow.
+QString arrowImage(const QColor& colour, bool up)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brevanto-style-XXXXXX"));
+    if (!folder.isValid()) {
+        return {};
+    }
+    const QString path = folder.filePath(QStringLiteral("%1-%2.svg").arg(up ? QStringLiteral("up") : QStringLiteral("down"), colour.name(QColor::HexArgb).mid(1)));
+    if (QFile::exists(path)) {
+        return path;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return {};
+    }
+    const QString svg = QStringLiteral(
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"12\" viewBox=\"0 0 12 12\">"
+                            "<path d=\"%3\" fill=\"none\" stroke=\"%1\" stroke-opacity=\"%2\" stroke-width=\"1.5\""
+                            " stroke-linecap=\"round\" stroke-linejoin=\"round\"/></svg>")
+                            .arg(colour.name(QColor::HexRgb))
+                            .arg(colour.alphaF())
+                            .arg(up ? QStringLiteral("M3 7.5l3-3 3 3") : QStringLiteral("M3 4.5l3 3 3-3"));
+    if (file.write(svg.toUtf8()) < 0 || !file.flush()) {
+        file.remove();
+        return {};
+    }
+    return path;
+}
+
+QString arrowRule(const QString& selector, const QColor& colour, bool up)
+{
+    const QString image = arrowImage(colour, up);
+    if (image.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("%1 { image: url(\"%2\"); width: 12px; height: 12px; }\n").arg(selector, image);
 }
 
 bool isFramedLineEdit(const QStyleOption* option, const QWidget* widget)
@@ -193,6 +236,12 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                   css(c.border),
                   css(c.highlight),
                   css(c.highlightForeground));
+    s += arrowRule(QStringLiteral("QComboBox::down-arrow, QAbstractSpinBox::down-arrow"), c.mutedForeground, false);
+    s += arrowRule(QStringLiteral("QAbstractSpinBox::up-arrow"), c.mutedForeground, true);
+    s += arrowRule(QStringLiteral("QComboBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:disabled"),
+                   t.disabled(c.mutedForeground),
+                   false);
+    s += arrowRule(QStringLiteral("QAbstractSpinBox::up-arrow:disabled"), t.disabled(c.mutedForeground), true);
     s += QStringLiteral("QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 16px; border: none;"
                         " background: transparent; }\n"
                         "QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"

@@ -1,9 +1,12 @@
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,25 @@ TEST_F(ThemeStyleTest, paletteAndSheetCarryTheTokens)
                                    .arg(popover.green())
                                    .arg(popover.blue())));
     EXPECT_TRUE(sheet.contains(QStringLiteral("border-radius: 14px")));
+}
+
+// A sheet that styles a combo box's drop-down must name an arrow image, or the box shows none and
+// reads as a text field: each theme gets a chevron in its own muted colour.
+TEST_F(ThemeStyleTest, comboAndSpinBoxesShowArrowsInTheThemesMutedColour)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const WorkspaceTheme theme = buildWorkspaceTheme(brightness, {});
+        const QString sheet = buildStyleSheet(theme);
+        const QRegularExpression rule(QStringLiteral("QComboBox::down-arrow, [^{]*\\{ image: url\\(\"([^\"]+)\"\\)"));
+        const QRegularExpressionMatch match = rule.match(sheet);
+        ASSERT_TRUE(match.hasMatch()) << int(brightness);
+        QFile image(match.captured(1));
+        ASSERT_TRUE(image.open(QIODevice::ReadOnly)) << qPrintable(match.captured(1));
+        const QByteArray svg = image.readAll();
+        EXPECT_TRUE(svg.contains(theme.colors.mutedForeground.name(QColor::HexRgb).toLatin1())) << svg.constData();
+        EXPECT_FALSE(QImage::fromData(svg, "svg").isNull());
+        EXPECT_TRUE(sheet.contains(QStringLiteral("QAbstractSpinBox::up-arrow { image: url(")));
+    }
 }
 
 TEST_F(ThemeStyleTest, buttonKindsComeFromThePropertyOrTheDefaultFlag)

@@ -1,0 +1,36 @@
+#pragma once
+
+// Plugs the player screens into the workspace shell: the Players section of an individual
+// tournament, the player library section, and the pages of their routes (a tournament's player page,
+// "My players" picker, a saved player's page and its editor), plus the palette's two imports.
+
+#include "players/entrant_payment.h"
+#include "players/fide_screen_hooks.h"
+
+#include <functional>
+#include <memory>
+
+namespace bv::platform {
+class FileDialogs;
+}
+
+namespace bv::shell {
+class ShellScreens;
+class WorkspaceShell;
+} // namespace bv::shell
+
+namespace bv::players {
+
+struct PlayersScreensOptions
+{
+    // The FIDE search, FIDE player page and linking, lent by the FIDE screens.
+    FideScreenHooks fide;
+    // The payment status of an entrant; the finance screens replace it.
+    EntrantPaymentStatus payments = untrackedPayments();
+    // The file dialogs of the imports, for a shell; by default the desktop's, over the shell.
+    std::function<std::shared_ptr<platform::FileDialogs>(shell::WorkspaceShell& shell)> dialogs;
+};
+
+void installPlayersScreens(shell::ShellScreens& screens, PlayersScreensOptions options = {});
+
+} // namespace bv::players

@@ -1,0 +1,330 @@
+#include "players/players_screens.h"
+
+#include "core/testing/tournament_fixtures.h"
+#include "players/player_library_screen.h"
+#include "players/player_page.h"
+#include "players/roster_list.h"
+#include "players/saved_player_picker_page.h"
+#include "players/testing/players_shell_fixture.h"
+#include "shell/kit/notes.h"
+#include "shell/kit/page.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bv::players {
+namespace {
+
+core::Tournament field(int players, int rounds = 0)
+{
+    core::fixtures::FixtureOptions options;
+    options.players = players;
+    options.rounds = rounds;
+    options.plannedRounds = 7;
+    core::Tournament t = core::fixtures::makeTournament(options);
+    t.name = QStringLiteral("Spring Open");
+    return t;
+}
+
+QString savedId(int n)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+class PlayersScreensTest : public testing::PlayersShellFixture
+{
+protected:
+    RosterListView* roster() const { return find<RosterListView>(QStringLiteral("roster-list")); }
+    int rosterRows() const { return roster() ? roster()->model()->rowCount() : -1; }
+    QString text(const QString& name) const
+    {
+        auto* label = find<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    void setField(const QString& name, const QString& value)
+    {
+        auto* edit = find<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name.toStdString();
+        edit->setText(value);
+    }
+    void clickRow(QListView* list, int row)
+    {
+        ASSERT_NE(list, nullptr);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(rect.width() / 4, 0));
+        QTest::qWait(5);
+    }
+    std::string lastAction() const { return listed().audit.last().at("action").get<std::string>(); }
+    const core::TournamentPlayer* byFideId(const QString& fideId) const
+    {
+        for (const core::TournamentPlayer& player : listed().players) {
+            if (player.fideId == fideId) {
+                return &player;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The section lists the entrants; the search matches name, FIDE ID and club as one lower-cased
+// piece, the heading counts what is shown, and a search that hides everybody says "No matches".
+TEST_F(PlayersScreensTest, theRosterListsSearchesAndCountsTheEntrants)
+{
+    core::Tournament t = field(6);
+    t.players[1].name = QStringLiteral("Ábel Kovács");
+    start({t});
+    ASSERT_NE(roster(), nullptr);
+    EXPECT_EQ(rosterRows(), 6);
+    EXPECT_EQ(text(QStringLiteral("rosterHeadingLine")), QStringLiteral("6 registered · Standard"));
+
+    setField(QStringLiteral("rosterSearchField"), QStringLiteral("ábel kov"));
+    EXPECT_EQ(rosterRows(), 1);
+    EXPECT_EQ(text(QStringLiteral("rosterHeadingLine")), QStringLiteral("1 / 6 registered · Standard"));
+    setField(QStringLiteral("rosterSearchField"), t.players[3].fideId.left(4));
+    EXPECT_GE(rosterRows(), 1);
+    setField(QStringLiteral("rosterSearchField"), QStringLiteral("nobody at all"));
+    EXPECT_EQ(find(QStringLiteral("rosterEmptyState"))->findChild<QLabel*>()->text(), QStringLiteral("No matches"));
+    EXPECT_EQ(find(QStringLiteral("roster-list")), nullptr);
+}
+
+TEST_F(PlayersScreensTest, aTournamentWithoutEntrantsSaysNoPlayersAndOffersTheAddingActions)
+{
+    core::Tournament t = field(2);
+    t.players.clear();
+    start({t});
+    EXPECT_EQ(find(QStringLiteral("rosterEmptyState"))->findChild<QLabel*>()->text(), QStringLiteral("No players"));
+    EXPECT_NE(find(QStringLiteral("rosterAddPlayerButton")), nullptr);
+    EXPECT_NE(find(QStringLiteral("add-my-players")), nullptr);
+    EXPECT_NE(find(QStringLiteral("rosterPaymentFilter")), nullptr);
+    // Without the FIDE screens the section offers no FIDE search.
+    EXPECT_EQ(find(QStringLiteral("rosterAddFromFideButton")), nullptr);
+}
+
+TEST_F(PlayersScreensTest, aSampleTournamentOffersNoAddingActionsAndNoPaymentFilter)
+{
+    core::Tournament t = field(4);
+    t.demo = true;
+    start({t});
+    EXPECT_EQ(rosterRows(), 4);
+    for (const char* name : {"rosterAddPlayerButton", "add-my-players", "rosterAddFromFideButton", "rosterPaymentFilter",
+                             "rosterPaymentMenuButton"}) {
+        EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
+    }
+    EXPECT_FALSE(roster()->rowLayout().menu);
+}
+
+TEST_F(PlayersScreensTest, aSwissTournamentWithPublishedRoundsNamesTheLateEntrantsRound)
+{
+    start({field(8, 3)});
+    EXPECT_EQ(find<kit::InfoNote>(QStringLiteral("rosterLateEntrantNote"))->text(),
+              QStringLiteral("Late entrants start in round 4; earlier rounds are recorded as absences."));
+    EXPECT_NE(find(QStringLiteral("rosterAddPlayerButton")), nullptr);
+}
+
+TEST_F(PlayersScreensTest, theStatisticsSwitchShowsTheEntrantsFigures)
+{
+    start({field(5)});
+    EXPECT_EQ(find(QStringLiteral("rosterStatisticsPanel")), nullptr);
+    click(QStringLiteral("rosterStatisticsButton"));
+    ASSERT_NE(find(QStringLiteral("rosterStatisticsPanel")), nullptr);
+    EXPECT_EQ(text(QStringLiteral("rosterStatisticValue-0")), QStringLiteral("5"));
+}
+
+// Registering by hand: the new-player page refuses an empty name, then registers the entrant and
+// closes.
+TEST_F(PlayersScreensTest, anEntrantIsRegisteredFromTheNewPlayerPage)
+{
+    start({field(3)});
+    click(QStringLiteral("rosterAddPlayerButton"));
+    ASSERT_NE(find(QStringLiteral("player-edit")), nullptr);
+    click(QStringLiteral("savePlayerButton"));
+    QTest::qWait(20);
+    EXPECT_EQ(listed().players.size(), 3);
+    ASSERT_NE(find<QLabel>(QStringLiteral("fieldError")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("fieldError"))->text(), QStringLiteral("Required"));
+
+    setField(QStringLiteral("playerNameField"), QStringLiteral("Őry, Zsófia"));
+    setField(QStringLiteral("playerClubField"), QStringLiteral("Pécsi SE"));
+    setField(QStringLiteral("playerStandardRatingField"), QStringLiteral("1875"));
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return listed().players.size() == 4; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
+    const auto added = std::find_if(listed().players.begin(), listed().players.end(), [](const auto& p) {
+        return p.name == QStringLiteral("Őry, Zsófia");
+    });
+    ASSERT_NE(added, listed().players.end());
+    EXPECT_EQ(added->club, QStringLiteral("Pécsi SE"));
+    EXPECT_EQ(added->rating, 1875);
+    EXPECT_EQ(lastAction(), std::string("Added player"));
+    EXPECT_EQ(rosterRows(), 4);
+}
+
+// Tapping a row opens the profile; "Edit player" opens the editor, where the entrant is withdrawn
+// and the club corrected.
+TEST_F(PlayersScreensTest, anEntrantIsEditedAndWithdrawnFromItsPlayerPage)
+{
+    const core::Tournament t = field(4);
+    start({t});
+    clickRow(roster(), 2);
+    ASSERT_NE(find(QStringLiteral("player-profile")), nullptr);
+    EXPECT_EQ(find<kit::KitPage>(QStringLiteral("player-profile"))->header()->titleLabel()->text(), t.players[2].name);
+    click(QStringLiteral("edit-player"));
+    ASSERT_NE(find(QStringLiteral("player-edit")), nullptr);
+    setField(QStringLiteral("playerClubField"), QStringLiteral("Debreceni SC"));
+    auto* active = find<QCheckBox>(QStringLiteral("playerActiveSwitch"));
+    ASSERT_NE(active, nullptr);
+    active->setChecked(false);
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return !byFideId(t.players[2].fideId)->active; }));
+    EXPECT_EQ(byFideId(t.players[2].fideId)->club, QStringLiteral("Debreceni SC"));
+    EXPECT_EQ(lastAction(), std::string("Updated player"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
+}
+
+// The fault: a page opened on an entrant must save into that entrant even when the field was
+// renumbered while the page was open (here two entrants swap numbers under an open editor).
+TEST_F(PlayersScreensTest, anOpenEditorSavesIntoItsOwnPlayerAfterTheFieldWasRenumbered)
+{
+    const core::Tournament t = field(4);
+    start({t});
+    const QString mine = t.players[1].fideId;
+    const QString other = t.players[2].fideId;
+    shell->openSelectedTournamentPlayer(t.players[1].number);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("player-profile")) != nullptr; }));
+    click(QStringLiteral("edit-player"));
+    setField(QStringLiteral("playerClubField"), QStringLiteral("Mine"));
+    ASSERT_TRUE(store::testing::waitFor(controller->updateTournament(
+        [](core::Tournament& stored) {
+            std::swap(stored.players[1].number, stored.players[2].number);
+        },
+        t.id,
+        false)));
+    ASSERT_EQ(byFideId(mine)->number, t.players[2].number);
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return byFideId(mine)->club == QStringLiteral("Mine"); }));
+    EXPECT_EQ(byFideId(other)->club, t.players[2].club);
+    EXPECT_EQ(byFideId(other)->name, t.players[2].name);
+    EXPECT_EQ(byFideId(mine)->name, t.players[1].name);
+}
+
+TEST_F(PlayersScreensTest, aPlayerPageOfAnUnregisteredNumberOrAClosedRegistrationOpensNothing)
+{
+    core::Tournament t = field(4, 2);
+    t.rounds.last().published = false;
+    start({t});
+    EXPECT_EQ(createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/99")),
+              nullptr);
+    EXPECT_EQ(createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/new")),
+              nullptr);
+}
+
+// "Add from My players": the saved players already entered are not offered; the chosen ones are
+// registered and the picker closes.
+TEST_F(PlayersScreensTest, thePickerRegistersTheChosenSavedPlayersAndLeavesOutTheEnteredOnes)
+{
+    core::Tournament t = field(2);
+    core::TournamentPlayer entered(QStringLiteral("Entered, Eve"), 3);
+    entered.directoryId = savedId(1);
+    t.players.append(entered);
+    savePlayer(savedId(1), entered);
+    savePlayer(savedId(2), core::TournamentPlayer(QStringLiteral("Second, Sam"), 1));
+    savePlayer(savedId(3), core::TournamentPlayer(QStringLiteral("Third, Tom"), 1));
+    start({t});
+    click(QStringLiteral("add-my-players"));
+    auto* picker = find<SavedPlayerPickerPage>(QStringLiteral("savedPlayerPickerPage"));
+    ASSERT_NE(picker, nullptr);
+    auto* list = find<QListView>(QStringLiteral("savedPlayerPickerList"));
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("savedPlayerPickerAddButton"))->isEnabled());
+    clickRow(list, 0);
+    clickRow(list, 1);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("savedPlayerPickerAddButton"))->text(), QStringLiteral("Add selected (2)"));
+    // A filter that hides a chosen row keeps it chosen.
+    setField(QStringLiteral("savedPlayerPickerSearch"), QStringLiteral("sam"));
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    click(QStringLiteral("savedPlayerPickerAddButton"));
+    ASSERT_TRUE(settle([&] { return listed().players.size() == 5; }));
+    EXPECT_EQ(lastAction(), std::string("Registered directory players"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("savedPlayerPickerPage")) == nullptr; }));
+}
+
+// The library opens on the FIDE database; "My players" lists, searches and opens the saved players.
+TEST_F(PlayersScreensTest, theLibraryListsSearchesAndOpensTheSavedPlayers)
+{
+    core::TournamentPlayer anna(QStringLiteral("Kovács, Anna"), 1);
+    anna.federation = QStringLiteral("HUN");
+    anna.fideId = QStringLiteral("700123");
+    anna.rating = 2010;
+    savePlayer(savedId(10), anna);
+    savePlayer(savedId(11), core::TournamentPlayer(QStringLiteral("Berg, Bo"), 1));
+    start({}, shell::section::PlayerLibrary);
+    auto* screen = find<PlayerLibraryScreen>(QStringLiteral("player-library"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isFideView());
+    EXPECT_NE(find(QStringLiteral("libraryFideUnavailable")), nullptr);
+    click(QStringLiteral("libraryMinePlayersChip"));
+    EXPECT_EQ(screen->model()->rowCount(), 2);
+    EXPECT_EQ(text(QStringLiteral("libraryCount")), QStringLiteral("2 players"));
+    setField(QStringLiteral("librarySearchField"), QStringLiteral("kovacs hu"));
+    EXPECT_EQ(screen->model()->rowCount(), 1);
+    setField(QStringLiteral("librarySearchField"), QStringLiteral("nobody"));
+    EXPECT_EQ(text(QStringLiteral("libraryEmptyTitle")), QStringLiteral("No matching players"));
+    click(QStringLiteral("libraryEmptyButton"));
+    EXPECT_EQ(screen->model()->rowCount(), 2);
+    // Sorted by name: "Berg, Bo" first.
+    clickRow(screen->list(), 1);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("savedPlayerPage")) != nullptr; }));
+    EXPECT_EQ(text(QStringLiteral("savedPlayerHistorySummary")), QString::fromUtf16(u"0 tournaments · 0 wins · 0 draws · 0 losses"));
+    click(QStringLiteral("openFideProfileButton"));
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_TRUE(openedUrls.first().toString().contains(QStringLiteral("700123")));
+}
+
+TEST_F(PlayersScreensTest, aNewSavedPlayerIsStoredFromTheLibraryEditor)
+{
+    start({}, shell::section::PlayerLibrary);
+    click(QStringLiteral("newLibraryPlayerButton"));
+    ASSERT_NE(find(QStringLiteral("player-edit")), nullptr);
+    setField(QStringLiteral("playerNameField"), QStringLiteral("Új, Ödön"));
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return controller->libraryPlayers().size() == 1; }));
+    EXPECT_EQ(controller->libraryPlayers().first().player().name, QStringLiteral("Új, Ödön"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
+}
+
+// The FIDE search plugs in through its hook: the record it returns fills the new entrant's form.
+TEST_F(PlayersScreensTest, aRecordFromTheFideSearchFillsTheNewEntrantsForm)
+{
+    QString asked;
+    screenOptions.fide.pickFidePlayer = [&asked](shell::WorkspaceShell&, const QString& query) {
+        asked = query;
+        fide::FideLookupResult result;
+        result.player.fideId = QStringLiteral("1503014");
+        result.player.name = QStringLiteral("Carlsen, Magnus");
+        result.player.federation = QStringLiteral("NOR");
+        result.player.title = QStringLiteral("GM");
+        result.player.standardRating = 2830;
+        return QtFuture::makeReadyFuture(std::optional<fide::FideLookupResult>(result));
+    };
+    start({field(2)});
+    EXPECT_NE(find(QStringLiteral("rosterAddFromFideButton")), nullptr);
+    click(QStringLiteral("rosterAddPlayerButton"));
+    setField(QStringLiteral("playerNameField"), QStringLiteral("Carlsen"));
+    click(QStringLiteral("findFidePlayerButton"));
+    ASSERT_TRUE(settle([&] {
+        auto* name = find<QLineEdit>(QStringLiteral("playerNameField"));
+        return name && name->text() == QStringLiteral("Carlsen, Magnus");
+    }));
+    EXPECT_EQ(asked, QStringLiteral("Carlsen"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("playerFideIdField"))->text(), QStringLiteral("1503014"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("playerStandardRatingField"))->text(), QStringLiteral("2830"));
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return byFideId(QStringLiteral("1503014")) != nullptr; }));
+    EXPECT_EQ(byFideId(QStringLiteral("1503014"))->federation, QStringLiteral("NOR"));
+    EXPECT_EQ(byFideId(QStringLiteral("1503014"))->title, QStringLiteral("GM"));
+}
+
+} // namespace
+} // namespace bv::players
