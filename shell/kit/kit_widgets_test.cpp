@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -165,6 +167,34 @@ TEST_F(KitWidgetsTest, toolbarButtonSizesAndDisabledState)
     icon.show();
     QTest::mouseClick(&icon, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+}
+
+// At its size hint a labelled toolbar button has room for its whole label inside the area the
+// style leaves for the contents, in every kind and spacing.
+TEST_F(KitWidgetsTest, aLabelledToolbarButtonAtItsSizeHintShowsItsWholeLabel)
+{
+    for (const int preset : {0, 3}) {
+        use(theme::buildWorkspaceTheme(Brightness::light, theme::appearancePresets()[preset].appearance));
+        for (const bool primary : {false, true}) {
+            KitToolbarButton button({QStringLiteral("Save PDF"),
+                                     QStringLiteral("picture_as_pdf"),
+                                     [] {},
+                                     primary,
+                                     false,
+                                     KitButtonSize::regular,
+                                     {}});
+            button.resize(button.sizeHint());
+            QStyleOptionButton option;
+            option.initFrom(&button);
+            option.rect = button.rect();
+            option.text = button.text();
+            option.icon = button.icon();
+            option.iconSize = button.iconSize();
+            const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+            const int needed = button.iconSize().width() + theme::ButtonIconGap + button.fontMetrics().horizontalAdvance(button.text());
+            EXPECT_GE(contents.width(), needed) << preset << primary;
+        }
+    }
 }
 
 TEST_F(KitWidgetsTest, choiceFieldFormByOptionCount)

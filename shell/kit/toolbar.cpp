@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace bv::kit {
 
 using theme::themeOf;
@@ -48,10 +50,12 @@ QSize KitToolbarButton::sizeHint() const
     if (m_options.iconOnly) {
         return QSize(h, h) + QSize(2 * theme::RingMargin, 2 * theme::RingMargin);
     }
-    // 12 px each side, the icon, 8 px and the label.
+    // 12 px each side, the icon, 8 px and the label; never narrower than the style lays the label
+    // out, whose padding for the button's kind can be wider, or the label would be elided.
     const int text = textWidth(font(), m_options.label);
     const int icon = m_options.icon.isEmpty() ? 0 : 16 + 8;
-    return {24 + icon + text + 2 * theme::RingMargin, h + 2 * theme::RingMargin};
+    const int width = std::max(24 + icon + text + 2 * theme::RingMargin, QPushButton::sizeHint().width());
+    return {width, h + 2 * theme::RingMargin};
 }
 
 void KitToolbarButton::changeEvent(QEvent* event)
