@@ -226,6 +226,9 @@ PointAssignmentEditorPage::PointAssignmentEditorPage(standings::PointAssignmentE
     m_players->setObjectName(QStringLiteral("point-assignment-players"));
     m_players->setSelectionMode(QAbstractItemView::NoSelection);
     m_players->setUniformItemSizes(true);
+    // Rows tall enough to tick comfortably.
+    m_players->setSpacing(4);
+    m_players->setFont(theme::themeOf().font(theme::TextRole::bodyLarge));
     for (const core::TournamentPlayer& player : tournament.players) {
         auto* item = new QListWidgetItem(player.name, m_players);
         item->setData(Qt::UserRole, player.number);
