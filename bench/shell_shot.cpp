@@ -26,6 +26,12 @@ int main(int argc, char** argv)
     options.applicationSupportFolder = [folder] { return folder; };
     options.secureStore = [] { return std::make_unique<bv::platform::MemorySecureStore>(); };
     options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
+    // BV_SHOT_DARK=1 shows the dark theme (a desktop that prefers dark, theme mode "system").
+    if (qEnvironmentVariableIntValue("BV_SHOT_DARK") == 1) {
+        options.prefersDark = [] {
+            return true;
+        };
+    }
     QWidget* view = bv::app::createRootView(options);
     view->resize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
     view->show();
