@@ -189,7 +189,7 @@ QFuture<Round> pairNextRound(Tournament& tournament, const SwissEngine& engine)
         QFuture<EnginePairs> reply = engine.pair(input);
         return finishSwissRound(tournament, std::move(round), std::move(reply));
     } catch (...) {
-        return failedWithCurrentException<Round>();
+        return store::failedWithCurrentException<Round>();
     }
 }
 

@@ -189,6 +189,38 @@ private:
 // GCC 12 mishandles non-trivial temporaries inside a co_await expression (they may be destroyed
 // twice), so coroutines here first name the future of a call and then await the name.
 
+// A future that has already failed with the exception being handled, its type kept.
+template <typename T>
+QFuture<T> failedWithCurrentException()
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(std::current_exception());
+    promise.finish();
+    return promise.future();
+}
+
+template <typename>
+struct FutureValue;
+
+template <typename T>
+struct FutureValue<QFuture<T>>
+{
+    using type = T;
+};
+
+// Calls an action that returns a future; an exception it throws before handing one back becomes a
+// future failed with it, so callers handle every failure in one continuation.
+template <typename F>
+auto callCatching(F&& action) -> std::invoke_result_t<F>
+{
+    try {
+        return std::forward<F>(action)();
+    } catch (...) {
+        return failedWithCurrentException<typename FutureValue<std::invoke_result_t<F>>::type>();
+    }
+}
+
 // A future that has already failed with the given error.
 template <typename T, typename E>
 QFuture<T> failedFuture(const E& error)

@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "core/tournament.h"
 #include "files/player_csv.h"
+#include "store/task.h"
 #include "store/workspace_controller.h"
 
-#include <QPromise>
 
 #include <exception>
 
@@ -28,11 +28,7 @@ QFuture<qsizetype> importPlayerCsvFile(store::WorkspaceController& controller,
         }
         players = parsePlayerCsv(decodePlayerCsvFile(bytes), listed->ratingCategory, listed->players.size() + 1, today);
     } catch (...) {
-        QPromise<qsizetype> promise;
-        promise.start();
-        promise.setException(std::current_exception());
-        promise.finish();
-        return promise.future();
+        return store::failedWithCurrentException<qsizetype>();
     }
     const qsizetype count = players.size();
     return controller

@@ -10,13 +10,13 @@
 #include "shell/theme/workspace_theme.h"
 #include "standings/tie_break_catalogue.h"
 #include "store/service_client.h"
+#include "store/task.h"
 #include "store/workspace_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -430,16 +430,7 @@ void CrossTableScreen::runExport(std::function<QFuture<void>()> action)
     }
     m_exporting = true;
     applyState();
-    QFuture<void> running;
-    try {
-        running = action();
-    } catch (...) {
-        QPromise<void> failed;
-        failed.start();
-        failed.setException(std::current_exception());
-        failed.finish();
-        running = failed.future();
-    }
+    QFuture<void> running = store::callCatching(action);
     QPointer<CrossTableScreen> self(this);
     running.then(this, [self](QFuture<void> done) {
         if (!self) {

@@ -16,9 +16,9 @@
 #include "shell/theme/painters.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_shell.h"
+#include "store/task.h"
 
 #include <QPainter>
-#include <QPromise>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -42,11 +42,7 @@ QFuture<void> offer(platform::FileDialogs& dialogs,
         proposed = name();
         contents = text();
     } catch (...) {
-        QPromise<void> promise;
-        promise.start();
-        promise.setException(std::current_exception());
-        promise.finish();
-        return promise.future();
+        return store::failedWithCurrentException<void>();
     }
     return files::saveExportFile(dialogs, proposed, contents);
 }

@@ -7,6 +7,7 @@
 #include "shell/kit/notes.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
+#include "store/task.h"
 #include "store/workspace_controller.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -298,16 +298,7 @@ void PointAssignmentEditorPage::save(bool remove)
         assignment.players = m_selected;
         result = assignment;
     }
-    QFuture<void> running;
-    try {
-        running = m_request.save(result, m_reason);
-    } catch (...) {
-        QPromise<void> failed;
-        failed.start();
-        failed.setException(std::current_exception());
-        failed.finish();
-        running = failed.future();
-    }
+    QFuture<void> running = store::callCatching([&] { return m_request.save(result, m_reason); });
     QPointer<PointAssignmentEditorPage> self(this);
     running.then(this, [self](QFuture<void> done) {
         if (!self) {

@@ -12,25 +12,16 @@
 #include "shell/shell_screens.h"
 #include "shell/workspace_shell.h"
 #include "store/entrant_actions.h"
+#include "store/task.h"
 #include "store/workspace_controller.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
-#include <QPromise>
 
 namespace bv::screens {
 namespace {
-
-QFuture<void> failedWithCurrentException()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.setException(std::current_exception());
-    promise.finish();
-    return promise.future();
-}
 
 FlagPainter shellFlags(shell::WorkspaceShell& shell)
 {
@@ -132,7 +123,7 @@ QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDial
         csv = files::buildCrossTableCsv(*tournament);
         name = crossTableCsvFileName(*tournament);
     } catch (...) {
-        return failedWithCurrentException();
+        return store::failedWithCurrentException<void>();
     }
     // The saver makes the name safe: a tournament called "Open 1/2" must not name a folder.
     return files::saveExportFile(dialogs, name, csv);

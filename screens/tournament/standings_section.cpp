@@ -15,6 +15,7 @@
 #include "shell/theme/workspace_theme.h"
 #include "standings/tie_break_catalogue.h"
 #include "store/service_client.h"
+#include "store/task.h"
 #include "store/workspace_controller.h"
 
 #include <QAbstractItemView>
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -518,16 +518,7 @@ void StandingsSection::runReport(const std::function<QFuture<void>(const core::T
     for (QPushButton* button : m_reportButtons) {
         button->setEnabled(false);
     }
-    QFuture<void> future;
-    try {
-        future = action(*m_ranked);
-    } catch (...) {
-        QPromise<void> failed;
-        failed.start();
-        failed.setException(std::current_exception());
-        failed.finish();
-        future = failed.future();
-    }
+    QFuture<void> future = store::callCatching([&] { return action(*m_ranked); });
     QPointer<StandingsSection> self(this);
     future.then(this, [self](QFuture<void> done) {
         if (!self) {
