@@ -2,21 +2,13 @@
 
 #include "core/tournament.h"
 #include "platform/fake/fake_file_dialogs.h"
-#include "platform/memory_secure_store.h"
 #include "screens/tournament/standings_screens.h"
-#include "shell/account/ticker.h"
-#include "shell/kit/icons.h"
-#include "shell/shell_screens.h"
-#include "shell/theme/display_settings.h"
+#include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"
-#include "shell/workspace_shell.h"
-#include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
 #include "store/workspace_controller.h"
-#include "store/workspace_repository.h"
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,38 +68,34 @@ inline core::Tournament smallTournament()
 
 // Test seam: the workspace shell with the standings screens over a real controller and database,
 // fake file dialogs and no animations.
-class StandingsFixture : public ::testing::Test
+class StandingsFixture : public shell::testing::ShellWindowFixture
 {
 protected:
     StandingsFixture()
-        : m_db(store::DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
-        , m_repository(*m_db)
-        , dialogs(std::make_shared<platform::FakeFileDialogs>())
+        : dialogs(std::make_shared<platform::FakeFileDialogs>())
     {
-        kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
-        theme::DisplaySettings::instance().setReduceMotion(true);
     }
 
-    ~StandingsFixture() override
-    {
-        shell.reset();
-        controller.reset();
-    }
+    ~StandingsFixture() override { closeWindow(); }
 
     // Stores the tournaments, selects the first and opens the shell on the section.
     void start(QList<core::Tournament> tournaments, int section, QSize size = QSize(1280, 800))
     {
+        m_section = section;
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::move(tournaments), size));
+        QTest::qWait(20);
+    }
+
+    void afterLoad(store::WorkspaceController& workspace, const QList<core::Tournament>& tournaments) override
+    {
         if (!tournaments.isEmpty()) {
-            m_repository.saveTournaments(tournaments);
+            workspace.selectTournament(tournaments.first().id);
+            workspace.setSection(m_section);
         }
-        controller = std::make_unique<store::WorkspaceController>(
-            m_repository, m_secureStore, QStringLiteral("https://service.example"));
-        ASSERT_TRUE(store::testing::waitFor(controller->loadState()));
-        if (!tournaments.isEmpty()) {
-            controller->selectTournament(tournaments.first().id);
-            controller->setSection(section);
-        }
-        shell::ShellScreens screens;
+    }
+
+    void installWindowScreens(shell::ShellScreens& screens) override
+    {
         StandingsScreensOptions options;
         options.fileDialogs = dialogs;
         options.saveCrossTablePdf = reportAction;
@@ -115,62 +103,7 @@ protected:
         options.saveStandingsPdf = reportAction;
         options.printStandings = reportAction;
         installStandingsScreens(screens, options);
-        shell::ShellPlatform platform;
-        platform.prefersDark = [] {
-            return false;
-        };
-        platform.reduceMotion = [] {
-            return true;
-        };
-        platform.openUrl = [](const QUrl&) {
-            return true;
-        };
-        shell::WorkspaceShell::Options shellOptions;
-        shellOptions.tickers = [] {
-            return std::make_unique<shell::account::ManualTicker>();
-        };
-        shellOptions.refreshAfterFirstFrame = false;
-        shell = std::make_unique<shell::WorkspaceShell>(*controller, screens, platform, shellOptions);
-        shell->resize(size);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
-        QTest::qWait(20);
     }
-
-    // The visible widget of that name (the first found), or null.
-    template <typename T = QWidget>
-    T* find(const QString& name) const
-    {
-        for (T* widget : shell->findChildren<T*>(name)) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-
-    void click(QWidget* widget) const
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
-    // Clicks the visible widget of that name, then lets queued rebuilds run.
-    void click(const QString& name) const
-    {
-        QWidget* widget = find(name);
-        ASSERT_NE(widget, nullptr) << name.toStdString();
-        click(widget);
-        QTest::qWait(5);
-    }
-
-    template <typename Condition>
-    bool settle(Condition condition) const
-    {
-        return store::testing::spinUntil(condition, 5000);
-    }
-
-    const core::Tournament& listed() const { return *controller->selectedTournament(); }
 
     // Changes the stored tournament the way another screen or a synchronization would.
     void changeStored(std::function<void(core::Tournament&)> change)
@@ -179,15 +112,12 @@ protected:
                   QStringLiteral("<ok>"));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<store::DocumentDb> m_db;
-    store::WorkspaceRepository m_repository;
-    platform::MemorySecureStore m_secureStore;
     std::shared_ptr<platform::FakeFileDialogs> dialogs;
     // The reports' PDF and print: none by default; a test sets one before start().
     std::function<QFuture<void>(const core::Tournament&)> reportAction;
-    std::unique_ptr<store::WorkspaceController> controller;
-    std::unique_ptr<shell::WorkspaceShell> shell;
+
+private:
+    int m_section = 0;
 };
 
 } // namespace bv::screens::testing

@@ -1,23 +1,13 @@
 #pragma once
 
 #include "core/tournament.h"
-#include "platform/memory_secure_store.h"
 #include "players/fide/fide_directory_client.h"
 #include "players/fide/screens/fide_screens.h"
 #include "players/fide/testing/fake_fide_service.h"
-#include "shell/account/ticker.h"
-#include "shell/kit/icons.h"
-#include "shell/shell_screens.h"
-#include "shell/theme/display_settings.h"
-#include "shell/workspace_shell.h"
-#include "store/document_db.h"
-#include "store/testing/event_loop_waits.h"
+#include "shell/testing/shell_window_fixture.h"
 #include "store/testing/fake_service.h"
-#include "store/workspace_controller.h"
-#include "store/workspace_repository.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,19 +24,16 @@ namespace bv::players::fide::testing {
 
 // Test seam: the workspace shell with the FIDE screens over a real controller and database, whose
 // service is the local stand-in answering the fide/ endpoints; the browser is a recorder.
-class FideShellFixture : public ::testing::Test
+class FideShellFixture : public shell::testing::ShellWindowFixture
 {
 protected:
     FideShellFixture()
         : fide(service)
-        , db(store::DocumentDb::open(folder.filePath(QStringLiteral("brevanto.db"))))
-        , repository(*db)
     {
-        kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
-        theme::DisplaySettings::instance().setReduceMotion(true);
         fide.setGeneratedPlayers(500);
     }
 
+    // Dialogs first, then the shell and the controller, all before the local service goes.
     ~FideShellFixture() override
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -54,52 +41,27 @@ protected:
                 top->close();
             }
         }
-        shell.reset();
-        controller.reset();
+        closeWindow();
     }
 
     void start(QList<core::Tournament> tournaments = {}, QSize size = QSize(1280, 800))
     {
-        if (!tournaments.isEmpty()) {
-            repository.saveTournaments(tournaments);
-        }
-        controller = std::make_unique<store::WorkspaceController>(repository, secureStore, service.baseUrl());
-        ASSERT_TRUE(store::testing::waitFor(controller->loadState()));
-        fideDirectory(*controller).setTimeLimit(std::chrono::milliseconds(3000));
-        shell::ShellScreens screens;
-        installFideScreens(screens);
-        shell::ShellPlatform platform;
-        platform.prefersDark = [] {
-            return false;
-        };
-        platform.reduceMotion = [] {
-            return true;
-        };
-        platform.openUrl = [this](const QUrl& url) {
-            opened.append(url);
-            return browserWorks;
-        };
-        shell::WorkspaceShell::Options options;
-        options.tickers = [] {
-            return std::make_unique<shell::account::ManualTicker>();
-        };
-        options.refreshAfterFirstFrame = false;
-        shell = std::make_unique<shell::WorkspaceShell>(*controller, screens, platform, options);
-        shell->resize(size);
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.get()));
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::move(tournaments), size));
     }
 
-    // The visible widget of that name in the shell (the first found), or null.
-    template <typename T = QWidget>
-    T* find(const QString& name) const
+    QString serviceUrl() const override { return service.baseUrl(); }
+
+    void afterLoad(store::WorkspaceController& workspace, const QList<core::Tournament>&) override
     {
-        for (T* widget : shell->findChildren<T*>(name)) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
+        fideDirectory(workspace).setTimeLimit(std::chrono::milliseconds(3000));
+    }
+
+    void installWindowScreens(shell::ShellScreens& screens) override { installFideScreens(screens); }
+
+    bool openInBrowser(const QUrl& url) override
+    {
+        opened.append(url);
+        return browserWorks;
     }
 
     // A visible top-level window (a dialog) of that name, or null.
@@ -114,26 +76,8 @@ protected:
         return nullptr;
     }
 
-    static void click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
-    template <typename Condition>
-    static bool settle(Condition condition)
-    {
-        return store::testing::spinUntil(condition, 5000);
-    }
-
-    QTemporaryDir folder;
     store::testing::FakeService service;
     FakeFideService fide;
-    std::unique_ptr<store::DocumentDb> db;
-    store::WorkspaceRepository repository;
-    platform::MemorySecureStore secureStore;
-    std::unique_ptr<store::WorkspaceController> controller;
-    std::unique_ptr<shell::WorkspaceShell> shell;
     QList<QUrl> opened;
     bool browserWorks = true;
 };
