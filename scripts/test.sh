@@ -8,6 +8,6 @@ build_dir="${BV_BUILD_DIR:-build/ci}"
 source scripts/ccache.sh
 # Line tables only (-g1): backtraces keep file and line, and a cold build takes a sixth less time.
 cmake -S . -B "$build_dir" -G Ninja "${ccache_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBV_WERROR=ON
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBV_WERROR=ON
 cmake --build "$build_dir" ${BV_JOBS:+-j "$BV_JOBS"}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
