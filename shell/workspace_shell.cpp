@@ -1044,6 +1044,7 @@ void WorkspaceShell::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         applyColours();
+        applyColoursLater();
     }
 }
 
@@ -1054,8 +1055,23 @@ bool WorkspaceShell::event(QEvent* event)
     // sidebar, header and bottom bar hold palettes of their own that must follow it.
     if (event->type() == QEvent::ApplicationPaletteChange) {
         applyColours();
+        applyColoursLater();
     }
     return handled;
+}
+
+// A theme is installed in steps (palette, font, then the style sheet, whose repolish walks every
+// widget): the colours are applied once more after the last step, when the new look is complete.
+void WorkspaceShell::applyColoursLater()
+{
+    if (m_coloursPending) {
+        return;
+    }
+    m_coloursPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_coloursPending = false;
+        applyColours();
+    });
 }
 
 void WorkspaceShell::applyColours()

@@ -157,6 +157,7 @@ protected:
 
 private:
     void applyColours();
+    void applyColoursLater();
     void buildHeader();
     void buildSidebar();
     void buildBottomBar();
@@ -234,6 +235,7 @@ private:
     bool m_accountOpen = false;
     bool m_restoring = false;
     bool m_firstFrameDone = false;
+    bool m_coloursPending = false;
     bool m_wideLayout = true;
     std::unique_ptr<store::AccountActivityTracker> m_tracker;
     std::unique_ptr<account::FeedbackDraftStore> m_feedbackDrafts;
