@@ -37,7 +37,8 @@ QString registeredFamily(const QString& path)
     return names.first();
 }
 
-QFont baseFont(const QString& family, int weight, const TextStyle& style)
+// Sizes of the style are in points; a device of deviceDpi counts them scaled by deviceDpi / 72.
+QFont baseFont(const QString& family, int weight, const TextStyle& style, qreal deviceDpi)
 {
     QFont font(family);
     font.setWeight(QFont::Weight(weight));
@@ -47,7 +48,7 @@ QFont baseFont(const QString& family, int weight, const TextStyle& style)
     // Unhinted advances scale linearly, so widths measured once hold on every device.
     font.setHintingPreference(QFont::PreferNoHinting);
     if (style.letterSpacing != 0) {
-        font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * 72.0 / deviceDpi);
     }
     return font;
 }
@@ -89,7 +90,7 @@ QString ReportFonts::family(FontRole role) const
 QFont ReportFonts::font(const TextStyle& style, qreal deviceDpi) const
 {
     const Face& f = face(style.role);
-    QFont font = baseFont(f.family, f.weight, style);
+    QFont font = baseFont(f.family, f.weight, style, deviceDpi);
     // The device turns points into pixels at its resolution, and the painter's scale to points
     // would apply on top: the size is given so that both together give style.size points.
     font.setPointSizeF(style.size * 72.0 / deviceDpi);
