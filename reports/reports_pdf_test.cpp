@@ -40,16 +40,6 @@ ReportSources sources(bool published = false)
     return {Assets, published ? std::optional<QString>(LiveLink) : std::nullopt};
 }
 
-core::Game game(qint64 board, qint64 white, qint64 black, core::GameResult result)
-{
-    core::Game g;
-    g.board = board;
-    g.white = white;
-    g.black = black;
-    g.result = result;
-    return g;
-}
-
 // Five entrants from Hungary, the Czech Republic and nowhere known; round 1 published, round 2 a
 // draft with a pending game and a pairing-allocated bye.
 core::Tournament springOpen()
@@ -80,10 +70,10 @@ core::Tournament springOpen()
     core::Round one;
     one.number = 1;
     one.published = true;
-    one.games = {game(1, 1, 4, core::GameResult::white), game(2, 3, 2, core::GameResult::draw), game(3, 5, 0, core::GameResult::bye)};
+    one.games = {core::Game{.board = 1, .white = 1, .black = 4, .result = core::GameResult::white}, core::Game{.board = 2, .white = 3, .black = 2, .result = core::GameResult::draw}, core::Game{.board = 3, .white = 5, .black = 0, .result = core::GameResult::bye}};
     core::Round two;
     two.number = 2;
-    two.games = {game(1, 2, 1, core::GameResult::pending), game(2, 4, 5, core::GameResult::blackForfeit), game(3, 3, 0, core::GameResult::bye)};
+    two.games = {core::Game{.board = 1, .white = 2, .black = 1, .result = core::GameResult::pending}, core::Game{.board = 2, .white = 4, .black = 5, .result = core::GameResult::blackForfeit}, core::Game{.board = 3, .white = 3, .black = 0, .result = core::GameResult::bye}};
     t.rounds = {one, two};
     core::PointAdjustment bonus;
     bonus.points = 0.5;
