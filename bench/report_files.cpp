@@ -53,9 +53,11 @@ int main(int argc, char** argv)
     wide.tieBreaks.append({QStringLiteral("WON"), QStringLiteral("ARO")});
     write(out.filePath(QStringLiteral("standings-landscape.pdf")), buildStandingsPdf(wide, now, sources, fonts));
     write(out.filePath(QStringLiteral("pairings.pdf")), buildPairingsPdf(t, t.rounds.last(), now, sources, fonts));
-    write(out.filePath(QStringLiteral("pairings-published.pdf")), buildPairingsPdf(t, t.rounds.first(), now, sources, fonts));
+    write(out.filePath(QStringLiteral("pairings-published.pdf")),
+          buildPairingsPdf(t, t.rounds.first(), now, sources, fonts));
     write(out.filePath(QStringLiteral("cross-table.pdf")), buildCrossTablePdf(t, now, sources, fonts));
     write(out.filePath(QStringLiteral("cross-table-portrait.pdf")),
-          buildCrossTablePdf(t, now, sources, fonts, bv::reports::layout::a4Portrait(bv::reports::layout::twoCentimetreMargins())));
+          buildCrossTablePdf(
+              t, now, sources, fonts, bv::reports::layout::a4Portrait(bv::reports::layout::twoCentimetreMargins())));
     return 0;
 }

@@ -15,9 +15,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <map>
 
 namespace {
@@ -89,9 +88,7 @@ void BM_SaveCrossTableUiStall(benchmark::State& state)
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.restart());
-        });
+        QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
         sinceTick.start();
         ticker.start();
         QElapsedTimer clickTime;

@@ -32,7 +32,8 @@ struct Column
     qreal width = 0;
 };
 
-ElementPtr crossTableCell(const core::Tournament& tournament, const core::TournamentPlayer& player, const core::Round& round)
+ElementPtr
+crossTableCell(const core::Tournament& tournament, const core::TournamentPlayer& player, const core::Round& round)
 {
     const standings::PlayerRoundEntry entry = standings::PlayerRoundEntry::of(tournament, player, round);
     const std::optional<core::Game>& game = entry.game();
@@ -50,7 +51,9 @@ ElementPtr crossTableCell(const core::Tournament& tournament, const core::Tourna
             detail = QStringLiteral("Bye");
         } else {
             const bool white = game->white == player.number;
-            detail = QStringLiteral("%1 #%2").arg(white ? QLatin1Char('W') : QLatin1Char('B')).arg(white ? game->black : game->white);
+            detail = QStringLiteral("%1 #%2")
+                         .arg(white ? QLatin1Char('W') : QLatin1Char('B'))
+                         .arg(white ? game->black : game->white);
         }
         parts.append(space(2));
         parts.append(text(detail, {FontRole::text, 6.5, Palette::muted()}, {Qt::AlignHCenter, false}));
@@ -68,8 +71,10 @@ QString crossTableFacts(const core::Tournament& tournament, qsizetype rows)
         dates.append(tournament.endDate);
     }
     QStringList parts;
-    for (const QString& part : {tournament.city, dates.join(QStringLiteral(" / ")),
-                                QStringLiteral("%1 players").arg(rows), standings::standingsStageLabelUpper(tournament)}) {
+    for (const QString& part : {tournament.city,
+                                dates.join(QStringLiteral(" / ")),
+                                QStringLiteral("%1 players").arg(rows),
+                                standings::standingsStageLabelUpper(tournament)}) {
         if (!part.isEmpty()) {
             parts.append(part);
         }
@@ -87,7 +92,9 @@ PageFormat crossTablePageFormat()
 QMarginsF crossTableMargins(const PageFormat& format)
 {
     const QMarginsF& m = format.margins;
-    return {std::max<qreal>(m.left(), 36), std::max<qreal>(m.top(), 24), std::max<qreal>(m.right(), 36),
+    return {std::max<qreal>(m.left(), 36),
+            std::max<qreal>(m.top(), 24),
+            std::max<qreal>(m.right(), 36),
             std::max<qreal>(m.bottom(), 24)};
 }
 
@@ -152,7 +159,9 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
     }
     const qreal roundWidth = crossTableRoundColumnWidth(largestNumber);
     for (const core::Round& round : tournament.rounds) {
-        Column c{QStringLiteral("R%1%2").arg(round.number).arg(round.published ? QString() : QStringLiteral("*")), {}, roundWidth};
+        Column c{QStringLiteral("R%1%2").arg(round.number).arg(round.published ? QString() : QStringLiteral("*")),
+                 {},
+                 roundWidth};
         c.cells.reserve(rows.size());
         for (const standings::StandingRow& row : rows) {
             c.cells.append(crossTableCell(tournament, row.player, round));
@@ -163,8 +172,9 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
         Column c{code, {}, 0};
         QStringList texts{code};
         for (const standings::StandingRow& row : rows) {
-            const QString value = omitted.contains(code) ? QStringLiteral("-")
-                                                          : formatReportNumber(row.values.contains(code) ? *row.values.find(code) : 0.0);
+            const QString value = omitted.contains(code)
+                                      ? QStringLiteral("-")
+                                      : formatReportNumber(row.values.contains(code) ? *row.values.find(code) : 0.0);
             texts.append(value);
             c.cells.append(value);
         }
@@ -183,16 +193,17 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
     QList<PageFlow> flows;
     for (qsizetype s = 0; s < sections.size(); ++s) {
         const QList<int>& section = sections[s];
-        QList<ElementPtr> heading{row({RowItem::fixed(document.logo(22), 22),
-                                       RowItem::gap(7),
-                                       RowItem::natural(text(QStringLiteral("Brevanto"), {FontRole::bold, 11, Palette::ink()})),
-                                       RowItem::spring(),
-                                       RowItem::natural(text(QStringLiteral("CROSS TABLE"), {FontRole::text, 8, Palette::accent(), 1.0}))},
-                                      Qt::AlignVCenter),
-                                  space(9),
-                                  text(tournament.displayName(), {FontRole::heading, 23, Palette::ink()}),
-                                  space(4),
-                                  text(crossTableFacts(tournament, rows.size()), {FontRole::text, 8, Palette::muted()})};
+        QList<ElementPtr> heading{
+            row({RowItem::fixed(document.logo(22), 22),
+                 RowItem::gap(7),
+                 RowItem::natural(text(QStringLiteral("Brevanto"), {FontRole::bold, 11, Palette::ink()})),
+                 RowItem::spring(),
+                 RowItem::natural(text(QStringLiteral("CROSS TABLE"), {FontRole::text, 8, Palette::accent(), 1.0}))},
+                Qt::AlignVCenter),
+            space(9),
+            text(tournament.displayName(), {FontRole::heading, 23, Palette::ink()}),
+            space(4),
+            text(crossTableFacts(tournament, rows.size()), {FontRole::text, 8, Palette::muted()})};
         if (sections.size() > 1) {
             const QString title = QStringLiteral("Cross table / Section %1 of %2 / %3 - %4")
                                       .arg(s + 1)
@@ -215,7 +226,10 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
         const ElementPtr sectionHeader = column({row(headerRow, Qt::AlignTop), space(10)});
 
         TableSpec table;
-        table.headers = {QStringLiteral("Rank"), QStringLiteral("No."), QStringLiteral("Player"), QStringLiteral("Rating"),
+        table.headers = {QStringLiteral("Rank"),
+                         QStringLiteral("No."),
+                         QStringLiteral("Player"),
+                         QStringLiteral("Rating"),
                          QStringLiteral("Pts")};
         table.widths = {{0, ColumnWidth::fixed(28)},
                         {1, ColumnWidth::fixed(28)},
@@ -250,13 +264,18 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
             body.append(panel(text(QStringLiteral("No players yet"), {FontRole::text, 9, Palette::muted()}), padded));
         }
         if (s == sections.size() - 1) {
-            body.append(pointAssignmentLines(tournament, 12, QStringLiteral("Totals include these adjustments; round cells show game points.")));
+            body.append(pointAssignmentLines(
+                tournament, 12, QStringLiteral("Totals include these adjustments; round cells show game points.")));
         }
 
         PageFlow flow;
         flow.format = sectionFormat;
-        flow.header = [sectionHeader](const PageNumber&) { return sectionHeader; };
-        flow.footer = [&document](const PageNumber& number) { return document.footer(number); };
+        flow.header = [sectionHeader](const PageNumber&) {
+            return sectionHeader;
+        };
+        flow.footer = [&document](const PageNumber& number) {
+            return document.footer(number);
+        };
         flow.content = std::move(body);
         flows.append(std::move(flow));
     }

@@ -44,11 +44,12 @@ QList<QList<int>> crossTableSections(const QList<qreal>& widths, qreal available
 
 // Runs on any thread. The format defaults to crossTablePageFormat(). Throws the paper error above
 // before anything else, then the standings' and the frame's errors.
-std::shared_ptr<const layout::ReportLayout> layoutCrossTableReport(const core::Tournament& tournament,
-                                                                   const QDateTime& printedAt,
-                                                                   const ReportSources& sources,
-                                                                   const layout::ReportFonts& fonts,
-                                                                   const std::optional<layout::PageFormat>& format = {});
+std::shared_ptr<const layout::ReportLayout>
+layoutCrossTableReport(const core::Tournament& tournament,
+                       const QDateTime& printedAt,
+                       const ReportSources& sources,
+                       const layout::ReportFonts& fonts,
+                       const std::optional<layout::PageFormat>& format = {});
 
 QByteArray buildCrossTablePdf(const core::Tournament& tournament,
                               const QDateTime& printedAt,

@@ -32,27 +32,29 @@ std::shared_ptr<const ReportLayout> layoutPairingsReport(const core::Tournament&
     const auto player = [&](qint64 number) -> const core::TournamentPlayer& {
         const core::TournamentPlayer* found = players.value(number);
         if (!found) {
-            throw core::StateError(
-                QStringLiteral("Round %1 names a player who is not registered.").arg(round.number));
+            throw core::StateError(QStringLiteral("Round %1 names a player who is not registered.").arg(round.number));
         }
         return *found;
     };
 
     const ReportDocument document(tournament, pairingsReportTitle(round), printedAt, sources, fonts);
-    QList<ElementPtr> content = document.infoBlock(
-        QStringLiteral("Round %1").arg(round.number),
-        round.published ? QStringLiteral("PUBLISHED PAIRINGS") : QStringLiteral("DRAFT / NOT PUBLISHED"));
+    QList<ElementPtr> content = document.infoBlock(QStringLiteral("Round %1").arg(round.number),
+                                                   round.published ? QStringLiteral("PUBLISHED PAIRINGS")
+                                                                   : QStringLiteral("DRAFT / NOT PUBLISHED"));
 
     TableSpec table;
-    table.headers = {QStringLiteral("Board"), QStringLiteral("White"), QStringLiteral("Result"), QStringLiteral("Black")};
-    table.widths = {{0, ColumnWidth::fixed(43)}, {1, ColumnWidth::flex(1)}, {2, ColumnWidth::fixed(67)}, {3, ColumnWidth::flex(1)}};
+    table.headers = {
+        QStringLiteral("Board"), QStringLiteral("White"), QStringLiteral("Result"), QStringLiteral("Black")};
+    table.widths = {
+        {0, ColumnWidth::fixed(43)}, {1, ColumnWidth::flex(1)}, {2, ColumnWidth::fixed(67)}, {3, ColumnWidth::flex(1)}};
     table.highlightedColumn = 2;
     table.leftAligned = {1, 3};
     for (const core::Game& game : round.games) {
         // The en dash and the minus sign of the labels become hyphens: "1-0", "+--", "½ bye".
         QString result = core::gameResultLabel(game.result, tournament.scoring);
         result.replace(QChar(0x2013), QLatin1Char('-')).replace(QChar(0x2212), QLatin1Char('-'));
-        const TableCell black = game.black == 0 ? TableCell(QStringLiteral("Bye")) : TableCell(document.playerCell(player(game.black)));
+        const TableCell black =
+            game.black == 0 ? TableCell(QStringLiteral("Bye")) : TableCell(document.playerCell(player(game.black)));
         table.rows.append({QString::number(game.board), document.playerCell(player(game.white)), result, black});
     }
     content.append(layout::table(std::move(table)));

@@ -19,12 +19,13 @@ QString pairingsReportTitle(const core::Round& round);
 
 // Runs on any thread. Throws core::StateError "Round <n> names a player who is not registered."
 // when a pairing number of the round has no player, and the frame's asset errors.
-std::shared_ptr<const layout::ReportLayout> layoutPairingsReport(const core::Tournament& tournament,
-                                                                 const core::Round& round,
-                                                                 const QDateTime& printedAt,
-                                                                 const ReportSources& sources,
-                                                                 const layout::ReportFonts& fonts,
-                                                                 const layout::PageFormat& format = layout::a4Portrait());
+std::shared_ptr<const layout::ReportLayout>
+layoutPairingsReport(const core::Tournament& tournament,
+                     const core::Round& round,
+                     const QDateTime& printedAt,
+                     const ReportSources& sources,
+                     const layout::ReportFonts& fonts,
+                     const layout::PageFormat& format = layout::a4Portrait());
 
 QByteArray buildPairingsPdf(const core::Tournament& tournament,
                             const core::Round& round,

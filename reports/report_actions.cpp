@@ -49,7 +49,8 @@ QDateTime nowOf(const ReportServices& services)
 
 } // namespace
 
-QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs, const QString& fileName, const QByteArray& bytes)
+QFuture<void>
+savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs, const QString& fileName, const QByteArray& bytes)
 {
     // An empty document must never end as an empty file behind a confirmed save.
     if (bytes.isEmpty()) {
@@ -64,7 +65,8 @@ QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
             QSaveFile file(*path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
                 qCWarning(reportsLog) << "PDF not saved:" << file.errorString();
-                throw core::StateError(QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
+                throw core::StateError(
+                    QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
             }
         });
 }
@@ -77,7 +79,9 @@ QFuture<void> saveReport(const ReportServices& services, ReportJob job)
     } catch (const core::Error& error) {
         return failed(error);
     }
-    auto build = [job, fonts] { return layout::writePdf(*job.layout(job.saveFormat, fonts)); };
+    auto build = [job, fonts] {
+        return layout::writePdf(*job.layout(job.saveFormat, fonts));
+    };
     std::shared_ptr<platform::FileDialogs> dialogs = services.dialogs;
     const QString fileName = job.fileName;
     return QtConcurrent::run(std::move(build))
@@ -97,7 +101,8 @@ QFuture<void> printReport(const ReportServices& services, ReportJob job)
     platform::PrintRequest request;
     request.jobName = job.fileName;
     request.initialFormat = job.printFormat.toPageLayout();
-    request.layout = [layoutFor = job.layout, fonts](const QPageLayout& chosen) -> std::shared_ptr<const platform::PrintableDocument> {
+    request.layout = [layoutFor = job.layout,
+                      fonts](const QPageLayout& chosen) -> std::shared_ptr<const platform::PrintableDocument> {
         return layoutFor(layout::PageFormat::fromPageLayout(chosen), fonts);
     };
     return services.printing->print(std::move(request)).then([](bool) {});
@@ -117,7 +122,8 @@ ReportJob standingsReportJob(const ReportServices& services, const core::Tournam
     return job;
 }
 
-ReportJob pairingsReportJob(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
+ReportJob
+pairingsReportJob(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
 {
     const ReportSources sources = sourcesFor(services, tournament);
     const QDateTime printedAt = nowOf(services);
@@ -125,8 +131,10 @@ ReportJob pairingsReportJob(const ReportServices& services, const core::Tourname
     job.fileName = pairingsFileName(tournament, round);
     job.saveFormat = layout::a4Portrait();
     job.printFormat = layout::a4Portrait(layout::twoCentimetreMargins());
-    job.layout = [tournament, round, printedAt, sources](const layout::PageFormat& format, const layout::ReportFonts& fonts) {
-        return layoutPairingsReport(tournament.deepCopy(), core::Round::fromJson(round.toJson()), printedAt, sources, fonts, format);
+    job.layout = [tournament, round, printedAt, sources](const layout::PageFormat& format,
+                                                         const layout::ReportFonts& fonts) {
+        return layoutPairingsReport(
+            tournament.deepCopy(), core::Round::fromJson(round.toJson()), printedAt, sources, fonts, format);
     };
     return job;
 }
@@ -155,12 +163,14 @@ QFuture<void> printStandings(const ReportServices& services, const core::Tournam
     return printReport(services, standingsReportJob(services, tournament));
 }
 
-QFuture<void> savePairingsPdf(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
+QFuture<void>
+savePairingsPdf(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
 {
     return saveReport(services, pairingsReportJob(services, tournament, round));
 }
 
-QFuture<void> printPairings(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
+QFuture<void>
+printPairings(const ReportServices& services, const core::Tournament& tournament, const core::Round& round)
 {
     return printReport(services, pairingsReportJob(services, tournament, round));
 }

@@ -62,9 +62,8 @@ struct ReportJob
 // core::StateError "The PDF came out empty. Nothing was saved." for no bytes (before any dialog
 // opens) and "The PDF could not be saved. Choose another folder and try again." when the file
 // cannot be written. A cancelled dialog writes nothing and completes normally.
-QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
-                          const QString& fileName,
-                          const QByteArray& bytes);
+QFuture<void>
+savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs, const QString& fileName, const QByteArray& bytes);
 
 // Lays the job out in its save format and writes the PDF on a worker thread, then savePdfFile().
 QFuture<void> saveReport(const ReportServices& services, ReportJob job);
@@ -76,8 +75,10 @@ QFuture<void> printReport(const ReportServices& services, ReportJob job);
 // limits to the rounds it shows).
 QFuture<void> saveStandingsPdf(const ReportServices& services, const core::Tournament& tournament);
 QFuture<void> printStandings(const ReportServices& services, const core::Tournament& tournament);
-QFuture<void> savePairingsPdf(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
-QFuture<void> printPairings(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
+QFuture<void>
+savePairingsPdf(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
+QFuture<void>
+printPairings(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
 // The pairings of the last round; fails with core::StateError "There is no round to report yet."
 // for a tournament without rounds.
 QFuture<void> saveLastRoundPairingsPdf(const ReportServices& services, const core::Tournament& tournament);
@@ -86,7 +87,8 @@ QFuture<void> printCrossTable(const ReportServices& services, const core::Tourna
 
 // The jobs behind those actions, for callers that run them their own way.
 ReportJob standingsReportJob(const ReportServices& services, const core::Tournament& tournament);
-ReportJob pairingsReportJob(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
+ReportJob
+pairingsReportJob(const ReportServices& services, const core::Tournament& tournament, const core::Round& round);
 ReportJob crossTableReportJob(const ReportServices& services, const core::Tournament& tournament);
 
 } // namespace bv::reports

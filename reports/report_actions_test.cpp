@@ -27,9 +27,13 @@ struct Fixture
         services.assetsFolder = QStringLiteral(BV_ASSETS_DIR);
         services.dialogs = dialogs;
         services.printing = printing;
-        services.publicPageLink = [](const QString&) { return std::optional<QString>(); };
+        services.publicPageLink = [](const QString&) {
+            return std::optional<QString>();
+        };
         // Each reading of the clock is a minute later: an action must read it once.
-        services.now = [this] { return QDateTime(QDate(2025, 3, 5), QTime(14, 7).addSecs(60 * ticks++), QTimeZone(0)); };
+        services.now = [this] {
+            return QDateTime(QDate(2025, 3, 5), QTime(14, 7).addSecs(60 * ticks++), QTimeZone(0));
+        };
     }
 
     template <typename T>
@@ -76,7 +80,8 @@ TEST(ReportActions, savingWritesThePdfUnderTheProposedNameOnlyWhenAPathIsChosen)
     // Cancelled: nothing written, no error.
     f.dialogs->queueSaveAnswer(std::nullopt);
     EXPECT_EQ(f.failureOf(saveCrossTablePdf(f.services, t)), QString());
-    EXPECT_EQ(f.dialogs->saveRequests().last().proposedName, QStringLiteral("Generated Open 2-cross-table-round-3.pdf"));
+    EXPECT_EQ(f.dialogs->saveRequests().last().proposedName,
+              QStringLiteral("Generated Open 2-cross-table-round-3.pdf"));
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("standings.pdf")});
 
     f.dialogs->queueSaveAnswer(f.dir.filePath(QStringLiteral("pairings.pdf")));
@@ -94,7 +99,8 @@ TEST(ReportActions, failuresReachTheCallerBeforeAnyDialogAndNoEmptyFileIsWritten
     EXPECT_TRUE(f.dialogs->saveRequests().isEmpty());
 
     core::Tournament none(QStringLiteral("No rounds"));
-    EXPECT_EQ(f.failureOf(saveLastRoundPairingsPdf(f.services, none)), QStringLiteral("There is no round to report yet."));
+    EXPECT_EQ(f.failureOf(saveLastRoundPairingsPdf(f.services, none)),
+              QStringLiteral("There is no round to report yet."));
 
     EXPECT_EQ(f.failureOf(savePdfFile(f.dialogs, QStringLiteral("x.pdf"), QByteArray())),
               QStringLiteral("The PDF came out empty. Nothing was saved."));
@@ -151,7 +157,8 @@ TEST(ReportActions, crossTablePrintRefusesSmallPaperAndKeepsTheChosenMargins)
     const core::Tournament t = core::fixtures::makeTournament(10, 3, 8);
     const layout::PageFormat a5{QSizeF(148 * 72 / 25.4, 210 * 72 / 25.4), {}};
     f.printing->queueAccept(a5.toPageLayout());
-    EXPECT_EQ(f.failureOf(printCrossTable(f.services, t)), QStringLiteral("Choose A4, Letter or larger paper for the cross table."));
+    EXPECT_EQ(f.failureOf(printCrossTable(f.services, t)),
+              QStringLiteral("Choose A4, Letter or larger paper for the cross table."));
 
     f.printing->queueAccept();
     EXPECT_EQ(f.failureOf(printCrossTable(f.services, t)), QString());

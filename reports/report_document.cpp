@@ -33,13 +33,13 @@ ElementPtr factField(const QString& label, const QString& value)
 ElementPtr pageFooter(const QString& printedAt, const PageNumber& number)
 {
     const TextStyle style{FontRole::text, 7.5, Palette::muted()};
-    return column({space(18),
-                   rule(0.6, Palette::rule()),
-                   space(10),
-                   row({RowItem::natural(text(printedAt, style)),
-                        RowItem::spring(),
-                        RowItem::natural(
-                            text(QStringLiteral("Page %1 of %2").arg(number.page).arg(number.pageCount), style))})});
+    return column(
+        {space(18),
+         rule(0.6, Palette::rule()),
+         space(10),
+         row({RowItem::natural(text(printedAt, style)),
+              RowItem::spring(),
+              RowItem::natural(text(QStringLiteral("Page %1 of %2").arg(number.page).arg(number.pageCount), style))})});
 }
 
 } // namespace
@@ -129,7 +129,8 @@ QList<ElementPtr> ReportDocument::infoBlock(const QString& title, const QString&
 
     QList<std::pair<QString, QString>> facts{
         {QStringLiteral("PLAYERS"), QString::number(m_tournament.players.size())},
-        {QStringLiteral("SYSTEM"), core::pairingSystemLabel(m_tournament).replace(QStringLiteral(" · "), QStringLiteral(" / "))},
+        {QStringLiteral("SYSTEM"),
+         core::pairingSystemLabel(m_tournament).replace(QStringLiteral(" · "), QStringLiteral(" / "))},
         {QStringLiteral("TIME CONTROL"), m_tournament.timeControl}};
     if (!m_tournament.arbiter.isEmpty()) {
         facts.append({QStringLiteral("CHIEF ARBITER"), m_tournament.arbiter});
@@ -177,9 +178,11 @@ ElementPtr ReportDocument::playerCell(const core::TournamentPlayer& player, bool
     ElementPtr flagBox = panel(picture ? image(*picture, QSizeF(14, 10.5))
                                        : text(QStringLiteral("-"), {FontRole::text, 7, Palette::muted()}),
                                box);
-    const QString name = withTitle && !player.title.isEmpty() ? player.title + QLatin1Char(' ') + player.name : player.name;
-    return row({RowItem::fixed(flagBox, 14), RowItem::gap(5), RowItem::flex(text(name, {FontRole::text, 9, Palette::ink()}))},
-               Qt::AlignVCenter);
+    const QString name =
+        withTitle && !player.title.isEmpty() ? player.title + QLatin1Char(' ') + player.name : player.name;
+    return row(
+        {RowItem::fixed(flagBox, 14), RowItem::gap(5), RowItem::flex(text(name, {FontRole::text, 9, Palette::ink()}))},
+        Qt::AlignVCenter);
 }
 
 ElementPtr ReportDocument::liveResultsBlock(qreal size) const
@@ -199,7 +202,9 @@ PageFlow ReportDocument::pageFlow(QList<ElementPtr> content, const PageFormat& f
     PageFlow flow;
     flow.format = format.withMargins(reportMargins());
     const ElementPtr pageHeader = header();
-    flow.header = [pageHeader](const PageNumber&) { return pageHeader; };
+    flow.header = [pageHeader](const PageNumber&) {
+        return pageHeader;
+    };
     flow.footer = [printedAt = formatPrintedAt(m_printedAt)](const PageNumber& number) {
         return pageFooter(printedAt, number);
     };

@@ -44,8 +44,8 @@ QString progressSuffix(const core::Tournament& tournament)
 
 QString formatPrintedAt(const QDateTime& printedAt)
 {
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const months[] = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QDate date = printedAt.date();
     const QTime time = printedAt.time();
     const int offset = printedAt.offsetFromUtc();
@@ -85,7 +85,8 @@ QString sanitizeReportFileName(const core::Tournament& tournament, const QString
             c = U' ';
         }
     }
-    QString name = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size()).simplified();
+    QString name =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), codePoints.size()).simplified();
     while (name.startsWith(QLatin1Char('.'))) {
         name.remove(0, 1);
     }

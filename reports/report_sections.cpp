@@ -9,8 +9,8 @@ using namespace layout;
 
 QString omittedRatingNote(const QStringList& omitted)
 {
-    return QStringLiteral("Not used for ranking because a participant has no rating: ") + omitted.join(QStringLiteral(", "))
-           + QLatin1Char('.');
+    return QStringLiteral("Not used for ranking because a participant has no rating: ")
+           + omitted.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 QList<ElementPtr> pointAssignmentLines(const core::Tournament& tournament, qreal spaceAbove, const QString& explanation)
@@ -19,7 +19,8 @@ QList<ElementPtr> pointAssignmentLines(const core::Tournament& tournament, qreal
         return {};
     }
     const TextStyle line{FontRole::text, 8, Qt::black};
-    QList<ElementPtr> lead{space(spaceAbove), text(QStringLiteral("Point assignments"), {FontRole::bold, 10, Qt::black})};
+    QList<ElementPtr> lead{space(spaceAbove),
+                           text(QStringLiteral("Point assignments"), {FontRole::bold, 10, Qt::black})};
     if (!explanation.isEmpty()) {
         lead.append(space(4));
         lead.append(text(explanation, {FontRole::text, 8, ReportPalette::muted()}));

@@ -17,8 +17,7 @@ QString omittedRatingNote(const QStringList& omitted);
 // Nothing without point assignments; otherwise the space, "Point assignments" (10, bold), the
 // explanation when given (8, muted, after 4 of space) and one line per assignment (8, 5 of space
 // above each). The heading stays on a page with the first line.
-QList<layout::ElementPtr> pointAssignmentLines(const core::Tournament& tournament,
-                                               qreal spaceAbove,
-                                               const QString& explanation = {});
+QList<layout::ElementPtr>
+pointAssignmentLines(const core::Tournament& tournament, qreal spaceAbove, const QString& explanation = {});
 
 } // namespace bv::reports

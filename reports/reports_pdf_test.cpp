@@ -70,10 +70,14 @@ core::Tournament springOpen()
     core::Round one;
     one.number = 1;
     one.published = true;
-    one.games = {core::Game{.board = 1, .white = 1, .black = 4, .result = core::GameResult::white}, core::Game{.board = 2, .white = 3, .black = 2, .result = core::GameResult::draw}, core::Game{.board = 3, .white = 5, .black = 0, .result = core::GameResult::bye}};
+    one.games = {core::Game{.board = 1, .white = 1, .black = 4, .result = core::GameResult::white},
+                 core::Game{.board = 2, .white = 3, .black = 2, .result = core::GameResult::draw},
+                 core::Game{.board = 3, .white = 5, .black = 0, .result = core::GameResult::bye}};
     core::Round two;
     two.number = 2;
-    two.games = {core::Game{.board = 1, .white = 2, .black = 1, .result = core::GameResult::pending}, core::Game{.board = 2, .white = 4, .black = 5, .result = core::GameResult::blackForfeit}, core::Game{.board = 3, .white = 3, .black = 0, .result = core::GameResult::bye}};
+    two.games = {core::Game{.board = 1, .white = 2, .black = 1, .result = core::GameResult::pending},
+                 core::Game{.board = 2, .white = 4, .black = 5, .result = core::GameResult::blackForfeit},
+                 core::Game{.board = 3, .white = 3, .black = 0, .result = core::GameResult::bye}};
     t.rounds = {one, two};
     core::PointAdjustment bonus;
     bonus.points = 0.5;
@@ -99,14 +103,34 @@ TEST(StandingsReport, printsTheFrameTheTableAndThePointAssignmentsWithMetadata)
     EXPECT_TRUE(embedded.contains(QStringLiteral("Newsreader-Regular emb")));
 
     const QString text = pdfText(pdf);
-    for (const char* expected : {"Brevanto", "STANDINGS", "Tavaszi Nyílt Bajnokság", "Szeged", "2025-03-01 / 2025-03-09",
-                                 "PLAYERS", "SYSTEM", "Swiss / Dutch", "TIME CONTROL", "CHIEF ARBITER", "IA Bűvös Ödön",
-                                 "ROUND 2 / DRAFT", "Rank", "FED", "Rating", "Pts", "BH/C1", "WON", "Szőke, Ödön",
-                                 "Dvořák, Jiří", "Řezníček, Přemysl", "Point assignments", "Printed 05 Mar 2025, 14:07 UTC+01:00",
+    for (const char* expected : {"Brevanto",
+                                 "STANDINGS",
+                                 "Tavaszi Nyílt Bajnokság",
+                                 "Szeged",
+                                 "2025-03-01 / 2025-03-09",
+                                 "PLAYERS",
+                                 "SYSTEM",
+                                 "Swiss / Dutch",
+                                 "TIME CONTROL",
+                                 "CHIEF ARBITER",
+                                 "IA Bűvös Ödön",
+                                 "ROUND 2 / DRAFT",
+                                 "Rank",
+                                 "FED",
+                                 "Rating",
+                                 "Pts",
+                                 "BH/C1",
+                                 "WON",
+                                 "Szőke, Ödön",
+                                 "Dvořák, Jiří",
+                                 "Řezníček, Přemysl",
+                                 "Point assignments",
+                                 "Printed 05 Mar 2025, 14:07 UTC+01:00",
                                  "Page 1 of 1"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("0.5 points · After round 1 · Kovács, Éva")) || text.contains(QStringLiteral("½ points")))
+    EXPECT_TRUE(text.contains(QStringLiteral("0.5 points · After round 1 · Kovács, Éva"))
+                || text.contains(QStringLiteral("½ points")))
         << text.toStdString();
     // Without a public page there is no live block and no link.
     EXPECT_FALSE(text.contains(QStringLiteral("LIVE RESULTS")));
@@ -117,14 +141,19 @@ TEST(StandingsReport, unratedPlayerLeavesRatingTieBreaksOutAndFiveTieBreaksTurnT
 {
     core::Tournament t = springOpen();
     t.players[3].rating = 0;
-    t.tieBreaks = {QStringLiteral("ARO"), QStringLiteral("TPR"), QStringLiteral("BH"), QStringLiteral("SB"), QStringLiteral("WON")};
+    t.tieBreaks = {QStringLiteral("ARO"),
+                   QStringLiteral("TPR"),
+                   QStringLiteral("BH"),
+                   QStringLiteral("SB"),
+                   QStringLiteral("WON")};
     const QByteArray pdf = buildStandingsPdf(t, printedAt(), sources(), fonts());
     EXPECT_TRUE(pdfInfo(pdf).value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Not used for ranking because a participant has no rating: ARO, TPR.")));
     // The unrated player's row: rating "-", and both rating columns "-".
     const QString line = text.split(QLatin1Char('\n')).filter(QStringLiteral("Nowhere, Nobody")).value(0);
-    EXPECT_GE(line.count(QStringLiteral(" - ")) + (line.trimmed().endsWith(QLatin1Char('-')) ? 1 : 0), 3) << line.toStdString();
+    EXPECT_GE(line.count(QStringLiteral(" - ")) + (line.trimmed().endsWith(QLatin1Char('-')) ? 1 : 0), 3)
+        << line.toStdString();
 
     // Four codes keep portrait; five with landscape paper stay landscape.
     EXPECT_TRUE(pdfInfo(buildStandingsPdf(springOpen(), printedAt(), sources(), fonts()))
@@ -165,11 +194,13 @@ TEST(PairingsReport, draftRoundIsMarkedAndByesAndForfeitsReadAsText)
     const QByteArray pdf = buildPairingsPdf(t, t.rounds[1], printedAt(), sources(), fonts());
     EXPECT_EQ(pdfInfo(pdf).value(QStringLiteral("Subject")), QStringLiteral("Round 2 / Draft"));
     const QString text = pdfText(pdf);
-    for (const char* expected : {"ROUND 2 / DRAFT", "DRAFT / NOT PUBLISHED", "Board", "White", "Result", "Black", "--+", "1 bye", "Bye"}) {
+    for (const char* expected :
+         {"ROUND 2 / DRAFT", "DRAFT / NOT PUBLISHED", "Board", "White", "Result", "Black", "--+", "1 bye", "Bye"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     const QString byeLine = text.split(QLatin1Char('\n')).filter(QStringLiteral("1 bye")).value(0);
-    EXPECT_TRUE(byeLine.contains(QStringLiteral("Kovács, Éva")) && byeLine.contains(QStringLiteral("Bye"))) << byeLine.toStdString();
+    EXPECT_TRUE(byeLine.contains(QStringLiteral("Kovács, Éva")) && byeLine.contains(QStringLiteral("Bye")))
+        << byeLine.toStdString();
 
     const QString published = pdfText(buildPairingsPdf(t, t.rounds[0], printedAt(), sources(), fonts()));
     EXPECT_TRUE(published.contains(QStringLiteral("ROUND 1 / PAIRINGS")));
@@ -204,7 +235,8 @@ TEST(CrossTableReport, sectionsFollowMeasuredWidthsAndThePaperCheck)
     EXPECT_NEAR(crossTableAvailableWidth(layout::a4Portrait()), 259.28, 0.01);
     EXPECT_EQ(crossTableSections(QList<qreal>(9, 34), 259.28).first().size(), 7);
     const qreal cm2 = layout::twoCentimetreMargins().left();
-    EXPECT_NEAR(crossTableAvailableWidth(layout::a4Portrait(layout::twoCentimetreMargins())), 595.28 - 2 * cm2 - 264, 0.01);
+    EXPECT_NEAR(
+        crossTableAvailableWidth(layout::a4Portrait(layout::twoCentimetreMargins())), 595.28 - 2 * cm2 - 264, 0.01);
     EXPECT_EQ(crossTableSections(QList<qreal>(9, 34), 217.89).first().size(), 6);
     // A column wider than the page still gets a section; nothing gives one empty section.
     EXPECT_EQ(crossTableSections({50, 600, 50}, 505.89), (QList<QList<int>>{{0}, {1}, {2}}));
@@ -250,8 +282,19 @@ TEST(CrossTableReport, cellsShowResultsColoursByesDraftsAndPendingGamesWithTheLi
     const core::Tournament t = springOpen();
     const QByteArray pdf = buildCrossTablePdf(t, printedAt(), sources(true), fonts());
     const QString text = pdfText(pdf);
-    for (const char* expected : {"R1", "R2*", "CROSS TABLE", "LIVE RESULTS", "FM Szőke, Ödön", "W #4", "B #1", "Bye", "?",
-                                 "0-", "1+", "Point assignments", "Totals include these adjustments; round cells show game points."}) {
+    for (const char* expected : {"R1",
+                                 "R2*",
+                                 "CROSS TABLE",
+                                 "LIVE RESULTS",
+                                 "FM Szőke, Ödön",
+                                 "W #4",
+                                 "B #1",
+                                 "Bye",
+                                 "?",
+                                 "0-",
+                                 "1+",
+                                 "Point assignments",
+                                 "Totals include these adjustments; round cells show game points."}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     // One section: the title stays "Cross table" without a section line.
@@ -286,8 +329,9 @@ TEST(ReportFrame, infoBlockWithTheLiveBlockAndFactsLineEdgeCases)
 
 TEST(ReportFrame, flagsAreLoadedOncePerFederationAndMissingAssetsFail)
 {
-    const ReportImages images = ReportImages::load(Assets, {QStringLiteral("HUN"), QStringLiteral("hun "), QStringLiteral("CZE"),
-                                                            QStringLiteral("XYZ"), QString()});
+    const ReportImages images = ReportImages::load(
+        Assets,
+        {QStringLiteral("HUN"), QStringLiteral("hun "), QStringLiteral("CZE"), QStringLiteral("XYZ"), QString()});
     EXPECT_EQ(images.flags.size(), 2);
     EXPECT_TRUE(images.flags.contains(QStringLiteral("hu")));
     EXPECT_FALSE(images.logo.isEmpty());

@@ -23,15 +23,19 @@ std::shared_ptr<const ReportLayout> layoutStandingsReport(const core::Tournament
     const QList<standings::StandingRow> rows = calculator.computeStandings();
     const ReportDocument document(tournament, QStringLiteral("Standings"), printedAt, sources, fonts);
 
-    QList<ElementPtr> content = document.infoBlock(QStringLiteral("Standings"), standings::standingsStageLabelUpper(tournament));
+    QList<ElementPtr> content =
+        document.infoBlock(QStringLiteral("Standings"), standings::standingsStageLabelUpper(tournament));
     if (!omitted.isEmpty()) {
         content.append(text(omittedRatingNote(omitted), {FontRole::text, 9, ReportPalette::muted()}));
         content.append(space(10));
     }
 
     TableSpec table;
-    table.headers = QStringList{QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("FED"),
-                                QStringLiteral("Rating"), QStringLiteral("Pts")}
+    table.headers = QStringList{QStringLiteral("Rank"),
+                                QStringLiteral("Player"),
+                                QStringLiteral("FED"),
+                                QStringLiteral("Rating"),
+                                QStringLiteral("Pts")}
                     + tournament.tieBreaks;
     table.widths = {{0, ColumnWidth::fixed(35)},
                     {1, ColumnWidth::flex(3.4)},
@@ -48,7 +52,9 @@ std::shared_ptr<const ReportLayout> layoutStandingsReport(const core::Tournament
                                row.player.rating > 0 ? QString::number(row.player.rating) : QStringLiteral("-"),
                                formatReportNumber(row.points)};
         for (const QString& code : tournament.tieBreaks) {
-            cells.append(omitted.contains(code) ? QStringLiteral("-") : formatReportNumber(row.values.contains(code) ? *row.values.find(code) : 0.0));
+            cells.append(omitted.contains(code)
+                             ? QStringLiteral("-")
+                             : formatReportNumber(row.values.contains(code) ? *row.values.find(code) : 0.0));
         }
         table.rows.append(std::move(cells));
     }

@@ -19,11 +19,12 @@ namespace bv::reports {
 // those rounds). Runs on any thread. Throws the standings' errors (core::FormatError for a
 // tie-break that does not parse, core::StateError for one that cannot be computed) and the frame's
 // asset errors.
-std::shared_ptr<const layout::ReportLayout> layoutStandingsReport(const core::Tournament& tournament,
-                                                                  const QDateTime& printedAt,
-                                                                  const ReportSources& sources,
-                                                                  const layout::ReportFonts& fonts,
-                                                                  const layout::PageFormat& format = layout::a4Portrait());
+std::shared_ptr<const layout::ReportLayout>
+layoutStandingsReport(const core::Tournament& tournament,
+                      const QDateTime& printedAt,
+                      const ReportSources& sources,
+                      const layout::ReportFonts& fonts,
+                      const layout::PageFormat& format = layout::a4Portrait());
 
 // The same written as PDF.
 QByteArray buildStandingsPdf(const core::Tournament& tournament,

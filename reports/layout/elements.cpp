@@ -14,7 +14,13 @@ namespace {
 class TextBox final : public Box
 {
 public:
-    TextBox(QSizeF size, QStringList lines, QList<qreal> widths, TextStyle style, Qt::Alignment alignment, qreal lineHeight, qreal ascent)
+    TextBox(QSizeF size,
+            QStringList lines,
+            QList<qreal> widths,
+            TextStyle style,
+            Qt::Alignment alignment,
+            qreal lineHeight,
+            qreal ascent)
         : Box(size)
         , m_lines(std::move(lines))
         , m_widths(std::move(widths))
@@ -407,8 +413,10 @@ QRectF fitted(QSizeF content, const QRectF& area)
         return area;
     }
     const QSizeF scaled = content.scaled(area.size(), Qt::KeepAspectRatio);
-    return {area.x() + (area.width() - scaled.width()) / 2, area.y() + (area.height() - scaled.height()) / 2,
-            scaled.width(), scaled.height()};
+    return {area.x() + (area.width() - scaled.width()) / 2,
+            area.y() + (area.height() - scaled.height()) / 2,
+            scaled.width(),
+            scaled.height()};
 }
 
 class ImageBox final : public Box

@@ -28,10 +28,8 @@ QPageLayout PageFormat::toPageLayout() const
     QPageSize pageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch);
     // A size that matches a standard paper within Qt's tolerance keeps that paper's name and exact
     // size, so a print dialog preselects "A4" rather than a custom size.
-    QPageLayout pageLayout(pageSize,
-                           landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           margins,
-                           QPageLayout::Point);
+    QPageLayout pageLayout(
+        pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins, QPageLayout::Point);
     pageLayout.setMode(QPageLayout::FullPageMode);
     return pageLayout;
 }

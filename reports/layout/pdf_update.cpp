@@ -238,8 +238,8 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
             const int annotation = nextNumber++;
             const QRectF& a = link.area;
             written.insert(annotation,
-                           "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + number(a.left()) + ' ' + number(height - a.bottom())
-                               + ' ' + number(a.right()) + ' ' + number(height - a.top())
+                           "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + number(a.left()) + ' '
+                               + number(height - a.bottom()) + ' ' + number(a.right()) + ' ' + number(height - a.top())
                                + "]\n/Border [0 0 0]\n/A <<\n/Type /Action\n/S /URI\n/URI "
                                + asciiString(link.address.toEncoded()) + "\n>>\n>>");
             annotations += QByteArray::number(annotation) + " 0 R ";
@@ -252,7 +252,8 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
     QByteArray kept;
     if (info) {
         const QString old = objects.dictionary(info->number);
-        static const QRegularExpression keptEntries(QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
+        static const QRegularExpression keptEntries(
+            QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
         for (auto it = keptEntries.globalMatch(old); it.hasNext();) {
             kept += it.next().captured(0).toLatin1() + '\n';
         }
@@ -260,8 +261,8 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
     const int infoNumber = nextNumber++;
     written.insert(infoNumber,
                    "<<\n/Title " + textString(completion.title) + "\n/Author " + textString(completion.author)
-                       + "\n/Subject " + textString(completion.subject) + "\n/Creator "
-                       + textString(completion.creator) + '\n' + kept + ">>");
+                       + "\n/Subject " + textString(completion.subject) + "\n/Creator " + textString(completion.creator)
+                       + '\n' + kept + ">>");
 
     QByteArray out = pdf;
     if (!out.endsWith('\n')) {

@@ -64,7 +64,8 @@ TEST(PdfUpdate, addsAuthorSubjectAndLinksKeepingTheWritersOwnLinksAndProducer)
 
 TEST(PdfUpdate, refusesBytesThatAreNotAPdf)
 {
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("%PDF-1.4\nnothing"), QByteArray("startxref\n12\n%%EOF")}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("%PDF-1.4\nnothing"), QByteArray("startxref\n12\n%%EOF")}) {
         EXPECT_THROW(completePdf(bytes, {}), core::FormatError);
     }
 }

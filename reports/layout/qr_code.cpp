@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <qrencode.h>
 
 #include <memory>
@@ -49,7 +48,8 @@ public:
                 while (x < count && line[std::size_t(x)]) {
                     ++x;
                 }
-                path.addRect(QRectF(origin.x() + start * module, origin.y() + y * module, (x - start) * module, module));
+                path.addRect(
+                    QRectF(origin.x() + start * module, origin.y() + y * module, (x - start) * module, module));
             }
         }
         QPainter& painter = context.painter();

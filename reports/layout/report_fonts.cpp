@@ -23,7 +23,8 @@ QString registeredFamily(const QString& path)
     if (known != families.constEnd()) {
         return *known;
     }
-    const QString missing = QStringLiteral("The report font %1 is missing or unreadable.").arg(QFileInfo(path).fileName());
+    const QString missing =
+        QStringLiteral("The report font %1 is missing or unreadable.").arg(QFileInfo(path).fileName());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw core::LoadError(missing);

@@ -14,7 +14,8 @@ ReportLayout::ReportLayout(const ReportFonts& fonts, DocumentInfo info)
 
 ReportLayout::~ReportLayout() = default;
 
-std::shared_ptr<ReportLayout> ReportLayout::build(const ReportFonts& fonts, const QList<PageFlow>& flows, DocumentInfo info)
+std::shared_ptr<ReportLayout>
+ReportLayout::build(const ReportFonts& fonts, const QList<PageFlow>& flows, DocumentInfo info)
 {
     std::shared_ptr<ReportLayout> document(new ReportLayout(fonts, std::move(info)));
     TextMeasure measure(document->m_fonts);

@@ -55,7 +55,8 @@ class ReportLayout final : public platform::PrintableDocument
 {
 public:
     // Lays out the flows in order; runs on any thread.
-    static std::shared_ptr<ReportLayout> build(const ReportFonts& fonts, const QList<PageFlow>& flows, DocumentInfo info);
+    static std::shared_ptr<ReportLayout>
+    build(const ReportFonts& fonts, const QList<PageFlow>& flows, DocumentInfo info);
     ~ReportLayout() override;
 
     int pageCount() const override { return int(m_pages.size()); }

@@ -18,10 +18,10 @@ using namespace bv::reports::testing;
 
 const ReportFonts& fonts()
 {
-    static const ReportFonts loaded = ReportFonts::load(
-        {QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_400Regular.ttf"), QFont::Normal},
-        {QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_600SemiBold.ttf"), QFont::DemiBold},
-        {QStringLiteral(BV_ASSETS_DIR "/fonts/Newsreader_400Regular.ttf"), QFont::Normal});
+    static const ReportFonts loaded =
+        ReportFonts::load({QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_400Regular.ttf"), QFont::Normal},
+                          {QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_600SemiBold.ttf"), QFont::DemiBold},
+                          {QStringLiteral(BV_ASSETS_DIR "/fonts/Newsreader_400Regular.ttf"), QFont::Normal});
     return loaded;
 }
 
@@ -31,7 +31,9 @@ PageFlow flowOf(QList<ElementPtr> content, PageFormat format = a4Portrait({36, 3
 {
     PageFlow flow;
     flow.format = format;
-    flow.header = [](const PageNumber&) { return column({text(QStringLiteral("HEADER LINE"), Body), space(20)}); };
+    flow.header = [](const PageNumber&) {
+        return column({text(QStringLiteral("HEADER LINE"), Body), space(20)});
+    };
     flow.footer = [](const PageNumber& n) {
         return text(QStringLiteral("Page %1 of %2").arg(n.page).arg(n.pageCount), Body, {Qt::AlignRight});
     };
@@ -42,9 +44,12 @@ PageFlow flowOf(QList<ElementPtr> content, PageFormat format = a4Portrait({36, 3
 ElementPtr boardsTable(int rows)
 {
     TableSpec spec;
-    spec.headers = {QStringLiteral("Board"), QStringLiteral("White"), QStringLiteral("Result"), QStringLiteral("Black")};
+    spec.headers = {
+        QStringLiteral("Board"), QStringLiteral("White"), QStringLiteral("Result"), QStringLiteral("Black")};
     for (int i = 1; i <= rows; ++i) {
-        spec.rows.append({QString::number(i), QStringLiteral("White%1").arg(i), QStringLiteral("1-0"),
+        spec.rows.append({QString::number(i),
+                          QStringLiteral("White%1").arg(i),
+                          QStringLiteral("1-0"),
                           QStringLiteral("Black%1").arg(i)});
     }
     spec.widths = {{0, ColumnWidth::fixed(43)}, {2, ColumnWidth::fixed(67)}};
@@ -115,7 +120,9 @@ TEST(ReportLayout, pdfCarriesMetadataEmbeddedFontsAccentedLettersAndAWorkingLink
                  text(QStringLiteral("Heading"), {FontRole::heading, 30, Qt::black}),
                  text(QStringLiteral("Bold"), {FontRole::bold, 9, Qt::black}),
                  row({RowItem::spring(), RowItem::natural(link(QUrl(address), qrCode(address, 62, Qt::black)))})})},
-        {QStringLiteral("Spring Open - Standings"), QStringLiteral("Brevanto"), QStringLiteral("Standings"),
+        {QStringLiteral("Spring Open - Standings"),
+         QStringLiteral("Brevanto"),
+         QStringLiteral("Standings"),
          QStringLiteral("Brevanto")});
     const QByteArray pdf = writePdf(*document);
     const QMap<QString, QString> info = pdfInfo(pdf);
@@ -126,9 +133,12 @@ TEST(ReportLayout, pdfCarriesMetadataEmbeddedFontsAccentedLettersAndAWorkingLink
     EXPECT_FALSE(info.value(QStringLiteral("CreationDate")).isEmpty());
 
     const QStringList embedded = pdfFonts(pdf);
-    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-Regular emb"))) << embedded.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-SemiBold emb"))) << embedded.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(embedded.contains(QStringLiteral("Newsreader-Regular emb"))) << embedded.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-Regular emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-SemiBold emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Newsreader-Regular emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
     // Every letter comes from the shipped faces: no fallback font was needed.
     EXPECT_EQ(embedded.size(), 3);
     EXPECT_TRUE(pdfText(pdf).contains(QString::fromUtf8("Kovács Ödön, Szőke Bűn, Dvořák Jiří")));

@@ -40,7 +40,6 @@ struct TextStyle
     // Extra space after every character.
     qreal letterSpacing = 0;
 
-
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 

@@ -85,7 +85,9 @@ public:
         RowBox header;
         header.header = true;
         const TextStyle headerText{FontRole::bold, style.headerFontSize, style.headerText};
-        const QMarginsF headerPadding(style.cellPadding.left(), style.headerVerticalPadding, style.cellPadding.left(),
+        const QMarginsF headerPadding(style.cellPadding.left(),
+                                      style.headerVerticalPadding,
+                                      style.cellPadding.left(),
                                       style.headerVerticalPadding);
         QList<TableCell> headerCells;
         for (const QString& h : m_spec.headers) {
@@ -178,7 +180,8 @@ private:
                     element = std::get<ElementPtr>(cells[c]);
                 }
                 const bool isText = std::holds_alternative<QString>(cells[c]);
-                const qreal laidWidth = left || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
+                const qreal laidWidth =
+                    left || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
                 std::unique_ptr<Box> box = element ? element->layout(measure, laidWidth) : nullptr;
                 if (box) {
                     contentHeight = std::max(contentHeight, box->height());

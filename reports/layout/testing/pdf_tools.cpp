@@ -69,7 +69,8 @@ QStringList pdfLinks(const QByteArray& pdf)
 {
     PdfFile file(pdf);
     QStringList links;
-    const QStringList lines = run(QStringLiteral("pdfinfo"), {QStringLiteral("-url"), file.path()}).split(QLatin1Char('\n'));
+    const QStringList lines =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-url"), file.path()}).split(QLatin1Char('\n'));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 3) {
@@ -95,8 +96,16 @@ QImage pdfPage(const QByteArray& pdf, int page, int dpi)
     PdfFile file(pdf);
     const QString prefix = file.dir.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
-         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), file.path(), prefix});
+        {QStringLiteral("-png"),
+         QStringLiteral("-r"),
+         QString::number(dpi),
+         QStringLiteral("-singlefile"),
+         QStringLiteral("-f"),
+         QString::number(page),
+         QStringLiteral("-l"),
+         QString::number(page),
+         file.path(),
+         prefix});
     return QImage(prefix + QStringLiteral(".png"));
 }
 
