@@ -264,7 +264,6 @@ void FirstPass::readSystemCode(const QString& value)
         m_t.acceleration = code.endsWith(u"_BAKU") ? QStringLiteral("baku") : QStringLiteral("none");
     } else if (code == u"CUSTOM_ROUNDROBIN") {
         m_t.system = QStringLiteral("roundRobin");
-        m_t.tieBreaks = {QStringLiteral("SB"), QStringLiteral("WON"), QStringLiteral("KS")};
     } else {
         fail(QStringLiteral("Unsupported pairing system: ") + value);
     }
@@ -479,6 +478,10 @@ void FirstPass::finish(const TrfImportOptions& options)
             option = core::formatTieBreakOption(core::parseTieBreakOption(option));
         }
         m_t.tieBreaks = list;
+    } else if (m_t.system == u"roundRobin") {
+        // Buchholz and its kin do not rank a round robin: without a ranking record (TRF16 has none)
+        // its tie-breaks are the round robin's own.
+        m_t.tieBreaks = {QStringLiteral("SB"), QStringLiteral("WON"), QStringLiteral("KS")};
     }
 
     const qint64 rated =
