@@ -312,7 +312,7 @@ void FirstPass::readPlayer(const TrfLine& line)
     player.rating = readTrfInt(line, 49, 4);
     player.fideId = readTrfField(line, 58, 11);
     player.federation = readTrfField(line, 54, 3);
-    player.title = readTrfField(line, 11, 3);
+    player.title = trfTitle(readTrfField(line, 11, 3));
     player.sex = readTrfField(line, 10, 1);
     player.birthDate = dashedDate(readTrfField(line, 70, 10));
     if (m_playerIndex.contains(number)) {

@@ -509,7 +509,11 @@ TEST(TrfReader, aFileOfAnotherProgramReadsAsTheArbiterKeptIt)
     EXPECT_EQ(forfeit->result, GameResult::blackForfeit);
     EXPECT_EQ(t.players[0].name, QStringLiteral("Mirzoev Azer"));
     EXPECT_EQ(t.players[0].fideId, QStringLiteral("13400304"));
-    EXPECT_EQ(t.players[0].title, QStringLiteral("g"));
+    // Titles are letter codes: g, m and f stand for GM, IM and FM.
+    EXPECT_EQ(t.players[0].title, QStringLiteral("GM"));
+    EXPECT_EQ(t.players[1].title, QStringLiteral("IM"));
+    EXPECT_EQ(t.players[2].title, QStringLiteral("FM"));
+    EXPECT_EQ(t.players[3].title, QString());
 }
 
 TEST(TrfReader, aReportWrittenByTheFideDescriptionReadsWhole)
