@@ -90,13 +90,26 @@ QString sanitizeExportFileName(const QString& proposedName)
            + QString::fromUcs4(extension.data(), static_cast<qsizetype>(extension.size()));
 }
 
-QFuture<void> saveExportFile(platform::FileDialogs& dialogs, const QString& proposedName, const QString& text)
+QByteArray exportFileBytes(const QString& text, ExportEncoding encoding)
+{
+    QByteArray bytes;
+    if (encoding == ExportEncoding::utf8WithByteOrderMark) {
+        bytes = QByteArray("\xEF\xBB\xBF");
+    }
+    bytes += text.toUtf8();
+    return bytes;
+}
+
+QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
+                             const QString& proposedName,
+                             const QString& text,
+                             ExportEncoding encoding)
 {
     // An empty export would leave the organizer with nothing after a confirmed save.
     if (text.isEmpty()) {
         return failed(core::StateError(QStringLiteral("This export is empty. Nothing was saved.")));
     }
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = exportFileBytes(text, encoding);
     return dialogs.chooseSaveFile(QStringLiteral("Save export"), sanitizeExportFileName(proposedName))
         .then([bytes](const std::optional<QString>& path) {
             if (!path) {
