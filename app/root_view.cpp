@@ -6,6 +6,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "finance/entry_fees.h"
 #include "pairing/pairing_engines.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_check_triggers.h"
@@ -139,6 +140,9 @@ shell::ShellScreens workspaceScreens()
     };
     playerScreens.fide.pickFidePlayer = [](shell::WorkspaceShell& shell, const QString& query) {
         return players::fide::openFindFidePlayerPage(shell, query);
+    };
+    playerScreens.payments = [](const store::WorkspaceController& controller, const core::Tournament& tournament) {
+        return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
