@@ -8,7 +8,6 @@
 #include "finance/finance_csv.h"
 
 #include <benchmark/benchmark.h>
-
 #include <random>
 
 namespace {
@@ -60,7 +59,8 @@ struct FinanceWorkspace
         quoted.startDate = QStringLiteral("2025-07-01");
         quoted.operations = core::EventOperations();
         core::EventOperations& operations = *quoted.operations;
-        operations.fees.bands = {core::FeeBand{0, 1399, 2000, 1500}, core::FeeBand{1400, 1999, 3000, 2200},
+        operations.fees.bands = {core::FeeBand{0, 1399, 2000, 1500},
+                                 core::FeeBand{1400, 1999, 3000, 2200},
                                  core::FeeBand{2000, 4000, 4000, std::nullopt}};
         operations.fees.exemptTitles.insert(QStringLiteral("GM"));
         operations.fees.clubMinimum = 3;
@@ -115,7 +115,8 @@ void BM_FeeStandingsOf2000Entrants(benchmark::State& state)
 {
     const FinanceWorkspace& w = workspace();
     for (auto _ : state) {
-        const QList<core::EntryFeeStanding> standings = finance::EntryFeeStandings(w.quoted(), w.series, w.tournaments).all();
+        const QList<core::EntryFeeStanding> standings =
+            finance::EntryFeeStandings(w.quoted(), w.series, w.tournaments).all();
         benchmark::DoNotOptimize(standings.size());
     }
 }

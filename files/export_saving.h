@@ -36,14 +36,17 @@ enum class ExportEncoding
 QByteArray exportFileBytes(const QString& text, ExportEncoding encoding);
 
 // Offers the text as a file in the platform's save dialog, titled "Save export", under the sanitised
-// proposed name, and writes it there in the encoding (by default UTF-8 without a byte-order mark) when
-// the organizer confirms; cancelling writes nothing. The future completes once the dialog has closed and the file is written.
+// proposed name (offering only the file type of nameFilter, as Qt writes it, when one is given), and
+// writes it there in the encoding (by default UTF-8 without a byte-order mark) when the organizer
+// confirms; cancelling writes nothing. The future completes once the dialog has closed and the file
+// is written.
 // It fails with core::StateError "This export is empty. Nothing was saved." for an empty text (before
 // any dialog opens), and with core::StateError "The export could not be saved. Choose another
 // folder and try again." when the file cannot be written (an existing file is then left as it was).
 QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
                              const QString& proposedName,
                              const QString& text,
-                             ExportEncoding encoding = ExportEncoding::utf8);
+                             ExportEncoding encoding = ExportEncoding::utf8,
+                             const QString& nameFilter = {});
 
 } // namespace bv::files

@@ -87,7 +87,8 @@ public:
         // Pairing numbers run from 1 to the size of the field: marked in a table by number. Numbers
         // of another range (a record no check has bounded) are sorted and searched instead.
         const qint64 limit = 4 * qint64(stage.players.size()) + 1024;
-        const bool dense = std::all_of(numbers.cbegin(), numbers.cend(), [limit](qint64 n) { return n >= 0 && n < limit; });
+        const bool dense =
+            std::all_of(numbers.cbegin(), numbers.cend(), [limit](qint64 n) { return n >= 0 && n < limit; });
         if (dense) {
             m_marked.assign(std::size_t(limit), false);
             for (const qint64 n : numbers) {
@@ -150,8 +151,7 @@ core::EntryFeeQuote quoteEntryFee(const core::Tournament& tournament,
         throw core::StateError(NoOrganizerRecord);
     }
     const core::Series* series = seriesOf(tournament, seriesList);
-    const qint64 loyaltyStages =
-        series ? countLoyaltyStages(*series, tournaments, tournament, player.directoryId) : 0;
+    const qint64 loyaltyStages = series ? countLoyaltyStages(*series, tournaments, tournament, player.directoryId) : 0;
     const qint64 paidClubMembers = countPaidClubMembers(*tournament.operations, tournament, player);
     return quoteFeePolicy(tournament.operations->fees, player, paidClubMembers, loyaltyStages);
 }
@@ -191,7 +191,8 @@ core::EntryFeeQuote quoteFeePolicy(const core::EntryFeePolicy& policy,
             discounted = policy.loyaltyDiscount > 0 ? 0 : fee;
         }
         fee = std::max<qint64>(0, std::min(discounted, fee));
-        reason += QStringLiteral(" · loyalty (") + QString::number(loyaltyStages) + QStringLiteral(" completed events)");
+        reason +=
+            QStringLiteral(" · loyalty (") + QString::number(loyaltyStages) + QStringLiteral(" completed events)");
     }
 
     if (policy.clubMinimum > 0 && paidClubMembers >= policy.clubMinimum && band && band->clubAmount
@@ -213,8 +214,7 @@ qint64 countPaidClubMembers(const core::EventOperations& operations,
     }
     qint64 count = 0;
     for (const core::TournamentPlayer& member : tournament.players) {
-        if (member.directoryId.isEmpty()
-            || QString::compare(member.club.trimmed(), club, Qt::CaseInsensitive) != 0) {
+        if (member.directoryId.isEmpty() || QString::compare(member.club.trimmed(), club, Qt::CaseInsensitive) != 0) {
             continue;
         }
         const core::EntryRegistration* registration = operations.registrations.find(member.directoryId);

@@ -17,7 +17,8 @@ using core::GameResult;
 using core::LedgerKind;
 
 // The quote, or the failure's sentence as the reason of an amount of -1.
-EntryFeeQuote quoteOrFailure(const EntryFeePolicy& policy, const core::TournamentPlayer& player, qint64 club, qint64 loyalty)
+EntryFeeQuote
+quoteOrFailure(const EntryFeePolicy& policy, const core::TournamentPlayer& player, qint64 club, qint64 loyalty)
 {
     try {
         return quoteFeePolicy(policy, player, club, loyalty);
@@ -29,7 +30,8 @@ EntryFeeQuote quoteOrFailure(const EntryFeePolicy& policy, const core::Tournamen
 TEST(EntryFeeQuote, followsTheOrderOfExemptionBandLoyaltyAndClub)
 {
     EntryFeePolicy banded;
-    banded.bands = {band(1000, 1599, 3000, 2000), band(1600, 2199, 4000, 2500), band(1500, 1700, 9900), band(2300, 2600, 5000)};
+    banded.bands = {
+        band(1000, 1599, 3000, 2000), band(1600, 2199, 4000, 2500), band(1500, 1700, 9900), band(2300, 2600, 5000)};
     banded.exemptTitles.insert(QStringLiteral("GM"));
     banded.loyaltyAfter = 2;
     banded.loyaltyDiscount = 500;
@@ -82,11 +84,19 @@ TEST(EntryFeeQuote, followsTheOrderOfExemptionBandLoyaltyAndClub)
         {"band without club fee", banded, 2400, "", 9, 0, 5000, "Elo 2400 · 2300–2600"},
         {"fixed fee", noLoyalty, 2800, "", 0, 9, 2500, "Fixed entry fee"},
         {"fixed fee never takes a club fee", fixed, 1200, "", 50, 0, 2500, "Fixed entry fee"},
-        {"loyalty larger than the fee stops at 0", fixed, 1200, "", 0, 1, 0, "Fixed entry fee · loyalty (1 completed events)"},
+        {"loyalty larger than the fee stops at 0",
+         fixed,
+         1200,
+         "",
+         0,
+         1,
+         0,
+         "Fixed entry fee · loyalty (1 completed events)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const core::TournamentPlayer player = entrant(QStringLiteral("Ann"), 1, c.rating, {}, QString::fromUtf8(c.title));
+        const core::TournamentPlayer player =
+            entrant(QStringLiteral("Ann"), 1, c.rating, {}, QString::fromUtf8(c.title));
         const EntryFeeQuote quote = quoteOrFailure(c.policy, player, c.club, c.loyalty);
         EXPECT_EQ(quote.amount, c.amount);
         EXPECT_EQ(quote.reason, QString::fromUtf8(c.reason));
@@ -117,18 +127,22 @@ core::Tournament clubTournament()
         QList<core::LedgerTransaction> entries;
         core::EntryStatus status;
     } members[] = {
-        {"Budai SE", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::registered},        // paid
-        {" budai se ", 2000, {transaction(LedgerKind::payment, 2500)}, core::EntryStatus::confirmed},       // overpaid
-        {"BUDAI SE", 2000, {transaction(LedgerKind::payment, 1000)}, core::EntryStatus::registered},        // part paid
-        {"Budai SE", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::cancelled},         // cancelled
-        {"Budai SE", 0, {}, core::EntryStatus::registered},                                                 // no fee
-        {"Budai SE", 2000, {transaction(LedgerKind::credit, 2000)}, core::EntryStatus::registered},         // credited
-        {"Budai SE", std::nullopt, {transaction(LedgerKind::payment, 500)}, core::EntryStatus::registered}, // unrecorded
-        {"Pécsi SK", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::checkedIn},         // other club
+        {"Budai SE", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::registered},  // paid
+        {" budai se ", 2000, {transaction(LedgerKind::payment, 2500)}, core::EntryStatus::confirmed}, // overpaid
+        {"BUDAI SE", 2000, {transaction(LedgerKind::payment, 1000)}, core::EntryStatus::registered},  // part paid
+        {"Budai SE", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::cancelled},   // cancelled
+        {"Budai SE", 0, {}, core::EntryStatus::registered},                                           // no fee
+        {"Budai SE", 2000, {transaction(LedgerKind::credit, 2000)}, core::EntryStatus::registered},   // credited
+        {"Budai SE",
+         std::nullopt,
+         {transaction(LedgerKind::payment, 500)},
+         core::EntryStatus::registered},                                                            // unrecorded
+        {"Pécsi SK", 2000, {transaction(LedgerKind::payment, 2000)}, core::EntryStatus::checkedIn}, // other club
     };
     qint64 number = 1;
     for (const auto& m : members) {
-        const core::TournamentPlayer player = entrant(QStringLiteral("P%1").arg(number), number, 1500, QString::fromUtf8(m.club));
+        const core::TournamentPlayer player =
+            entrant(QStringLiteral("P%1").arg(number), number, 1500, QString::fromUtf8(m.club));
         t.players.append(player);
         t.operations->registrations.insert(player.directoryId, registration(player, m.fee, m.entries, m.status));
         ++number;
@@ -148,8 +162,10 @@ TEST(EntryFeeQuote, countsFullyPaidMembersOfTheSameClubInAnyCase)
     const core::Tournament t = clubTournament();
     const core::EventOperations& operations = *t.operations;
     EXPECT_EQ(countPaidClubMembers(operations, t, t.players[0]), 3); // P1, P2 and W
-    EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("budai SE  "))), 3);
-    EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("PÉCSI SK"))), 1);
+    EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("budai SE  "))),
+              3);
+    EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("PÉCSI SK"))),
+              1);
     EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("  "))), 0);
     EXPECT_EQ(countPaidClubMembers(operations, t, entrant(QStringLiteral("Q"), 99, 1500, QStringLiteral("Budai"))), 0);
 }
@@ -175,9 +191,9 @@ SeriesWorkspace loyaltyWorkspace()
         bool annWhite;
         bool demo;
     } stages[] = {
-        {"played", true, "2025-03-02", GameResult::draw, true, false},                 // counts
+        {"played", true, "2025-03-02", GameResult::draw, true, false},                           // counts
         {"won by forfeit as Black", true, "2025-04-02", GameResult::blackForfeit, false, false}, // counts
-        {"pairing bye", true, "2025-04-09", GameResult::bye, true, false},             // counts
+        {"pairing bye", true, "2025-04-09", GameResult::bye, true, false},                       // counts
         {"ends on the start date", true, "2025-06-01", GameResult::white, true, false},
         {"not finished", false, "2025-05-01", GameResult::white, true, false},
         {"no end date", true, "", GameResult::white, true, false},
@@ -193,9 +209,10 @@ SeriesWorkspace loyaltyWorkspace()
         stage.demo = s.demo;
         stage.players = {entrant(QStringLiteral("Ann"), 1, 1500), entrant(QStringLiteral("Bob"), 2, 1500)};
         const bool bye = s.result == GameResult::bye || s.result == GameResult::halfBye;
-        stage.rounds = {publishedRound(1, {bye ? game(1, 1, 0, s.result)
-                                             : s.annWhite ? game(1, 1, 2, s.result)
-                                                          : game(1, 2, 1, s.result)})};
+        stage.rounds = {publishedRound(1,
+                                       {bye          ? game(1, 1, 0, s.result)
+                                        : s.annWhite ? game(1, 1, 2, s.result)
+                                                     : game(1, 2, 1, s.result)})};
         series.tournamentIds.append(stage.id);
         w.tournaments.append(stage);
     }
@@ -253,11 +270,16 @@ TEST(EntryFeeQuote, aPlayedPublishedRoundIsAGameOverTheBoardAByeOrAForfeitWin)
         bool whiteCounts;
         bool blackCounts;
     } cases[] = {
-        {GameResult::white, true, true},         {GameResult::draw, true, true},
-        {GameResult::black, true, true},         {GameResult::whiteHalf, true, true},
-        {GameResult::blackHalf, true, true},     {GameResult::doubleLoss, true, true},
-        {GameResult::whiteForfeit, true, false}, {GameResult::blackForfeit, false, true},
-        {GameResult::doubleForfeit, false, false}, {GameResult::pending, false, false},
+        {GameResult::white, true, true},
+        {GameResult::draw, true, true},
+        {GameResult::black, true, true},
+        {GameResult::whiteHalf, true, true},
+        {GameResult::blackHalf, true, true},
+        {GameResult::doubleLoss, true, true},
+        {GameResult::whiteForfeit, true, false},
+        {GameResult::blackForfeit, false, true},
+        {GameResult::doubleForfeit, false, false},
+        {GameResult::pending, false, false},
     };
     for (const auto& c : cases) {
         core::Tournament stage(QStringLiteral("S"));
@@ -293,7 +315,8 @@ TEST(EntryFeeStanding, recordedFeesAreNotQuotedAndFailedQuotesBecomeErrors)
     // A registration without a fee still takes the quote; with one it does not.
     t.operations->fees.bands.clear();
     t.operations->fees.fixed = 2500;
-    t.operations->registrations.insert(ann.directoryId, registration(ann, std::nullopt, {transaction(LedgerKind::payment, 1000)}));
+    t.operations->registrations.insert(ann.directoryId,
+                                       registration(ann, std::nullopt, {transaction(LedgerKind::payment, 1000)}));
     const core::EntryFeeStanding quoted = computeEntryFeeStanding(t, ann, {}, {});
     ASSERT_TRUE(quoted.quote);
     EXPECT_EQ(quoted.amountDue(), 1500);
@@ -334,9 +357,15 @@ TEST(EntryFeeStandings, equalTheStandingOfEachEntrantOnRandomWorkspaces)
                                QStringLiteral("σας"),
                                QStringLiteral("Straße"),
                                QStringLiteral("STRASSE")};
-    const QStringList titles = {QString(), QStringLiteral("GM"), QStringLiteral("im"), QStringLiteral("FM"), QStringLiteral("CM")};
-    const GameResult results[] = {GameResult::white, GameResult::draw, GameResult::black, GameResult::whiteForfeit,
-                                  GameResult::blackForfeit, GameResult::doubleForfeit, GameResult::pending,
+    const QStringList titles = {
+        QString(), QStringLiteral("GM"), QStringLiteral("im"), QStringLiteral("FM"), QStringLiteral("CM")};
+    const GameResult results[] = {GameResult::white,
+                                  GameResult::draw,
+                                  GameResult::black,
+                                  GameResult::whiteForfeit,
+                                  GameResult::blackForfeit,
+                                  GameResult::doubleForfeit,
+                                  GameResult::pending,
                                   GameResult::doubleLoss};
     int loyaltyQuotes = 0;
     int clubQuotes = 0;
@@ -379,7 +408,10 @@ TEST(EntryFeeStandings, equalTheStandingOfEachEntrantOnRandomWorkspaces)
             core::EntryFeePolicy& policy = quoted.operations->fees;
             policy.fixed = 100 * pick(50);
             if (pick(3) != 0) {
-                policy.bands = {band(0, 1199, 1000 + 100 * pick(10), pick(2) ? std::optional<qint64>(500 + 100 * pick(10)) : std::nullopt),
+                policy.bands = {band(0,
+                                     1199,
+                                     1000 + 100 * pick(10),
+                                     pick(2) ? std::optional<qint64>(500 + 100 * pick(10)) : std::nullopt),
                                 band(1200, 1999, 2000 + 100 * pick(10), 900 + 100 * pick(20))};
                 if (pick(2)) {
                     policy.bands.append(band(2000, 2500 + pick(1500), 3000, 1000));
@@ -395,11 +427,16 @@ TEST(EntryFeeStandings, equalTheStandingOfEachEntrantOnRandomWorkspaces)
         }
         const int players = 1 + pick(40);
         for (int p = 1; p <= players; ++p) {
-            core::TournamentPlayer player =
-                entrant(QStringLiteral("Q%1").arg(p), pick(6) == 0 ? 0 : p, 800 + pick(3400), clubs[pick(clubs.size())],
-                        titles[pick(titles.size())], 1 + pick(30));
-            const bool duplicateId = std::any_of(quoted.players.cbegin(), quoted.players.cend(),
-                                                 [&](const auto& other) { return other.directoryId == player.directoryId; });
+            core::TournamentPlayer player = entrant(QStringLiteral("Q%1").arg(p),
+                                                    pick(6) == 0 ? 0 : p,
+                                                    800 + pick(3400),
+                                                    clubs[pick(clubs.size())],
+                                                    titles[pick(titles.size())],
+                                                    1 + pick(30));
+            const bool duplicateId =
+                std::any_of(quoted.players.cbegin(), quoted.players.cend(), [&](const auto& other) {
+                    return other.directoryId == player.directoryId;
+                });
             if (duplicateId || pick(8) == 0) {
                 player.directoryId.clear();
             }
@@ -407,12 +444,17 @@ TEST(EntryFeeStandings, equalTheStandingOfEachEntrantOnRandomWorkspaces)
             if (quoted.operations && !player.directoryId.isEmpty() && pick(3) != 0) {
                 QList<core::LedgerTransaction> entries;
                 for (int e = pick(4); e > 0; --e) {
-                    const LedgerKind kinds[] = {LedgerKind::payment, LedgerKind::payment, LedgerKind::refund,
-                                                LedgerKind::charge, LedgerKind::credit};
+                    const LedgerKind kinds[] = {LedgerKind::payment,
+                                                LedgerKind::payment,
+                                                LedgerKind::refund,
+                                                LedgerKind::charge,
+                                                LedgerKind::credit};
                     entries.append(transaction(kinds[pick(5)], 100 * (1 + pick(40))));
                 }
-                const core::EntryStatus statuses[] = {core::EntryStatus::registered, core::EntryStatus::confirmed,
-                                                      core::EntryStatus::checkedIn, core::EntryStatus::cancelled};
+                const core::EntryStatus statuses[] = {core::EntryStatus::registered,
+                                                      core::EntryStatus::confirmed,
+                                                      core::EntryStatus::checkedIn,
+                                                      core::EntryStatus::cancelled};
                 const std::optional<qint64> fee = pick(3) ? std::optional<qint64>(100 * pick(40)) : std::nullopt;
                 if (fee && *fee > 0 && pick(2)) {
                     entries = {transaction(LedgerKind::payment, *fee)}; // paid in full

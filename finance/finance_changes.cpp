@@ -80,14 +80,14 @@ void recordEntryFeePayment(core::Tournament& copy,
 {
     const core::TournamentPlayer& entrant = requireEntrant(copy, payment.playerId);
     const core::EntryFeeStanding fresh = computeEntryFeeStanding(copy, entrant, seriesList, tournaments);
-    if (fresh.fee() != payment.fee || fresh.amountDue() != payment.amountDue
-        || feeCurrency(copy) != payment.currency) {
+    if (fresh.fee() != payment.fee || fresh.amountDue() != payment.amountDue || feeCurrency(copy) != payment.currency) {
         throw core::StateError(
             QStringLiteral("The fee or balance changed. Reopen this payment to review the current amount."));
     }
     if (!fresh.fee()) {
         // Neither a recorded fee nor a quote: there is nothing to record a payment against.
-        throw core::StateError(fresh.error.value_or(QStringLiteral("Set the tournament entry fees before recording a payment.")));
+        throw core::StateError(
+            fresh.error.value_or(QStringLiteral("Set the tournament entry fees before recording a payment.")));
     }
     const qint64 due = fresh.amountDue();
     core::EntryRegistration& registration = ensureEntryRegistration(organizerRecord(copy), entrant);
@@ -233,9 +233,8 @@ void saveEntryFeePolicy(core::Tournament& copy, const core::EntryFeePolicy& edit
     copy.logActivity(QStringLiteral("Updated entry fee policy"), QString(), clock);
 }
 
-QFuture<void> queueEntryFeePayment(store::WorkspaceController& controller,
-                                   const QString& tournamentId,
-                                   EntryFeePayment payment)
+QFuture<void>
+queueEntryFeePayment(store::WorkspaceController& controller, const QString& tournamentId, EntryFeePayment payment)
 {
     return controller.updateTournament(
         [&controller, payment = std::move(payment)](core::Tournament& copy) {

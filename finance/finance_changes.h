@@ -32,7 +32,7 @@ namespace bv::finance {
 // against a fee, balance or currency other than the one shown.
 struct EntryFeePayment
 {
-    QString playerId; // the entrant's library id
+    QString playerId;          // the entrant's library id
     std::optional<qint64> fee; // the standing's fee: recorded, else quoted, else none
     qint64 amountDue = 0;
     QString currency;
@@ -141,9 +141,8 @@ void saveEntryFeePolicy(core::Tournament& copy,
 // The changes above, queued on the controller for the tournament with the given id; the controller's
 // series and tournaments at the time the change runs are the ones the fee is quoted against. The
 // futures fail with the change's or the save's error; nothing is saved then.
-QFuture<void> queueEntryFeePayment(store::WorkspaceController& controller,
-                                   const QString& tournamentId,
-                                   EntryFeePayment payment);
+QFuture<void>
+queueEntryFeePayment(store::WorkspaceController& controller, const QString& tournamentId, EntryFeePayment payment);
 QFuture<void> queueRegistrationEdits(store::WorkspaceController& controller,
                                      const QString& tournamentId,
                                      const QString& playerId,

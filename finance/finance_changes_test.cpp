@@ -4,8 +4,8 @@
 #include "finance/entry_fees.h"
 #include "finance/entry_registrations.h"
 #include "finance/testing/finance_fixtures.h"
-#include "store/testing/fake_service.h"
 #include "store/account_client.h"
+#include "store/testing/fake_service.h"
 #include "store/testing/workspace_fixture.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ protected:
 
     core::EntryFeeStanding standingOf(int player)
     {
-        return computeEntryFeeStanding(listed(), listed().players[player], controller().series(), controller().tournaments());
+        return computeEntryFeeStanding(
+            listed(), listed().players[player], controller().series(), controller().tournaments());
     }
 
     // The payment the page would save now for the player, with the amount (0: none).
@@ -60,8 +61,12 @@ protected:
     {
         std::optional<core::LedgerTransaction> payment;
         if (amount > 0) {
-            payment = entryFeePaymentTransaction(
-                amount, QStringLiteral("2025-05-01"), QStringLiteral("  "), core::PaymentMethod::cash, QString(), testClock());
+            payment = entryFeePaymentTransaction(amount,
+                                                 QStringLiteral("2025-05-01"),
+                                                 QStringLiteral("  "),
+                                                 core::PaymentMethod::cash,
+                                                 QString(),
+                                                 testClock());
         }
         return EntryFeePayment::seen(uuidFor(player + 1), standingOf(player), feeCurrency(listed()), payment);
     }
@@ -95,8 +100,11 @@ TEST_F(FinanceChangesTest, aPaymentRecordsTheQuotedFeeThenThePayment)
     EXPECT_EQ(standingOf(0).paymentStatus(), core::EntryPaymentStatus::partial);
 
     // The rest, with a note that names it.
-    const core::LedgerTransaction rest = entryFeePaymentTransaction(
-        1500, QStringLiteral("2025-05-02"), QStringLiteral(" Rest at the desk "), core::PaymentMethod::card, QStringLiteral(" R-1 "));
+    const core::LedgerTransaction rest = entryFeePaymentTransaction(1500,
+                                                                    QStringLiteral("2025-05-02"),
+                                                                    QStringLiteral(" Rest at the desk "),
+                                                                    core::PaymentMethod::card,
+                                                                    QStringLiteral(" R-1 "));
     EXPECT_EQ(rest.description, QStringLiteral("Rest at the desk"));
     EXPECT_EQ(rest.reference, QStringLiteral("R-1"));
     EXPECT_EQ(outcome(queueEntryFeePayment(
@@ -121,7 +129,8 @@ TEST_F(FinanceChangesTest, aFeeOfZeroIsConfirmedWithoutAPayment)
 TEST_F(FinanceChangesTest, aPaymentIsRefusedWhenWhatThePageShowedNoLongerHolds)
 {
     storeAndLoad(springOpen(fixedFee(2500)));
-    const QString changed = QStringLiteral("The fee or balance changed. Reopen this payment to review the current amount.");
+    const QString changed =
+        QStringLiteral("The fee or balance changed. Reopen this payment to review the current amount.");
     const int before = int(listed().audit.size());
 
     // Above the balance.
@@ -221,9 +230,13 @@ TEST_F(FinanceChangesTest, entrantTransactionsAreCheckedAgainstTheLedger)
     t.players.append(unsaved);
     storeAndLoad(t);
 
-    const core::LedgerTransaction payment = buildLedgerTransaction(
-        LedgerKind::payment, QStringLiteral("10,5"), QStringLiteral("2025-05-01"), QStringLiteral(" Cash "),
-        core::PaymentMethod::cash, QString(), testClock());
+    const core::LedgerTransaction payment = buildLedgerTransaction(LedgerKind::payment,
+                                                                   QStringLiteral("10,5"),
+                                                                   QStringLiteral("2025-05-01"),
+                                                                   QStringLiteral(" Cash "),
+                                                                   core::PaymentMethod::cash,
+                                                                   QString(),
+                                                                   testClock());
     EXPECT_EQ(payment.amount, 1050);
     EXPECT_EQ(payment.description, QStringLiteral("Cash"));
     EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), payment)), QStringLiteral("<ok>"));
@@ -231,34 +244,46 @@ TEST_F(FinanceChangesTest, entrantTransactionsAreCheckedAgainstTheLedger)
     EXPECT_EQ(lastLog(), QStringLiteral("Recorded payment"));
     EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), payment)),
               QStringLiteral("Transaction already recorded."));
-    EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), transaction(LedgerKind::refund, 1051))),
-              QStringLiteral("A refund cannot exceed net payments."));
-    EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), transaction(LedgerKind::expense, 100))),
-              QStringLiteral("Use the tournament expense ledger."));
+    EXPECT_EQ(
+        outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), transaction(LedgerKind::refund, 1051))),
+        QStringLiteral("A refund cannot exceed net payments."));
+    EXPECT_EQ(
+        outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), transaction(LedgerKind::expense, 100))),
+        QStringLiteral("Use the tournament expense ledger."));
 
     // The saved entrant Dan got a library id of his own; an unknown id names nobody.
-    EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, QString(), transaction(LedgerKind::payment, 100))),
-              QStringLiteral("This player is no longer in the tournament."));
+    EXPECT_EQ(
+        outcome(queueRegistrationTransaction(controller(), OpenId, QString(), transaction(LedgerKind::payment, 100))),
+        QStringLiteral("This player is no longer in the tournament."));
 
     for (const char* date : {"2025-02-30", "1.5.2025"}) {
         try {
-            buildLedgerTransaction(LedgerKind::payment, QStringLiteral("1"), QString::fromLatin1(date), QStringLiteral("x"),
-                                   core::PaymentMethod::cash, QString());
+            buildLedgerTransaction(LedgerKind::payment,
+                                   QStringLiteral("1"),
+                                   QString::fromLatin1(date),
+                                   QStringLiteral("x"),
+                                   core::PaymentMethod::cash,
+                                   QString());
             ADD_FAILURE() << date;
         } catch (const core::FormatError& error) {
             EXPECT_EQ(error.message(), QStringLiteral("Check the transaction amount, date and description."));
         }
     }
-    EXPECT_THROW(buildLedgerTransaction(LedgerKind::payment, QStringLiteral("0.001"), QStringLiteral("2025-05-01"),
-                                        QStringLiteral("x"), core::PaymentMethod::cash, QString()),
+    EXPECT_THROW(buildLedgerTransaction(LedgerKind::payment,
+                                        QStringLiteral("0.001"),
+                                        QStringLiteral("2025-05-01"),
+                                        QStringLiteral("x"),
+                                        core::PaymentMethod::cash,
+                                        QString()),
                  core::FormatError);
 }
 
 TEST_F(FinanceChangesTest, expensesAreRecordedInOrderAndNetted)
 {
     storeAndLoad(springOpen(std::nullopt));
-    EXPECT_EQ(outcome(queueExpense(controller(), OpenId, transaction(LedgerKind::expense, 12000, QStringLiteral("Hall")))),
-              QStringLiteral("<ok>"));
+    EXPECT_EQ(
+        outcome(queueExpense(controller(), OpenId, transaction(LedgerKind::expense, 12000, QStringLiteral("Hall")))),
+        QStringLiteral("<ok>"));
     EXPECT_EQ(feeCurrency(listed()), QStringLiteral("EUR"));
     QString detail;
     EXPECT_EQ(lastLog(&detail), QStringLiteral("Recorded expense"));
@@ -271,9 +296,11 @@ TEST_F(FinanceChangesTest, expensesAreRecordedInOrderAndNetted)
               QStringLiteral("<ok>"));
     EXPECT_EQ(listed().operations->netExpenses(), 10000);
 
-    EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(1), transaction(LedgerKind::payment, 60000))),
+    EXPECT_EQ(outcome(queueRegistrationTransaction(
+                  controller(), OpenId, uuidFor(1), transaction(LedgerKind::payment, 60000))),
               QStringLiteral("<ok>"));
-    EXPECT_EQ(outcome(queueRegistrationTransaction(controller(), OpenId, uuidFor(2), transaction(LedgerKind::payment, 40000))),
+    EXPECT_EQ(outcome(queueRegistrationTransaction(
+                  controller(), OpenId, uuidFor(2), transaction(LedgerKind::payment, 40000))),
               QStringLiteral("<ok>"));
     EXPECT_EQ(sumEntrantNetPaid(listed(), controller().series(), controller().tournaments()), 100000);
 }
@@ -302,7 +329,8 @@ TEST_F(FinanceChangesTest, thePolicyKeepsItsCurrencyOnceMoneyIsRecorded)
     EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->fee, 500000);
     // The save checks the whole policy.
     edited.bands = {band(1000, 1999, 2000), band(1500, 2500, 3000)};
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)), QStringLiteral("Rating bands must not overlap."));
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)),
+              QStringLiteral("Rating bands must not overlap."));
 }
 
 TEST(FeePolicyEditor, proposesTheFirstUncoveredBandAndNamesTheGaps)
@@ -360,14 +388,19 @@ TEST(FinancePayments, aFeeChangedByASynchronizationAfterThePageShowedItIsRefused
     ASSERT_TRUE(service.record(QStringLiteral("tournaments"), OpenId).has_value());
 
     // The page shows 25.00 due.
-    const auto listed = [&] { return *controller.listedTournament(OpenId); };
+    const auto listed = [&] {
+        return *controller.listedTournament(OpenId);
+    };
     const auto seenNow = [&](qint64 amount) {
         const core::Tournament shown = listed();
         const core::EntryFeeStanding standing =
             computeEntryFeeStanding(shown, shown.players[0], controller.series(), controller.tournaments());
-        return EntryFeePayment::seen(uuidFor(1), standing, feeCurrency(shown),
-                                     entryFeePaymentTransaction(amount, QStringLiteral("2025-05-01"), QString(),
-                                                                core::PaymentMethod::cash, QString()));
+        return EntryFeePayment::seen(
+            uuidFor(1),
+            standing,
+            feeCurrency(shown),
+            entryFeePaymentTransaction(
+                amount, QStringLiteral("2025-05-01"), QString(), core::PaymentMethod::cash, QString()));
     };
     const EntryFeePayment seen = seenNow(2500);
     EXPECT_EQ(seen.amountDue, 2500);

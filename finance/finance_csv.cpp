@@ -170,7 +170,8 @@ QFuture<void> saveFinanceCsv(platform::FileDialogs& dialogs, const core::Tournam
     return files::saveExportFile(dialogs,
                                  financeCsvFileName(tournament, transactions),
                                  text,
-                                 files::ExportEncoding::utf8WithByteOrderMark);
+                                 files::ExportEncoding::utf8WithByteOrderMark,
+                                 QStringLiteral("CSV files (*.csv)"));
 }
 
 } // namespace bv::finance

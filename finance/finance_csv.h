@@ -25,7 +25,8 @@ QString exportFinanceCsv(const core::Tournament& tournament, bool transactions);
 // The proposed file name: the tournament id, "-transactions.csv" or "-registrations.csv".
 QString financeCsvFileName(const core::Tournament& tournament, bool transactions);
 
-// Offers the file in the save dialog and writes it as UTF-8 after a byte-order mark. Completes
+// Offers the file in the save dialog, which offers CSV files only, and writes it as UTF-8 after a
+// byte-order mark. Completes
 // normally when the organizer cancels; fails with files::saveExportFile's core::StateError when the
 // file cannot be written.
 QFuture<void> saveFinanceCsv(platform::FileDialogs& dialogs, const core::Tournament& tournament, bool transactions);

@@ -206,7 +206,8 @@ void validateInvoiceLine(const InvoiceLine& line)
     const bool grossInRange = inMoneyRange(line.unitGross)
                               && !__builtin_mul_overflow(line.unitGross, line.quantity, &gross) && inMoneyRange(gross);
     core::requireValid(grossInRange, AmountOutOfRange);
-    const bool rateOk = std::isfinite(line.vatRate) && (line.vatRate == -1 || (line.vatRate >= 0 && line.vatRate <= 100))
+    const bool rateOk = std::isfinite(line.vatRate)
+                        && (line.vatRate == -1 || (line.vatRate >= 0 && line.vatRate <= 100))
                         && std::fabs(line.vatRate * 1000 - double(line.rateThousandths())) < 0.000001;
     core::requireValid(!isBlank(line.description) && line.description.size() <= 500 && line.quantity >= 1
                            && line.quantity <= 10000 && rateOk && line.exemption.size() <= 500
@@ -225,9 +226,8 @@ void validateInvoiceDraft(const InvoiceDraft& draft)
                            && core::isUuidText(draft.playerId) && core::isValidIsoDate(draft.supplyDate)
                            && core::isValidIsoDate(draft.dueDate) && currencyPattern.match(draft.currency).hasMatch()
                            && seriesPattern.match(draft.series).hasMatch() && !draft.timeZone.isEmpty()
-                           && draft.timeZone.size() <= 100
-                           && (draft.language == u"en" || draft.language == u"hu") && !draft.lines.isEmpty()
-                           && draft.lines.size() <= 100 && draft.note.size() <= 2000,
+                           && draft.timeZone.size() <= 100 && (draft.language == u"en" || draft.language == u"hu")
+                           && !draft.lines.isEmpty() && draft.lines.size() <= 100 && draft.note.size() <= 2000,
                        QStringLiteral("Complete the invoice fields, currency and numbering prefix."));
     for (const InvoiceLine& line : draft.lines) {
         validateInvoiceLine(line);

@@ -53,8 +53,8 @@ struct InvoiceDraft
     QString series = QStringLiteral("INV");
     QString timeZone = QStringLiteral("UTC");
     QString language = QStringLiteral("en"); // "en" or "hu"
-    QString supplyDate; // YYYY-MM-DD
-    QString dueDate;    // YYYY-MM-DD
+    QString supplyDate;                      // YYYY-MM-DD
+    QString dueDate;                         // YYYY-MM-DD
     core::PaymentMethod paymentMethod = core::PaymentMethod::transfer;
     QString note;
     bool test = false;

@@ -79,8 +79,16 @@ TEST(InvoiceLine, extractsTheNetExactlyAndRoundsHalfUp)
         double rate;
         qint64 net;
     } cases[] = {
-        {12700, 27, 10000}, {1000, 27, 787}, {635, 27, 500}, {1000, 5.5, 948}, {1000, -1, 1000},
-        {1000, 0, 1000},    {0, 27, 0},      {1, 100, 1},    {3, 100, 2},      {777, 27.125, 611},
+        {12700, 27, 10000},
+        {1000, 27, 787},
+        {635, 27, 500},
+        {1000, 5.5, 948},
+        {1000, -1, 1000},
+        {1000, 0, 1000},
+        {0, 27, 0},
+        {1, 100, 1},
+        {3, 100, 2},
+        {777, 27.125, 611},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(line(c.gross, 1, c.rate).netAmount(c.gross), c.net) << c.gross << " at " << c.rate;
@@ -195,8 +203,12 @@ TEST(InvoiceDraft, validationNamesTheFirstFailingRule)
          QStringLiteral("Invalid billing details.")},
         {"rate with three decimals", [](InvoiceDraft& d) { d.lines = {line(100, 1, 27.125)}; }, QString()},
         {"rate with four decimals", [](InvoiceDraft& d) { d.lines = {line(100, 1, 27.1255)}; }, lineRule},
-        {"exempt without a reason", [](InvoiceDraft& d) { d.lines = {line(100, 1, -1, QStringLiteral(" "))}; }, lineRule},
-        {"exempt with a reason", [](InvoiceDraft& d) { d.lines = {line(100, 1, -1, QStringLiteral("AAM"))}; }, QString()},
+        {"exempt without a reason",
+         [](InvoiceDraft& d) { d.lines = {line(100, 1, -1, QStringLiteral(" "))}; },
+         lineRule},
+        {"exempt with a reason",
+         [](InvoiceDraft& d) { d.lines = {line(100, 1, -1, QStringLiteral("AAM"))}; },
+         QString()},
         {"rate 100", [](InvoiceDraft& d) { d.lines = {line(100, 1, 100)}; }, QString()},
         {"rate 100.5", [](InvoiceDraft& d) { d.lines = {line(100, 1, 100.5)}; }, lineRule},
         {"rate -0.5", [](InvoiceDraft& d) { d.lines = {line(100, 1, -0.5)}; }, lineRule},
@@ -212,9 +224,13 @@ TEST(InvoiceDraft, validationNamesTheFirstFailingRule)
          [](InvoiceDraft& d) { d.lines = {line(100000000, 1001, 27)}; },
          QStringLiteral("Amount is outside the supported range.")},
         {"total above the range",
-         [](InvoiceDraft& d) { d.lines = {line(100000000, 1000, 27), line(1, 1, 27)}; },
+         [](InvoiceDraft& d) {
+             d.lines = {line(100000000, 1000, 27), line(1, 1, 27)};
+         },
          QStringLiteral("Amount is outside the supported range.")},
-        {"zero total", [](InvoiceDraft& d) { d.lines = {line(0, 1, 27)}; }, QStringLiteral("Invoice total must be positive.")},
+        {"zero total",
+         [](InvoiceDraft& d) { d.lines = {line(0, 1, 27)}; },
+         QStringLiteral("Invoice total must be positive.")},
     };
     for (const auto& c : cases) {
         InvoiceDraft d = draft();
@@ -237,14 +253,15 @@ TEST(InvoiceRecords, readDefaultsAndWriteEveryKeyInOrder)
     EXPECT_EQ(read.note, QString());
     EXPECT_EQ(read.paymentMethod, core::PaymentMethod::card);
     EXPECT_EQ(read.lines[1].exemption, QString());
-    EXPECT_EQ(read.toJson().dump(),
-              R"({"id":"00000000-0000-4000-8000-000000000001","tournamentId":"t","playerId":"p",)"
-              R"("seller":{"name":"Club","address":"","taxId":"","email":"","country":"","bankAccount":"","postalCode":"","city":""},)"
-              R"("buyer":{"name":"","address":"","taxId":"","email":"","country":"","bankAccount":"","postalCode":"","city":""},)"
-              R"("lines":[{"description":"Fee","unitGross":12700,"quantity":1,"vatRate":27,"exemption":""},)"
-              R"({"description":"Book","unitGross":500,"quantity":2,"vatRate":5.5,"exemption":""}],"currency":"HUF",)"
-              R"("series":"INV","timeZone":"UTC","language":"en","supplyDate":"2025-05-01","dueDate":"2025-05-15",)"
-              R"("paymentMethod":"card","note":"","test":true})");
+    EXPECT_EQ(
+        read.toJson().dump(),
+        R"({"id":"00000000-0000-4000-8000-000000000001","tournamentId":"t","playerId":"p",)"
+        R"("seller":{"name":"Club","address":"","taxId":"","email":"","country":"","bankAccount":"","postalCode":"","city":""},)"
+        R"("buyer":{"name":"","address":"","taxId":"","email":"","country":"","bankAccount":"","postalCode":"","city":""},)"
+        R"("lines":[{"description":"Fee","unitGross":12700,"quantity":1,"vatRate":27,"exemption":""},)"
+        R"({"description":"Book","unitGross":500,"quantity":2,"vatRate":5.5,"exemption":""}],"currency":"HUF",)"
+        R"("series":"INV","timeZone":"UTC","language":"en","supplyDate":"2025-05-01","dueDate":"2025-05-15",)"
+        R"("paymentMethod":"card","note":"","test":true})");
     EXPECT_EQ(InvoiceDraft::fromJson(read.toJson()), read);
     EXPECT_EQ(line(1, 1, -1).toJson()["vatRate"].dump(), "-1");
 
@@ -282,8 +299,12 @@ TEST(InvoiceRecords, readDefaultsAndWriteEveryKeyInOrder)
     for (auto it = written.begin(); it != written.end(); ++it) {
         keys.append(QString::fromStdString(it.key()));
     }
-    EXPECT_EQ(keys.mid(15), (QStringList{QStringLiteral("number"), QStringLiteral("issuedAt"), QStringLiteral("issueDate"),
-                                         QStringLiteral("originalId"), QStringLiteral("originalNumber")}));
+    EXPECT_EQ(keys.mid(15),
+              (QStringList{QStringLiteral("number"),
+                           QStringLiteral("issuedAt"),
+                           QStringLiteral("issueDate"),
+                           QStringLiteral("originalId"),
+                           QStringLiteral("originalNumber")}));
     core::Json cancellation = issued;
     cancellation["originalId"] = uuidFor(9).toStdString();
     cancellation["originalNumber"] = "INV-2025-0000";

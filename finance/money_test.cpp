@@ -53,8 +53,20 @@ TEST(Money, parsesAmountFieldsByTheirOneForm)
         EXPECT_EQ(parseMoneyCents(QString::fromUtf8(text)), cents) << text;
     }
     const QString malformed = QStringLiteral("Enter a non-negative amount with at most two decimals.");
-    for (const char* text : {"12.345", "-3", "1 000", "", "   ", "1.", ".5", "1,000.00", "+1", "12345678901", "1e3",
-                             "\xD9\xA3", "1.2.3", "0x10"}) {
+    for (const char* text : {"12.345",
+                             "-3",
+                             "1 000",
+                             "",
+                             "   ",
+                             "1.",
+                             ".5",
+                             "1,000.00",
+                             "+1",
+                             "12345678901",
+                             "1e3",
+                             "\xD9\xA3",
+                             "1.2.3",
+                             "0x10"}) {
         EXPECT_EQ(parseFailure(QString::fromUtf8(text)), malformed) << text;
     }
     EXPECT_EQ(parseFailure(QStringLiteral("1000000000.01")), QStringLiteral("Amount is outside the supported range."));
@@ -72,7 +84,8 @@ TEST(Money, validatesAmountFieldsWithTheParsersMessages)
     EXPECT_EQ(validateMoneyText(QStringLiteral("0.00"), {.positive = true}),
               QStringLiteral("Enter an amount greater than zero."));
     EXPECT_EQ(validateMoneyText(QStringLiteral("0,01"), {.positive = true}), std::nullopt);
-    EXPECT_EQ(validateMoneyText(QStringLiteral("2000000000")), QStringLiteral("Amount is outside the supported range."));
+    EXPECT_EQ(validateMoneyText(QStringLiteral("2000000000")),
+              QStringLiteral("Amount is outside the supported range."));
 }
 
 TEST(Money, checkedSumsRefuseToOverflow)

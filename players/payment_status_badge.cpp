@@ -4,9 +4,8 @@
 
 namespace bv::players {
 
-PaymentStatusBadgeLook paymentStatusBadgeLook(EntryPaymentStatus status,
-                                              const theme::WorkspaceTheme& theme,
-                                              const QString& reviewText)
+PaymentStatusBadgeLook
+paymentStatusBadgeLook(EntryPaymentStatus status, const theme::WorkspaceTheme& theme, const QString& reviewText)
 {
     const bool dark = theme.isDark();
     const QColor amber = dark ? QColor(0xFF, 0xCB, 0x80) : QColor(0x8F, 0x51, 0x00);
