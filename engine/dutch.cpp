@@ -125,6 +125,7 @@ private:
                                     const BracketProof& bracket,
                                     const std::vector<std::pair<int, int>>& fixedPairs) const;
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
+    std::vector<int> solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
                        int h,
@@ -407,6 +408,48 @@ std::vector<int> DutchRound::solveRemainder(const Bracket& r,
     }
     prob.matching.setProof(prob.commonSlots, std::move(proof));
     return prob.solveLocal();
+}
+
+// When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
+// the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
+// same to all of them, and the remainder is settled on its own players.
+std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const
+{
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            rem.push_back(i);
+        }
+    }
+    // The first candidate in generation order, S1[i] with S2[i], when it is as good as the
+    // bracket's own pairing of the remainder.
+    std::vector<int> ident(m_n, -1);
+    bool identityAllowed = true;
+    for (int k = 0; k < r.pairs && identityAllowed; ++k) {
+        const int a = rem[k];
+        const int c = rem[r.pairs + k];
+        identityAllowed = allowed(a, c);
+        ident[a] = c;
+        ident[c] = a;
+    }
+    if (identityAllowed) {
+        Bracket plain = alone;
+        plain.tieBreaks = false;
+        plain.mdps = 0;
+        const Problem quality = build(plain, nullptr);
+        std::vector<int> first(m_n, -1);
+        for (int i : rem) {
+            if (firstMate[i] >= 0 && r.inC[firstMate[i]]) {
+                first[i] = firstMate[i];
+            }
+        }
+        if (quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(quality.toCompact(first))) {
+            return ident;
+        }
+    }
+    return build(alone, nullptr).solveLocal();
 }
 
 // The first candidate in generation order pairs S1[i] with S2[i]; when it reaches the best
@@ -786,7 +829,9 @@ std::vector<Board> DutchRound::pair()
                 r.size = k;
                 r.pairs = pairs;
                 std::vector<int> fast;
-                if (identityIsBest(r, mate, fast)) {
+                if (2 * pairs == r.size) {
+                    mate = solveRemainderAlone(r, mate);
+                } else if (identityIsBest(r, mate, fast)) {
                     mate = fast;
                 } else {
                     mate = solveRemainder(r, proof, fixedPairs);
