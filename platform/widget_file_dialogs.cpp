@@ -1,7 +1,9 @@
 #include "platform/widget_file_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QPromise>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -26,6 +28,11 @@ QFuture<T> showDialog(QFileDialog* dialog, std::function<T(QFileDialog&, bool)> 
 
 } // namespace
 
+QWidget* dialogParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
 WidgetFileDialogs::WidgetFileDialogs(QWidget* parent)
     : m_parent(parent)
 {
@@ -33,10 +40,25 @@ WidgetFileDialogs::WidgetFileDialogs(QWidget* parent)
 
 QFuture<std::optional<QString>> WidgetFileDialogs::chooseSaveFile(const QString& title, const QString& proposedName)
 {
-    auto* dialog = new QFileDialog(m_parent, title);
+    return chooseSaveFileOfType(title, proposedName, QString());
+}
+
+QFuture<std::optional<QString>>
+WidgetFileDialogs::chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter)
+{
+    auto* dialog = new QFileDialog(dialogParent(m_parent), title);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    if (!nameFilter.isEmpty()) {
+        dialog->setNameFilter(nameFilter);
+        // "PDF files (*.pdf)" gives "pdf": a name typed without it gets it.
+        static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        const QRegularExpressionMatch match = extension.match(nameFilter);
+        if (match.hasMatch()) {
+            dialog->setDefaultSuffix(match.captured(1));
+        }
+    }
     dialog->selectFile(proposedName);
     return showDialog<std::optional<QString>>(dialog, [](QFileDialog& d, bool accepted) -> std::optional<QString> {
         const QStringList files = d.selectedFiles();
@@ -50,7 +72,7 @@ QFuture<std::optional<QString>> WidgetFileDialogs::chooseSaveFile(const QString&
 QFuture<QStringList>
 WidgetFileDialogs::chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple)
 {
-    auto* dialog = new QFileDialog(m_parent, title);
+    auto* dialog = new QFileDialog(dialogParent(m_parent), title);
     dialog->setObjectName(QStringLiteral("openFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
