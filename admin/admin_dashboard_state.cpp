@@ -1,7 +1,10 @@
 #include "admin/admin_dashboard_state.h"
 
+#include "admin/accounts_csv.h"
 #include "admin/admin_client.h"
 #include "core/delay_timer.h"
+#include "files/export_saving.h"
+#include "platform/file_dialogs.h"
 #include "store/account_services.h"
 #include "store/service_client.h"
 
@@ -321,6 +324,42 @@ QList<AdminAccount> AdminDashboardState::exportAccounts(bool selectedOnly) const
         }
     }
     return accounts;
+}
+
+QFuture<void> AdminDashboardState::exportAccountsCsv(platform::FileDialogs& dialogs, bool selectedOnly)
+{
+    return runExport(&dialogs, selectedOnly).future();
+}
+
+store::Task<void> AdminDashboardState::runExport(platform::FileDialogs* dialogs, bool selectedOnly)
+{
+    if (!isIdle() || m_errorText || !m_accountsPage || !isAdministrator()) {
+        co_return;
+    }
+    const QList<AdminAccount> accounts = exportAccounts(selectedOnly);
+    if (accounts.isEmpty()) {
+        co_return;
+    }
+    m_exporting = true;
+    emit changed();
+    try {
+        const QString name = accountsCsvFileName(m_accountsPage->generatedAt, selectedOnly, m_shownOffset);
+        const QString csv = buildAccountsCsv(accounts, m_accountsPage->generatedAt);
+        auto saved = files::saveExportFile(*dialogs,
+                                           name,
+                                           csv,
+                                           files::ExportEncoding::utf8WithByteOrderMark,
+                                           QStringLiteral("CSV files (*.csv)"),
+                                           selectedOnly ? QStringLiteral("Export selected users")
+                                                        : QStringLiteral("Export this page of users"));
+        co_await saved;
+    } catch (...) {
+        if (isAdministrator()) {
+            emit messageRequested(QStringLiteral("CSV export failed. Try again."));
+        }
+    }
+    m_exporting = false;
+    emit changed();
 }
 
 void AdminDashboardState::setExporting(bool exporting)

@@ -15,6 +15,9 @@
 namespace bv::core {
 class DelayTimer;
 }
+namespace bv::platform {
+class FileDialogs;
+}
 namespace bv::store {
 class AccountActivityTracker;
 }
@@ -112,6 +115,11 @@ public:
 
     // The accounts an export writes: the shown page, or only its selected accounts, in page order.
     QList<AdminAccount> exportAccounts(bool selectedOnly) const;
+    // Offers those accounts as a CSV file in the save dialog. Does nothing while the dashboard is
+    // busy, after a failed load, without a page, without access or without an account to export.
+    // A failure (an account property of the wrong type, a file that cannot be written) emits
+    // messageRequested("CSV export failed. Try again."); a cancelled dialog ends quietly.
+    QFuture<void> exportAccountsCsv(platform::FileDialogs& dialogs, bool selectedOnly = false);
     // Test seam for the export's busy flag (the export sets it itself).
     void setExporting(bool exporting);
 
@@ -119,9 +127,12 @@ signals:
     void changed();
     // The "Registered users" heading should be scrolled into view.
     void scrollToAccountsRequested();
+    // A sentence for the snackbar.
+    void messageRequested(const QString& text);
 
 private:
     store::Task<void> runAccountsLoad(bool keepSelection, bool retried);
+    store::Task<void> runExport(platform::FileDialogs* dialogs, bool selectedOnly);
     bool applies(quint64 serial) const;
     void accept(const AdminAccountsPage& page);
     void onTrackerChanged();

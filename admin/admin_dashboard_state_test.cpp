@@ -2,9 +2,13 @@
 
 #include "admin/admin_client.h"
 #include "core/delay_timer.h"
+#include "platform/fake/fake_file_dialogs.h"
 #include "store/account_services.h"
 #include "store/testing/session_fixture.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -374,6 +378,87 @@ TEST_F(AdminDashboardStateTest, anAnswerArrivingAfterTheDashboardClosedIsDropped
     state.reset();
     ASSERT_TRUE(spinUntil([&] { return load.isFinished(); }));
     EXPECT_TRUE(load.isCanceled());
+}
+
+TEST_F(AdminDashboardStateTest, exportsThePageOrTheSelectionThroughTheSaveDialog)
+{
+    startAndSettle();
+    state->nextPage();
+    settle();
+    state->nextPage();
+    settle();
+    QTemporaryDir folder;
+    platform::FakeFileDialogs dialogs;
+    const QString pagePath = folder.filePath(QStringLiteral("page.csv"));
+    dialogs.queueSaveAnswer(pagePath);
+    QList<bool> busy;
+    QObject::connect(state.get(), &AdminDashboardState::changed, state.get(), [&] { busy.append(state->isExporting()); });
+    resultOf(state->exportAccountsCsv(dialogs));
+    EXPECT_EQ(busy, QList<bool>({true, false}));
+    EXPECT_FALSE(state->isExporting());
+    ASSERT_EQ(dialogs.saveRequests().size(), 1);
+    EXPECT_EQ(dialogs.saveRequests()[0].title, QStringLiteral("Export this page of users"));
+    EXPECT_EQ(dialogs.saveRequests()[0].proposedName, QStringLiteral("brevanto-users-2025-03-07-page-3.csv"));
+    EXPECT_EQ(dialogs.saveRequests()[0].nameFilters, QStringList({QStringLiteral("CSV files (*.csv)")}));
+    QFile page(pagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Email,Name,"));
+    EXPECT_EQ(bytes.count("\r\n"), 10); // a header and ten accounts
+
+    state->setAccountSelected(shown(7), true);
+    state->setAccountSelected(shown(2), true);
+    const QString selectedPath = folder.filePath(QStringLiteral("selected.csv"));
+    dialogs.queueSaveAnswer(selectedPath);
+    resultOf(state->exportAccountsCsv(dialogs, true));
+    EXPECT_EQ(dialogs.saveRequests()[1].title, QStringLiteral("Export selected users"));
+    EXPECT_EQ(dialogs.saveRequests()[1].proposedName, QStringLiteral("brevanto-users-2025-03-07-selected.csv"));
+    QFile selected(selectedPath);
+    ASSERT_TRUE(selected.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(selected.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1].startsWith(shown(2).email()));
+    EXPECT_TRUE(rows[2].startsWith(shown(7).email()));
+
+    // Cancelling writes nothing and says nothing.
+    QSignalSpy messages(state.get(), &AdminDashboardState::messageRequested);
+    resultOf(state->exportAccountsCsv(dialogs));
+    EXPECT_EQ(dialogs.saveRequests().size(), 3);
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_FALSE(state->isExporting());
+}
+
+TEST_F(AdminDashboardStateTest, anExportThatCannotStartDoesNothingAndOneThatFailsSaysSo)
+{
+    platform::FakeFileDialogs dialogs;
+    QSignalSpy messages(state.get(), &AdminDashboardState::messageRequested);
+    resultOf(state->exportAccountsCsv(dialogs)); // nothing loaded yet
+    startAndSettle();
+    resultOf(state->exportAccountsCsv(dialogs, true)); // nothing selected
+    state->setSearchText(QStringLiteral("a"));
+    resultOf(state->exportAccountsCsv(dialogs)); // a search is waiting
+    state->submitSearch();
+    resultOf(state->exportAccountsCsv(dialogs)); // a load runs
+    EXPECT_TRUE(dialogs.saveRequests().isEmpty());
+    EXPECT_EQ(messages.count(), 0);
+    settle();
+
+    QList<Json> broken = accounts;
+    broken[0]["tournaments"] = "three";
+    service.setAdminAccounts(broken);
+    resultOf(state->loadAdminAccounts(true));
+    resultOf(state->exportAccountsCsv(dialogs));
+    EXPECT_TRUE(dialogs.saveRequests().isEmpty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages[0][0].toString(), QStringLiteral("CSV export failed. Try again."));
+    EXPECT_FALSE(state->isExporting());
+
+    // A folder that cannot be written ends the same way.
+    service.setAdminAccounts(accounts);
+    resultOf(state->loadAdminAccounts(true));
+    dialogs.queueSaveAnswer(QStringLiteral("/nonexistent-folder/users.csv"));
+    resultOf(state->exportAccountsCsv(dialogs));
+    EXPECT_EQ(messages.count(), 2);
 }
 
 } // namespace
