@@ -11,6 +11,8 @@ packages=(
     gnome-keyring dbus-daemon dbus-bin
     libgmp-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The report tests read the PDFs and their QR codes.
+    poppler-utils zbar-tools
     # The Windows cross build: MinGW-w64, GoogleTest's sources for it, and Wine to run its tests.
     g++-mingw-w64-x86-64 googletest wine64
     python3
