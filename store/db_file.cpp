@@ -38,12 +38,14 @@ int syncFile(int fd)
     return _commit(fd);
 }
 constexpr int BinaryFlag = O_BINARY;
+constexpr int NonBlockFlag = 0;
 #else
 int syncFile(int fd)
 {
     return ::fdatasync(fd);
 }
 constexpr int BinaryFlag = 0;
+constexpr int NonBlockFlag = O_NONBLOCK;
 #endif
 
 std::string nativePath(const QString& path)
@@ -182,7 +184,7 @@ void DbFile::restoreInterruptedRewrite()
     };
     if (::stat(file.c_str(), &st) != 0) {
         // A rewrite that was cut between removing the old file and renaming the new one.
-        if (::stat(temp.c_str(), &st) == 0 && ::rename(temp.c_str(), file.c_str()) != 0) {
+        if (::stat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::rename(temp.c_str(), file.c_str()) != 0) {
             failIo(QStringLiteral("Cannot restore"), m_path);
         }
     } else {
@@ -193,33 +195,51 @@ void DbFile::restoreInterruptedRewrite()
 
 StoredRecord::Buffer DbFile::read(std::string_view& text)
 {
-    const std::string file = nativePath(m_path);
     text = {};
     StoredRecord::Buffer buffer = std::make_shared<std::string>();
-    const int readFd = ::open(file.c_str(), O_RDONLY | BinaryFlag);
-    if (readFd >= 0) {
-        try {
-            buffer = readWholeFile(readFd, text);
-        } catch (...) {
-            const int saved = errno;
-            ::close(readFd);
-            errno = saved;
-            failIo(QStringLiteral("Cannot read"), m_path);
-        }
+    const int readFd = openRegular(O_RDONLY);
+    if (readFd < 0) {
+        return buffer;
+    }
+    try {
+        buffer = readWholeFile(readFd, text);
+    } catch (...) {
+        const int saved = errno;
         ::close(readFd);
-    } else if (errno != ENOENT) {
+        errno = saved;
+        failIo(QStringLiteral("Cannot read"), m_path);
+    }
+    ::close(readFd);
+    return buffer;
+}
+
+int DbFile::openRegular(int flags) const
+{
+    // Not blocking: opening a FIFO (or a device) in the file's place would wait for a writer for ever.
+    const int fd = ::open(nativePath(m_path).c_str(), flags | NonBlockFlag | BinaryFlag);
+    if (fd < 0) {
+        if (errno == ENOENT && (flags & (O_WRONLY | O_RDWR)) == 0) {
+            return -1;
+        }
         failIo(QStringLiteral("Cannot open"), m_path);
     }
-    return buffer;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw LoadError(QStringLiteral("The workspace file %1 is not a regular file.").arg(m_path));
+    }
+#ifndef _WIN32
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+    return fd;
 }
 
 void DbFile::openForAppend()
 {
     close();
-    m_fd = ::open(nativePath(m_path).c_str(), O_WRONLY | O_APPEND | BinaryFlag);
-    if (m_fd < 0) {
-        failIo(QStringLiteral("Cannot open"), m_path);
-    }
+    m_fd = openRegular(O_WRONLY | O_APPEND);
 }
 
 void DbFile::append(std::string_view bytes)
@@ -240,7 +260,9 @@ void DbFile::replace(std::string_view content)
     const QString tempPath = tempPathOf(m_path);
     const std::string temp = nativePath(tempPath);
     const std::string file = nativePath(m_path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | BinaryFlag, 0644);
+    // Whatever is left in the temporary file's place (a FIFO would block the opening) goes first.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | BinaryFlag, 0644);
     if (fd < 0) {
         failIo(QStringLiteral("Cannot create"), tempPath);
     }

@@ -44,6 +44,9 @@ public:
 
 private:
     void close();
+    // Opens the file with flags; throws LoadError when that fails or the file is not a regular one.
+    // A missing file opened for reading gives -1.
+    int openRegular(int flags) const;
 
     QString m_path;
     int m_fd = -1;

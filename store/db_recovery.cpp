@@ -4,6 +4,7 @@
 #include "store/for_each_index.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace bv::store {
 
@@ -50,8 +51,69 @@ void DbRecovery::splitAndClassify()
             m_lines[i] = DbLine::read(m_texts[i], scanner, members);
         }
     });
+    splitGluedLines();
     // A file that is not valid UTF-8 is read strictly: only the lines that do not decode are dropped.
     m_strict = std::any_of(m_lines.begin(), m_lines.end(), [](const DbLine& line) { return line.undecodable; });
+}
+
+void DbRecovery::splitGluedLines()
+{
+    if (std::none_of(m_lines.begin(), m_lines.end(), [](const DbLine& line) { return line.kind == DbLine::Kind::Bad; })) {
+        return;
+    }
+    std::vector<std::string_view> texts;
+    std::vector<DbLine> lines;
+    texts.reserve(m_texts.size());
+    lines.reserve(m_lines.size());
+    LineScanner scanner(DbLine::MaxNesting);
+    std::vector<LineScanner::Member> members;
+    for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        std::string_view text = m_texts[i];
+        DbLine line = std::move(m_lines[i]);
+        // One byte in place of the line feed glues two lines into one that is no line of ours. The
+        // first line's JSON ends where its object closes; when every part reads as a line of ours,
+        // they are the lines as written (a checksum over them with their line feeds confirms it
+        // within a transaction). Anything less leaves the line as damage.
+        if (line.kind == DbLine::Kind::Bad) {
+            std::vector<std::string_view> parts;
+            std::vector<DbLine> partLines;
+            std::string_view rest = text;
+            constexpr int MaximumParts = 16;
+            while (static_cast<int>(parts.size()) < MaximumParts && rest.starts_with('{')) {
+                const std::size_t length = scanner.prefixLength(rest);
+                if (length == 0 || length == rest.size()) {
+                    break;
+                }
+                DbLine part = DbLine::read(rest.substr(0, length), scanner, members);
+                if (part.kind == DbLine::Kind::Bad || part.undecodable) {
+                    break;
+                }
+                parts.push_back(rest.substr(0, length));
+                partLines.push_back(std::move(part));
+                if (length + 1 >= rest.size()) {
+                    rest = {};
+                    break;
+                }
+                rest = rest.substr(length + 1);
+                DbLine last = DbLine::read(rest, scanner, members);
+                if (last.kind != DbLine::Kind::Bad && !last.undecodable) {
+                    parts.push_back(rest);
+                    partLines.push_back(std::move(last));
+                    rest = {};
+                    break;
+                }
+            }
+            if (parts.size() >= 2 && rest.empty()) {
+                texts.insert(texts.end(), parts.begin(), parts.end());
+                std::move(partLines.begin(), partLines.end(), std::back_inserter(lines));
+                continue;
+            }
+        }
+        texts.push_back(text);
+        lines.push_back(std::move(line));
+    }
+    m_texts = std::move(texts);
+    m_lines = std::move(lines);
 }
 
 void DbRecovery::failDamaged() const
@@ -87,9 +149,11 @@ bool DbRecovery::checksumMatches(std::size_t first,
     if (end <= first || end > m_texts.size()) {
         return false;
     }
-    const std::size_t start = offsetOf(first);
-    std::uint32_t crc = DbLine::crc32(m_content.substr(start, offsetOf(end) - start));
-    if (lineEnd(end) != offsetOf(end)) {
+    // Line by line, each with its line feed: the bytes as written, also where a replaced line feed
+    // glued two of them together.
+    std::uint32_t crc = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        crc = DbLine::crc32(m_texts[i], crc);
         crc = DbLine::crc32("\n", crc);
     }
     return std::any_of(crcs.begin(), crcs.end(), [crc](const auto& expected) { return expected == crc; });
@@ -116,7 +180,8 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
         ++next;
     }
     Group group;
-    if (next < size && m_lines[next].kind == DbLine::Kind::EndMarker) {
+    const bool closed = next < size && m_lines[next].kind == DbLine::Kind::EndMarker;
+    if (closed) {
         const DbLine& closing = m_lines[next];
         group.end = next + 1;
         if (marker.markerCrc || closing.markerCrc) {
@@ -125,7 +190,12 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
         } else {
             group.intact = allRecords(first, next) && next - first == static_cast<std::size_t>(marker.markerCount);
         }
-        return group;
+        // Without its checksum the lines up to this closing marker may still hold the transaction
+        // whole, when the closing marker found is a later transaction's (this one's was damaged and
+        // the next opening marker too): the counts below then find it.
+        if (group.intact || !marker.markerCrc) {
+            return group;
+        }
     }
     const auto count = static_cast<std::size_t>(marker.markerCount);
     const std::size_t byCount = count < size - index ? first + count : size + 1;
@@ -141,9 +211,7 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
         if (marker.markerBytes && *marker.markerBytes > 0) {
             const std::size_t target = offsetOf(first) + static_cast<std::size_t>(*marker.markerBytes);
             std::size_t best = first;
-            const auto distance = [target](std::size_t at) {
-                return at > target ? at - target : target - at;
-            };
+            const auto distance = [target](std::size_t at) { return at > target ? at - target : target - at; };
             for (std::size_t end = first; end <= next; ++end) {
                 if (distance(lineEnd(end)) < distance(lineEnd(best))) {
                     best = end;
@@ -166,12 +234,24 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
             group.intact = true;
             return group;
         }
+        if (closed) {
+            // Dropped up to the closing marker, which bounds it as before.
+            group.end = next + 1;
+            return group;
+        }
         // Damaged twice, or cut short: the line boundary nearest to where the transaction should end,
         // where bytes changed in place keep it exact.
         group.end = byBytes ? *byBytes : std::min(byCount, next);
         if (next == size && !byBytes) {
             group.end = next;
         }
+    } else if (byCount > next && next < size && allRecords(first, next)) {
+        // A count of the earlier marker format that runs past the next marker or header: the
+        // transaction was committed whole before it (a crash cuts only the end of the file), so its
+        // lines are all those before that line, and no later commit is taken along.
+        group.end = next;
+        group.intact = true;
+        return group;
     } else {
         group.end = std::min(byCount, next);
         group.intact = byCount <= next && allRecords(first, byCount);
@@ -180,15 +260,88 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
     return group;
 }
 
+DbRecovery::Group DbRecovery::orphanGroup(std::size_t from, std::size_t closing) const
+{
+    const DbLine& marker = m_lines[closing];
+    const auto count = static_cast<std::size_t>(std::max<qint64>(marker.markerCount, 0));
+    Group group;
+    group.end = closing + 1;
+    if (count >= 1 && closing - from >= count) {
+        const std::size_t start = closing - count;
+        if (allRecords(start, closing) && (!marker.markerCrc || checksumMatches(start, closing, {marker.markerCrc}))) {
+            group.start = start;
+            group.intact = true;
+            return group;
+        }
+    }
+    // Damaged: the transaction starts at the line that holds what is left of its opening marker, the
+    // last damaged line with room for the transaction's lines after it.
+    const auto damagedAt = [&](std::size_t i) {
+        return m_lines[i].kind == DbLine::Kind::Bad || (m_strict && m_lines[i].undecodable);
+    };
+    std::optional<std::size_t> start;
+    for (std::size_t i = closing; i-- > from;) {
+        if (damagedAt(i) && i + count <= closing) {
+            start = i;
+            break;
+        }
+    }
+    for (std::size_t i = from; !start && i < closing; ++i) {
+        if (damagedAt(i)) {
+            start = i;
+        }
+    }
+    group.start = start ? *start : (closing - from >= count ? closing - count : from);
+    return group;
+}
+
 void DbRecovery::run()
 {
-    for (std::size_t index = 0; index < m_texts.size();) {
+    const std::size_t size = m_texts.size();
+    // The next framing line at or after each line.
+    std::vector<std::size_t> nextFraming(size + 1, size);
+    for (std::size_t i = size; i-- > 0;) {
+        nextFraming[i] = m_lines[i].isFraming() ? i : nextFraming[i + 1];
+    }
+    std::optional<Group> orphan;
+    for (std::size_t index = 0; index < size;) {
         const bool torn = isTorn(index);
         if (torn) {
             // The file must end with a line feed before anything is appended to it.
             m_rewrite = true;
         }
         DbLine& line = m_lines[index];
+        // Lines outside a readable opening marker that a closing marker follows: a transaction whose
+        // opening marker was damaged is among them, and it is applied whole or not at all.
+        if (const std::size_t closing = nextFraming[index];
+            !line.isFraming() && closing < size && m_lines[closing].kind == DbLine::Kind::EndMarker) {
+            if (!orphan || orphan->end != closing + 1) {
+                orphan = orphanGroup(index, closing);
+            }
+            if (index == orphan->start) {
+                if (orphan->intact) {
+                    for (std::size_t i = index; i < closing; ++i) {
+                        m_applied.push_back(i);
+                    }
+                    m_lineCount += closing + 1 - index;
+                    if (!m_sawHeader) {
+                        m_rewrite = true;
+                    }
+                } else {
+                    if (m_strict) {
+                        for (std::size_t i = index; i < closing; ++i) {
+                            if (m_lines[i].kind == DbLine::Kind::Bad && !m_lines[i].undecodable) {
+                                failDamaged();
+                            }
+                        }
+                    }
+                    m_rewrite = true;
+                    m_damaged = true;
+                }
+                index = closing + 1;
+                continue;
+            }
+        }
         if (m_strict && line.undecodable) {
             m_rewrite = true;
             m_damaged = m_damaged || !torn;
@@ -217,7 +370,7 @@ void DbRecovery::run()
             continue;
         }
         if (line.kind == DbLine::Kind::EndMarker) {
-            // Closes a transaction whose opening marker was damaged; its lines were read one by one.
+            // Closes nothing that is still open (its transaction was dropped with a damaged line).
             ++m_lineCount;
             ++index;
             continue;

@@ -51,12 +51,15 @@ private:
     // does.
     struct Group
     {
+        std::size_t start = 0; // the first line of a transaction found by its closing marker
         std::size_t end = 0;
         bool intact = false;
         bool cutShort = false;
     };
 
     void splitAndClassify();
+    // Parts a line that a replaced line feed glued together into the lines it was.
+    void splitGluedLines();
     void run();
     void failDamaged() const;
 
@@ -74,6 +77,9 @@ private:
     // a crash never leaves one.
     bool holdsDamagedLine(std::size_t first, std::size_t end) const;
     Group frameGroup(std::size_t index) const;
+    // The transaction that the closing marker at closing ends, when its opening marker cannot be read
+    // and the lines from from on are outside every other transaction.
+    Group orphanGroup(std::size_t from, std::size_t closing) const;
 
     std::string_view m_content;
     QString m_path;

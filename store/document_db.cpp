@@ -4,6 +4,7 @@
 #include "store/db_file.h"
 #include "store/db_line.h"
 #include "store/db_recovery.h"
+#include "store/workspace_lock.h"
 
 #include <QLoggingCategory>
 
@@ -26,6 +27,7 @@ DocumentDb::~DocumentDb() = default;
 std::unique_ptr<DocumentDb> DocumentDb::open(const QString& path)
 {
     std::unique_ptr<DocumentDb> db(new DocumentDb(path));
+    db->m_lock = WorkspaceLock::acquire(WorkspaceLock::lockPathOf(path));
     db->load();
     return db;
 }

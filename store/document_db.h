@@ -24,6 +24,7 @@ namespace bv::store {
 using bv::core::Json;
 
 class DbFile;
+class WorkspaceLock;
 
 // A small document database kept in one append-only file of JSON lines: a header line, then one line
 // per changed record (record or deletion lines). The whole content lives in memory; every commit
@@ -35,8 +36,11 @@ class DbFile;
 class DocumentDb
 {
 public:
-    // Opens (or creates) the database file. Throws LoadError when the file cannot be read, names a
-    // value codec, or holds a damaged line outside what the opening repairs. Before a repair drops
+    // Opens (or creates) the database file, holding the workspace's lock (WorkspaceLock, the file
+    // "<name>.lock" beside it) until the database is destroyed. Throws LoadError, before anything is
+    // read or changed, when another process holds the lock or the folder cannot lock files; and when
+    // the file is not a regular file, cannot be read, names a value codec, or holds a damaged line
+    // outside what the opening repairs. Before a repair drops
     // damaged lines, the file as it was is kept beside it as "<name>.damaged-<UTC time>"; such a copy
     // is never removed by the database.
     static std::unique_ptr<DocumentDb> open(const QString& path);
@@ -101,6 +105,8 @@ private:
                                    const std::map<RecordKey, std::optional<Json>>* overlay) const;
 
     QString m_path;
+    // Declared first, so that it is released after the file is closed.
+    std::unique_ptr<WorkspaceLock> m_lock;
     std::unique_ptr<DbFile> m_file;
     bool m_inTransaction = false;
     Json m_header;

@@ -28,6 +28,19 @@ LineScanner::Verdict LineScanner::scan(std::string_view text, std::vector<Member
     return ok ? Verdict::Valid : Verdict::Invalid;
 }
 
+std::size_t LineScanner::prefixLength(std::string_view text)
+{
+    std::vector<Member> members;
+    m_members = &members;
+    m_p = text.data();
+    m_end = m_p + text.size();
+    m_unsure = false;
+    if (!value(0) || m_unsure) {
+        return 0;
+    }
+    return static_cast<std::size_t>(m_p - text.data());
+}
+
 bool LineScanner::isValidUtf8(std::string_view text)
 {
     const char* p = text.data();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // Checks text and fills members with the members of its top-level object (none when the text is
     // no object). The views point into text.
     Verdict scan(std::string_view text, std::vector<Member>& members);
+    // The length of the JSON value that text starts with (no space before it), or 0 when text does not
+    // start with a value that the scanner is sure of.
+    std::size_t prefixLength(std::string_view text);
     // Whether the last text scanned starts with an object.
     bool rootIsObject() const { return m_rootIsObject; }
 
