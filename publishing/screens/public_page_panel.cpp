@@ -134,6 +134,8 @@ PublicPagePanel::PublicPagePanel(store::WorkspaceController& workspace,
     linkLayout->addWidget(m_printNote);
     linkLayout->addStretch(1);
     m_liveRow->addWidget(linkColumn, 1);
+    // Beyond the link column's width the row's room stays empty at its end.
+    m_liveRow->addStretch(0);
     live->addLayout(m_liveRow);
     m_hide = shell::account::textButton(QStringLiteral("Hide from website"), QStringLiteral("hide-from-website"), m_live);
     connect(m_hide, &QPushButton::clicked, this, [this] { toggle(false); });
