@@ -12,11 +12,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace bv::engine {
 
 namespace {
+
+// The widest weight, in 64-bit limbs, of one solve in a chain: narrow solves on the edges that the
+// solves before them leave are quicker than fewer wide ones.
+constexpr int StageLimbs = 3;
 
 class DutchRound
 {
@@ -78,6 +83,9 @@ private:
     bool allowed(int a, int b) const { return m_allowed[a * m_n + b] != 0; }
 
     bool completable(const std::vector<char>& candidates) const;
+    // A pairing of `players` that leaves nobody out but one bye candidate (when they are odd), by
+    // local index.
+    std::optional<std::vector<int>> completion(const std::vector<char>& players, const std::vector<char>& candidates) const;
     void choosePabCandidates();
 
     struct Bracket
@@ -111,7 +119,12 @@ private:
         std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
         int commonSlots = 0; // the criteria a bracket and its remainder share
     };
-    Problem build(const Bracket& b, const std::vector<char>* excluded) const;
+    // `wildcard`, when given, is joined to every other player of the graph, met before or not.
+    // `down`, when given, adds one more vertex, the last, joined to every player i of the graph: a
+    // pair with it stands for i going down, worth one unit of the first criterion and the values
+    // down[i] (slot, value) besides.
+    using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
+    Problem build(const Bracket& b, const std::vector<char>* excluded, int wildcard = -1, const DownValues* down = nullptr) const;
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -121,10 +134,13 @@ private:
         int slots = 0;
     };
     std::vector<int> solveProving(const Bracket& b, BracketProof& out) const;
+    std::optional<std::vector<int>> solveBracketApart(const Bracket& b, const std::vector<int>& members) const;
     std::vector<int> solveRemainder(const Bracket& r,
                                     const BracketProof& bracket,
                                     const std::vector<std::pair<int, int>>& fixedPairs) const;
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
+    std::vector<int> solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const;
+    std::optional<std::vector<int>> solveRemainderLeavingOne(const Bracket& r) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
                        int h,
@@ -133,11 +149,11 @@ private:
                        int maxPairs) const;
 };
 
-bool DutchRound::completable(const std::vector<char>& candidates) const
+std::optional<std::vector<int>> DutchRound::completion(const std::vector<char>& players, const std::vector<char>& candidates) const
 {
     std::vector<int> local;
     for (int i = 0; i < m_n; ++i) {
-        if (!m_done[i]) {
+        if (players[i]) {
             local.push_back(i);
         }
     }
@@ -157,12 +173,23 @@ bool DutchRound::completable(const std::vector<char>& candidates) const
         }
     }
     const auto mate = maximumCardinalityMatching(adj);
+    std::vector<int> out(m_n, -1);
     for (int a = 0; a < v; ++a) {
         if (mate[a] < 0) {
-            return false;
+            return std::nullopt;
         }
+        out[local[a]] = mate[a] < v ? local[mate[a]] : -1;
     }
-    return true;
+    return out;
+}
+
+bool DutchRound::completable(const std::vector<char>& candidates) const
+{
+    std::vector<char> left(m_n, 0);
+    for (int i = 0; i < m_n; ++i) {
+        left[i] = m_done[i] ? 0 : 1;
+    }
+    return completion(left, candidates).has_value();
 }
 
 void DutchRound::choosePabCandidates()
@@ -356,7 +383,7 @@ std::vector<int> DutchRound::Problem::fromCompact(const std::vector<int>& mate) 
 {
     std::vector<int> out(compact.size(), -1);
     for (std::size_t a = 0; a < local.size(); ++a) {
-        if (mate[a] >= 0) {
+        if (mate[a] >= 0 && static_cast<std::size_t>(mate[a]) < local.size()) {
             out[local[a]] = local[mate[a]];
         }
     }
@@ -375,6 +402,147 @@ std::vector<int> DutchRound::solveProving(const Bracket& b, BracketProof& out) c
     out.proof = std::move(proof);
     out.slots = prob.commonSlots;
     return prob.fromCompact(mate);
+}
+
+// The bracket settled on its own players. The criteria weigh the pairs inside the bracket; a pair
+// of a player going down is worth to them what the rest of the graph can do with him, and the rest
+// of the graph pairs on its own otherwise.
+// - An even bracket that pairs whole while the rest of the graph can be completed on its own: every
+//   optimal pairing of the graph pairs it whole, and the rest cannot change its pairs.
+// - An odd bracket leaves one player to go down. What the rest can do with him depends only on his
+//   score as long as he may meet anybody there: a wildcard of each score shows the best. The bracket
+//   is settled with a vertex standing for "goes down", worth that best by the player's score, and kept
+//   when the player it sends down reaches that best below.
+// Gives the pairing of the whole graph by local index, or nothing when it cannot be shown that way
+// (a bye candidate in the bracket, which might take the bye instead of going down, and the rest).
+std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, const std::vector<int>& members) const
+{
+    std::vector<char> inRest(m_n, 0);
+    int restCount = 0;
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && (b.inGraph.empty() || b.inGraph[i]) && !b.inC[i]) {
+            inRest[i] = 1;
+            ++restCount;
+        }
+    }
+    if (restCount == 0) {
+        return std::nullopt;
+    }
+    for (int i : members) {
+        if (m_candidate[i]) {
+            return std::nullopt;
+        }
+    }
+    Bracket alone = b;
+    alone.inGraph = b.inC;
+    if (members.size() % 2 == 0) {
+        auto mate = build(alone, nullptr).solveLocal();
+        for (int i : members) {
+            if (mate[i] < 0) {
+                return std::nullopt;
+            }
+        }
+        const auto rest = completion(inRest, m_candidate);
+        if (!rest) {
+            return std::nullopt;
+        }
+        for (int i = 0; i < m_n; ++i) {
+            if (inRest[i]) {
+                mate[i] = (*rest)[i];
+            }
+        }
+        return mate;
+    }
+    // The rest of the graph with one more player below whom he may meet anybody, by score.
+    Bracket below = b;
+    below.mdps = 0;
+    const auto completesBelow = [&](const std::vector<int>& m, int player) {
+        if (m[player] < 0) {
+            return false;
+        }
+        int unmatched = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (inRest[i] && m[i] < 0 && (!m_candidate[i] || ++unmatched > 1)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    struct Best
+    {
+        Points score;
+        std::vector<std::int64_t> sums;
+        std::vector<int> mate;
+        int wildcard;
+    };
+    std::vector<Best> best;
+    std::vector<int> scoreIndex(m_n, -1);
+    for (int i : members) {
+        const auto it = std::find_if(best.begin(), best.end(), [&](const Best& x) { return x.score == st(i).score; });
+        if (it != best.end()) {
+            scoreIndex[i] = static_cast<int>(it - best.begin());
+            continue;
+        }
+        below.inGraph = inRest;
+        below.inGraph[i] = 1;
+        const Problem rest = build(below, nullptr, i);
+        const auto mate = rest.matching.solve();
+        auto local = rest.fromCompact(mate);
+        if (!completesBelow(local, i)) {
+            return std::nullopt;
+        }
+        scoreIndex[i] = static_cast<int>(best.size());
+        best.push_back(Best{st(i).score, rest.matching.slotSums(mate), std::move(local), i});
+    }
+    DownValues down(m_n);
+    for (int i : members) {
+        const auto& sums = best[scoreIndex[i]].sums;
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            const std::int64_t d = sums[k] - best[0].sums[k];
+            if (d < -2 || d > 2) {
+                return std::nullopt; // beyond the room the bracket's packing leaves
+            }
+            if (d != 0) {
+                down[i].emplace_back(static_cast<int>(k), static_cast<std::int32_t>(d));
+            }
+        }
+    }
+    const Problem gadget = build(alone, nullptr, -1, &down);
+    const auto gm = gadget.matching.solve();
+    const int stand = static_cast<int>(gadget.local.size());
+    if (gm[stand] < 0) {
+        return std::nullopt;
+    }
+    const int goesDown = gadget.local[gm[stand]];
+    auto mate = gadget.fromCompact(gm);
+    for (int i : members) {
+        if (i != goesDown && mate[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    const Best& bestBelow = best[scoreIndex[goesDown]];
+    std::vector<int> restMate = bestBelow.mate;
+    const int partner = restMate[bestBelow.wildcard];
+    if (allowed(goesDown, partner)) {
+        restMate[partner] = goesDown;
+        restMate[goesDown] = partner;
+    } else {
+        below.inGraph = inRest;
+        below.inGraph[goesDown] = 1;
+        const Problem real = build(below, nullptr);
+        const auto realMate = real.matching.solve();
+        restMate = real.fromCompact(realMate);
+        if (!completesBelow(restMate, goesDown) || real.matching.slotSums(realMate) != bestBelow.sums) {
+            return std::nullopt;
+        }
+    }
+    for (int i = 0; i < m_n; ++i) {
+        if (inRest[i]) {
+            mate[i] = restMate[i];
+        }
+    }
+    mate[goesDown] = restMate[goesDown];
+    return mate;
 }
 
 // The remainder's criteria begin with the bracket's, over the players the bracket's pairs of
@@ -407,6 +575,120 @@ std::vector<int> DutchRound::solveRemainder(const Bracket& r,
     }
     prob.matching.setProof(prob.commonSlots, std::move(proof));
     return prob.solveLocal();
+}
+
+// When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
+// the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
+// same to all of them, and the remainder is settled on its own players.
+std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const
+{
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            rem.push_back(i);
+        }
+    }
+    // The first candidate in generation order, S1[i] with S2[i], when it is as good as the
+    // bracket's own pairing of the remainder.
+    std::vector<int> ident(m_n, -1);
+    bool identityAllowed = true;
+    for (int k = 0; k < r.pairs && identityAllowed; ++k) {
+        const int a = rem[k];
+        const int c = rem[r.pairs + k];
+        identityAllowed = allowed(a, c);
+        ident[a] = c;
+        ident[c] = a;
+    }
+    if (identityAllowed) {
+        Bracket plain = alone;
+        plain.tieBreaks = false;
+        plain.mdps = 0;
+        const Problem quality = build(plain, nullptr);
+        std::vector<int> first(m_n, -1);
+        for (int i : rem) {
+            if (firstMate[i] >= 0 && r.inC[firstMate[i]]) {
+                first[i] = firstMate[i];
+            }
+        }
+        if (quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(quality.toCompact(first))) {
+            return ident;
+        }
+    }
+    return build(alone, nullptr).solveLocal();
+}
+
+// A remainder that leaves one player to go down. Its own criteria do not weigh the pair of that
+// player, and the rest of the round values it alike whoever he is: a player who may be paired with
+// anybody below (a wildcard) shows the best the rest can do with one more player. So the remainder
+// is settled on its own players, leaving one out, and kept when the player it leaves out reaches that
+// best below; then no pairing of the whole graph does better. Nothing when that cannot be shown.
+std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Bracket& r) const
+{
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            if (m_candidate[i]) {
+                return std::nullopt; // the one left out might take the bye instead
+            }
+            rem.push_back(i);
+        }
+    }
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    auto mate = build(alone, nullptr).solveLocal();
+    int left = -1;
+    for (int i : rem) {
+        if (mate[i] < 0) {
+            if (left >= 0) {
+                return std::nullopt;
+            }
+            left = i;
+        }
+    }
+    if (left < 0) {
+        return std::nullopt;
+    }
+    // The rest of the graph with one more player: first a wildcard, then the one left out.
+    Bracket below = r;
+    below.tieBreaks = false;
+    below.mdps = 0;
+    below.inGraph.assign(m_n, 0);
+    for (int i = 0; i < m_n; ++i) {
+        below.inGraph[i] = !m_done[i] && (r.inGraph.empty() || r.inGraph[i]) && !r.inC[i] ? 1 : 0;
+    }
+    const auto completes = [&](const std::vector<int>& m, int player) {
+        if (m[player] < 0) {
+            return false;
+        }
+        int unmatched = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (below.inGraph[i] && m[i] < 0) {
+                if (!m_candidate[i] || ++unmatched > 1) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    below.inGraph[left] = 1;
+    const Problem wide = build(below, nullptr, left);
+    const auto best = wide.matching.solve();
+    const auto bestLocal = wide.fromCompact(best);
+    if (!completes(bestLocal, left)) {
+        return std::nullopt;
+    }
+    const int partner = bestLocal[left];
+    if (!allowed(left, partner)) {
+        const Problem real = build(below, nullptr);
+        const auto realMate = real.matching.solve();
+        if (!completes(real.fromCompact(realMate), left)
+            || real.matching.slotSums(realMate) != wide.matching.slotSums(best)) {
+            return std::nullopt;
+        }
+    }
+    return mate;
 }
 
 // The first candidate in generation order pairs S1[i] with S2[i]; when it reaches the best
@@ -465,7 +747,7 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     return true;
 }
 
-DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded) const
+DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded, int wildcard, const DownValues* down) const
 {
     Problem prob;
     std::vector<int>& local = prob.local;
@@ -478,8 +760,8 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         }
     }
     const int v = static_cast<int>(local.size());
-    const int mp = v / 2;
-    prob.matching = LexicographicMatching(v);
+    const int mp = (v + (down != nullptr ? 1 : 0)) / 2;
+    prob.matching = LexicographicMatching(v + (down != nullptr ? 1 : 0));
     LexicographicMatching& m = prob.matching;
     std::vector<int> slot;
     auto add = [&](std::int64_t span, int count = 1) {
@@ -535,6 +817,12 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         inner(-1, 0, mp, cs);
     }
     prob.commonSlots = m.slotCount();
+    // The criteria of the round are far from deciding every pair: many pairings reach their best, and
+    // a solve of them alone is quick. The tie-breaks then decide among those, a few at a time.
+    if (b.tieBreaks) {
+        m.addStageBoundary(prob.commonSlots);
+    }
+    m.setStageLimbs(StageLimbs);
     if (!b.tieBreaks && b.mdps > 0) {
         add(2, b.mdps);
         add(b.residents + 1, b.mdps);
@@ -587,13 +875,17 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         for (int a = 0; a < v; ++a) {
             spare[a] = m_candidate[local[a]];
         }
+        if (down != nullptr) {
+            core.push_back(1);
+            spare.push_back(0);
+        }
         m.setCore(std::move(core), std::move(spare));
     }
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {
             const int h = local[a];
             const int l = local[c];
-            if (!allowed(h, l)) {
+            if (!allowed(h, l) && h != wildcard && l != wildcard) {
                 continue;
             }
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
@@ -601,6 +893,13 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
             }
             m.addEdge(a, c);
             addPairValues(m, b, h, l, slot, mp);
+        }
+        if (down != nullptr) {
+            m.addEdge(a, v);
+            m.addValue(0, 1);
+            for (const auto& [k, value] : (*down)[local[a]]) {
+                m.addValue(k, value);
+            }
         }
     }
     return prob;
@@ -710,7 +1009,8 @@ std::vector<Board> DutchRound::pair()
             }
             b.byeByGames = false;
             BracketProof proof;
-            auto mate = solveProving(b, proof);
+            auto apart = solveBracketApart(b, members);
+            auto mate = apart ? std::move(*apart) : solveProving(b, proof);
             if (m_n % 2 == 1) {
                 // When the only player the bracket leaves unpaired is the bye receiver, the bye
                 // goes to the candidate who has played the most games.
@@ -786,7 +1086,12 @@ std::vector<Board> DutchRound::pair()
                 r.size = k;
                 r.pairs = pairs;
                 std::vector<int> fast;
-                if (identityIsBest(r, mate, fast)) {
+                std::optional<std::vector<int>> leavingOne;
+                if (2 * pairs == r.size) {
+                    mate = solveRemainderAlone(r, mate);
+                } else if (2 * pairs + 1 == r.size && (leavingOne = solveRemainderLeavingOne(r))) {
+                    mate = std::move(*leavingOne);
+                } else if (identityIsBest(r, mate, fast)) {
                     mate = fast;
                 } else {
                     mate = solveRemainder(r, proof, fixedPairs);
