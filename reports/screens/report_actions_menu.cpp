@@ -19,6 +19,9 @@ ReportActionsMenu::ReportActionsMenu(QList<ReportAction> actions, QWidget* paren
     setMenu(m_menu);
     setIconSize(QSize(20, 20));
     setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
+    // The three dots say that a menu opens; no arrow under them.
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_menu->setObjectName(QStringLiteral("report-actions-entries"));
     setActions(std::move(actions));
 }

@@ -2,6 +2,7 @@
 
 #include "pairing/pair_and_store.h"
 #include "pairing/round_lifecycle.h"
+#include "reports/screens/report_toolbar.h"
 #include "screens/common/choice_chip.h"
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/board_list.h"
@@ -110,45 +111,26 @@ RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWid
     auto* roundsColumn = new QVBoxLayout(m_roundsForm);
     roundsColumn->setContentsMargins(0, 12, 0, 16);
     roundsColumn->setSpacing(12);
-    m_headerActions = new QWidget(m_roundsForm);
-    auto* actionsRow = new QHBoxLayout(m_headerActions);
-    actionsRow->setContentsMargins(0, 0, 0, 0);
-    actionsRow->setSpacing(8);
-    if (m_reports.save) {
-        auto* save = actionButton(QStringLiteral("savePairingsPdfButton"),
-                                  QStringLiteral("Save PDF"),
-                                  QStringLiteral("outline"),
-                                  QStringLiteral("picture_as_pdf"),
-                                  m_headerActions);
-        connect(save, &QPushButton::clicked, this, [this] {
-            if (m_shown) {
-                m_shell.runReportingErrors(m_reports.save(*m_shown, m_view.shownNumber));
-            }
-        });
-        actionsRow->addWidget(save);
-    }
-    if (m_reports.print) {
-        auto* print = actionButton(QStringLiteral("printPairingsButton"),
-                                   QStringLiteral("Print"),
-                                   QStringLiteral("outline"),
-                                   QStringLiteral("print"),
-                                   m_headerActions);
-        connect(print, &QPushButton::clicked, this, [this] {
-            if (m_shown) {
-                m_shell.runReportingErrors(m_reports.print(*m_shown, m_view.shownNumber));
-            }
-        });
-        actionsRow->addWidget(print);
-    }
-    m_headerActions->setVisible(m_reports.save || m_reports.print);
-    kit::PageHeader::Options roundsHeader;
-    roundsHeader.title = QStringLiteral("Rounds");
-    roundsHeader.subtitle = QStringLiteral(" ");
-    roundsHeader.trailing = m_headerActions;
-    m_header = new kit::PageHeader(roundsHeader, m_roundsForm);
-    m_header->setObjectName(QStringLiteral("pairings-header"));
-    m_header->subtitleLabel()->setObjectName(QStringLiteral("roundsSubtitle"));
-    roundsColumn->addWidget(m_header);
+    // The report toolbar of the round shown: "Save PDF" and "Print", always enabled.
+    reports::ReportToolbar::Options toolbar;
+    toolbar.title = QStringLiteral("Rounds");
+    const auto report = [this](const PairingsReport& action) -> reports::ReportToolbar::Action {
+        if (!action) {
+            return {};
+        }
+        return [this, action] {
+            return m_shown ? action(*m_shown, m_view.shownNumber) : QtFuture::makeReadyFuture();
+        };
+    };
+    toolbar.save = report(m_reports.save);
+    toolbar.print = report(m_reports.print);
+    toolbar.showMessage = [this](const QString& text) {
+        m_shell.showMessage(text);
+    };
+    m_toolbar = new reports::ReportToolbar(std::move(toolbar), m_roundsForm);
+    m_toolbar->setObjectName(QStringLiteral("pairings-header"));
+    m_toolbar->header()->subtitleLabel()->setObjectName(QStringLiteral("roundsSubtitle"));
+    roundsColumn->addWidget(m_toolbar);
 
     m_chooser = new RoundChooser({}, m_roundsForm);
     roundsColumn->addWidget(m_chooser);
@@ -361,8 +343,7 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
     m_emptySignature.clear();
     m_view = deriveRoundsView(tournament, m_state, m_controller.isBusy());
     const core::Round& round = tournament.rounds[m_view.shownIndex];
-    m_header->subtitleLabel()->setText(m_view.subtitle);
-    m_header->subtitleLabel()->setVisible(true);
+    m_toolbar->setSubtitle(m_view.subtitle);
 
     RoundChooser::Options chooser;
     for (const core::Round& r : tournament.rounds) {

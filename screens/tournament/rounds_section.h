@@ -31,6 +31,10 @@ namespace bv::store {
 class WorkspaceController;
 }
 
+namespace bv::reports {
+class ReportToolbar;
+}
+
 namespace bv::screens {
 
 class BoardListView;
@@ -94,8 +98,7 @@ private:
     QWidget* m_emptyHolder = nullptr;
     QString m_emptySignature;
     QWidget* m_roundsForm = nullptr;
-    kit::PageHeader* m_header = nullptr;
-    QWidget* m_headerActions = nullptr;
+    reports::ReportToolbar* m_toolbar = nullptr;
     RoundChooser* m_chooser = nullptr;
     QWidget* m_confirmation = nullptr;
     QLabel* m_confirmationText = nullptr;

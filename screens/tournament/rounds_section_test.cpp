@@ -7,6 +7,7 @@
 #include "screens/tournament/testing/shell_fixture.h"
 
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
 
 namespace bv::screens {
@@ -350,6 +351,43 @@ TEST_F(RoundsSectionTest, aFailedActionReportsOneSentenceAndNothingAfterTheShell
     late.finish();
     QTest::qWait(10);
     SUCCEED() << "a failure after the shell closed shows nothing and does not crash";
+}
+
+// The report toolbar saves and prints the round shown; a failed report is said once and the
+// toolbar is usable again.
+TEST_F(RoundsSectionTest, theReportToolbarReportsTheRoundShown)
+{
+    QList<std::pair<QString, qint64>> saved;
+    std::shared_ptr<QPromise<void>> printing;
+    installScreens = [&](shell::ShellScreens& screens) {
+        RoundsSection::Reports reports;
+        reports.save = [&](const core::Tournament& t, qint64 round) {
+            saved.append({t.id, round});
+            return QtFuture::makeReadyFuture();
+        };
+        reports.print = [&](const core::Tournament&, qint64) {
+            printing = std::make_shared<QPromise<void>>();
+            printing->start();
+            return printing->future();
+        };
+        installRoundsScreens(screens, reports);
+    };
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::white), game(2, 3, 4, GameResult::draw)});
+    addRound(t, {game(1, 1, 3, GameResult::pending), game(2, 2, 4, GameResult::pending)}, false);
+    start({t});
+    EXPECT_EQ(subtitle(), QString::fromUtf16(u"Round 2 · Draft"));
+    click(QStringLiteral("save-report-pdf"));
+    ASSERT_TRUE(settle([&] { return saved.size() == 1; }));
+    EXPECT_EQ(saved[0], std::make_pair(t.id, qint64(2)));
+
+    click(QStringLiteral("print-report"));
+    ASSERT_TRUE(printing);
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("save-report-pdf"))->isEnabled());
+    printing->setException(std::make_exception_ptr(core::StateError(QStringLiteral("The printer is offline."))));
+    printing->finish();
+    ASSERT_TRUE(settle([&] { return find<QPushButton>(QStringLiteral("save-report-pdf"))->isEnabled(); }));
+    EXPECT_EQ(shell->currentMessage(), QStringLiteral("The printer is offline."));
 }
 
 } // namespace
