@@ -24,7 +24,10 @@ if [[ ! -f "$ready" ]]; then
             started=$(date +%s%N)
             "$wine" wineboot --init </dev/null >"$prefix.log" 2>&1
             "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >>"$prefix.log" 2>&1
-            # The graphics driver is chosen when Wine's desktop starts: let this session end first.
+            # The graphics driver is chosen when Wine's desktop starts, so this session ends first.
+            # Its helper processes would idle on for seconds: the prefix's own server ends them
+            # now (and writes the registry).
+            "$wineserver" -k
             "$wineserver" -w
             touch "$ready"
             echo "wine-run: made the Wine prefix in $((($(date +%s%N) - started) / 1000000)) ms" >&2
