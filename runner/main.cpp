@@ -1,3 +1,4 @@
+#include "core/version.h"
 #include "runner/app_library.h"
 #include "runner/colour_scheme.h"
 #include "runner/first_paint_probe.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     bv::runner::FirstPaintProbe::traceStep("application created");
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2.2"));
+    QApplication::setApplicationVersion(QLatin1String(bv::core::ProductVersion));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

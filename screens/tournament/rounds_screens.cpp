@@ -26,7 +26,7 @@ void installRoundsScreens(shell::ShellScreens& screens)
                             return nullptr;
                         }
                         return createBoardCorrectionPage(
-                            shell, *tournament, match.captured(1).toLongLong(), match.captured(2).toLongLong());
+                            shell, *tournament, {match.captured(1).toLongLong(), match.captured(2).toLongLong()});
                     });
 }
 

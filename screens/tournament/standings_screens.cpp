@@ -4,6 +4,7 @@
 #include "files/cross_table_csv.h"
 #include "files/export_saving.h"
 #include "platform/widget_file_dialogs.h"
+#include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/point_assignment_pages.h"
@@ -172,9 +173,7 @@ void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptio
                            const std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(options, shell);
                            CrossTableScreen::Actions actions;
                            actions.onCorrectResult = [&shell](qint64 round, const core::Game& game) {
-                               shell.pushRoute(QStringLiteral("/rounds/%1/boards/%2/correction")
-                                                   .arg(round)
-                                                   .arg(game.board));
+                               shell.pushRoute(boardCorrectionPath({round, game.board}));
                            };
                            actions.onSaveCsv = [&shell, dialogs] {
                                return saveCrossTableCsv(shell, *dialogs);

@@ -1,6 +1,6 @@
 #include "screens/tournament/tournament_list.h"
 
-#include "pairing/sample_tournament.h"
+#include "rounds/sample_tournament.h"
 #include "screens/tournament/tournament_deletion.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "screens/tournament/tournament_status.h"
@@ -367,7 +367,7 @@ TournamentListSection::TournamentListSection(shell::WorkspaceShell& shell, QWidg
     m_demo->setObjectName(QStringLiteral("tournaments-open-demo"));
     theme::setButtonKind(m_demo, theme::ButtonKind::ghost);
     connect(m_demo, &QPushButton::clicked, this, [this] {
-        m_shell.runReportingErrors(pairing::openDemoTournament(m_shell.controller()));
+        m_shell.runReportingErrors(rounds::openDemoTournament(m_shell.controller()));
     });
     actions->addWidget(create);
     actions->addWidget(import);
