@@ -7,11 +7,13 @@
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
+#include "platform/clipboard.h"
 #include "platform/keychain_secure_store.h"
 #include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/fide/screens/fide_screens.h"
 #include "players/players_screens.h"
+#include "publishing/publication_controller.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -30,12 +32,10 @@
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -174,12 +174,7 @@ shell::ShellPlatform shellPlatform(const StartupOptions& options)
     };
     platform.websiteAddress = options.websiteAddress;
     platform.copyText = [](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard) {
-            return false;
-        }
-        clipboard->setText(text);
-        return clipboard->text() == text;
+        return platform::SystemClipboard().setText(text);
     };
     platform.readAsset = [assets](const QString& key) {
         return shell::readAssetFile(assets, key);
@@ -200,6 +195,7 @@ QWidget* openWorkspace(const StartupOptions& options)
     workspace->controller = std::make_unique<store::WorkspaceController>(
         *workspace->repository, *workspace->secureStore, options.serviceAddress);
     pairing::installPairingEngines(*workspace->controller);
+    publishing::installPublicationController(*workspace->controller);
     workspace->controller->setLinkedFideCheckStarter(players::fide::checkLinkedFidePlayers);
     await(workspace->controller->loadState());
     trace.step("workspace loaded");

@@ -11,10 +11,12 @@
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
+#include "store/workspace_lock.h"
 #include "store/workspace_repository.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace bv::app {
 namespace {
@@ -180,6 +183,27 @@ TEST_F(RootViewTest, damagedDatabaseShowsTheStorageErrorPageAndIsLeftUnchanged)
     std::unique_ptr<QWidget> view;
     EXPECT_EQ(start(view), StorageErrorPage::text(QStringLiteral("Invalid codec signature")));
     EXPECT_EQ(fileBytes(), damaged);
+}
+
+// A second start on a workspace that a running window holds, and a workspace path that is a FIFO (which
+// would make the opening wait for a writer for ever): both end on the storage page, changing nothing.
+TEST_F(RootViewTest, aWorkspaceInUseOrNotARegularFileShowsTheStoragePage)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    {
+        auto running = store::DocumentDb::open(databasePath());
+        store::WorkspaceRepository(*running).writeSetting(QStringLiteral("theme"), Json("dark"));
+        const QByteArray before = fileBytes();
+        std::unique_ptr<QWidget> view;
+        EXPECT_EQ(start(view), StorageErrorPage::text(store::WorkspaceLock::inUseMessage()));
+        EXPECT_EQ(fileBytes(), before);
+    }
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    std::unique_ptr<QWidget> view;
+    EXPECT_EQ(start(view),
+              StorageErrorPage::text(QStringLiteral("The workspace file %1 is not a regular file.").arg(databasePath())));
+    EXPECT_FALSE(QFileInfo(databasePath()).isFile());
 }
 
 // One tournament that an older version let through no longer validates. The workspace still opens,

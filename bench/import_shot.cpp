@@ -4,7 +4,8 @@
 // The view: "landing" (no files), "review" (the files checked, cards closed but a single one),
 // "open:<i>[,<j>...]" (as review, with those cards open, counted from 0), "imported" (the ticked
 // files imported), "reports" (the first file imported and its Reports section with the export
-// tiles), "checking" (while the first file is checked).
+// tiles), "checking" (while the first file is checked), "1250:<i>" (card i open, checked again under
+// Windows-1250).
 #include "app/root_view.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/memory_secure_store.h"
@@ -121,7 +122,16 @@ int main(int argc, char** argv)
                 return;
             }
             whenIdle(view, [view, page, what, out] {
-                if (what.startsWith(u"open:")) {
+                if (what.startsWith(u"1250:")) {
+                    const qsizetype i = what.mid(5).toInt();
+                    if (i >= 0 && i < page->state().files().size()) {
+                        const int id = page->state().files()[i].id;
+                        page->state().setExpanded(id, true);
+                        page->state().setEncoding(id, bv::files::TournamentFileEncoding::windows1250);
+                        page->state().checkFile(id);
+                    }
+                    whenIdle(view, [view, out] { saveSoon(view, out); });
+                } else if (what.startsWith(u"open:")) {
                     for (const QString& index : what.mid(5).split(u',')) {
                         const qsizetype i = index.toInt();
                         if (i >= 0 && i < page->state().files().size()) {

@@ -67,6 +67,12 @@ bool hasOneDecimal(double value)
     return std::fabs(tenths - std::round(tenths)) < 0.000001;
 }
 
+// What the report file's match and bye point fields hold: tenths, at most four characters wide.
+bool isReportablePointValue(double value)
+{
+    return value <= 99.9 && hasOneDecimal(value);
+}
+
 bool isAssignedTeamPointValue(double value)
 {
     return isFinite(value) && value >= -9.9 && value <= 99.9 && hasOneDecimal(value);
@@ -347,11 +353,16 @@ void validateTeamCompetition(const Tournament& tournament)
                 && settings.matchWin > settings.matchDraw && settings.matchDraw > settings.matchLoss
                 && settings.matchLoss >= 0,
             "Invalid match scoring.");
+    require(isReportablePointValue(settings.matchWin) && isReportablePointValue(settings.matchDraw)
+                && isReportablePointValue(settings.matchLoss),
+            "Enter match points in steps of 0.1, at most 99.9.");
     const double maximumGamePoints =
         static_cast<double>(settings.boardCount) * static_cast<double>(pointsToTenths(tournament.scoring.win)) / 10.0;
     require(isFinite(settings.byeMatchPoints) && settings.byeMatchPoints >= 0 && isFinite(settings.byeGamePoints)
                 && settings.byeGamePoints >= 0 && settings.byeGamePoints <= maximumGamePoints,
             "Invalid team bye points.");
+    require(isReportablePointValue(settings.byeMatchPoints) && isReportablePointValue(settings.byeGamePoints),
+            "Enter bye points in steps of 0.1, at most 99.9.");
     require(settings.teams.size() <= 999, "TRF26 supports at most 999 teams.");
     require(!settings.tieBreaks.isEmpty()
                 && std::all_of(settings.tieBreaks.cbegin(), settings.tieBreaks.cend(), isValidTeamTieBreakOption),

@@ -136,6 +136,21 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
         {"infinite match win",
          [](Tournament& t) { team(t).matchWin = std::numeric_limits<double>::infinity(); },
          "Invalid match scoring."},
+        // The report file holds tenths in four columns: 2.25 would come back as 2.3.
+        {"match win of hundredths",
+         [](Tournament& t) { team(t).matchWin = 2.25; },
+         "Enter match points in steps of 0.1, at most 99.9."},
+        {"match win of 100", [](Tournament& t) { team(t).matchWin = 100; }, "Enter match points in steps of 0.1, at most 99.9."},
+        {"match draw of tenths", [](Tournament& t) { team(t).matchDraw = 1.5; }, ""},
+        {"bye match points of hundredths",
+         [](Tournament& t) { team(t).byeMatchPoints = 1.25; },
+         "Enter bye points in steps of 0.1, at most 99.9."},
+        {"bye match points of 100",
+         [](Tournament& t) { team(t).byeMatchPoints = 100; },
+         "Enter bye points in steps of 0.1, at most 99.9."},
+        {"bye game points of hundredths",
+         [](Tournament& t) { team(t).byeGamePoints = 1.05; },
+         "Enter bye points in steps of 0.1, at most 99.9."},
         {"bye game points above the boards",
          [](Tournament& t) { team(t).byeGamePoints = 4.5; },
          "Invalid team bye points."},
@@ -170,14 +185,14 @@ TEST(TeamValidation, checksRunInOrderAndReportTheFirstFault)
         {"default SSSC factor of at least one",
          [](Tournament& t) { team(t).tieBreaks = {QStringLiteral("SSSC")}; },
          ""},
-        {"SSSC on game points with a tiny match win",
+        {"SSSC on game points with a match win of hundredths",
          [](Tournament& t) {
              team(t).primaryScore = QStringLiteral("GP");
              team(t).matchWin = 0.04;
              team(t).matchDraw = 0.02;
              team(t).tieBreaks = {QStringLiteral("SSSC")};
          },
-         "SSSC needs a positive /K factor for this tournament."},
+         "Enter match points in steps of 0.1, at most 99.9."},
         {"team number 999", [](Tournament& t) { addTeamWithoutRounds(t, 999); }, ""},
         {"team number 1000",
          [](Tournament& t) { addTeamWithoutRounds(t, 1000); },

@@ -7,6 +7,7 @@
 #include <QPromise>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace bv::files {
@@ -81,7 +82,15 @@ QString sanitizeExportFileName(const QString& proposedName)
     const std::u32string extension = hasExtension ? name.substr(dot) : std::u32string();
     const auto room = static_cast<std::size_t>(MaxExportFileNameLength) - std::min<std::size_t>(extension.size(), 16);
     if (stem.size() > room) {
-        stem = trimmedEnds(stem.substr(0, room));
+        // The export's tag ("-trf16", "-rating", "-groups.brevanto", ...) tells one export of a
+        // tournament from another: it stays, and the tournament's text before it is cut.
+        std::size_t start = stem.size() - std::min<std::size_t>(stem.size(), MaxExportTagLength);
+        if (const std::size_t blank = stem.rfind(U' '); blank != std::u32string::npos) {
+            start = std::max(start, blank + 1);
+        }
+        const std::size_t mark = stem.find_first_of(U"-.", start);
+        const std::u32string tag = mark != std::u32string::npos && mark > 0 ? stem.substr(mark) : std::u32string();
+        stem = trimmedEnds(stem.substr(0, room - tag.size())) + tag;
     }
     if (stem.empty()) {
         stem = U"export";

@@ -12,12 +12,17 @@ namespace bv::files {
 // The longest file name an export proposes, in characters.
 inline constexpr qsizetype MaxExportFileNameLength = 120;
 
+// The longest tag of an export kept when a long name is cut ("-groups.brevanto" of a group backup).
+inline constexpr qsizetype MaxExportTagLength = 16;
+
 // A file name built from tournament or series data made safe to propose in a save dialog: path
 // separators (/, \ and the drive colon) and the other characters Windows refuses in names (< > " | ?
 // *) become "-", control characters are removed, blanks and dots at either end are dropped (a leading
 // dot would hide the file, a trailing one Windows drops), and a name longer than
-// MaxExportFileNameLength is cut before its extension. A name left empty becomes "export" with the
-// extension.
+// MaxExportFileNameLength is cut before its extension and its tag (from the first "-" or "." among
+// the stem's last MaxExportTagLength characters that no blank follows), so that the exports
+// of one long-named tournament still propose different names. A name left empty becomes "export"
+// with the extension.
 QString sanitizeExportFileName(const QString& proposedName);
 
 // Offers the text as a file in the platform's save dialog, titled "Save export", under the sanitised

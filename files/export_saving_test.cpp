@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,11 +54,26 @@ TEST(ExportSaving, proposedNamesNeverLeaveTheChosenFolder)
     for (const auto& c : cases) {
         EXPECT_EQ(sanitizeExportFileName(QString::fromUtf8(c.proposed)), QString::fromUtf8(c.sanitized)) << c.proposed;
     }
-    // A long name is cut before its extension, without splitting a character.
+    // A long name is cut before its tag and extension, without splitting a character, so that the
+    // exports of one tournament keep names of their own.
     const QString longName = QString(200, u'a') + QStringLiteral("-crosstable.csv");
     const QString cut = sanitizeExportFileName(longName);
     EXPECT_EQ(cut.size(), MaxExportFileNameLength);
-    EXPECT_TRUE(cut.endsWith(QStringLiteral("aaa.csv")));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("aaa-crosstable.csv")));
+    const QString event = QStringLiteral("Regional Youth Championship of the Northern Great Plain ").repeated(3);
+    QStringList names;
+    for (const char* tag : {".trf", "-trf16.trf", "-rating.trf", ".brevanto.json", "-groups.brevanto.json"}) {
+        names.append(sanitizeExportFileName(event + QLatin1String(tag)));
+        EXPECT_LE(names.last().size(), MaxExportFileNameLength);
+    }
+    EXPECT_EQ(names[0], event.left(116).trimmed() + QStringLiteral(".trf"));
+    EXPECT_EQ(names[1], event.left(110).trimmed() + QStringLiteral("-trf16.trf"));
+    EXPECT_TRUE(names[2].endsWith(QStringLiteral("-rating.trf")));
+    EXPECT_TRUE(names[3].endsWith(QStringLiteral("Great.brevanto.json"))) << names[3].toStdString();
+    EXPECT_TRUE(names[4].endsWith(QStringLiteral("-groups.brevanto.json")));
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+    // A blank in the last characters is the tournament's own text, cut as usual.
+    EXPECT_TRUE(sanitizeExportFileName(QString(200, u'a') + QStringLiteral("-U18 Open.trf")).endsWith(u"aaa.trf"));
     const QString emoji =
         QString(58, QChar(0x2654)) + QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(80) + QStringLiteral(".trf");
     EXPECT_EQ(sanitizeExportFileName(emoji).toUcs4().size(), MaxExportFileNameLength);

@@ -110,7 +110,8 @@ EnginePairs parseEngineReply(const QString& reply)
 {
     static const QLatin1String ErrorPrefix("ERROR:");
     if (reply.startsWith(ErrorPrefix)) {
-        throw core::StateError(reply.mid(ErrorPrefix.size()));
+        // The engine writes "ERROR: " and its sentence; the organizer sees the sentence alone.
+        throw core::StateError(reply.mid(ErrorPrefix.size()).trimmed());
     }
     EnginePairs pairs;
     const QStringList lines = reply.trimmed().split(QLatin1Char('\n'));

@@ -34,9 +34,9 @@ QFuture<EnginePairs> runNativePairingEngine(const QString& engineInput);
 // for a null reply, and what parseEngineReply throws.
 EnginePairs callNativePairingEngine(const QString& path, const QString& engineInput);
 
-// Reads a reply: "ERROR:" followed by the engine's message (thrown as StateError, the message kept
-// exactly as written after the six characters), or one board per line in board order. Lines that are
-// blank are skipped.
+// Reads a reply: "ERROR:" followed by the engine's message (thrown as StateError with the text after
+// the six characters, white space at either end removed: the sentence shown to the organizer), or
+// one board per line in board order. Lines that are blank are skipped.
 EnginePairs parseEngineReply(const QString& reply);
 
 // One board line: white-space separated decimal integers, of which the first two count. Throws

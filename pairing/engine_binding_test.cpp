@@ -62,7 +62,7 @@ TEST(EngineBindingTest, everyReplyFormOfTheStubsBecomesPairsOrTheDocumentedError
         {"crlf", {{1, 4}, {3, 2}}, "", {}, 1},
         {"extra_numbers", {{5, 0}}, "", {}, 1},
         {"error_bare", {}, "state", QString(), 1},
-        {"error_text", {}, "state", QStringLiteral(" No legal pairing exists for round 3."), 1},
+        {"error_text", {}, "state", QStringLiteral("No legal pairing exists for round 3."), 1},
         {"malformed", {}, "range", QStringLiteral("The pairing engine replied with an incomplete pairing: \"5\"."), 1},
         {"not_integer",
          {},
@@ -93,8 +93,9 @@ TEST(EngineBindingTest, theInputReachesTheEngineAsZeroTerminatedUtf8)
     const StubProbe probe(stubEngine("echo"));
     const Failure failure = failureOf([&] { callNativePairingEngine(stubEngine("echo"), input); });
     EXPECT_EQ(probe.lastInput(), input.toUtf8());
-    // The echo comes back as an engine error: the reply is decoded as UTF-8 as well.
-    EXPECT_EQ(failure.message, input);
+    // The echo comes back as an engine error: the reply is decoded as UTF-8 as well (and, as every
+    // engine sentence, without the white space around it).
+    EXPECT_EQ(failure.message, input.trimmed());
 }
 
 TEST(EngineBindingTest, aLibraryWithoutBvFreeIsRefusedBeforeTheEngineIsCalled)
@@ -168,7 +169,7 @@ TEST(EngineBindingTest, theWorkerHandsBackPairsOrTheErrorWithItsTypeAndSentence)
         const EngineVariable variable(stubEngine("error_text"));
         const Failure failure = futureFailure(runNativePairingEngine(FourPlayers));
         EXPECT_EQ(failure.type, QStringLiteral("state"));
-        EXPECT_EQ(failure.message, QStringLiteral(" No legal pairing exists for round 3."));
+        EXPECT_EQ(failure.message, QStringLiteral("No legal pairing exists for round 3."));
     }
     {
         const EngineVariable variable(QString{});

@@ -1,6 +1,7 @@
 #include "pairing/next_round.h"
 
 #include "core/errors.h"
+#include "pairing/testing/engine_environment.h"
 #include "pairing/testing/small_tournaments.h"
 #include "store/task.h"
 #include "store/testing/event_loop_waits.h"
@@ -300,6 +301,24 @@ TEST(NextRoundTest, theEnginesErrorReachesTheCallerUnchanged)
     QFuture<core::Round> future = pairNextRound(t, failing);
     ASSERT_TRUE(store::testing::waitFor(future));
     EXPECT_THROW(future.waitForFinished(), core::LoadError);
+}
+
+TEST(NextRoundTest, theRealEnginesRefusalIsTheSentenceAlone)
+{
+    // Everybody asked for a bye: the engine has nobody to pair, and says so as the organizer reads it.
+    Tournament t = tournamentOf(4);
+    for (core::TournamentPlayer& player : t.players) {
+        player.byes.insert(1, 0.5);
+    }
+    const testing::EngineVariable engine(testing::realEngine());
+    QFuture<core::Round> future = pairNextRound(t);
+    ASSERT_TRUE(store::testing::waitFor(future));
+    try {
+        future.waitForFinished();
+        ADD_FAILURE() << "the engine paired a round without players";
+    } catch (const core::StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Nobody is available to be paired in round 1."));
+    }
 }
 
 TEST(NextRoundTest, roundRobinPairsByTheCircleAndRefusesAScheduleThatWouldRepeatAGame)

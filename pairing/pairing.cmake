@@ -57,6 +57,7 @@ if(BV_BUILD_TESTS)
     bv_add_tests(pairing
         SOURCES
             engine_binding_test.cpp
+            imported_file_end_to_end_test.cpp
             next_round_test.cpp
             pair_and_store_test.cpp
             round_robin_test.cpp
@@ -66,12 +67,21 @@ if(BV_BUILD_TESTS)
             bv_store_testing
             bv_core_testing
             bv_files_trf
+            bv_files_import
             bv_engine_tools
             Qt6::Concurrent
             ${CMAKE_DL_LIBS}
     )
     add_dependencies(bv_pairing_tests ${bv_stub_engine_targets} bv_pairing_engine)
+    # Other programs' report files live beside the checkout; the test that reads them skips without.
+    set(bv_pairing_trf_samples "")
+    foreach(shared "${PROJECT_SOURCE_DIR}/../shared" "${PROJECT_SOURCE_DIR}/../../shared")
+        if(NOT bv_pairing_trf_samples AND EXISTS "${shared}/trf-samples")
+            get_filename_component(bv_pairing_trf_samples "${shared}/trf-samples" ABSOLUTE)
+        endif()
+    endforeach()
     target_compile_definitions(bv_pairing_tests PRIVATE
         BV_STUB_ENGINE_DIR="${CMAKE_CURRENT_BINARY_DIR}/stub_engines"
-        BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing_engine>")
+        BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing_engine>"
+        BV_TRF_SAMPLES="${bv_pairing_trf_samples}")
 endif()

@@ -61,6 +61,16 @@ TEST(FileDialogs, widgetDialogsCompleteWhenClosed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled.isFinished(); }, 5000));
     EXPECT_EQ(cancelled.result(), std::nullopt);
 
+    QFuture<std::optional<QString>> pdf =
+        dialogs.chooseSaveFileOfType(QStringLiteral("Save PDF"), QStringLiteral("a.pdf"), QStringLiteral("PDF files (*.pdf)"));
+    QFileDialog* typed = openDialog("saveFileDialog");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->nameFilters(), QStringList{QStringLiteral("PDF files (*.pdf)")});
+    EXPECT_EQ(typed->defaultSuffix(), QStringLiteral("pdf"));
+    typed->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdf.isFinished(); }, 5000));
+    EXPECT_EQ(pdf.result(), std::nullopt);
+
     QFuture<QStringList> opened =
         dialogs.chooseOpenFiles(QStringLiteral("Import"), {QStringLiteral("CSV files (*.csv)")}, false);
     QFileDialog* open = openDialog("openFileDialog");

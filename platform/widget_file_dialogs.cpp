@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QPromise>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -33,10 +34,25 @@ WidgetFileDialogs::WidgetFileDialogs(QWidget* parent)
 
 QFuture<std::optional<QString>> WidgetFileDialogs::chooseSaveFile(const QString& title, const QString& proposedName)
 {
+    return chooseSaveFileOfType(title, proposedName, QString());
+}
+
+QFuture<std::optional<QString>>
+WidgetFileDialogs::chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter)
+{
     auto* dialog = new QFileDialog(m_parent, title);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    if (!nameFilter.isEmpty()) {
+        dialog->setNameFilter(nameFilter);
+        // "PDF files (*.pdf)" gives "pdf": a name typed without it gets it.
+        static const QRegularExpression extension(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        const QRegularExpressionMatch match = extension.match(nameFilter);
+        if (match.hasMatch()) {
+            dialog->setDefaultSuffix(match.captured(1));
+        }
+    }
     dialog->selectFile(proposedName);
     return showDialog<std::optional<QString>>(dialog, [](QFileDialog& d, bool accepted) -> std::optional<QString> {
         const QStringList files = d.selectedFiles();

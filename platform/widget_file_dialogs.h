@@ -16,6 +16,8 @@ public:
     explicit WidgetFileDialogs(QWidget* parent = nullptr);
 
     QFuture<std::optional<QString>> chooseSaveFile(const QString& title, const QString& proposedName) override;
+    QFuture<std::optional<QString>>
+    chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter) override;
     QFuture<QStringList> chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple) override;
 
 private:

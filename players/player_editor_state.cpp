@@ -1,5 +1,6 @@
 #include "players/player_editor_state.h"
 
+#include "core/date_parsing.h"
 #include "core/entrant_registration.h"
 #include "core/tournament_validation.h"
 #include "players/fide/fide_player_actions.h"
@@ -298,6 +299,19 @@ kit::Validation PlayerEditorState::validate(Field field, const QString& input) c
     default:
         return kit::validateWholeNumber(text, 4000, 0, true);
     }
+}
+
+kit::Validation PlayerEditorState::validateBirthDate(const QString& input, const QDate& today) const
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty() || (m_player && text == m_player->birthDate.trimmed())) {
+        return std::nullopt;
+    }
+    const std::optional<QDate> date = core::parseBirthDate(text);
+    if (!date || *date < QDate(1800, 1, 1) || *date > today) {
+        return QStringLiteral("Enter a date as YYYY-MM-DD.");
+    }
+    return std::nullopt;
 }
 
 void PlayerEditorState::writeText(Field field, const QString& input)

@@ -1,6 +1,5 @@
 #include "players/player_page.h"
 
-#include "core/date_parsing.h"
 #include "core/entrant_registration.h"
 #include "core/player_identity.h"
 #include "core/tournament.h"
@@ -401,16 +400,8 @@ QWidget* PlayerPage::buildEditor()
         m_birthDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
         m_birthDate->setClearButtonEnabled(true);
         auto* labeled = new kit::LabeledField(QStringLiteral("Birth date"), m_birthDate, player);
-        auto validator = [](const QString& value) -> kit::Validation {
-            const QString text = value.trimmed();
-            if (text.isEmpty()) {
-                return std::nullopt;
-            }
-            const std::optional<QDate> date = core::parseBirthDate(text);
-            if (!date || *date < QDate(1800, 1, 1) || *date > QDate::currentDate()) {
-                return QStringLiteral("Enter a date as YYYY-MM-DD.");
-            }
-            return std::nullopt;
+        auto validator = [this](const QString& value) -> kit::Validation {
+            return m_state.validateBirthDate(value, QDate::currentDate());
         };
         m_validator->addField(labeled, m_birthDate, validator);
         connect(m_birthDate, &QLineEdit::editingFinished, labeled, [this, labeled, validator] {

@@ -165,7 +165,9 @@ TEST_F(PlayersScreensTest, anEntrantIsRegisteredFromTheNewPlayerPage)
 // and the club corrected.
 TEST_F(PlayersScreensTest, anEntrantIsEditedAndWithdrawnFromItsPlayerPage)
 {
-    const core::Tournament t = field(4);
+    // Imported from a report file that gives the birth year alone: saving keeps it.
+    core::Tournament t = field(4);
+    t.players[2].birthDate = QStringLiteral("1956");
     start({t});
     clickRow(roster(), 2);
     ASSERT_NE(find(QStringLiteral("player-profile")), nullptr);
@@ -179,6 +181,7 @@ TEST_F(PlayersScreensTest, anEntrantIsEditedAndWithdrawnFromItsPlayerPage)
     click(QStringLiteral("savePlayerButton"));
     ASSERT_TRUE(settle([&] { return !byFideId(t.players[2].fideId)->active; }));
     EXPECT_EQ(byFideId(t.players[2].fideId)->club, QStringLiteral("Debreceni SC"));
+    EXPECT_EQ(byFideId(t.players[2].fideId)->birthDate, QStringLiteral("1956"));
     EXPECT_EQ(lastAction(), std::string("Updated player"));
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
 }

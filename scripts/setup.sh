@@ -11,6 +11,8 @@ packages=(
     gnome-keyring dbus-daemon dbus-bin
     libgmp-dev nlohmann-json3-dev libqrencode-dev libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The report tests read the PDFs and their QR codes.
+    poppler-utils zbar-tools
     python3
 )
 # Node.js and npm install the font, icon and flag packages below; Debian's when npm is missing.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,7 @@ TEST_F(DocumentDbTest, transactionSeesItsOwnWritesInOrder)
         Finder last{std::nullopt, true, 2};
         EXPECT_EQ(keysOf(t.find("s", last)), (std::vector<std::string>{"c", "b"}));
     });
+    db.reset();
     auto reopened = DocumentDb::open(path());
     EXPECT_EQ(keysOf(reopened->find("s")), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(reopened->get("s", "b"), Json(2));
@@ -258,6 +261,7 @@ TEST_F(DocumentDbTest, compactsWhenObsoleteLinesPassTheThreshold)
     EXPECT_EQ(lines[1], R"({"key":"100","store":"s","value":-4})");
     EXPECT_FALSE(QFile::exists(tempPath()));
     EXPECT_EQ(db->obsoleteLineCount(), 0u);
+    db.reset();
     auto reopened = DocumentDb::open(path());
     EXPECT_EQ(reopened->count("s"), 29u);
 }
@@ -439,6 +443,113 @@ TEST_F(DocumentDbTest, damagedTransactionIsDroppedWholeAndAloneWhateverWasHit)
         }
         const auto keys = keysOf(db->find("s"));
         EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
+    }
+}
+
+// One byte in place of a line feed glues a framing line to its neighbour; a damaged opening marker
+// leaves a transaction with its closing marker only. Every transaction whose lines check is kept, and
+// the others are dropped whole, never applied in part.
+TEST_F(DocumentDbTest, framingDamageKeepsEveryTransactionThatChecks)
+{
+    const std::vector<std::vector<std::string>> commits = {{"a"}, {"g1", "g2", "g3"}, {"h1", "h2"}, {"c"}};
+    {
+        auto db = DocumentDb::open(path());
+        for (const auto& commit : commits) {
+            db->transaction([&](Transaction& t) {
+                for (const auto& key : commit) {
+                    t.put("s", RecordKey::fromUtf8(key), Json{{"name", key}, {"n", 12345}});
+                }
+            });
+        }
+    }
+    const std::string content = readFile(path());
+    const auto lines = linesOf(content);
+    const auto lineStarting = [&](const std::string& start) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+        EXPECT_NE(it, lines.end()) << start;
+        return it == lines.end() ? std::string() : *it;
+    };
+    const std::string openG = lineStarting("{\"txn\":3,");
+    const std::string closeG = lineStarting("{\"txnEnd\":3,");
+    const std::string openH = lineStarting("{\"txn\":2,");
+    const std::string g1 = lineStarting("{\"key\":\"g1\"");
+    const std::string g2 = lineStarting("{\"key\":\"g2\"");
+    const auto replaceFeedAfter = [&](const std::string& line, char byte) {
+        return replaceOnce(content, line + "\n", line + std::string(1, byte));
+    };
+    const std::string otherG1 = replaceOnce(g1, "12345", "12845");
+    const std::set<std::string> all = {"a", "g1", "g2", "g3", "h1", "h2", "c"};
+    const std::set<std::string> withoutG = {"a", "h1", "h2", "c"};
+    const struct
+    {
+        const char* name;
+        std::string content;
+        std::set<std::string> expected;
+    } cases[] = {
+        {"the line feed after a closing marker is replaced", replaceFeedAfter(closeG, 'x'), all},
+        {"the line feed after a closing marker is replaced by a brace", replaceFeedAfter(closeG, '{'), all},
+        {"the line feed after a closing marker is replaced by a byte that is not UTF-8",
+         replaceFeedAfter(closeG, '\xff'),
+         all},
+        {"the line feed after an opening marker is replaced", replaceFeedAfter(openG, ' '), all},
+        {"the line feed after an opening marker is replaced and its first record damaged",
+         replaceOnce(replaceFeedAfter(openG, ' '), g1, otherG1),
+         withoutG},
+        {"the line feed between two records is replaced", replaceFeedAfter(g1, 'x'), all},
+        {"the line feed between two records is replaced and a record damaged",
+         replaceOnce(replaceFeedAfter(g1, 'x'), g2, replaceOnce(g2, "12345", "12845")),
+         withoutG},
+        {"the opening marker cannot be read", replaceOnce(content, openG, openG.substr(0, 14) + "?"), all},
+        {"the opening marker cannot be read and a record is damaged",
+         replaceOnce(replaceOnce(content, openG, openG.substr(0, 14) + "?"), g2, replaceOnce(g2, "12345", "12845")),
+         withoutG},
+        {"the opening marker cannot be read and a record is no JSON any more",
+         replaceOnce(replaceOnce(content, openG, openG.substr(0, 14) + "?"), g2, g2.substr(0, 20)),
+         withoutG},
+        {"the closing marker and the next opening marker cannot be read",
+         replaceOnce(replaceOnce(content, closeG, closeG.substr(0, 9)), openH, openH.substr(0, 9)),
+         all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(), c.content);
+        std::set<std::string> keys;
+        {
+            auto db = DocumentDb::open(path());
+            for (const auto& key : keysOf(db->find("s"))) {
+                keys.insert(key);
+            }
+        }
+        EXPECT_EQ(keys, c.expected);
+        // The rewrite keeps exactly that.
+        auto again = DocumentDb::open(path());
+        EXPECT_EQ(again->count("s"), c.expected.size());
+    }
+}
+
+// In the earlier marker format ({"txn": n} before the lines, no closing marker and no checksum) a count
+// raised past the next marker takes no later commit along.
+TEST_F(DocumentDbTest, raisedCountOfTheEarlierMarkerFormatKeepsTheLaterCommits)
+{
+    const CommitFile file = writeCommits(path());
+    std::string older;
+    for (const auto& line : linesOf(file.content)) {
+        if (line.starts_with("{\"txnEnd\":")) {
+            continue;
+        }
+        if (line.starts_with("{\"txn\":")) {
+            older += line.substr(0, line.find(',')) + "}\n";
+            continue;
+        }
+        older += line + "\n";
+    }
+    const std::set<std::string> all = {"a", "g1", "g2", "g3", "b", "h1", "h2", "c"};
+    for (const int count : {3, 4, 5, 9}) {
+        SCOPED_TRACE(count);
+        writeFile(path(), replaceOnce(older, "{\"txn\":3}", "{\"txn\":" + std::to_string(count) + "}"));
+        auto db = DocumentDb::open(path());
+        const auto keys = keysOf(db->find("s"));
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), all);
     }
 }
 
@@ -664,6 +775,35 @@ TEST_F(DocumentDbTest, refusesAFileWithAValueCodec)
     } catch (const LoadError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Invalid codec signature"));
     }
+}
+
+// A FIFO in the file's place would make the opening wait for a writer for ever, and a folder there
+// cannot be read: both are refused with a sentence. A FIFO in the temporary file's place is replaced.
+TEST_F(DocumentDbTest, aWorkspacePathThatIsNoRegularFileIsRefused)
+{
+    const QString message = QStringLiteral("The workspace file %1 is not a regular file.").arg(path());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    try {
+        DocumentDb::open(path());
+        FAIL() << "opened a FIFO";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(error.message(), message);
+    }
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("brevanto.db")));
+    try {
+        DocumentDb::open(path());
+        FAIL() << "opened a folder";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(error.message(), message);
+    }
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("brevanto.db")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath()).constData(), 0600), 0);
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) { t.put("s", "a", Json(1)); });
+    db->compact();
+    EXPECT_TRUE(QFileInfo(path()).isFile());
+    EXPECT_FALSE(QFile::exists(tempPath()));
 }
 
 // A commit cut at any byte must come back whole or not at all.

@@ -7,6 +7,7 @@
 #include "core/uuid.h"
 #include "store/library_id_pass.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -203,7 +204,10 @@ TEST_F(WorkspaceSavingTest, documentThatFailsValidationIsNeverWritten)
     EXPECT_EQ(m_db->get(stores::Tournaments, RecordKey(TournamentId))->dump(), before);
     EXPECT_EQ(m_repo.outboxCount(), operations);
     EXPECT_EQ(m_db->count(stores::Players), 1u);
-    auto reopened = DocumentDb::open(m_db->path());
+    // The file as written reads back alone, in a folder of its own (this one stays locked by m_db).
+    QTemporaryDir copy;
+    ASSERT_TRUE(QFile::copy(m_db->path(), copy.filePath(QStringLiteral("brevanto.db"))));
+    auto reopened = DocumentDb::open(copy.filePath(QStringLiteral("brevanto.db")));
     EXPECT_EQ(WorkspaceRepository(*reopened).listTournaments().size(), 1);
 }
 

@@ -167,6 +167,34 @@ void reviewJson(const QString& text, ImportReview& review)
     throw FormatError(QStringLiteral("Choose a Brevanto tournament backup."));
 }
 
+// Whether the bytes are UTF-8 text beyond ASCII: read under a code page, such a file shifts every
+// column after a multi-byte character, and the reader refuses it with a sentence about a field.
+bool readsAsUtf8(const QByteArray& bytes)
+{
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return false;
+    }
+    try {
+        decodeTournamentFileText(bytes, TournamentFileEncoding::unicode);
+        return true;
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
+// A refusal of a file that was read under a code page but is UTF-8 says where the choice is.
+QString withEncodingHint(const QString& message, const ImportReviewRequest& request)
+{
+    if (request.encoding == TournamentFileEncoding::unicode || !readsAsUtf8(request.bytes)) {
+        return message;
+    }
+    return QStringLiteral("The text encoding may be wrong: this file reads as UTF-8, not as %1. Choose \"%2\" "
+                          "under Text encoding. (%3)")
+        .arg(tournamentFileEncodingLabel(request.encoding),
+             tournamentFileEncodingLabel(TournamentFileEncoding::unicode),
+             message);
+}
+
 } // namespace
 
 QString importFingerprint(const QString& text)
@@ -177,8 +205,10 @@ QString importFingerprint(const QString& text)
 ImportReview reviewTournamentFile(const ImportReviewRequest& request)
 {
     ImportReview review;
+    bool decoded = false;
     try {
         const QString text = decodeTournamentFileText(request.bytes, request.encoding);
+        decoded = true;
         const QStringList lines = normalizedLines(text);
         review.fingerprint = fingerprintOf(lines);
         review.isJson = trimWhiteSpace(text).startsWith(u'{');
@@ -192,7 +222,7 @@ ImportReview reviewTournamentFile(const ImportReviewRequest& request)
         }
     } catch (const FormatError& error) {
         review.tournaments.clear();
-        review.error = error.message();
+        review.error = decoded ? withEncodingHint(error.message(), request) : error.message();
     } catch (const std::exception& error) {
         // Mistyped backup values (type errors), unknown names and everything else a file can cause.
         qCInfo(importLog) << "Import review failed:" << error.what();

@@ -84,6 +84,30 @@ TEST(ImportReview, aFileThatCannotBeDecodedHasNoFingerprint)
     EXPECT_FALSE(reviewTournamentFile(request).fingerprint.isEmpty());
 }
 
+TEST(ImportReview, aUtf8FileReadUnderACodePageIsRefusedWithWhereToChooseTheEncoding)
+{
+    // Accented names: under Windows-1250 every "á" becomes two characters and the later columns of
+    // the player line shift, so a number field no longer reads.
+    ImportReviewRequest request = requestFor(writeTrf(testing::springOpen()));
+    ASSERT_FALSE(reviewTournamentFile(request).error);
+    for (const TournamentFileEncoding encoding :
+         {TournamentFileEncoding::windows1250, TournamentFileEncoding::windows1252, TournamentFileEncoding::latin1}) {
+        request.encoding = encoding;
+        const ImportReview failed = reviewTournamentFile(request);
+        ASSERT_TRUE(failed.error);
+        EXPECT_TRUE(failed.error->startsWith(QStringLiteral("The text encoding may be wrong: this file reads as UTF-8, "
+                                                            "not as ")
+                                             + tournamentFileEncodingLabel(encoding)
+                                             + QStringLiteral(". Choose \"UTF-8 / UTF-16\" under Text encoding. (")))
+            << failed.error->toStdString();
+        EXPECT_TRUE(failed.tournaments.isEmpty());
+    }
+    // A file of ASCII alone reads alike under every encoding: its refusals stay as they are.
+    request = requestFor(QStringLiteral("012 Cup\r\n001    1      Anna                              abcd\r\n"));
+    request.encoding = TournamentFileEncoding::windows1250;
+    EXPECT_EQ(reviewTournamentFile(request).error, QStringLiteral("Invalid number"));
+}
+
 TEST(ImportReview, aTrfFileWithItsRecordsGetsOnlyTheRatingCategoryNotice)
 {
     const ImportReview r = review(writeTrf(testing::springOpen()));

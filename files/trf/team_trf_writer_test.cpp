@@ -297,10 +297,11 @@ TEST(TeamTrfWriter, numbersTooWideForTheirColumnsAreRefused)
     }
     EXPECT_EQ(refusal([&] { writeTrf(t); }), QStringLiteral("Team TRF numeric field overflows: 10093.4"));
 
-    // A match win of 100 points would push the draw's code out of its column in record 362.
+    // A match win of 100 points would push the draw's code out of its column in record 362: the
+    // document itself refuses what that record cannot hold.
     Tournament wide = teamCup();
     team(wide).matchWin = 100.0;
-    EXPECT_EQ(refusal([&] { writeTrf(wide); }), QStringLiteral("Team TRF numeric field overflows: 100.0"));
+    EXPECT_EQ(refusal([&] { writeTrf(wide); }), QStringLiteral("Enter match points in steps of 0.1, at most 99.9."));
 }
 
 TEST(TeamTrfWriter, longNamesAreCut)

@@ -366,6 +366,42 @@ void placeTeamTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, QS
     placeField(line, first, width, value, rightAligned, "Team TRF numeric field overflows: ");
 }
 
+namespace {
+
+struct TitleCode
+{
+    const char* title;
+    const char* code;
+};
+
+constexpr TitleCode TitleCodes[] = {
+    {"GM", "g"}, {"WGM", "wg"}, {"IM", "m"}, {"WIM", "wm"}, {"FM", "f"}, {"WFM", "wf"}, {"CM", "c"}, {"WCM", "wc"},
+};
+
+} // namespace
+
+QString trfTitle(const QString& field)
+{
+    for (const TitleCode& entry : TitleCodes) {
+        if (field.compare(QLatin1StringView(entry.code), Qt::CaseInsensitive) == 0
+            || field.compare(QLatin1StringView(entry.title), Qt::CaseInsensitive) == 0) {
+            return QString::fromLatin1(entry.title);
+        }
+    }
+    return field;
+}
+
+std::optional<QString> trfTitleCode(const QString& title)
+{
+    const QString read = trfTitle(title);
+    for (const TitleCode& entry : TitleCodes) {
+        if (read == QLatin1StringView(entry.title)) {
+            return QString::fromLatin1(entry.code);
+        }
+    }
+    return std::nullopt;
+}
+
 QString cleanTrfValue(const QString& value)
 {
     QString cleaned = value;

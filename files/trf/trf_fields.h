@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,15 @@ void placeTrfField(TrfLineBuffer& line, qsizetype first, qsizetype width, QStrin
 // The same for the team records, whose overflow sentence begins "Team TRF numeric field overflows: ".
 void placeTeamTrfField(
     TrfLineBuffer& line, qsizetype first, qsizetype width, QStringView value, bool rightAligned = false);
+
+// The FIDE titles of a player record (columns 11-13) are letter codes: g GM, wg WGM, m IM, wm WIM,
+// f FM, wf WFM, c CM, wc WCM. trfTitle reads a field as the title it stands for (the code in any case,
+// or the title itself as "GM" or "gm"); any other text is kept as read.
+QString trfTitle(const QString& field);
+// The code of one of the eight titles, to be written right-aligned as programs and FIDE's own files
+// do; none for any other title, which is written as it is. A code kept as the title by an older import
+// ("g") gives its code as well.
+std::optional<QString> trfTitleCode(const QString& title);
 
 // Every CR, LF and TAB replaced by one blank, so a value never breaks or shifts a line.
 QString cleanTrfValue(const QString& value);

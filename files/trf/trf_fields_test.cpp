@@ -122,6 +122,32 @@ TEST(TrfFields, placeTrfField_alignsCutsCleansAndRefusesWideNumbers)
     }
 }
 
+TEST(TrfFields, titlesAreReadFromTheirLetterCodesAndWrittenAsThem)
+{
+    const struct
+    {
+        const char* field;
+        const char* title;
+        const char* code;
+    } cases[] = {
+        {"g", "GM", "g"},    {"wg", "WGM", "wg"}, {"m", "IM", "m"},   {"wm", "WIM", "wm"}, {"f", "FM", "f"},
+        {"wf", "WFM", "wf"}, {"c", "CM", "c"},    {"wc", "WCM", "wc"}, {"G", "GM", "g"},   {"WG", "WGM", "wg"},
+        {"GM", "GM", "g"},   {"wfm", "WFM", "wf"}, {"", "", nullptr}, {"AGM", "AGM", nullptr}, {"x", "x", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString title = trfTitle(QString::fromLatin1(c.field));
+        EXPECT_EQ(title, QString::fromLatin1(c.title));
+        const std::optional<QString> code = trfTitleCode(title);
+        EXPECT_EQ(code.has_value(), c.code != nullptr);
+        if (code && c.code) {
+            EXPECT_EQ(*code, QString::fromLatin1(c.code));
+        }
+    }
+    // A tournament imported before the codes were read holds the code itself as its title.
+    EXPECT_EQ(trfTitleCode(QStringLiteral("wg")), QStringLiteral("wg"));
+}
+
 TEST(TrfFields, linesSplitAtEveryLineEndAndJoinWithCrLf)
 {
     const QList<QStringView> lines = splitTrfLines(u"a\r\nb\rc\nd\n\re");

@@ -1,5 +1,6 @@
 #include "core/baku_acceleration.h"
 #include "core/errors.h"
+#include "core/scoring.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "files/trf/trf_fields.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace bv::files {
 namespace {
@@ -79,6 +81,100 @@ qint64 highestCellRound(const TrfImportTables& tables)
     return highest;
 }
 
+using RequestedByes = InsertionOrderedMap<qint64, InsertionOrderedMap<qint64, QString>>;
+
+// The type ("F", "H" or "Z") of a cell that a player could have requested: a bye without colour whose
+// letter is not the pairing-allocated bye; none for any other cell.
+std::optional<QString> requestedByeType(const TrfRoundCell& cell)
+{
+    if (cell.opponent != 0 || cell.colour == u"w" || cell.colour == u"b") {
+        return std::nullopt;
+    }
+    const QString& letter = cell.result;
+    if (letter == u"F") {
+        return QStringLiteral("F");
+    }
+    if (letter == u"H" || letter == u"=") {
+        return QStringLiteral("H");
+    }
+    if (letter == u"Z" || letter.isEmpty() || letter == u"-" || letter == u"0") {
+        return QStringLiteral("Z");
+    }
+    return std::nullopt;
+}
+
+// The rounds held: pairing programs write the byes requested for the round still to be paired into
+// that round's cells, so the columns after the last round with a game that hold nothing but such byes
+// are requests, not rounds. Returns the number of rounds held, at most the highest cell round.
+qint64 heldRoundCount(const TrfImportTables& tables, qint64 highest)
+{
+    // Per round: whether some cell is a game or a bye no player requests.
+    std::vector<bool> held(static_cast<std::size_t>(highest) + 1, false);
+    for (const auto& cells : tables.roundCells) {
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            if (cells[r] && !requestedByeType(*cells[r])) {
+                held[r + 1] = true;
+            }
+        }
+    }
+    qint64 count = highest;
+    while (count > 0 && !held[static_cast<std::size_t>(count)]) {
+        --count;
+    }
+    return count;
+}
+
+// The byes of the 240 records, then those of the request columns after the rounds held, round by
+// round and player by player; a player named for one round with two types is refused.
+RequestedByes requestedByesOf(const Tournament& t, const TrfImportTables& tables, qint64 held)
+{
+    RequestedByes byes = tables.requestedByes;
+    std::map<qint64, std::vector<qsizetype>> playersByRound;
+    for (std::size_t p = 0; p < tables.roundCells.size(); ++p) {
+        const auto& cells = tables.roundCells[p];
+        for (std::size_t r = static_cast<std::size_t>(held); r < cells.size(); ++r) {
+            if (cells[r]) {
+                playersByRound[static_cast<qint64>(r) + 1].push_back(static_cast<qsizetype>(p));
+            }
+        }
+    }
+    for (const auto& [round, players] : playersByRound) {
+        InsertionOrderedMap<qint64, QString>& named = byes.obtain(round);
+        for (const qsizetype p : players) {
+            const QString type = *requestedByeType(*cellOf(tables, p, round));
+            const qint64 number = t.players[p].number;
+            if (const QString* present = named.find(number)) {
+                if (*present != type) {
+                    fail("Conflicting requested-bye records.");
+                }
+                continue;
+            }
+            named.obtain(number, type);
+        }
+    }
+    return byes;
+}
+
+// Per pairing number, the points of the byes requested in the cells after the rounds held: programs
+// that write them there count them in the declared score.
+QHash<qint64, double> requestedCellPoints(const Tournament& t, const TrfImportTables& tables, qint64 held)
+{
+    QHash<qint64, double> points;
+    for (std::size_t p = 0; p < tables.roundCells.size(); ++p) {
+        const auto& cells = tables.roundCells[p];
+        std::vector<double> addends;
+        for (std::size_t r = static_cast<std::size_t>(held); r < cells.size(); ++r) {
+            if (cells[r]) {
+                addends.push_back(core::pointsForResult(byeResult(cells[r]->result), true, t.scoring));
+            }
+        }
+        if (!addends.empty()) {
+            points.insert(t.players[static_cast<qsizetype>(p)].number, core::sumInTenths(addends));
+        }
+    }
+    return points;
+}
+
 void buildRounds(Tournament& t, const TrfImportTables& tables, const QHash<qint64, qsizetype>& index, qint64 count)
 {
     const char* const notReciprocal = "TRF game requires two reciprocal opponents with opposite colours.";
@@ -87,7 +183,7 @@ void buildRounds(Tournament& t, const TrfImportTables& tables, const QHash<qint6
     std::vector<std::vector<qsizetype>> playersByRound(static_cast<std::size_t>(count) + 1);
     for (qsizetype p = 0; p < t.players.size(); ++p) {
         const auto& cells = tables.roundCells[static_cast<std::size_t>(p)];
-        for (std::size_t r = 0; r < cells.size(); ++r) {
+        for (std::size_t r = 0; r < std::min(cells.size(), static_cast<std::size_t>(count)); ++r) {
             if (cells[r]) {
                 playersByRound[r + 1].push_back(p);
             }
@@ -163,7 +259,11 @@ void settleInitialColour(Tournament& t, const TrfImportTables& tables)
     }
 }
 
-void settlePlannedRounds(Tournament& t, const TrfImportTables& tables, const TrfImportOptions& options, qint64 count)
+void settlePlannedRounds(Tournament& t,
+                         const TrfImportTables& tables,
+                         const RequestedByes& requestedByes,
+                         const TrfImportOptions& options,
+                         qint64 count)
 {
     if (tables.plannedRoundsDeclared && options.plannedRounds && *options.plannedRounds != t.plannedRounds) {
         fail("Supplied planned rounds conflict with the TRF declaration.");
@@ -173,7 +273,7 @@ void settlePlannedRounds(Tournament& t, const TrfImportTables& tables, const Trf
             t.plannedRounds = *options.plannedRounds;
         } else {
             qint64 planned = std::max<qint64>(count, 1);
-            for (const auto& [round, byes] : tables.requestedByes.entries()) {
+            for (const auto& [round, byes] : requestedByes.entries()) {
                 planned = std::max(planned, round);
             }
             t.plannedRounds = planned;
@@ -188,7 +288,7 @@ void settlePlannedRounds(Tournament& t, const TrfImportTables& tables, const Trf
 }
 
 void placeRequestedByes(Tournament& t,
-                        const TrfImportTables& tables,
+                        const RequestedByes& requestedByes,
                         const QHash<qint64, qsizetype>& index,
                         qint64 count)
 {
@@ -209,7 +309,7 @@ void placeRequestedByes(Tournament& t,
         }
         return it->value(number, -1);
     };
-    for (const auto& [round, byes] : tables.requestedByes.entries()) {
+    for (const auto& [round, byes] : requestedByes.entries()) {
         if (round > t.plannedRounds) {
             fail("A requested bye is outside the tournament.");
         }
@@ -353,11 +453,15 @@ void rebuildAcceleration(Tournament& t, const TrfImportTables& tables, qint64 co
     }
 }
 
-void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables)
+// A declared score is the points of the rounds held, with or without the byes requested in the cells
+// after them.
+void compareDeclaredScores(const Tournament& t, const TrfImportTables& tables, const QHash<qint64, double>& requested)
 {
     const QHash<qint64, double> points = playerPointsByNumber(t);
     for (const auto& [number, declared] : tables.declaredScores.entries()) {
-        if (std::fabs(declared - points.value(number)) > 0.001) {
+        const double held = points.value(number);
+        const double withRequests = core::sumInTenths({held, requested.value(number)});
+        if (std::fabs(declared - held) > 0.001 && std::fabs(declared - withRequests) > 0.001) {
             fail(QStringLiteral("Score mismatch for player %1. Supply the correct scoring system; scores are never "
                                 "silently changed.")
                      .arg(number));
@@ -413,15 +517,16 @@ void buildImportedRounds(Tournament& t, const TrfImportTables& tables, const Trf
     for (qsizetype i = 0; i < t.players.size(); ++i) {
         index.insert(t.players[i].number, i);
     }
-    const qint64 count = highestCellRound(tables);
+    const qint64 count = heldRoundCount(tables, highestCellRound(tables));
     buildRounds(t, tables, index, count);
+    const RequestedByes requestedByes = requestedByesOf(t, tables, count);
     settleInitialColour(t, tables);
-    settlePlannedRounds(t, tables, options, count);
-    placeRequestedByes(t, tables, index, count);
+    settlePlannedRounds(t, tables, requestedByes, options, count);
+    placeRequestedByes(t, requestedByes, index, count);
     readRoundDates(t, tables);
     rebuildAcceleration(t, tables, count);
     core::validateTournament(t);
-    compareDeclaredScores(t, tables);
+    compareDeclaredScores(t, tables, requestedCellPoints(t, tables, count));
     t.logActivity(QStringLiteral("Imported TRF"));
     const bool fullPointByes =
         std::any_of(t.players.cbegin(),

@@ -264,7 +264,6 @@ void FirstPass::readSystemCode(const QString& value)
         m_t.acceleration = code.endsWith(u"_BAKU") ? QStringLiteral("baku") : QStringLiteral("none");
     } else if (code == u"CUSTOM_ROUNDROBIN") {
         m_t.system = QStringLiteral("roundRobin");
-        m_t.tieBreaks = {QStringLiteral("SB"), QStringLiteral("WON"), QStringLiteral("KS")};
     } else {
         fail(QStringLiteral("Unsupported pairing system: ") + value);
     }
@@ -313,7 +312,7 @@ void FirstPass::readPlayer(const TrfLine& line)
     player.rating = readTrfInt(line, 49, 4);
     player.fideId = readTrfField(line, 58, 11);
     player.federation = readTrfField(line, 54, 3);
-    player.title = readTrfField(line, 11, 3);
+    player.title = trfTitle(readTrfField(line, 11, 3));
     player.sex = readTrfField(line, 10, 1);
     player.birthDate = dashedDate(readTrfField(line, 70, 10));
     if (m_playerIndex.contains(number)) {
@@ -479,6 +478,10 @@ void FirstPass::finish(const TrfImportOptions& options)
             option = core::formatTieBreakOption(core::parseTieBreakOption(option));
         }
         m_t.tieBreaks = list;
+    } else if (m_t.system == u"roundRobin") {
+        // Buchholz and its kin do not rank a round robin: without a ranking record (TRF16 has none)
+        // its tie-breaks are the round robin's own.
+        m_t.tieBreaks = {QStringLiteral("SB"), QStringLiteral("WON"), QStringLiteral("KS")};
     }
 
     const qint64 rated =

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 
 namespace bv::files {
@@ -47,6 +49,13 @@ QStringList twoPlayers(bool declared = true)
             QStringLiteral("142 7"),
             player(1, declared ? QStringLiteral("1.0") : QString(), {"0002 w 1"}),
             player(2, declared ? QStringLiteral("0.0") : QString(), {"0001 b 0"})};
+}
+
+using Byes = std::map<qint64, double>;
+
+Byes byesOf(const core::TournamentPlayer& player)
+{
+    return Byes(player.byes.begin(), player.byes.end());
 }
 
 QStringList with(QStringList lines, const QStringList& more)
@@ -340,7 +349,7 @@ TEST(TrfReader, roundCellsBecomeGamesWithTheirResultsAndFlags)
         player(6, QStringLiteral("0.0")).left(89),
     };
     const Tournament t = importTrf(text(lines));
-    ASSERT_EQ(t.rounds.size(), 4);
+    ASSERT_EQ(t.rounds.size(), 3);
     const auto game = [&](int round, int board) {
         return t.rounds[round - 1].games[board - 1];
     };
@@ -356,10 +365,52 @@ TEST(TrfReader, roundCellsBecomeGamesWithTheirResultsAndFlags)
     // Round 3: a bye cell without opponent number, and player 5 without a cell.
     ASSERT_EQ(t.rounds[2].games.size(), 3);
     EXPECT_EQ(game(3, 3), core::testing::makeGame(3, 3, 0, GameResult::halfBye));
-    // Round 4: a last block with only the opponent number is a cell, and a zero-point bye.
-    ASSERT_EQ(t.rounds[3].games.size(), 1);
-    EXPECT_EQ(game(4, 1), core::testing::makeGame(1, 5, 0, GameResult::zeroBye));
+    // Round 4: a last block with only the opponent number is a cell, a zero-point bye; the column
+    // holds nothing else, so it is the bye requested for the round still to be paired.
+    EXPECT_EQ(t.players[4].byes.find(4) ? *t.players[4].byes.find(4) : -1.0, 0.0);
     EXPECT_EQ(t.players.size(), 6);
+}
+
+TEST(TrfReader, byesAloneAfterTheLastRoundWithGamesAreRequestsForThatRound)
+{
+    // Round 2 is still to be paired: players 3 and 4 asked for byes, entered in round 2's cells.
+    const auto file = [](const char* points3, const char* points4, const QStringList& more = {}) {
+        return text(with({QStringLiteral("142 5"),
+                          player(1, QStringLiteral("1.0"), {"0002 w 1"}),
+                          player(2, QStringLiteral("0.0"), {"0001 b 0"}),
+                          player(3, QString::fromLatin1(points3), {"0004 w =", "0000 - H"}),
+                          player(4, QString::fromLatin1(points4), {"0003 b =", "0000 - Z", "", "0000 - F"})},
+                         more));
+    };
+    for (const auto& [points3, points4] : QList<QPair<const char*, const char*>>{{"1.0", "0.5"}, {"0.5", "0.5"}}) {
+        SCOPED_TRACE(points3);
+        // Declared with the requested half point or without it: both are the points of round 1.
+        const Tournament t = importTrf(file(points3, points4));
+        ASSERT_EQ(t.rounds.size(), 1);
+        EXPECT_EQ(t.plannedRounds, 5);
+        EXPECT_EQ(byesOf(t.players[2]), (Byes{{2, 0.5}}));
+        EXPECT_EQ(byesOf(t.players[3]), (Byes{{2, 0.0}, {4, 1.0}}));
+    }
+    // Other declared points are a mismatch still; a 240 record telling another type is a conflict.
+    EXPECT_EQ(failure(file("1.5", "0.5")),
+              QStringLiteral("Score mismatch for player 3. Supply the correct scoring system; scores are never silently "
+                             "changed."));
+    EXPECT_EQ(failure(file("1.0", "0.5", {"240 Z 002 0003"})), QStringLiteral("Conflicting requested-bye records."));
+    EXPECT_EQ(importTrf(file("1.0", "0.5", {"240 H 002 0003"})).players[2].byes.size(), 1);
+
+    // A pairing-allocated bye is given with a pairing: that column is a round.
+    const Tournament allocated = importTrf(text({QStringLiteral("142 5"),
+                                                 player(1, QStringLiteral("2.0"), {"0002 w 1", "0000 - U"}),
+                                                 player(2, QStringLiteral("0.0"), {"0001 b 0"})}));
+    ASSERT_EQ(allocated.rounds.size(), 2);
+    EXPECT_EQ(allocated.rounds[1].games[0], core::testing::makeGame(1, 1, 0, GameResult::bye));
+    // Byes alone in a round before a round with games: that round was held.
+    const Tournament held = importTrf(text({QStringLiteral("142 5"),
+                                            player(1, QStringLiteral("1.5"), {"0000 - H", "0002 w 1"}),
+                                            player(2, QStringLiteral("0.0"), {"0000 - Z", "0001 b 0"})}));
+    ASSERT_EQ(held.rounds.size(), 2);
+    EXPECT_EQ(held.rounds[0].games[0], core::testing::makeGame(1, 1, 0, GameResult::halfBye));
+    EXPECT_TRUE(held.players[0].byes.isEmpty());
 }
 
 TEST(TrfReader, secondPassSettlesColoursRoundsByesAndDates)
@@ -495,10 +546,16 @@ TEST(TrfReader, aFileOfAnotherProgramReadsAsTheArbiterKeptIt)
     EXPECT_EQ(t.plannedRounds, 9);
     EXPECT_EQ(t.players.size(), 52);
     EXPECT_EQ(t.system, QStringLiteral("dutch"));
-    // Four rounds played, and round 5 holding the byes entered before its pairing.
-    ASSERT_EQ(t.rounds.size(), 5);
-    for (const core::Game& game : t.rounds[4].games) {
-        EXPECT_EQ(game.black, 0);
+    // Four rounds played; the round 5 column holds only the byes entered before its pairing, which
+    // are requests for round 5 (the declared points count them).
+    ASSERT_EQ(t.rounds.size(), 4);
+    for (const core::TournamentPlayer& player : t.players) {
+        SCOPED_TRACE(player.number);
+        const Byes requested = player.number == 43                         ? Byes{{5, 0.5}}
+                               : player.number == 22 || player.number == 28 ? Byes{{5, 0.0}}
+                                                                            : Byes{};
+        EXPECT_EQ(byesOf(player), requested);
+        EXPECT_TRUE(player.active);
     }
     // Player 8 lost round 4 by forfeit to player 21.
     const auto forfeit = std::find_if(t.rounds[3].games.cbegin(), t.rounds[3].games.cend(), [](const core::Game& g) {
@@ -509,7 +566,12 @@ TEST(TrfReader, aFileOfAnotherProgramReadsAsTheArbiterKeptIt)
     EXPECT_EQ(forfeit->result, GameResult::blackForfeit);
     EXPECT_EQ(t.players[0].name, QStringLiteral("Mirzoev Azer"));
     EXPECT_EQ(t.players[0].fideId, QStringLiteral("13400304"));
-    EXPECT_EQ(t.players[0].title, QStringLiteral("g"));
+    EXPECT_EQ(t.players[0].birthDate, QStringLiteral("1978"));
+    // Titles are letter codes: g, m and f stand for GM, IM and FM.
+    EXPECT_EQ(t.players[0].title, QStringLiteral("GM"));
+    EXPECT_EQ(t.players[1].title, QStringLiteral("IM"));
+    EXPECT_EQ(t.players[2].title, QStringLiteral("FM"));
+    EXPECT_EQ(t.players[3].title, QString());
 }
 
 TEST(TrfReader, aReportWrittenByTheFideDescriptionReadsWhole)

@@ -2,6 +2,7 @@
 // over generated tournaments, each varied by its seed.
 #include "core/baku_acceleration.h"
 #include "core/errors.h"
+#include "core/setup_rules.h"
 #include "core/testing/tournament_fixtures.h"
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
@@ -88,9 +89,13 @@ QString firstCharacters(const QString& text, int count)
                              std::min<qsizetype>(count, ucs4.size()));
 }
 
-void expectRoundTrip(const Tournament& original)
+// TRF26 by default; TRF16 carries no ranking record and no encoded time control, so those come back
+// as a new tournament of the system has them.
+void expectRoundTrip(const Tournament& original, bool trf16 = false)
 {
-    const QString text = writeTrf(original);
+    TrfWriteOptions options;
+    options.trf16 = trf16;
+    const QString text = writeTrf(original, options);
     Tournament read(QStringLiteral("?"));
     try {
         read = importTrf(text);
@@ -105,7 +110,7 @@ void expectRoundTrip(const Tournament& original)
     EXPECT_EQ(read.arbiter, original.arbiter);
     EXPECT_EQ(read.deputyArbiters, original.deputyArbiters);
     EXPECT_EQ(read.timeControl, original.timeControl);
-    EXPECT_EQ(read.encodedTimeControl, parseEncodedTimeControl(original).value_or(QString()));
+    EXPECT_EQ(read.encodedTimeControl, trf16 ? QString() : parseEncodedTimeControl(original).value_or(QString()));
     EXPECT_EQ(read.plannedRounds, original.plannedRounds);
     EXPECT_EQ(read.initialWhite, original.initialWhite);
     EXPECT_EQ(read.system, original.system);
@@ -117,6 +122,11 @@ void expectRoundTrip(const Tournament& original)
         if (!omitted.contains(option)) {
             tieBreaks.append(core::formatTieBreakOption(core::parseTieBreakOption(option)));
         }
+    }
+    if (trf16) {
+        Tournament fresh(QStringLiteral("fresh"));
+        core::changePairingSystem(fresh, original.system);
+        tieBreaks = fresh.tieBreaks;
     }
     EXPECT_EQ(read.tieBreaks, tieBreaks);
     EXPECT_EQ(read.roundDates, original.roundDates);
@@ -271,6 +281,26 @@ TEST(TrfRoundTrip, generatedTournamentsComeBackWithWhatTheFormatCarries)
             return;
         }
     }
+}
+
+TEST(TrfRoundTrip, whatTheProgramWritesAsTrf16ReadsBack)
+{
+    // Round robins among them: without a ranking record they come back with the round robin's own
+    // tie-breaks, not the Swiss defaults a round robin refuses.
+    int roundRobins = 0;
+    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+        SCOPED_TRACE(seed);
+        const Tournament t = variedTournament(seed);
+        if (!t.pointAdjustments.isEmpty()) {
+            continue;
+        }
+        roundRobins += t.system == u"roundRobin" ? 1 : 0;
+        expectRoundTrip(t, true);
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(roundRobins, 0);
 }
 
 TEST(TrfRoundTrip, pointsOfEveryPlayerAtOnceAreEachPlayersPoints)

@@ -282,7 +282,11 @@ QString playerLine(
     placeTrfField(line, 1, 3, QStringLiteral("001"), false);
     placeTrfField(line, 5, 4, QString::number(player.number), true);
     placeTrfField(line, 10, 1, player.sex, false);
-    placeTrfField(line, 11, 3, player.title, false);
+    if (const std::optional<QString> code = trfTitleCode(player.title)) {
+        placeTrfField(line, 11, 3, *code, true);
+    } else {
+        placeTrfField(line, 11, 3, player.title, false);
+    }
     placeTrfField(line, 15, 33, player.name, false);
     placeTrfField(line, 49, 4, QString::number(player.rating), true);
     placeTrfField(line, 54, 3, player.federation, false);

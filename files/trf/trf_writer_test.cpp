@@ -29,7 +29,7 @@ QString roundDateLine()
 }
 
 const QStringList SpringOpenPlayers = {
-    QStringLiteral("001    1 FWFM Kovács, Anna                      2105 HUN      700001 1990/05/17  2.0    2  0002 w "
+    QStringLiteral("001    1 F wf Kovács, Anna                      2105 HUN      700001 1990/05/17  2.0    2  0002 w "
                    "1  0004 b 1"),
     QStringLiteral("001    2 M    Szabó, Bence                      1980 HUN      700002 1985/01/02  0.0    5  0001 b "
                    "0  0005 w -"),

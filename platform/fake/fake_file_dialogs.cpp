@@ -8,6 +8,13 @@ QFuture<std::optional<QString>> FakeFileDialogs::chooseSaveFile(const QString& t
     return QtFuture::makeReadyFuture(m_saveAnswers.isEmpty() ? std::nullopt : m_saveAnswers.dequeue());
 }
 
+QFuture<std::optional<QString>>
+FakeFileDialogs::chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter)
+{
+    m_saveRequests.append(Request{title, proposedName, {nameFilter}, false});
+    return QtFuture::makeReadyFuture(m_saveAnswers.isEmpty() ? std::nullopt : m_saveAnswers.dequeue());
+}
+
 QFuture<QStringList>
 FakeFileDialogs::chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple)
 {

@@ -21,6 +21,9 @@ public:
     };
 
     QFuture<std::optional<QString>> chooseSaveFile(const QString& title, const QString& proposedName) override;
+    // Recorded with the filter as its only name filter.
+    QFuture<std::optional<QString>>
+    chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter) override;
     QFuture<QStringList> chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple) override;
 
     // The next save dialog chooses the path; none cancels it.

@@ -1,52 +1,12 @@
 #pragma once
 
-#include <QTimer>
-
-#include <chrono>
-#include <functional>
+#include "core/delay_timer.h"
 
 namespace bv::players::fide {
 
-// A single-shot delay that can be restarted and cancelled: the seam through which the search's
-// typing pause is timed, so tests can fire it by hand.
-class SearchTimer
-{
-public:
-    virtual ~SearchTimer() = default;
-    // Replaces any pending delay.
-    virtual void start(std::chrono::milliseconds delay, std::function<void()> callback) = 0;
-    virtual void cancel() = 0;
-    virtual bool isActive() const = 0;
-};
-
-// The delay of the running application, on the UI thread's event loop.
-class QtSearchTimer final : public SearchTimer
-{
-public:
-    QtSearchTimer();
-    void start(std::chrono::milliseconds delay, std::function<void()> callback) override;
-    void cancel() override;
-    bool isActive() const override { return m_timer.isActive(); }
-
-private:
-    QTimer m_timer;
-    std::function<void()> m_callback;
-};
-
-// Test seam: a delay that fires only when told to.
-class ManualSearchTimer final : public SearchTimer
-{
-public:
-    void start(std::chrono::milliseconds delay, std::function<void()> callback) override;
-    void cancel() override { m_callback = nullptr; }
-    bool isActive() const override { return static_cast<bool>(m_callback); }
-    std::chrono::milliseconds delay() const { return m_delay; }
-    // Runs the pending callback, if any, as the delay's end would.
-    void fire();
-
-private:
-    std::function<void()> m_callback;
-    std::chrono::milliseconds m_delay{0};
-};
+// The typing pause of the FIDE search is timed through the shared delay seam.
+using SearchTimer = core::DelayTimer;
+using QtSearchTimer = core::QtDelayTimer;
+using ManualSearchTimer = core::ManualDelayTimer;
 
 } // namespace bv::players::fide

@@ -140,7 +140,7 @@ TEST_F(TournamentImportPageTest, aMixOfGoodRepeatedAndRefusedFilesImportsWhatCan
     // The other program's open reads as its arbiter kept it.
     EXPECT_EQ(text(QStringLiteral("import-title-%1").arg(idOf(0))), QStringLiteral("XX Open Internacional de Gros"));
     EXPECT_EQ(text(QStringLiteral("import-facts-%1").arg(idOf(0))),
-              QString::fromUtf16(u"52 players · 5 rounds · 2010-09-24"));
+              QString::fromUtf16(u"52 players · 4 rounds · 2010-09-24"));
     EXPECT_TRUE(text(QStringLiteral("import-status-%1").arg(idOf(0))).startsWith(QString::fromUtf16(u"Ready · In progress")));
     EXPECT_TRUE(find<QCheckBox>(QStringLiteral("import-select-%1").arg(idOf(0)))->isChecked());
     EXPECT_FALSE(find<QCheckBox>(QStringLiteral("import-select-%1").arg(idOf(1)))->isChecked());

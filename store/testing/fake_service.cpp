@@ -277,6 +277,9 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
                       + QByteArray::number(fault->claimedLength) + "\r\n\r\n" + fault->body);
         socket->flush();
         return;
+    case FaultKind::Status:
+        reply(socket, Answer{fault->status, fault->body.isEmpty() ? dump(detail("Refused")) : fault->body, {}});
+        return;
     case FaultKind::Redirect:
         reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;
@@ -493,6 +496,12 @@ FakeService::Answer FakeService::handle(const Request& request)
         m_records.clear();
         return Answer{200, dump(Json{{"deleted", true}}), {}};
     }
+    if (path == u"publications" || (path.startsWith(u"tournaments/") && path.endsWith(u"/publication"))) {
+        if (!email) {
+            return unauthorized;
+        }
+        return handlePublication(request);
+    }
     const QString collection = path.section(u'/', 0, 0);
     if (collection == u"players" || collection == u"series" || collection == u"tournaments") {
         if (!email) {
@@ -501,6 +510,66 @@ FakeService::Answer FakeService::handle(const Request& request)
         return handleRecords(request, *email);
     }
     return Answer{404, dump(detail("Not found")), {}};
+}
+
+std::optional<FakeService::Publication> FakeService::publication(const QString& tournamentId) const
+{
+    const auto it = m_publications.find(tournamentId);
+    return it == m_publications.end() ? std::nullopt : std::optional<Publication>(it->second);
+}
+
+void FakeService::setPublication(const QString& tournamentId, const Publication& publication)
+{
+    m_publications[tournamentId] = publication;
+}
+
+FakeService::Answer FakeService::handlePublication(const Request& request)
+{
+    auto pageJson = [](const QString& id, const Publication& page) {
+        Json item = Json::object();
+        item["id"] = id.toStdString();
+        item["sourceVersion"] = page.sourceVersion;
+        item["format"] = page.format;
+        item["updatedAt"] = page.updatedAt.toStdString();
+        return item;
+    };
+    if (request.path == u"publications") {
+        if (request.method != "GET") {
+            return Answer{405, dump(detail("Method not allowed")), {}};
+        }
+        Json list = Json::array();
+        for (const auto& [id, page] : m_publications) {
+            list.push_back(pageJson(id, page));
+        }
+        return Answer{200, dump(list), {}};
+    }
+    const QString id = request.path.section(u'/', 1, -2);
+    const std::optional<Json> body = parseBody(request.body);
+    if (request.method != "PUT" || id.isEmpty() || id.contains(u'/') || !body || !body->is_object()
+        || !body->contains("visible") || !(*body)["visible"].is_boolean()) {
+        return Answer{400, dump(detail("Malformed publication.")), {}};
+    }
+    if (!(*body)["visible"].get<bool>()) {
+        m_publications.erase(id);
+        return Answer{200, dump(Json{{"visible", false}}), {}};
+    }
+    if (!body->contains("baseVersion") || !(*body)["baseVersion"].is_number_integer() || !body->contains("view")
+        || !(*body)["view"].is_object()) {
+        return Answer{400, dump(detail("Malformed publication.")), {}};
+    }
+    // The page shows the service's copy of the tournament, so it must be the copy the view was built from.
+    const auto& tournaments = m_records["tournaments"];
+    const auto record = tournaments.find(id);
+    const qint64 baseVersion = (*body)["baseVersion"].get<qint64>();
+    if (record == tournaments.end() || record->second.deleted || record->second.version != baseVersion) {
+        return Answer{409, dump(detail("The tournament changed on the service.")), {}};
+    }
+    Publication& page = m_publications[id];
+    page.sourceVersion = baseVersion;
+    page.format = 1;
+    page.updatedAt = m_publicationTime;
+    page.view = (*body)["view"];
+    return Answer{200, dump(pageJson(id, page)), {}};
 }
 
 FakeService::Answer FakeService::handleRecords(const Request& request, const QString&)

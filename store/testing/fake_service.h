@@ -43,6 +43,7 @@ public:
         RawBody,        // answer 200 with body, byte for byte
         Chunked,        // answer 200 with body in chunks of 64 KiB and no Content-Length
         ClaimedLength,  // answer 200 announcing claimedLength bytes, send body, then nothing more
+        Status,         // answer status with body (a JSON "detail" when body is empty)
     };
 
     struct Fault
@@ -55,6 +56,7 @@ public:
         int delayMs = 0;
         QByteArray body{};        // RawBody, Chunked, ClaimedLength
         qint64 claimedLength = 0; // ClaimedLength
+        int status = 0;           // Status
     };
 
     struct Request
@@ -109,6 +111,22 @@ public:
     std::optional<Record> record(const QString& collection, const QString& id) const;
     int recordCount(const QString& collection) const;
 
+    // The public pages ("publications", "tournaments/<id>/publication"): a page is shown for a
+    // tournament record whose version equals the publishing request's "baseVersion" (else 409), and
+    // hiding a page that is not shown succeeds as well.
+    struct Publication
+    {
+        qint64 sourceVersion = 0;
+        qint64 format = 1;
+        QString updatedAt;
+        core::Json view;
+    };
+    std::optional<Publication> publication(const QString& tournamentId) const;
+    void setPublication(const QString& tournamentId, const Publication& publication);
+    int publicationCount() const { return int(m_publications.size()); }
+    // The "updatedAt" of the pages published from now on.
+    void setPublicationTime(const QString& time) { m_publicationTime = time; }
+
     // Answers of another feature's endpoints: a route answers the requests whose path (after
     // "/api/v1/") starts with its prefix, once the faults have let them through; none answers 404.
     struct RouteAnswer
@@ -145,6 +163,7 @@ private:
     void dispatch(QTcpSocket* socket, const Request& request);
     Answer handle(const Request& request);
     Answer handleRecords(const Request& request, const QString& email);
+    Answer handlePublication(const Request& request);
     std::optional<QString> bearerEmail(const Request& request) const;
     Answer signInAnswer(const QString& email);
     void reply(QTcpSocket* socket, const Answer& answer);
@@ -163,6 +182,8 @@ private:
     QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
     QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;
+    std::map<QString, Publication> m_publications;
+    QString m_publicationTime = QStringLiteral("2025-05-01T10:00:00.000Z");
     QList<Fault> m_faults;
     QList<std::pair<QString, Route>> m_routes;
     QList<Request> m_requests;

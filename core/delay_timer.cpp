@@ -1,10 +1,10 @@
-#include "players/fide/search_timer.h"
+#include "core/delay_timer.h"
 
 #include <utility>
 
-namespace bv::players::fide {
+namespace bv::core {
 
-QtSearchTimer::QtSearchTimer()
+QtDelayTimer::QtDelayTimer()
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -14,29 +14,30 @@ QtSearchTimer::QtSearchTimer()
     });
 }
 
-void QtSearchTimer::start(std::chrono::milliseconds delay, std::function<void()> callback)
+void QtDelayTimer::start(std::chrono::milliseconds delay, std::function<void()> callback)
 {
     m_callback = std::move(callback);
     m_timer.start(delay);
 }
 
-void QtSearchTimer::cancel()
+void QtDelayTimer::cancel()
 {
     m_timer.stop();
     m_callback = nullptr;
 }
 
-void ManualSearchTimer::start(std::chrono::milliseconds delay, std::function<void()> callback)
+void ManualDelayTimer::start(std::chrono::milliseconds delay, std::function<void()> callback)
 {
     m_delay = delay;
     m_callback = std::move(callback);
+    ++m_starts;
 }
 
-void ManualSearchTimer::fire()
+void ManualDelayTimer::fire()
 {
     if (auto callback = std::exchange(m_callback, nullptr)) {
         callback();
     }
 }
 
-} // namespace bv::players::fide
+} // namespace bv::core

@@ -1,0 +1,63 @@
+// Not a benchmark: writes the standings, pairings and cross-table PDFs of generated tournaments
+// into a folder, to look at with pdftoppm. Usage: bench_report_files <assets folder> <out folder>
+// [players] [rounds] [published link].
+#include "core/testing/tournament_fixtures.h"
+#include "reports/cross_table_report.h"
+#include "reports/pairings_report.h"
+#include "reports/report_assets.h"
+#include "reports/standings_report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: bench_report_files <assets> <out> [players] [rounds] [link]\n");
+        return 2;
+    }
+    using namespace bv::reports;
+    const QDir out(args[2]);
+    QDir().mkpath(out.path());
+    bv::core::fixtures::FixtureOptions options;
+    options.players = args.size() > 3 ? args[3].toInt() : 40;
+    options.rounds = args.size() > 4 ? args[4].toInt() : 7;
+    options.lastRoundDraft = true;
+    bv::core::Tournament t = bv::core::fixtures::makeTournament(options);
+    t.players[0].name = QString::fromUtf8("Szőke-Řezníček, Ödön Jiří");
+    ReportSources sources{args[1], args.size() > 5 ? std::optional<QString>(args[5]) : std::nullopt};
+    const QDateTime now = QDateTime::currentDateTime();
+    const bv::reports::layout::ReportFonts fonts = loadReportFonts(args[1]);
+    write(out.filePath(QStringLiteral("standings.pdf")), buildStandingsPdf(t, now, sources, fonts));
+    bv::core::Tournament wide = t;
+    wide.tieBreaks.append({QStringLiteral("WON"), QStringLiteral("ARO")});
+    write(out.filePath(QStringLiteral("standings-landscape.pdf")), buildStandingsPdf(wide, now, sources, fonts));
+    write(out.filePath(QStringLiteral("pairings.pdf")), buildPairingsPdf(t, t.rounds.last(), now, sources, fonts));
+    write(out.filePath(QStringLiteral("pairings-published.pdf")),
+          buildPairingsPdf(t, t.rounds.first(), now, sources, fonts));
+    write(out.filePath(QStringLiteral("cross-table.pdf")), buildCrossTablePdf(t, now, sources, fonts));
+    write(out.filePath(QStringLiteral("cross-table-portrait.pdf")),
+          buildCrossTablePdf(
+              t, now, sources, fonts, bv::reports::layout::a4Portrait(bv::reports::layout::twoCentimetreMargins())));
+    return 0;
+}

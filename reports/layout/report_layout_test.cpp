@@ -1,0 +1,175 @@
+#include "reports/layout/report_layout.h"
+
+#include "core/errors.h"
+#include "reports/layout/elements.h"
+#include "reports/layout/pdf_output.h"
+#include "reports/layout/qr_code.h"
+#include "reports/layout/table_element.h"
+#include "reports/layout/testing/pdf_tools.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace bv::reports::layout {
+namespace {
+
+using namespace bv::reports::testing;
+
+const ReportFonts& fonts()
+{
+    static const ReportFonts loaded =
+        ReportFonts::load({QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_400Regular.ttf"), QFont::Normal},
+                          {QStringLiteral(BV_ASSETS_DIR "/fonts/Manrope_600SemiBold.ttf"), QFont::DemiBold},
+                          {QStringLiteral(BV_ASSETS_DIR "/fonts/Newsreader_400Regular.ttf"), QFont::Normal});
+    return loaded;
+}
+
+const TextStyle Body{FontRole::text, 9, Qt::black};
+
+PageFlow flowOf(QList<ElementPtr> content, PageFormat format = a4Portrait({36, 30, 36, 28}))
+{
+    PageFlow flow;
+    flow.format = format;
+    flow.header = [](const PageNumber&) {
+        return column({text(QStringLiteral("HEADER LINE"), Body), space(20)});
+    };
+    flow.footer = [](const PageNumber& n) {
+        return text(QStringLiteral("Page %1 of %2").arg(n.page).arg(n.pageCount), Body, {Qt::AlignRight});
+    };
+    flow.content = std::move(content);
+    return flow;
+}
+
+ElementPtr boardsTable(int rows)
+{
+    TableSpec spec;
+    spec.headers = {
+        QStringLiteral("Board"), QStringLiteral("White"), QStringLiteral("Result"), QStringLiteral("Black")};
+    for (int i = 1; i <= rows; ++i) {
+        spec.rows.append({QString::number(i),
+                          QStringLiteral("White%1").arg(i),
+                          QStringLiteral("1-0"),
+                          QStringLiteral("Black%1").arg(i)});
+    }
+    spec.widths = {{0, ColumnWidth::fixed(43)}, {2, ColumnWidth::fixed(67)}};
+    spec.highlightedColumn = 2;
+    spec.leftAligned = {1, 3};
+    return table(spec);
+}
+
+TEST(ReportLayout, longTableContinuesOnEveryPageWithItsHeaderRowAndNumbersThePages)
+{
+    const auto document = ReportLayout::build(fonts(), {flowOf({boardsTable(120)})}, {});
+    ASSERT_GE(document->pageCount(), 3);
+    const QByteArray pdf = writePdf(*document);
+    const int pages = document->pageCount();
+    EXPECT_EQ(pdfInfo(pdf).value(QStringLiteral("Pages")), QString::number(pages));
+    int nextRow = 1;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("HEADER LINE"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Board"))) << "header row missing on page " << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
+        // Every row exactly once, in order, across the pages.
+        while (text.contains(QStringLiteral("White%1 ").arg(nextRow))) {
+            ++nextRow;
+        }
+    }
+    EXPECT_EQ(nextRow, 121);
+}
+
+TEST(ReportLayout, pageNumbersRunStraightThroughSeveralFlowsOfDifferentFormats)
+{
+    QList<PageFlow> flows{flowOf({boardsTable(60)}, a4Landscape({36, 24, 36, 24})), flowOf({boardsTable(5)})};
+    const auto document = ReportLayout::build(fonts(), flows, {});
+    const int pages = document->pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_GT(document->pageSize(0).width(), document->pageSize(0).height());
+    EXPECT_LT(document->pageSize(pages - 1).width(), document->pageSize(pages - 1).height());
+    const QByteArray pdf = writePdf(*document);
+    EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Page 1 of %1").arg(pages)));
+    EXPECT_TRUE(pdfText(pdf, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    EXPECT_TRUE(pdfInfo(pdf).value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+}
+
+TEST(ReportLayout, headerRowMovesWithTheFirstBodyRowAndOversizedContentIsPlacedOnce)
+{
+    // The space leaves room for a header row but not for the first body row under it.
+    const PageFlow probe = flowOf({});
+    TextMeasure measure(fonts());
+    const qreal header = probe.header({})->layout(measure, 500)->height();
+    const qreal footer = probe.footer({})->layout(measure, 500)->height();
+    const qreal room = 841.89 - 30 - 28 - header - footer;
+    const auto document = ReportLayout::build(
+        fonts(), {flowOf({space(room - 40), boardsTable(3), space(2000), text(QStringLiteral("After"), Body)})}, {});
+    const QByteArray pdf = writePdf(*document);
+    EXPECT_FALSE(pdfText(pdf, 1).contains(QStringLiteral("Board")));
+    EXPECT_TRUE(pdfText(pdf, 2).contains(QStringLiteral("White1")));
+    // The space taller than a page takes a page of its own; what follows goes on the next.
+    EXPECT_EQ(document->pageCount(), 4);
+    EXPECT_TRUE(pdfText(pdf, 4).contains(QStringLiteral("After")));
+}
+
+TEST(ReportLayout, pdfCarriesMetadataEmbeddedFontsAccentedLettersAndAWorkingLink)
+{
+    const QString address = QStringLiteral("https://brevanto.app/live/5b7c1c1e-0000-4000-8000-000000000001");
+    const auto document = ReportLayout::build(
+        fonts(),
+        {flowOf({text(QString::fromUtf8("Kovács Ödön, Szőke Bűn, Dvořák Jiří"), Body),
+                 text(QStringLiteral("Heading"), {FontRole::heading, 30, Qt::black}),
+                 text(QStringLiteral("Bold"), {FontRole::bold, 9, Qt::black}),
+                 row({RowItem::spring(), RowItem::natural(link(QUrl(address), qrCode(address, 62, Qt::black)))})})},
+        {QStringLiteral("Spring Open - Standings"),
+         QStringLiteral("Brevanto"),
+         QStringLiteral("Standings"),
+         QStringLiteral("Brevanto")});
+    const QByteArray pdf = writePdf(*document);
+    const QMap<QString, QString> info = pdfInfo(pdf);
+    EXPECT_EQ(info.value(QStringLiteral("Title")), QStringLiteral("Spring Open - Standings"));
+    EXPECT_EQ(info.value(QStringLiteral("Author")), QStringLiteral("Brevanto"));
+    EXPECT_EQ(info.value(QStringLiteral("Subject")), QStringLiteral("Standings"));
+    EXPECT_EQ(info.value(QStringLiteral("Creator")), QStringLiteral("Brevanto"));
+    EXPECT_FALSE(info.value(QStringLiteral("CreationDate")).isEmpty());
+
+    const QStringList embedded = pdfFonts(pdf);
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-Regular emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Manrope-SemiBold emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(embedded.contains(QStringLiteral("Newsreader-Regular emb")))
+        << embedded.join(QLatin1Char(',')).toStdString();
+    // Every letter comes from the shipped faces: no fallback font was needed.
+    EXPECT_EQ(embedded.size(), 3);
+    EXPECT_TRUE(pdfText(pdf).contains(QString::fromUtf8("Kovács Ödön, Szőke Bűn, Dvořák Jiří")));
+
+    EXPECT_EQ(pdfLinks(pdf), QStringList{QStringLiteral("1 ") + address});
+    EXPECT_EQ(qrCodesIn(pdfPage(pdf, 1, 150)), QStringList{address});
+}
+
+TEST(ReportLayout, paintsTheSamePagesOnAnImage)
+{
+    const auto document = ReportLayout::build(fonts(), {flowOf({boardsTable(4)})}, {});
+    const QImage page = document->renderPage(0, 72);
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    // The ink header row of the table is painted below the page header, inside the margins.
+    bool inkFound = false;
+    for (int y = 40; y < 200 && !inkFound; ++y) {
+        inkFound = qGray(page.pixel(300, y)) < 60;
+    }
+    EXPECT_TRUE(inkFound);
+    EXPECT_EQ(page.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST(ReportLayout, reportFontThatIsMissingFailsWithItsName)
+{
+    try {
+        ReportFonts::load({QStringLiteral("/nonexistent/Manrope-Print.ttf")}, {}, {});
+        FAIL();
+    } catch (const core::LoadError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The report font Manrope-Print.ttf is missing or unreadable."));
+    }
+}
+
+} // namespace
+} // namespace bv::reports::layout

@@ -1,0 +1,210 @@
+#include "reports/layout/table_element.h"
+
+#include "reports/layout/elements.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+namespace bv::reports::layout {
+namespace {
+
+struct CellBox
+{
+    std::unique_ptr<Box> box;
+    QPointF offset;
+};
+
+struct RowBox
+{
+    std::vector<CellBox> cells;
+    qreal height = 0;
+    bool banded = false;
+    bool header = false;
+};
+
+class TableBox final : public SplittableBox
+{
+public:
+    TableBox(QSizeF size, std::vector<RowBox> rows, TableStyle style)
+        : SplittableBox(size)
+        , m_rows(std::move(rows))
+        , m_style(std::move(style))
+    {
+    }
+
+    int pieceCount() const override { return int(m_rows.size()); }
+    qreal pieceHeight(int piece) const override { return m_rows[std::size_t(piece)].height; }
+    qreal repeatedHeight() const override { return m_rows.front().height; }
+    int leadingPiecesKeptTogether() const override { return m_rows.size() > 1 ? 2 : 1; }
+
+    void paintRepeated(PaintContext& context, QPointF topLeft) const override { paintPiece(context, 0, topLeft); }
+
+    void paintPiece(PaintContext& context, int piece, QPointF topLeft) const override
+    {
+        const RowBox& r = m_rows[std::size_t(piece)];
+        QPainter& painter = context.painter();
+        const QRectF area(topLeft, QSizeF(width(), r.height));
+        if (r.header) {
+            painter.fillRect(area, m_style.ink);
+        } else if (r.banded) {
+            painter.fillRect(area, m_style.band);
+        }
+        for (const CellBox& cell : r.cells) {
+            cell.box->paint(context, topLeft + cell.offset);
+        }
+        if (!r.header) {
+            // The hairline above every body row: under the header row and between rows, none below the
+            // last row.
+            painter.fillRect(QRectF(area.left(), area.top() - m_style.ruleWidth / 2, area.width(), m_style.ruleWidth),
+                             m_style.rule);
+        }
+    }
+
+private:
+    std::vector<RowBox> m_rows;
+    TableStyle m_style;
+};
+
+class TableElement final : public Element
+{
+public:
+    explicit TableElement(TableSpec spec)
+        : m_spec(std::move(spec))
+    {
+    }
+
+    std::unique_ptr<Box> layout(TextMeasure& measure, qreal width) const override
+    {
+        const QList<qreal> widths = columnWidths(width);
+        const TableStyle& style = m_spec.style;
+        std::vector<RowBox> rows;
+        rows.reserve(std::size_t(m_spec.rows.size()) + 1);
+
+        RowBox header;
+        header.header = true;
+        const TextStyle headerText{FontRole::bold, style.headerFontSize, style.headerText};
+        const QMarginsF headerPadding(style.cellPadding.left(),
+                                      style.headerVerticalPadding,
+                                      style.cellPadding.left(),
+                                      style.headerVerticalPadding);
+        QList<TableCell> headerCells;
+        for (const QString& h : m_spec.headers) {
+            headerCells.append(h);
+        }
+        layoutRow(measure, header, headerCells, widths, headerPadding, [&](int) { return headerText; });
+        rows.push_back(std::move(header));
+
+        const TextStyle body{FontRole::text, style.fontSize, style.ink};
+        const TextStyle highlighted{FontRole::bold, style.highlightedFontSize, style.highlight};
+        for (qsizetype i = 0; i < m_spec.rows.size(); ++i) {
+            RowBox r;
+            r.banded = i % 2 == 1;
+            layoutRow(measure, r, m_spec.rows[i], widths, style.cellPadding, [&](int column) {
+                return column == m_spec.highlightedColumn ? highlighted : body;
+            });
+            rows.push_back(std::move(r));
+        }
+        qreal height = 0;
+        for (const RowBox& r : rows) {
+            height += r.height;
+        }
+        return std::make_unique<TableBox>(QSizeF(width, height), std::move(rows), style);
+    }
+
+    qreal naturalWidth(TextMeasure&) const override
+    {
+        qreal total = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
+            total += w.flexible ? 0 : w.value;
+        }
+        return total;
+    }
+
+private:
+    int columnCount() const
+    {
+        qsizetype count = m_spec.headers.size();
+        for (const auto& r : m_spec.rows) {
+            count = std::max(count, r.size());
+        }
+        return int(count);
+    }
+
+    QList<qreal> columnWidths(qreal width) const
+    {
+        const int count = columnCount();
+        QList<qreal> widths(count, 0);
+        qreal fixed = 0;
+        qreal weights = 0;
+        for (int c = 0; c < count; ++c) {
+            const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
+            if (w.flexible) {
+                weights += w.value;
+            } else {
+                widths[c] = w.value;
+                fixed += w.value;
+            }
+        }
+        const qreal rest = std::max<qreal>(0, width - fixed);
+        for (int c = 0; c < count; ++c) {
+            const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
+            if (w.flexible && weights > 0) {
+                widths[c] = rest * w.value / weights;
+            }
+        }
+        return widths;
+    }
+
+    template <typename StyleOf>
+    void layoutRow(TextMeasure& measure,
+                   RowBox& r,
+                   const QList<TableCell>& cells,
+                   const QList<qreal>& widths,
+                   const QMarginsF& padding,
+                   StyleOf styleOf) const
+    {
+        qreal x = 0;
+        qreal contentHeight = 0;
+        r.cells.reserve(std::size_t(cells.size()));
+        for (int c = 0; c < widths.size(); ++c) {
+            const qreal inner = std::max<qreal>(0, widths[c] - padding.left() - padding.right());
+            const bool left = m_spec.leftAligned.contains(c);
+            if (c < cells.size()) {
+                ElementPtr element;
+                if (const auto* t = std::get_if<QString>(&cells[c])) {
+                    element = text(*t, styleOf(c), {left ? Qt::AlignLeft : Qt::AlignHCenter, true});
+                } else {
+                    element = std::get<ElementPtr>(cells[c]);
+                }
+                const bool isText = std::holds_alternative<QString>(cells[c]);
+                const qreal laidWidth =
+                    left || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
+                std::unique_ptr<Box> box = element ? element->layout(measure, laidWidth) : nullptr;
+                if (box) {
+                    contentHeight = std::max(contentHeight, box->height());
+                    const qreal dx = left ? 0 : (inner - box->width()) / 2;
+                    r.cells.push_back({std::move(box), QPointF(x + padding.left() + dx, 0)});
+                }
+            }
+            x += widths[c];
+        }
+        r.height = contentHeight + padding.top() + padding.bottom();
+        for (CellBox& cell : r.cells) {
+            cell.offset.setY(padding.top() + (contentHeight - cell.box->height()) / 2);
+        }
+    }
+
+    TableSpec m_spec;
+};
+
+} // namespace
+
+ElementPtr table(TableSpec spec)
+{
+    return std::make_shared<TableElement>(std::move(spec));
+}
+
+} // namespace bv::reports::layout

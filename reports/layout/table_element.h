@@ -1,0 +1,68 @@
+#pragma once
+
+// The table of the reports: a header row filled in ink with white bold labels, body rows on
+// alternating bands with hairlines between them, one highlighted column, fixed and flexible column
+// widths. In a page flow a table continues on the next page with its header row repeated, and the
+// header row never stands alone at the foot of a page.
+
+#include "reports/layout/report_element.h"
+
+#include <QColor>
+#include <QList>
+#include <QMarginsF>
+#include <QSet>
+#include <QString>
+
+#include <variant>
+
+namespace bv::reports::layout {
+
+// A body cell: a text in the row's style, or any element.
+using TableCell = std::variant<QString, ElementPtr>;
+
+// A column's width: a fixed width in points, or a share (by weight) of what the fixed columns
+// leave.
+struct ColumnWidth
+{
+    bool flexible = true;
+    qreal value = 1;
+
+    static ColumnWidth fixed(qreal width) { return {false, width}; }
+    static ColumnWidth flex(qreal weight = 1) { return {true, weight}; }
+};
+
+struct TableStyle
+{
+    // Padding of body cells; the header row takes the left padding on both sides and 10 above and
+    // below.
+    QMarginsF cellPadding{6, 7.5, 6, 7.5};
+    qreal headerVerticalPadding = 10;
+    // Body text size.
+    qreal fontSize = 9;
+    qreal headerFontSize = 8;
+    qreal highlightedFontSize = 10;
+    QColor ink = QColor(0x17, 0x29, 0x43);
+    QColor headerText = Qt::white;
+    QColor highlight = QColor(0x41, 0x69, 0xB1);
+    QColor band = QColor(0xF5, 0xF7, 0xFB);
+    QColor rule = QColor(0xDF, 0xE6, 0xEF);
+    qreal ruleWidth = 0.35;
+};
+
+struct TableSpec
+{
+    QStringList headers;
+    QList<QList<TableCell>> rows;
+    // By column index; a column without an entry is flexible with weight 1.
+    QHash<int, ColumnWidth> widths;
+    // The column whose texts are bold, larger and in the highlight colour; -1 for none.
+    int highlightedColumn = -1;
+    // Columns whose cells (header included) are left aligned; all others are centred. Every cell
+    // is vertically centred.
+    QSet<int> leftAligned{1};
+    TableStyle style;
+};
+
+ElementPtr table(TableSpec spec);
+
+} // namespace bv::reports::layout

@@ -1,0 +1,326 @@
+#include "store/db_file.h"
+
+#include "core/errors.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+#ifdef _WIN32
+#include <io.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcDbFile, "bv.store")
+
+namespace bv::store {
+namespace {
+
+using bv::core::LoadError;
+
+#ifdef _WIN32
+int syncFile(int fd)
+{
+    return _commit(fd);
+}
+constexpr int BinaryFlag = O_BINARY;
+constexpr int NonBlockFlag = 0;
+#else
+int syncFile(int fd)
+{
+    return ::fdatasync(fd);
+}
+constexpr int BinaryFlag = 0;
+constexpr int NonBlockFlag = O_NONBLOCK;
+#endif
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+[[noreturn]] void failIo(const QString& what, const QString& path)
+{
+    throw LoadError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const auto written = ::write(fd, data, static_cast<unsigned>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+#ifndef _WIN32
+// Memory for the whole text of a file, mapped and filled with pages in one step: faulting a large
+// buffer in page by page costs several times more than reading the file.
+struct MappedText
+{
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    MappedText() = default;
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText()
+    {
+        if (data) {
+            ::munmap(data, capacity);
+        }
+    }
+};
+#endif
+
+// Reads the file from its start to its end into memory that the result owns and text views. Throws
+// (with errno set) when a read fails.
+StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
+{
+    struct stat info
+    {
+    };
+    const std::size_t expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    // One byte more than expected shows whether the file grew meanwhile.
+    std::size_t capacity = expected + 1;
+    while (true) {
+#ifdef _WIN32
+        auto owner = std::make_shared<std::string>(capacity, '\0');
+        char* data = owner->data();
+#else
+#ifdef MAP_POPULATE
+        constexpr int Populate = MAP_POPULATE;
+#else
+        constexpr int Populate = 0;
+#endif
+        auto owner = std::make_shared<MappedText>();
+        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | Populate, -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        owner->data = static_cast<char*>(mapped);
+        owner->capacity = capacity;
+        char* data = owner->data;
+#endif
+        std::size_t size = 0;
+        while (size < capacity) {
+            const auto n =
+                ::read(fd, data + size, static_cast<unsigned>(std::min<std::size_t>(capacity - size, 1u << 30)));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                throw std::runtime_error("read");
+            }
+            if (n == 0) {
+                break;
+            }
+            size += static_cast<std::size_t>(n);
+        }
+        if (size < capacity) {
+            text = std::string_view(data, size);
+            return owner;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            throw std::runtime_error("seek");
+        }
+        capacity *= 2;
+    }
+}
+
+} // namespace
+
+DbFile::DbFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+DbFile::~DbFile()
+{
+    close();
+}
+
+void DbFile::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+QString DbFile::tempPathOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QLatin1Char('~') + info.fileName());
+}
+
+void DbFile::restoreInterruptedRewrite()
+{
+    const std::string file = nativePath(m_path);
+    const std::string temp = nativePath(tempPathOf(m_path));
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) != 0) {
+        // A rewrite that was cut between removing the old file and renaming the new one.
+        if (::stat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::rename(temp.c_str(), file.c_str()) != 0) {
+            failIo(QStringLiteral("Cannot restore"), m_path);
+        }
+    } else {
+        // A rewrite that was cut before it finished: the old file is still whole.
+        ::unlink(temp.c_str());
+    }
+}
+
+StoredRecord::Buffer DbFile::read(std::string_view& text)
+{
+    text = {};
+    StoredRecord::Buffer buffer = std::make_shared<std::string>();
+    const int readFd = openRegular(O_RDONLY);
+    if (readFd < 0) {
+        return buffer;
+    }
+    try {
+        buffer = readWholeFile(readFd, text);
+    } catch (...) {
+        const int saved = errno;
+        ::close(readFd);
+        errno = saved;
+        failIo(QStringLiteral("Cannot read"), m_path);
+    }
+    ::close(readFd);
+    return buffer;
+}
+
+int DbFile::openRegular(int flags) const
+{
+    // Not blocking: opening a FIFO (or a device) in the file's place would wait for a writer for ever.
+    const int fd = ::open(nativePath(m_path).c_str(), flags | NonBlockFlag | BinaryFlag);
+    if (fd < 0) {
+        if (errno == ENOENT && (flags & (O_WRONLY | O_RDWR)) == 0) {
+            return -1;
+        }
+        failIo(QStringLiteral("Cannot open"), m_path);
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw LoadError(QStringLiteral("The workspace file %1 is not a regular file.").arg(m_path));
+    }
+#ifndef _WIN32
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+    return fd;
+}
+
+void DbFile::openForAppend()
+{
+    close();
+    m_fd = openRegular(O_WRONLY | O_APPEND);
+}
+
+void DbFile::append(std::string_view bytes)
+{
+    const off_t before = ::lseek(m_fd, 0, SEEK_END);
+    if (!writeAll(m_fd, bytes.data(), bytes.size()) || syncFile(m_fd) != 0) {
+        const int saved = errno;
+        if (before >= 0 && ::ftruncate(m_fd, before) == 0) {
+            syncFile(m_fd);
+        }
+        errno = saved;
+        failIo(QStringLiteral("Cannot write"), m_path);
+    }
+}
+
+void DbFile::replace(std::string_view content)
+{
+    const QString tempPath = tempPathOf(m_path);
+    const std::string temp = nativePath(tempPath);
+    const std::string file = nativePath(m_path);
+    // Whatever is left in the temporary file's place (a FIFO would block the opening) goes first.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | BinaryFlag, 0644);
+    if (fd < 0) {
+        failIo(QStringLiteral("Cannot create"), tempPath);
+    }
+    if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        failIo(QStringLiteral("Cannot write"), tempPath);
+    }
+    ::close(fd);
+    close();
+#ifdef _WIN32
+    // Windows cannot rename over an existing file; the opening restores the temporary file when a
+    // crash falls between these two steps.
+    ::_unlink(file.c_str());
+#endif
+    // POSIX rename replaces the old file in one step, so no moment exists without a whole file.
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        failIo(QStringLiteral("Cannot replace"), m_path);
+    }
+#ifndef _WIN32
+    const std::string folder = nativePath(QFileInfo(m_path).absolutePath());
+    if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+#endif
+    openForAppend();
+}
+
+QString DbFile::keepDamagedCopy(std::string_view content)
+{
+    // Basic ISO 8601 form: Windows allows no colons in file names.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    for (int attempt = 1;; ++attempt) {
+        QString copyPath = m_path + QStringLiteral(".damaged-") + stamp;
+        if (attempt > 1) {
+            copyPath += QLatin1Char('-') + QString::number(attempt);
+        }
+        const std::string copy = nativePath(copyPath);
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | BinaryFlag, 0644);
+        if (fd < 0 && errno == EEXIST && attempt < 100) {
+            continue;
+        }
+        if (fd < 0) {
+            failIo(QStringLiteral("Cannot keep a copy of the damaged file as"), copyPath);
+        }
+        if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(copy.c_str());
+            errno = saved;
+            failIo(QStringLiteral("Cannot keep a copy of the damaged file as"), copyPath);
+        }
+        ::close(fd);
+        qCWarning(lcDbFile).noquote() << "Damaged lines of" << m_path << "are dropped; the file as it was is kept as"
+                                      << copyPath;
+        return copyPath;
+    }
+}
+
+} // namespace bv::store

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/stored_record.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace bv::store {
+
+// The database's file on disk: read whole at opening, appended to durably by each commit, replaced
+// whole through a temporary file beside it, and copied aside before a repair drops lines. Each
+// failure throws LoadError naming the file and the system's reason.
+class DbFile
+{
+public:
+    explicit DbFile(QString path);
+    ~DbFile();
+    DbFile(const DbFile&) = delete;
+    DbFile& operator=(const DbFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    // The temporary file of a rewrite: "~" + the file's name, in the same folder.
+    static QString tempPathOf(const QString& path);
+
+    // Finishes a rewrite that a crash cut short: when the file is missing, the complete temporary file
+    // takes its place; when the file exists, it is still whole and the temporary file is removed.
+    void restoreInterruptedRewrite();
+    // Reads the whole file into memory that the result owns and that text then views; a missing file
+    // reads as empty.
+    StoredRecord::Buffer read(std::string_view& text);
+    // Opens the file for the appends of the commits.
+    void openForAppend();
+    // Appends bytes with one write and syncs them to the disk before returning. When that fails,
+    // whatever part reached the file is taken back, so that the next commit does not follow a torn one.
+    void append(std::string_view bytes);
+    // Replaces the file by content: written and synced to the temporary file, renamed over the file in
+    // one step, the folder synced; then open for appends again.
+    void replace(std::string_view content);
+    // Writes content beside the file as "<name>.damaged-<UTC time>" and gives that path; such a copy
+    // is never removed.
+    QString keepDamagedCopy(std::string_view content);
+
+private:
+    void close();
+    // Opens the file with flags; throws LoadError when that fails or the file is not a regular one.
+    // A missing file opened for reading gives -1.
+    int openRegular(int flags) const;
+
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace bv::store

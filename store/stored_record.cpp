@@ -1,0 +1,36 @@
+#include "store/stored_record.h"
+
+namespace bv::store {
+
+StoredRecord::StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText)
+    : m_buffer(std::move(buffer))
+    , m_line(line)
+    , m_valueText(valueText)
+{
+}
+
+StoredRecord::StoredRecord(Buffer buffer, std::string_view line, Json value)
+    : m_buffer(std::move(buffer))
+    , m_line(line)
+    , m_value(std::move(value))
+{
+}
+
+const Json& StoredRecord::value() const
+{
+    if (!m_value) {
+        m_value = Json::parse(m_valueText.begin(), m_valueText.end());
+    }
+    return *m_value;
+}
+
+const Json& StoredRecord::valueUsing(Json& scratch) const
+{
+    if (m_value) {
+        return *m_value;
+    }
+    scratch = Json::parse(m_valueText.begin(), m_valueText.end());
+    return scratch;
+}
+
+} // namespace bv::store
