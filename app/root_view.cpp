@@ -7,12 +7,16 @@
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
 #include "pairing/pairing_engines.h"
+#include "platform/dialog_printing.h"
 #include "platform/clipboard.h"
 #include "platform/keychain_secure_store.h"
+#include "platform/widget_file_dialogs.h"
 #include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/fide/screens/fide_screens.h"
 #include "players/players_screens.h"
+#include "reports/report_actions.h"
+#include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
@@ -116,9 +120,37 @@ private:
     players::fide::LinkedFideCheckTriggers m_triggers;
 };
 
-// The screens the shell shows; each screen library adds its own here as it arrives.
-shell::ShellScreens workspaceScreens()
+// The report actions of the screens: the desktop's save and print dialogs over the window in use.
+reports::ReportServices reportServices(const QString& assetsFolder)
 {
+    reports::ReportServices services;
+    services.assetsFolder = assetsFolder;
+    services.dialogs = std::make_shared<platform::WidgetFileDialogs>();
+    services.printing = std::make_shared<platform::DialogPrinting>();
+    services.now = [] {
+        return QDateTime::currentDateTime();
+    };
+    return services;
+}
+
+// The pairings report of a round of the tournament shown, by its number.
+screens::RoundsSection::PairingsReport
+pairingsReport(std::function<QFuture<void>(const core::Tournament&, const core::Round&)> action)
+{
+    return [action = std::move(action)](const core::Tournament& tournament, qint64 number) {
+        for (const core::Round& round : tournament.rounds) {
+            if (round.number == number) {
+                return action(tournament, round);
+            }
+        }
+        return QtFuture::makeExceptionalFuture(core::StateError(QStringLiteral("This round no longer exists.")));
+    };
+}
+
+// The screens the shell shows; each screen library adds its own here as it arrives.
+shell::ShellScreens workspaceScreens(const QString& assetsFolder)
+{
+    const reports::ReportServices services = reportServices(assetsFolder);
     shell::ShellScreens screens;
     // The tournaments list tells under its header what the workspace holds as a whole.
     screens::installTournamentSetupScreens(screens, [](shell::WorkspaceShell& shell) -> QWidget* {
@@ -126,8 +158,28 @@ shell::ShellScreens workspaceScreens()
         summary->setCompact(true);
         return summary;
     });
-    screens::installRoundsScreens(screens);
-    screens::installStandingsScreens(screens);
+    screens::RoundsSection::Reports pairings;
+    pairings.save = pairingsReport([services](const core::Tournament& tournament, const core::Round& round) {
+        return reports::savePairingsPdf(services, tournament, round);
+    });
+    pairings.print = pairingsReport([services](const core::Tournament& tournament, const core::Round& round) {
+        return reports::printPairings(services, tournament, round);
+    });
+    screens::installRoundsScreens(screens, pairings);
+    screens::StandingsScreensOptions standings;
+    standings.saveStandingsPdf = [services](const core::Tournament& tournament) {
+        return reports::saveStandingsPdf(services, tournament);
+    };
+    standings.printStandings = [services](const core::Tournament& tournament) {
+        return reports::printStandings(services, tournament);
+    };
+    standings.saveCrossTablePdf = [services](const core::Tournament& tournament) {
+        return reports::saveCrossTablePdf(services, tournament);
+    };
+    standings.printCrossTable = [services](const core::Tournament& tournament) {
+        return reports::printCrossTable(services, tournament);
+    };
+    screens::installStandingsScreens(screens, standings);
     screens::installTournamentImportScreens(screens);
     screens::installExportTiles(screens);
     players::fide::installFideScreens(screens);
@@ -143,12 +195,11 @@ shell::ShellScreens workspaceScreens()
     players::installPlayersScreens(screens, std::move(playerScreens));
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
-        QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] {
-            shell.closePage(page);
-        });
+        QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] { shell.closePage(page); });
         return page;
     });
-    screens.linkedPlayerChecks = [](store::WorkspaceController& controller) -> std::unique_ptr<shell::LinkedPlayerChecks> {
+    screens.linkedPlayerChecks =
+        [](store::WorkspaceController& controller) -> std::unique_ptr<shell::LinkedPlayerChecks> {
         return std::make_unique<LinkedFideChecks>(controller);
     };
     return screens;
@@ -206,7 +257,8 @@ QWidget* openWorkspace(const StartupOptions& options)
                             [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
     trace.step("theme installed");
 
-    auto* view = new shell::WorkspaceShell(*workspace->controller, workspaceScreens(), shellPlatform(options));
+    auto* view = new shell::WorkspaceShell(
+        *workspace->controller, workspaceScreens(options.assetsFolder), shellPlatform(options));
     workspace->themes->setWindow(view);
     workspace.release()->setParent(view);
     trace.step("root view built");
@@ -244,8 +296,12 @@ std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicat
 QWidget* createRootView(Host& host)
 {
     StartupOptions options = StartupOptions::defaults();
-    options.prefersDark = [&host] { return host.prefersDarkAppearance(); };
-    options.openUrl = [&host](const QUrl& url) { return host.openUrl(url); };
+    options.prefersDark = [&host] {
+        return host.prefersDarkAppearance();
+    };
+    options.openUrl = [&host](const QUrl& url) {
+        return host.openUrl(url);
+    };
     options.watchPreference = [&host](QObject* context, std::function<void()> changed) {
         host.addAppearanceListener(context, [changed = std::move(changed)](bool) { changed(); });
     };

@@ -1,6 +1,7 @@
 #include "platform/dialog_printing.h"
 
 #include "core/errors.h"
+#include "platform/widget_file_dialogs.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -56,7 +57,7 @@ QFuture<bool> DialogPrinting::print(PrintRequest request)
 
     auto chosen = std::make_shared<QPromise<bool>>();
     chosen->start();
-    auto* dialog = new QPrintDialog(printer.get(), m_parent);
+    auto* dialog = new QPrintDialog(printer.get(), dialogParent(m_parent));
     dialog->setObjectName(QStringLiteral("printDialog"));
     dialog->setWindowTitle(QStringLiteral("Print"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,10 +8,10 @@ class QWidget;
 
 namespace bv::platform {
 
-// Printing through Qt's print dialog, shown window-modal over the parent without blocking the event
-// loop. Once the user accepts, the document is laid out for the chosen paper and painted onto the
-// printer on a worker thread (Qt paints onto a QPrinter from any thread), so the window stays
-// responsive while a long report is made.
+// Printing through Qt's print dialog, shown window-modal over the parent (without one, over the
+// active window) without blocking the event loop. Once the user accepts, the document is laid out
+// for the chosen paper and painted onto the printer on a worker thread (Qt paints onto a QPrinter
+// from any thread), so the window stays responsive while a long report is made.
 class DialogPrinting final : public Printing
 {
 public:

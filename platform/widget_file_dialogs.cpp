@@ -1,5 +1,6 @@
 #include "platform/widget_file_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QPromise>
 #include <QRegularExpression>
@@ -27,6 +28,11 @@ QFuture<T> showDialog(QFileDialog* dialog, std::function<T(QFileDialog&, bool)> 
 
 } // namespace
 
+QWidget* dialogParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
 WidgetFileDialogs::WidgetFileDialogs(QWidget* parent)
     : m_parent(parent)
 {
@@ -40,7 +46,7 @@ QFuture<std::optional<QString>> WidgetFileDialogs::chooseSaveFile(const QString&
 QFuture<std::optional<QString>>
 WidgetFileDialogs::chooseSaveFileOfType(const QString& title, const QString& proposedName, const QString& nameFilter)
 {
-    auto* dialog = new QFileDialog(m_parent, title);
+    auto* dialog = new QFileDialog(dialogParent(m_parent), title);
     dialog->setObjectName(QStringLiteral("saveFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -66,7 +72,7 @@ WidgetFileDialogs::chooseSaveFileOfType(const QString& title, const QString& pro
 QFuture<QStringList>
 WidgetFileDialogs::chooseOpenFiles(const QString& title, const QStringList& nameFilters, bool multiple)
 {
-    auto* dialog = new QFileDialog(m_parent, title);
+    auto* dialog = new QFileDialog(dialogParent(m_parent), title);
     dialog->setObjectName(QStringLiteral("openFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

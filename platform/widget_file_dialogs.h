@@ -8,8 +8,12 @@ class QWidget;
 
 namespace bv::platform {
 
+// The parent of a dialog: the given window, or without one the active window at the time the
+// dialog opens (the application's report actions are made before any window exists).
+QWidget* dialogParent(QWidget* parent);
+
 // The file dialogs of the desktop (Qt's, native where the platform has them), shown window-modal
-// over the parent without blocking the event loop.
+// over the parent (without one, over the active window) without blocking the event loop.
 class WidgetFileDialogs final : public FileDialogs
 {
 public:

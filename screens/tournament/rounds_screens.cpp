@@ -9,11 +9,11 @@
 
 namespace bv::screens {
 
-void installRoundsScreens(shell::ShellScreens& screens)
+void installRoundsScreens(shell::ShellScreens& screens, RoundsSection::Reports reports)
 {
     screens.setSection(shell::SectionScreen::rounds,
-                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
-                           return new RoundsSection(shell);
+                       [reports](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           return new RoundsSection(shell, reports);
                        });
     // The route of a board's correction page, pushed by path: the page of the selected tournament.
     screens.setPage(QStringLiteral("/rounds/<n>/boards/<b>/correction"),

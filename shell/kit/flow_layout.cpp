@@ -28,6 +28,12 @@ void FlowLayout::setCentred(bool centre)
     invalidate();
 }
 
+void FlowLayout::setHorizontalSpacing(int spacing)
+{
+    m_spacing = spacing;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);

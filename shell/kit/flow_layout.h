@@ -17,6 +17,8 @@ public:
     ~FlowLayout() override;
 
     void setCentred(bool centre);
+    // The gap between items of a row.
+    void setHorizontalSpacing(int spacing);
     int horizontalSpacing() const { return m_spacing; }
     int runSpacing() const { return m_runSpacing; }
 

@@ -1,0 +1,65 @@
+#include "reports/screens/report_actions_menu.h"
+
+#include "shell/kit/icons.h"
+#include "shell/theme/workspace_theme.h"
+
+#include <QEvent>
+#include <QMenu>
+
+namespace bv::reports {
+
+ReportActionsMenu::ReportActionsMenu(QList<ReportAction> actions, QWidget* parent)
+    : QToolButton(parent)
+    , m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("report-actions-menu"));
+    setToolTip(QStringLiteral("Report actions"));
+    setAccessibleName(QStringLiteral("Report actions"));
+    setPopupMode(QToolButton::InstantPopup);
+    setMenu(m_menu);
+    setIconSize(QSize(20, 20));
+    setCursor(Qt::PointingHandCursor);
+    m_menu->setObjectName(QStringLiteral("report-actions-entries"));
+    setActions(std::move(actions));
+}
+
+void ReportActionsMenu::setActions(QList<ReportAction> actions)
+{
+    m_actions = std::move(actions);
+    rebuild();
+}
+
+void ReportActionsMenu::rebuild()
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    setIcon(kit::kitIcon(QStringLiteral("more_horiz"), t.colors.foreground, 20));
+    // Rows 48 high: the icon, 12 of space and the label.
+    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px 6px 12px; }"
+                                         "QMenu::icon { padding-left: 12px; }"));
+    m_menu->clear();
+    for (int i = 0; i < m_actions.size(); ++i) {
+        const ReportAction& entry = m_actions[i];
+        QAction* action = m_menu->addAction(kit::kitIcon(entry.icon, t.colors.foreground, 20), entry.label);
+        if (!entry.key.isEmpty()) {
+            action->setObjectName(entry.key);
+        }
+        action->setEnabled(static_cast<bool>(entry.action));
+        // Looked up by position in the current list when chosen: a list replaced meanwhile runs
+        // the entry now at that place, never a stale callback.
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (i < m_actions.size() && m_actions[i].action) {
+                m_actions[i].action();
+            }
+        });
+    }
+}
+
+void ReportActionsMenu::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        setIcon(kit::kitIcon(QStringLiteral("more_horiz"), theme::themeOf().colors.foreground, 20));
+    }
+}
+
+} // namespace bv::reports
