@@ -6,6 +6,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "finance/entry_fees.h"
 #include "pairing/pairing_engines.h"
 #include "platform/dialog_printing.h"
 #include "platform/clipboard.h"
@@ -191,6 +192,9 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     };
     playerScreens.fide.pickFidePlayer = [](shell::WorkspaceShell& shell, const QString& query) {
         return players::fide::openFindFidePlayerPage(shell, query);
+    };
+    playerScreens.payments = [](const store::WorkspaceController& controller, const core::Tournament& tournament) {
+        return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {

@@ -1,6 +1,6 @@
-// Pairing speed of the engine on generated tournaments: the last round of a 1000-player,
-// 11-round event and of a 300-player event. The tournaments are played through the engine once,
-// outside the timed loop. The peak memory of pairing the round is measured in a child process
+// Pairing speed of the engine on generated tournaments: the last round of a 300-player 9-round
+// event, of a 1000-player 11-round event and of 2000-player 9-round events (three seeds). The
+// tournaments are played through the engine once, outside the timed loop. The peak memory of pairing the round is measured in a child process
 // that does nothing else, so the playing of the earlier rounds does not count.
 #include "engine/engine_api.h"
 #include "engine/tools/tournament_generator.h"
@@ -16,19 +16,20 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace {
 
-const std::string& lastRoundInput(int players, int rounds)
+const std::string& lastRoundInput(int players, int rounds, int seed)
 {
-    static std::map<std::pair<int, int>, std::string> cache;
-    auto key = std::make_pair(players, rounds);
+    static std::map<std::tuple<int, int, int>, std::string> cache;
+    auto key = std::make_tuple(players, rounds, seed);
     auto it = cache.find(key);
     if (it == cache.end()) {
         bv::engine::tools::GeneratorOptions options;
         options.players = players;
         options.rounds = rounds;
-        options.seed = 7;
+        options.seed = static_cast<std::uint32_t>(seed);
         bv::engine::tools::TournamentGenerator gen(options);
         for (int r = 1; r < rounds; ++r) {
             gen.playRound();
@@ -82,7 +83,8 @@ double peakMemoryOfPairing(const std::string& input)
 
 void pairLastRound(benchmark::State& state)
 {
-    const std::string& input = lastRoundInput(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string& input =
+        lastRoundInput(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     for (auto _ : state) {
         std::string reply = bv::engine::pairText(input);
         benchmark::DoNotOptimize(reply);
@@ -92,4 +94,12 @@ void pairLastRound(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(pairLastRound)->Args({300, 9})->Args({1000, 11})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: players, rounds, seed.
+BENCHMARK(pairLastRound)->Args({300, 9, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(pairLastRound)
+    ->Args({1000, 11, 7})
+    ->Args({2000, 9, 1})
+    ->Args({2000, 9, 2})
+    ->Args({2000, 9, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

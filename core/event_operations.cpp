@@ -348,6 +348,16 @@ EntryRegistration EntryRegistration::fromJson(const Json& json)
     return registration;
 }
 
+qint64 EventOperations::netExpenses() const
+{
+    qint64 net = 0;
+    for (const LedgerTransaction& expense : expenses) {
+        net = expense.kind == LedgerKind::expense ? saturatingAdd(net, expense.amount)
+                                                  : saturatingSubtract(net, expense.amount);
+    }
+    return net;
+}
+
 bool EventOperations::hasRecordedMoney() const
 {
     if (!expenses.isEmpty()) {
@@ -409,6 +419,61 @@ EventOperations EventOperations::fromJson(const Json& json)
     return operations;
 }
 
+namespace {
+
+constexpr std::array<std::pair<EntryPaymentStatus, const char*>, 7> PaymentStatusNames = {{
+    {EntryPaymentStatus::review, "review"},
+    {EntryPaymentStatus::unpaid, "unpaid"},
+    {EntryPaymentStatus::partial, "partial"},
+    {EntryPaymentStatus::paid, "paid"},
+    {EntryPaymentStatus::noFee, "noFee"},
+    {EntryPaymentStatus::settled, "settled"},
+    {EntryPaymentStatus::credit, "credit"},
+}};
+
+} // namespace
+
+QString entryPaymentStatusName(EntryPaymentStatus status)
+{
+    for (const auto& [value, name] : PaymentStatusNames) {
+        if (value == status) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return {};
+}
+
+std::optional<EntryPaymentStatus> entryPaymentStatusFromName(const QString& name)
+{
+    for (const auto& [value, text] : PaymentStatusNames) {
+        if (name == QLatin1String(text)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QString paymentStatusLabel(EntryPaymentStatus status)
+{
+    switch (status) {
+    case EntryPaymentStatus::review:
+        return QStringLiteral("Fee review");
+    case EntryPaymentStatus::unpaid:
+        return QStringLiteral("Unpaid");
+    case EntryPaymentStatus::partial:
+        return QStringLiteral("Part paid");
+    case EntryPaymentStatus::paid:
+        return QStringLiteral("Paid");
+    case EntryPaymentStatus::noFee:
+        return QStringLiteral("No fee");
+    case EntryPaymentStatus::settled:
+        return QStringLiteral("Settled");
+    case EntryPaymentStatus::credit:
+        return QStringLiteral("Overpaid");
+    }
+    return {};
+}
+
 qint64 EntryFeeStanding::netPaid() const
 {
     return registration ? registration->netPaid() : 0;
@@ -422,6 +487,37 @@ qint64 EntryFeeStanding::amountDue() const
         due = saturatingAdd(due, quote->amount);
     }
     return due;
+}
+
+std::optional<qint64> EntryFeeStanding::fee() const
+{
+    if (registration && registration->fee) {
+        return registration->fee;
+    }
+    if (quote) {
+        return quote->amount;
+    }
+    return std::nullopt;
+}
+
+EntryPaymentStatus EntryFeeStanding::paymentStatus() const
+{
+    const std::optional<qint64> charged = fee();
+    if (!charged) {
+        return EntryPaymentStatus::review;
+    }
+    const qint64 due = amountDue();
+    const qint64 paid = netPaid();
+    if (due < 0) {
+        return EntryPaymentStatus::credit;
+    }
+    if (due > 0) {
+        return paid > 0 ? EntryPaymentStatus::partial : EntryPaymentStatus::unpaid;
+    }
+    if (paid > 0) {
+        return EntryPaymentStatus::paid;
+    }
+    return *charged == 0 ? EntryPaymentStatus::noFee : EntryPaymentStatus::settled;
 }
 
 } // namespace bv::core

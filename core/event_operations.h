@@ -190,6 +190,9 @@ struct EventOperations
 
     // True once a fee, a ledger entry or an expense has been recorded.
     bool hasRecordedMoney() const;
+    // The organizer's net spending: expenses minus expense refunds, in cents. Saturates instead of
+    // overflowing for a record that no validation has bounded yet.
+    qint64 netExpenses() const;
 
     // The save guard: refuses, with FormatError, an update that drops the record or rewrites recorded
     // money. Either side may be absent (nullptr).
@@ -200,6 +203,26 @@ struct EventOperations
 
     friend bool operator==(const EventOperations&, const EventOperations&) = default;
 };
+
+// Where an entrant stands with the entry fee; the order is the order of declaration that filters and
+// stored names rely on.
+enum class EntryPaymentStatus
+{
+    review,
+    unpaid,
+    partial,
+    paid,
+    noFee,
+    settled,
+    credit,
+};
+
+// The stored name ("partial"), by which filters select a status.
+QString entryPaymentStatusName(EntryPaymentStatus status);
+// None for a name of no status.
+std::optional<EntryPaymentStatus> entryPaymentStatusFromName(const QString& name);
+// "Fee review", "Unpaid", "Part paid", "Paid", "No fee", "Settled", "Overpaid".
+QString paymentStatusLabel(EntryPaymentStatus status);
 
 // An entry quote of the fee policy.
 struct EntryFeeQuote
@@ -221,6 +244,12 @@ struct EntryFeeStanding
     qint64 netPaid() const;
     // A recorded fee overrides the quote.
     qint64 amountDue() const;
+    // The recorded fee, else the quoted amount, else none.
+    std::optional<qint64> fee() const;
+    // Tested in this order: no fee and no quote is review; a negative amount due is credit; a
+    // positive one is partial once anything is paid, else unpaid; nothing due with money paid is
+    // paid; nothing due and nothing paid is noFee for a fee of 0, else settled (credits cancelled it).
+    EntryPaymentStatus paymentStatus() const;
 
     friend bool operator==(const EntryFeeStanding&, const EntryFeeStanding&) = default;
 };

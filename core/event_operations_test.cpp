@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace bv::core;
 
 namespace {
@@ -28,6 +30,19 @@ EntryRegistration registrationWith(std::optional<qint64> fee, const QList<Ledger
     registration.fee = fee;
     registration.entries = entries;
     return registration;
+}
+
+// A standing of the registration (if any) and a quote of that amount (if any).
+EntryFeeStanding standingWith(const std::optional<EntryRegistration>& registration, std::optional<qint64> quote)
+{
+    EntryFeeStanding standing;
+    standing.registration = registration;
+    if (quote) {
+        standing.quote = EntryFeeQuote{*quote, QStringLiteral("Fixed entry fee")};
+    } else if (!registration || !registration->fee) {
+        standing.error = QStringLiteral("No fee band covers this rating.");
+    }
+    return standing;
 }
 
 } // namespace
@@ -76,13 +91,7 @@ TEST(EntryFeeStanding, amountDueUsesTheQuoteOnlyWithoutRecordedFee)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EntryFeeStanding standing;
-        standing.registration = c.registration;
-        if (c.quote) {
-            standing.quote = EntryFeeQuote{*c.quote, QStringLiteral("Fixed entry fee")};
-        } else if (!c.registration) {
-            standing.error = QStringLiteral("No fee band covers this rating.");
-        }
+        const EntryFeeStanding standing = standingWith(c.registration, c.quote);
         EXPECT_EQ(standing.netPaid(), c.netPaid);
         EXPECT_EQ(standing.amountDue(), c.amountDue);
     }
@@ -257,4 +266,71 @@ TEST(EntryRegistration, sumsOfUncheckedAmountsSaturate)
     registration.entries = {entry(LedgerKind::refund, huge), entry(LedgerKind::refund, huge)};
     EXPECT_EQ(registration.netPaid(), -huge);
     EXPECT_EQ(registration.balanceDue(), huge);
+}
+
+TEST(EntryFeeStanding, paymentStatusFollowsTheOrderOfItsTests)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<EntryRegistration> registration;
+        std::optional<qint64> quote;
+        EntryPaymentStatus status;
+    };
+    const Case cases[] = {
+        {"no fee and no quote", std::nullopt, std::nullopt, EntryPaymentStatus::review},
+        {"registration without fee, payments, no quote",
+         registrationWith(std::nullopt, {entry(LedgerKind::payment, 2000)}),
+         std::nullopt,
+         EntryPaymentStatus::review},
+        {"overpaid",
+         registrationWith(2000, {entry(LedgerKind::payment, 2500)}),
+         std::nullopt,
+         EntryPaymentStatus::credit},
+        {"payment without fee against a quote of 0",
+         registrationWith(std::nullopt, {entry(LedgerKind::payment, 100)}),
+         0,
+         EntryPaymentStatus::credit},
+        {"part paid",
+         registrationWith(2000, {entry(LedgerKind::payment, 500)}),
+         std::nullopt,
+         EntryPaymentStatus::partial},
+        {"quoted, nothing paid", std::nullopt, 2500, EntryPaymentStatus::unpaid},
+        {"paid and refunded in full",
+         registrationWith(2000, {entry(LedgerKind::payment, 2000), entry(LedgerKind::refund, 2000)}),
+         std::nullopt,
+         EntryPaymentStatus::unpaid},
+        {"paid in full",
+         registrationWith(2000, {entry(LedgerKind::payment, 2000)}),
+         std::nullopt,
+         EntryPaymentStatus::paid},
+        {"recorded fee of 0", registrationWith(0, {}), std::nullopt, EntryPaymentStatus::noFee},
+        {"quote of 0", std::nullopt, 0, EntryPaymentStatus::noFee},
+        {"credited away",
+         registrationWith(5000, {entry(LedgerKind::credit, 5000)}),
+         std::nullopt,
+         EntryPaymentStatus::settled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(standingWith(c.registration, c.quote).paymentStatus(), c.status);
+    }
+    EXPECT_EQ(paymentStatusLabel(EntryPaymentStatus::settled), QStringLiteral("Settled"));
+    EXPECT_EQ(paymentStatusLabel(EntryPaymentStatus::credit), QStringLiteral("Overpaid"));
+    EXPECT_EQ(paymentStatusLabel(EntryPaymentStatus::review), QStringLiteral("Fee review"));
+    EXPECT_EQ(entryPaymentStatusName(EntryPaymentStatus::noFee), QStringLiteral("noFee"));
+    EXPECT_EQ(entryPaymentStatusFromName(QStringLiteral("credit")), EntryPaymentStatus::credit);
+    EXPECT_EQ(entryPaymentStatusFromName(QStringLiteral("Credit")), std::nullopt);
+}
+
+TEST(EventOperations, netExpensesNetsRefundsAndSaturates)
+{
+    EventOperations operations;
+    EXPECT_EQ(operations.netExpenses(), 0);
+    operations.expenses = {entry(LedgerKind::expense, 12000), entry(LedgerKind::expenseRefund, 2000)};
+    EXPECT_EQ(operations.netExpenses(), 10000);
+    // A record read from outside before any check: no overflow, whatever its amounts.
+    const qint64 huge = std::numeric_limits<qint64>::max();
+    operations.expenses = {entry(LedgerKind::expense, huge), entry(LedgerKind::expense, huge)};
+    EXPECT_EQ(operations.netExpenses(), huge);
 }

@@ -12,11 +12,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace bv::engine {
 
 namespace {
+
+// The widest weight, in 64-bit limbs, of one solve in a chain: narrow solves on the edges that the
+// solves before them leave are quicker than fewer wide ones.
+constexpr int StageLimbs = 3;
 
 class DutchRound
 {
@@ -111,7 +116,8 @@ private:
         std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
         int commonSlots = 0; // the criteria a bracket and its remainder share
     };
-    Problem build(const Bracket& b, const std::vector<char>* excluded) const;
+    // `wildcard`, when given, is joined to every other player of the graph, met before or not.
+    Problem build(const Bracket& b, const std::vector<char>* excluded, int wildcard = -1) const;
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -125,6 +131,8 @@ private:
                                     const BracketProof& bracket,
                                     const std::vector<std::pair<int, int>>& fixedPairs) const;
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
+    std::vector<int> solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const;
+    std::optional<std::vector<int>> solveRemainderLeavingOne(const Bracket& r) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
                        int h,
@@ -409,6 +417,120 @@ std::vector<int> DutchRound::solveRemainder(const Bracket& r,
     return prob.solveLocal();
 }
 
+// When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
+// the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
+// same to all of them, and the remainder is settled on its own players.
+std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const
+{
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            rem.push_back(i);
+        }
+    }
+    // The first candidate in generation order, S1[i] with S2[i], when it is as good as the
+    // bracket's own pairing of the remainder.
+    std::vector<int> ident(m_n, -1);
+    bool identityAllowed = true;
+    for (int k = 0; k < r.pairs && identityAllowed; ++k) {
+        const int a = rem[k];
+        const int c = rem[r.pairs + k];
+        identityAllowed = allowed(a, c);
+        ident[a] = c;
+        ident[c] = a;
+    }
+    if (identityAllowed) {
+        Bracket plain = alone;
+        plain.tieBreaks = false;
+        plain.mdps = 0;
+        const Problem quality = build(plain, nullptr);
+        std::vector<int> first(m_n, -1);
+        for (int i : rem) {
+            if (firstMate[i] >= 0 && r.inC[firstMate[i]]) {
+                first[i] = firstMate[i];
+            }
+        }
+        if (quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(quality.toCompact(first))) {
+            return ident;
+        }
+    }
+    return build(alone, nullptr).solveLocal();
+}
+
+// A remainder that leaves one player to go down. Its own criteria do not weigh the pair of that
+// player, and the rest of the round values it alike whoever he is: a player who may be paired with
+// anybody below (a wildcard) shows the best the rest can do with one more player. So the remainder
+// is settled on its own players, leaving one out, and kept when the player it leaves out reaches that
+// best below; then no pairing of the whole graph does better. Nothing when that cannot be shown.
+std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Bracket& r) const
+{
+    std::vector<int> rem;
+    for (int i = 0; i < m_n; ++i) {
+        if (r.inC[i]) {
+            if (m_candidate[i]) {
+                return std::nullopt; // the one left out might take the bye instead
+            }
+            rem.push_back(i);
+        }
+    }
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    auto mate = build(alone, nullptr).solveLocal();
+    int left = -1;
+    for (int i : rem) {
+        if (mate[i] < 0) {
+            if (left >= 0) {
+                return std::nullopt;
+            }
+            left = i;
+        }
+    }
+    if (left < 0) {
+        return std::nullopt;
+    }
+    // The rest of the graph with one more player: first a wildcard, then the one left out.
+    Bracket below = r;
+    below.tieBreaks = false;
+    below.mdps = 0;
+    below.inGraph.assign(m_n, 0);
+    for (int i = 0; i < m_n; ++i) {
+        below.inGraph[i] = !m_done[i] && (r.inGraph.empty() || r.inGraph[i]) && !r.inC[i] ? 1 : 0;
+    }
+    const auto completes = [&](const std::vector<int>& m, int player) {
+        if (m[player] < 0) {
+            return false;
+        }
+        int unmatched = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (below.inGraph[i] && m[i] < 0) {
+                if (!m_candidate[i] || ++unmatched > 1) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    below.inGraph[left] = 1;
+    const Problem wide = build(below, nullptr, left);
+    const auto best = wide.matching.solve();
+    const auto bestLocal = wide.fromCompact(best);
+    if (!completes(bestLocal, left)) {
+        return std::nullopt;
+    }
+    const int partner = bestLocal[left];
+    if (!allowed(left, partner)) {
+        const Problem real = build(below, nullptr);
+        const auto realMate = real.matching.solve();
+        if (!completes(real.fromCompact(realMate), left)
+            || real.matching.slotSums(realMate) != wide.matching.slotSums(best)) {
+            return std::nullopt;
+        }
+    }
+    return mate;
+}
+
 // The first candidate in generation order pairs S1[i] with S2[i]; when it reaches the best
 // quality the expensive tie-break matching is not needed.
 bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const
@@ -465,7 +587,7 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     return true;
 }
 
-DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded) const
+DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded, int wildcard) const
 {
     Problem prob;
     std::vector<int>& local = prob.local;
@@ -535,6 +657,12 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         inner(-1, 0, mp, cs);
     }
     prob.commonSlots = m.slotCount();
+    // The criteria of the round are far from deciding every pair: many pairings reach their best, and
+    // a solve of them alone is quick. The tie-breaks then decide among those, a few at a time.
+    if (b.tieBreaks) {
+        m.addStageBoundary(prob.commonSlots);
+    }
+    m.setStageLimbs(StageLimbs);
     if (!b.tieBreaks && b.mdps > 0) {
         add(2, b.mdps);
         add(b.residents + 1, b.mdps);
@@ -593,7 +721,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         for (int c = a + 1; c < v; ++c) {
             const int h = local[a];
             const int l = local[c];
-            if (!allowed(h, l)) {
+            if (!allowed(h, l) && h != wildcard && l != wildcard) {
                 continue;
             }
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
@@ -786,7 +914,12 @@ std::vector<Board> DutchRound::pair()
                 r.size = k;
                 r.pairs = pairs;
                 std::vector<int> fast;
-                if (identityIsBest(r, mate, fast)) {
+                std::optional<std::vector<int>> leavingOne;
+                if (2 * pairs == r.size) {
+                    mate = solveRemainderAlone(r, mate);
+                } else if (2 * pairs + 1 == r.size && (leavingOne = solveRemainderLeavingOne(r))) {
+                    mate = std::move(*leavingOne);
+                } else if (identityIsBest(r, mate, fast)) {
                     mate = fast;
                 } else {
                     mate = solveRemainder(r, proof, fixedPairs);

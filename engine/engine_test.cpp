@@ -751,6 +751,35 @@ TEST(PairText, exportedInterfaceCopesWithNullAndGarbage)
 namespace bv::engine {
 namespace {
 
+// The generated records sit in the columns the engine reads: a draw's half point and the ratings
+// arrive whole, so the random tournaments have the scoregroups of real ones.
+TEST(GeneratedTournaments, recordsSitInTheirColumns)
+{
+    tools::GeneratorOptions options;
+    options.players = 40;
+    options.rounds = 5;
+    options.seed = 3;
+    tools::TournamentGenerator gen(options);
+    for (int r = 1; r <= 3; ++r) {
+        gen.playRound();
+    }
+    const Tournament t = readTrf(gen.engineInput());
+    ASSERT_EQ(t.players.size(), 40U);
+    int halfPoints = 0;
+    for (const Player& p : t.players) {
+        Points sum = 0;
+        for (const RoundEntry& e : p.rounds) {
+            sum += e.points;
+        }
+        EXPECT_EQ(p.points, sum) << "player " << p.id;
+        halfPoints += p.points % 10 != 0 ? 1 : 0;
+        EXPECT_GE(p.rating, 1000) << "player " << p.id;
+        EXPECT_LE(p.rating, 2700) << "player " << p.id;
+    }
+    EXPECT_GT(halfPoints, 0);
+    EXPECT_GT(t.players.front().rating, t.players.back().rating);
+}
+
 TEST(GeneratedTournaments, everyRoundKeepsTheAbsoluteRules)
 {
     for (const auto system : {PairingSystem::Dutch, PairingSystem::Dubov}) {

@@ -453,7 +453,7 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
             }
         }
         int to = std::min(from + 1, slots);
-        while (to < slots) {
+        while (to < slots && std::find(m_boundaries.begin(), m_boundaries.end(), to) == m_boundaries.end()) {
             stageRanges(m_low, m_high, from, to + 1, priorHigh, low, high);
             const long limbs = limbsFor(low, high);
             if (limbs == 0 || limbs > budget) {

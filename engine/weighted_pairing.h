@@ -36,6 +36,10 @@ public:
     // optimum is the same as one wide solve would find; only where several matchings reach it may
     // the one returned differ.
     void setStageLimbs(int limbs) { m_stageLimbs = limbs; }
+    // Makes a solve of the chain end before slot `slot`: criteria whose optimum is far from unique
+    // are settled first on their own, which is quick, and the narrower criteria after them then
+    // work on the edges that optimum leaves.
+    void addStageBoundary(int slot) { m_boundaries.push_back(slot); }
 
     // Marks the vertices that the answer hinges on. The others must pair among themselves at one
     // weight; the solve then matches the marked vertices alone and keeps that answer only when the
@@ -99,6 +103,7 @@ private:
     int m_stageLimbs = 12;
     int m_provenSlots = 0;
     Proof m_proof;
+    std::vector<int> m_boundaries;
     std::vector<char> m_core;
     std::vector<char> m_spare;
     std::vector<std::int64_t> m_low; // bounds of each slot's sum

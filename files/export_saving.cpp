@@ -99,26 +99,44 @@ QString sanitizeExportFileName(const QString& proposedName)
            + QString::fromUcs4(extension.data(), static_cast<qsizetype>(extension.size()));
 }
 
-QFuture<void> saveExportFile(platform::FileDialogs& dialogs, const QString& proposedName, const QString& text)
+QByteArray exportFileBytes(const QString& text, ExportEncoding encoding)
+{
+    QByteArray bytes;
+    if (encoding == ExportEncoding::utf8WithByteOrderMark) {
+        bytes = QByteArray("\xEF\xBB\xBF");
+    }
+    bytes += text.toUtf8();
+    return bytes;
+}
+
+QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
+                             const QString& proposedName,
+                             const QString& text,
+                             ExportEncoding encoding,
+                             const QString& nameFilter)
 {
     // An empty export would leave the organizer with nothing after a confirmed save.
     if (text.isEmpty()) {
         return failed(core::StateError(QStringLiteral("This export is empty. Nothing was saved.")));
     }
-    const QByteArray bytes = text.toUtf8();
-    return dialogs.chooseSaveFile(QStringLiteral("Save export"), sanitizeExportFileName(proposedName))
-        .then([bytes](const std::optional<QString>& path) {
-            if (!path) {
-                return;
-            }
-            // Written aside and renamed over the target, so a failure never leaves half a file.
-            QSaveFile file(*path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-                qCWarning(filesLog) << "Export not saved:" << file.errorString();
-                throw core::StateError(
-                    QStringLiteral("The export could not be saved. Choose another folder and try again."));
-            }
-        });
+    const QByteArray bytes = exportFileBytes(text, encoding);
+    const QString title = QStringLiteral("Save export");
+    const QString name = sanitizeExportFileName(proposedName);
+    QFuture<std::optional<QString>> chosen = nameFilter.isEmpty()
+                                                 ? dialogs.chooseSaveFile(title, name)
+                                                 : dialogs.chooseSaveFileOfType(title, name, nameFilter);
+    return chosen.then([bytes](const std::optional<QString>& path) {
+        if (!path) {
+            return;
+        }
+        // Written aside and renamed over the target, so a failure never leaves half a file.
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            qCWarning(filesLog) << "Export not saved:" << file.errorString();
+            throw core::StateError(
+                QStringLiteral("The export could not be saved. Choose another folder and try again."));
+        }
+    });
 }
 
 } // namespace bv::files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QString>
 
@@ -25,12 +26,27 @@ inline constexpr qsizetype MaxExportTagLength = 16;
 // with the extension.
 QString sanitizeExportFileName(const QString& proposedName);
 
+// How an export's text becomes bytes: UTF-8, by itself or preceded by the byte-order mark EF BB BF
+// (which spreadsheet programs need to read a CSV file as UTF-8 rather than in the system's code page).
+enum class ExportEncoding
+{
+    utf8,
+    utf8WithByteOrderMark,
+};
+QByteArray exportFileBytes(const QString& text, ExportEncoding encoding);
+
 // Offers the text as a file in the platform's save dialog, titled "Save export", under the sanitised
-// proposed name, and writes it there as UTF-8 without a byte-order mark when the organizer confirms;
-// cancelling writes nothing. The future completes once the dialog has closed and the file is written.
+// proposed name (offering only the file type of nameFilter, as Qt writes it, when one is given), and
+// writes it there in the encoding (by default UTF-8 without a byte-order mark) when the organizer
+// confirms; cancelling writes nothing. The future completes once the dialog has closed and the file
+// is written.
 // It fails with core::StateError "This export is empty. Nothing was saved." for an empty text (before
 // any dialog opens), and with core::StateError "The export could not be saved. Choose another
 // folder and try again." when the file cannot be written (an existing file is then left as it was).
-QFuture<void> saveExportFile(platform::FileDialogs& dialogs, const QString& proposedName, const QString& text);
+QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
+                             const QString& proposedName,
+                             const QString& text,
+                             ExportEncoding encoding = ExportEncoding::utf8,
+                             const QString& nameFilter = {});
 
 } // namespace bv::files

@@ -101,6 +101,22 @@ TEST(ExportSaving, writesUtf8WithoutByteOrderMarkWhenConfirmed)
     EXPECT_EQ(contents(path), QByteArray("new"));
 }
 
+TEST(ExportSaving, aByteOrderMarkPrecedesTheTextWhenAsked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("open-registrations.csv"));
+    platform::FakeFileDialogs dialogs;
+    dialogs.queueSaveAnswer(path);
+    EXPECT_EQ(outcome(saveExportFile(dialogs,
+                                     QStringLiteral("open-registrations.csv"),
+                                     QStringLiteral("Player\r\nDöntő"),
+                                     ExportEncoding::utf8WithByteOrderMark)),
+              QString());
+    EXPECT_EQ(contents(path), QByteArray("\xEF\xBB\xBFPlayer\r\nD\xC3\xB6nt\xC5\x91"));
+    EXPECT_EQ(exportFileBytes(QStringLiteral("a"), ExportEncoding::utf8), QByteArray("a"));
+}
+
 TEST(ExportSaving, cancellingWritesNothing)
 {
     QTemporaryDir dir;

@@ -1,68 +1,11 @@
 #include "players/entrant_payment.h"
 
-#include <array>
-#include <utility>
-
 namespace bv::players {
-namespace {
 
-constexpr std::array<std::pair<EntryPaymentStatus, const char*>, 7> Names = {{
-    {EntryPaymentStatus::unpaid, "unpaid"},
-    {EntryPaymentStatus::partial, "partial"},
-    {EntryPaymentStatus::paid, "paid"},
-    {EntryPaymentStatus::review, "review"},
-    {EntryPaymentStatus::noFee, "noFee"},
-    {EntryPaymentStatus::settled, "settled"},
-    {EntryPaymentStatus::credit, "credit"},
-}};
-
-} // namespace
-
-QString entryPaymentStatusName(EntryPaymentStatus status)
+EntrantPaymentStatuses untrackedPayments()
 {
-    for (const auto& [value, name] : Names) {
-        if (value == status) {
-            return QString::fromLatin1(name);
-        }
-    }
-    return {};
-}
-
-std::optional<EntryPaymentStatus> entryPaymentStatusFromName(const QString& name)
-{
-    for (const auto& [value, text] : Names) {
-        if (name == QLatin1String(text)) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-QString paymentStatusLabel(EntryPaymentStatus status)
-{
-    switch (status) {
-    case EntryPaymentStatus::unpaid:
-        return QStringLiteral("Unpaid");
-    case EntryPaymentStatus::partial:
-        return QStringLiteral("Part paid");
-    case EntryPaymentStatus::paid:
-        return QStringLiteral("Paid");
-    case EntryPaymentStatus::review:
-        return QStringLiteral("Fee review");
-    case EntryPaymentStatus::noFee:
-        return QStringLiteral("No fee");
-    case EntryPaymentStatus::settled:
-        return QStringLiteral("Settled");
-    case EntryPaymentStatus::credit:
-        return QStringLiteral("Overpaid");
-    }
-    return {};
-}
-
-EntrantPaymentStatus untrackedPayments()
-{
-    return [](const core::Tournament&, const core::TournamentPlayer&) -> std::optional<EntryPaymentStatus> {
-        return std::nullopt;
+    return [](const store::WorkspaceController&, const core::Tournament&) {
+        return QList<EntryPaymentStatus>();
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/event_operations.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,36 +10,29 @@
 
 namespace bv::core {
 struct Tournament;
-struct TournamentPlayer;
 } // namespace bv::core
+
+namespace bv::store {
+class WorkspaceController;
+}
 
 namespace bv::players {
 
-// Where an entrant stands with the entry fee.
-enum class EntryPaymentStatus
-{
-    unpaid,
-    partial,
-    paid,
-    review,
-    noFee,
-    settled,
-    credit,
-};
+// Where an entrant stands with the entry fee: the finance records' status and its names.
+using EntryPaymentStatus = core::EntryPaymentStatus;
+using core::entryPaymentStatusFromName;
+using core::entryPaymentStatusName;
+using core::paymentStatusLabel;
 
-// The stored name ("partial"); the payment filter's keys are these names.
-QString entryPaymentStatusName(EntryPaymentStatus status);
-std::optional<EntryPaymentStatus> entryPaymentStatusFromName(const QString& name);
-// "Unpaid", "Part paid", "Paid", "Fee review", "No fee", "Settled", "Overpaid".
-QString paymentStatusLabel(EntryPaymentStatus status);
+// The payment statuses of a tournament's entrants, one per entrant in the order of its player list,
+// as the finance records work them out from the workspace; an empty list while payments are not
+// tracked. The roster asks it once per refresh, so the finance side can share its work across the
+// entrants (club counts, earlier stages of a series).
+using EntrantPaymentStatuses = std::function<QList<EntryPaymentStatus>(const store::WorkspaceController& controller,
+                                                                       const core::Tournament& tournament)>;
 
-// The payment status of an entrant, as the finance screens work it out; none while payments are
-// not tracked for the tournament. The roster asks it for every shown row.
-using EntrantPaymentStatus =
-    std::function<std::optional<EntryPaymentStatus>(const core::Tournament& tournament, const core::TournamentPlayer& entrant)>;
-
-// Until the finance records are kept, no entrant's payment is tracked.
-EntrantPaymentStatus untrackedPayments();
+// Without the finance records, no entrant's payment is tracked.
+EntrantPaymentStatuses untrackedPayments();
 
 // The text of a status in the roster: its label, "Not tracked" without one.
 QString paymentStatusText(const std::optional<EntryPaymentStatus>& status);

@@ -32,6 +32,7 @@ bv_add_library(players_screens
         player_navigation.cpp
         player_page.cpp
         player_profile_view.cpp
+        payment_status_badge.cpp
         player_widgets.cpp
         players_screens.cpp
         roster_list.cpp

@@ -25,8 +25,8 @@ struct PlayersScreensOptions
 {
     // The FIDE search, FIDE player page and linking, lent by the FIDE screens.
     FideScreenHooks fide;
-    // The payment status of an entrant; the finance screens replace it.
-    EntrantPaymentStatus payments = untrackedPayments();
+    // The payment statuses of the entrants; the application installs the finance records' own.
+    EntrantPaymentStatuses payments = untrackedPayments();
     // The file dialogs of the imports, for a shell; by default the desktop's, over the shell.
     std::function<std::shared_ptr<platform::FileDialogs>(shell::WorkspaceShell& shell)> dialogs;
 };

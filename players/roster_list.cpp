@@ -1,5 +1,7 @@
 #include "players/roster_list.h"
 
+#include "players/payment_status_badge.h"
+#include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
@@ -184,12 +186,24 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(parts.rating, Qt::AlignRight | Qt::AlignVCenter, rosterRatingText(player.rating));
 
     if (layout.financeActions) {
-        painter->setPen(QPen(t.colors.border, 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(parts.paymentButton.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
-        painter->setFont(styled(12, 500));
-        painter->setPen(row.payment ? t.colors.foreground : t.colors.mutedForeground);
-        painter->drawText(parts.paymentButton, Qt::AlignCenter, paymentButtonText(row.payment));
+        if (row.payment) {
+            // The status badge stands inside the button's area, as wide as its label needs.
+            const PaymentStatusBadgeLook status = paymentStatusBadgeLook(*row.payment, t);
+            const QSizeF size = kit::iconStatusBadgeSize(status.label, status.icon);
+            const qreal width = std::min(size.width(), parts.paymentButton.width());
+            const QRectF badge(parts.paymentButton.right() - width,
+                               parts.paymentButton.center().y() - size.height() / 2,
+                               width,
+                               size.height());
+            kit::paintIconStatusBadge(*painter, badge, status.label, status.icon, status.color, status.filledIcon);
+        } else {
+            painter->setPen(QPen(t.colors.border, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(parts.paymentButton.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
+            painter->setFont(styled(12, 500));
+            painter->setPen(t.colors.mutedForeground);
+            painter->drawText(parts.paymentButton, Qt::AlignCenter, paymentButtonText(row.payment));
+        }
         kit::paintIcon(*painter, parts.invoiceButton.adjusted(7, 7, -7, -7), QStringLiteral("receipt_long"),
                        t.colors.mutedForeground);
     }

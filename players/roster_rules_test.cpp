@@ -1,6 +1,7 @@
 #include "players/roster_rules.h"
 
 #include "core/tournament.h"
+#include "store/testing/workspace_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,17 @@ TEST(EntrantPayment, namesLabelsAndTheFilterOptions)
     EXPECT_EQ(players::paymentFilterOptions().first().key, QStringLiteral("all"));
     EXPECT_EQ(players::paymentStatusLabel(EntryPaymentStatus::credit), QStringLiteral("Overpaid"));
     EXPECT_EQ(players::paymentStatusText(std::nullopt), QStringLiteral("Not tracked"));
-    EXPECT_EQ(players::untrackedPayments()(core::Tournament(QStringLiteral("T")), core::TournamentPlayer()), std::nullopt);
+}
+
+class UntrackedPayments : public store::testing::WorkspaceFixture
+{
+};
+
+TEST_F(UntrackedPayments, giveNoStatusForAnyEntrant)
+{
+    core::Tournament tournament(QStringLiteral("T"));
+    tournament.players.append(core::TournamentPlayer(QStringLiteral("P1"), 1));
+    EXPECT_TRUE(players::untrackedPayments()(controller(), tournament).isEmpty());
 }
 
 } // namespace

@@ -286,13 +286,20 @@ void RosterSection::refreshRows()
         return;
     }
     const QString search = m_search->text();
-    const EntrantPaymentStatus& payments = m_options->payments;
+    const EntrantPaymentStatuses& payments = m_options->payments;
+    // One status per entrant in list order; any other answer leaves the payments untracked.
+    QList<EntryPaymentStatus> statuses;
+    if (!m_demo && payments) {
+        statuses = payments(m_shell.controller(), *tournament);
+    }
+    const bool tracked = statuses.size() == tournament->players.size();
     QList<RosterRow> rows;
     rows.reserve(tournament->players.size());
-    for (const core::TournamentPlayer& player : tournament->players) {
+    for (qsizetype i = 0; i < tournament->players.size(); ++i) {
+        const core::TournamentPlayer& player = tournament->players[i];
         std::optional<EntryPaymentStatus> status;
-        if (!m_demo && payments) {
-            status = payments(*tournament, player);
+        if (tracked) {
+            status = statuses[i];
         }
         if (rosterRowMatches(rosterSearchText(player), search, m_filter, status)) {
             rows.append(RosterRow{player, status});

@@ -7,43 +7,8 @@
 #include "standings/standings_calculator.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 namespace bv::standings {
-
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
-        && !text.contains(QLatin1Char('\n'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QStringLiteral("\"") + quoted + QStringLiteral("\"");
-}
-
-QString csvRow(const QStringList& fields)
-{
-    QStringList escaped;
-    escaped.reserve(fields.size());
-    for (const QString& field : fields) {
-        escaped.append(csvField(field));
-    }
-    return escaped.join(QLatin1Char(','));
-}
-
-QString formatCsvNumber(double value)
-{
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    QString text = error == std::errc() ? QString::fromLatin1(buffer, static_cast<qsizetype>(end - buffer))
-                                        : QString::number(value, 'g', 17);
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        text += QStringLiteral(".0");
-    }
-    return text;
-}
 
 QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
                                                 const QList<core::Tournament>& tournaments,

@@ -3,6 +3,7 @@
 #include "core/ordered_map.h"
 #include "core/round.h"
 #include "core/tournament_player.h"
+#include "standings/csv_writer.h"
 
 #include <QHash>
 #include <QList>
@@ -44,13 +45,5 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
 QString seriesStandingsCsv(const core::Series& series,
                            const QList<core::Tournament>& tournaments,
                            const PlayerLibrary& library);
-
-// One CSV field as every CSV export writes it: enclosed in double quotes, with each double quote
-// doubled, only when it holds a comma, a double quote, a carriage return or a line feed.
-QString csvField(const QString& text);
-// The fields of one CSV row, each as csvField, joined by commas.
-QString csvRow(const QStringList& fields);
-// A point value in its shortest round-trip form, always with a decimal part ("10.0", "7.5").
-QString formatCsvNumber(double value);
 
 } // namespace bv::standings

@@ -1,5 +1,6 @@
 // Developer tool: plays random tournaments through the engine and checks every round against the
 // absolute rules.  bv_engine_play [--players N] [--rounds R] [--seed S] [--count C] [--dubov] [--print]
+//                                 [--absences PERCENT] [--forfeits PERCENT]
 #include "engine/tools/round_checker.h"
 #include "engine/tools/tournament_generator.h"
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
             count = next();
         } else if (std::strcmp(argv[i], "--dubov") == 0) {
             options.system = bv::engine::PairingSystem::Dubov;
+        } else if (std::strcmp(argv[i], "--absences") == 0) {
+            options.absenceRate = next() / 100.0;
+        } else if (std::strcmp(argv[i], "--forfeits") == 0) {
+            options.forfeitRate = next() / 100.0;
         } else if (std::strcmp(argv[i], "--print") == 0) {
             print = true;
         } else {

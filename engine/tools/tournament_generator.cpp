@@ -2,6 +2,7 @@
 
 #include "engine/engine_api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -15,10 +16,12 @@ TournamentGenerator::TournamentGenerator(GeneratorOptions options)
     const int n = m_options.players;
     m_cells.resize(n);
     m_absentNext.assign(n, 0);
-    int rating = 2700;
+    // Ratings fall from 2700 down the list; a large field spans about 1700 points, down to 1000.
+    const double step = std::min(12.0, 3400.0 / std::max(1, n));
+    double rating = 2700;
     for (int i = 0; i < n; ++i) {
-        rating -= static_cast<int>(uniform() * 12);
-        m_ratings.push_back(std::max(1000, rating));
+        rating -= uniform() * step;
+        m_ratings.push_back(std::max(1000, static_cast<int>(rating)));
     }
     chooseAbsentees();
 }
@@ -70,8 +73,11 @@ std::string TournamentGenerator::engineInput() const
             }
         }
         char line[256];
-        std::snprintf(line, sizeof line, "001 %4d      Player%04d, Generated              %4d                             %2d.%d %4d",
-                      i + 1, i + 1, m_ratings[i], halves / 2, (halves % 2) * 5, i + 1);
+        char name[40];
+        std::snprintf(name, sizeof name, "Player%04d, Generated", i + 1);
+        // Name in columns 15-47, rating 49-52, points 81-84, rank 86-89, rounds from 92.
+        std::snprintf(line, sizeof line, "001 %4d      %-33s %4d%28s%2d.%d %4d", i + 1, name, m_ratings[i], "", halves / 2,
+                      (halves % 2) * 5, i + 1);
         std::string text = line;
         text.resize(91, ' ');
         for (const Cell& c : m_cells[i]) {

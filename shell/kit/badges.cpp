@@ -88,7 +88,8 @@ void paintIconStatusBadge(QPainter& p,
                           const QRectF& rect,
                           const QString& label,
                           const QString& icon,
-                          const std::optional<QColor>& color)
+                          const std::optional<QColor>& color,
+                          bool filledIcon)
 {
     const theme::WorkspaceTheme& t = themeOf();
     const QColor ink = color ? *color : t.colors.foreground;
@@ -100,7 +101,7 @@ void paintIconStatusBadge(QPainter& p,
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     qreal x = rect.left() + 9;
     if (!icon.isEmpty()) {
-        paintIcon(p, QRectF(x, rect.top() + (rect.height() - 12) / 2.0, 12, 12), icon, ink);
+        paintIcon(p, QRectF(x, rect.top() + (rect.height() - 12) / 2.0, 12, 12), icon, ink, filledIcon);
         x += 16;
     }
     p.setFont(styled(t.metrics.compactControls ? 12 : 11, 500));

@@ -49,7 +49,8 @@ void paintIconStatusBadge(QPainter& painter,
                           const QRectF& rect,
                           const QString& label,
                           const QString& icon = {},
-                          const std::optional<QColor>& color = std::nullopt);
+                          const std::optional<QColor>& color = std::nullopt,
+                          bool filledIcon = false);
 
 // "Demo", "Open", "Completed" and the like: an uncoloured outlined badge.
 class LabelBadge final : public IconStatusBadge
