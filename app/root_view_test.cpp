@@ -7,6 +7,7 @@
 #include "app/workspace_summary_view.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
+#include "players/roster_list.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -14,6 +15,7 @@
 #include "store/workspace_lock.h"
 #include "store/workspace_repository.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,6 +268,63 @@ TEST_F(RootViewTest, theLicencesPageListsWhatTheBuildShips)
     EXPECT_FALSE(page->findChild<QPlainTextEdit*>(QStringLiteral("licencesText"))->toPlainText().isEmpty());
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("licencesVersion"))->text(), QStringLiteral("1.2.2"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->currentRouteName() == QStringLiteral("/licenses"); }, 2000));
+}
+
+// The application hands the Players section the finance records' payment statuses: each row shows
+// its entrant's status, and the payment filter selects by it.
+TEST_F(RootViewTest, thePlayersSectionShowsAndFiltersTheRealPaymentStatuses)
+{
+    withDatabase([](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        core::Tournament t = tournament(FirstId, QStringLiteral("Spring Open"));
+        t.operations = core::EventOperations();
+        t.operations->fees.fixed = 2500;
+        for (int n = 0; n < 3; ++n) {
+            t.players[n].directoryId = QStringLiteral("30000000-0000-4000-8000-00000000000%1").arg(n + 1);
+        }
+        core::EntryRegistration paid(t.players[1].directoryId);
+        paid.fee = 2500;
+        paid.feeReason = QStringLiteral("Fixed entry fee");
+        paid.feeRecordedAt = QStringLiteral("2025-04-30T09:00:00.000Z");
+        paid.entries = {core::LedgerTransaction::create(core::LedgerKind::payment,
+                                                        2500,
+                                                        QStringLiteral("2025-05-01"),
+                                                        QStringLiteral("Entry fee payment"),
+                                                        core::PaymentMethod::cash,
+                                                        QString())};
+        t.operations->registrations.insert(paid.playerId, paid);
+        QList<core::Tournament> batch{t};
+        repository.saveTournaments(batch);
+        repository.writeSetting(QStringLiteral("selected"), Json(FirstId.toStdString()));
+    });
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    shell->selectSection(shell::section::Players);
+    auto* list = view->findChild<players::RosterListView*>();
+    ASSERT_NE(list, nullptr);
+    const auto statuses = [list] {
+        QList<std::optional<core::EntryPaymentStatus>> shown;
+        for (const players::RosterRow& row : list->rosterModel()->rows()) {
+            shown.append(row.payment);
+        }
+        return shown;
+    };
+    EXPECT_EQ(statuses(),
+              (QList<std::optional<core::EntryPaymentStatus>>{
+                  core::EntryPaymentStatus::unpaid, core::EntryPaymentStatus::paid, core::EntryPaymentStatus::unpaid}));
+
+    auto* filter = view->findChild<QComboBox*>(QStringLiteral("rosterPaymentFilter"));
+    ASSERT_NE(filter, nullptr);
+    const int paidIndex = filter->findData(QStringLiteral("paid"));
+    ASSERT_GE(paidIndex, 0);
+    // Chosen by keyboard, as an organizer would: down to "Paid".
+    for (int i = filter->currentIndex(); i < paidIndex; ++i) {
+        QTest::keyClick(filter, Qt::Key_Down);
+    }
+    ASSERT_EQ(filter->currentData().toString(), QStringLiteral("paid"));
+    ASSERT_EQ(list->rosterModel()->rows().size(), 1);
+    EXPECT_EQ(list->rosterModel()->rows()[0].player.name, QStringLiteral("Player 2"));
 }
 
 } // namespace

@@ -83,6 +83,9 @@ private:
     bool allowed(int a, int b) const { return m_allowed[a * m_n + b] != 0; }
 
     bool completable(const std::vector<char>& candidates) const;
+    // A pairing of `players` that leaves nobody out but one bye candidate (when they are odd), by
+    // local index.
+    std::optional<std::vector<int>> completion(const std::vector<char>& players, const std::vector<char>& candidates) const;
     void choosePabCandidates();
 
     struct Bracket
@@ -117,7 +120,11 @@ private:
         int commonSlots = 0; // the criteria a bracket and its remainder share
     };
     // `wildcard`, when given, is joined to every other player of the graph, met before or not.
-    Problem build(const Bracket& b, const std::vector<char>* excluded, int wildcard = -1) const;
+    // `down`, when given, adds one more vertex, the last, joined to every player i of the graph: a
+    // pair with it stands for i going down, worth one unit of the first criterion and the values
+    // down[i] (slot, value) besides.
+    using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
+    Problem build(const Bracket& b, const std::vector<char>* excluded, int wildcard = -1, const DownValues* down = nullptr) const;
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -127,6 +134,7 @@ private:
         int slots = 0;
     };
     std::vector<int> solveProving(const Bracket& b, BracketProof& out) const;
+    std::optional<std::vector<int>> solveBracketApart(const Bracket& b, const std::vector<int>& members) const;
     std::vector<int> solveRemainder(const Bracket& r,
                                     const BracketProof& bracket,
                                     const std::vector<std::pair<int, int>>& fixedPairs) const;
@@ -141,11 +149,11 @@ private:
                        int maxPairs) const;
 };
 
-bool DutchRound::completable(const std::vector<char>& candidates) const
+std::optional<std::vector<int>> DutchRound::completion(const std::vector<char>& players, const std::vector<char>& candidates) const
 {
     std::vector<int> local;
     for (int i = 0; i < m_n; ++i) {
-        if (!m_done[i]) {
+        if (players[i]) {
             local.push_back(i);
         }
     }
@@ -165,12 +173,23 @@ bool DutchRound::completable(const std::vector<char>& candidates) const
         }
     }
     const auto mate = maximumCardinalityMatching(adj);
+    std::vector<int> out(m_n, -1);
     for (int a = 0; a < v; ++a) {
         if (mate[a] < 0) {
-            return false;
+            return std::nullopt;
         }
+        out[local[a]] = mate[a] < v ? local[mate[a]] : -1;
     }
-    return true;
+    return out;
+}
+
+bool DutchRound::completable(const std::vector<char>& candidates) const
+{
+    std::vector<char> left(m_n, 0);
+    for (int i = 0; i < m_n; ++i) {
+        left[i] = m_done[i] ? 0 : 1;
+    }
+    return completion(left, candidates).has_value();
 }
 
 void DutchRound::choosePabCandidates()
@@ -364,7 +383,7 @@ std::vector<int> DutchRound::Problem::fromCompact(const std::vector<int>& mate) 
 {
     std::vector<int> out(compact.size(), -1);
     for (std::size_t a = 0; a < local.size(); ++a) {
-        if (mate[a] >= 0) {
+        if (mate[a] >= 0 && static_cast<std::size_t>(mate[a]) < local.size()) {
             out[local[a]] = local[mate[a]];
         }
     }
@@ -383,6 +402,147 @@ std::vector<int> DutchRound::solveProving(const Bracket& b, BracketProof& out) c
     out.proof = std::move(proof);
     out.slots = prob.commonSlots;
     return prob.fromCompact(mate);
+}
+
+// The bracket settled on its own players. The criteria weigh the pairs inside the bracket; a pair
+// of a player going down is worth to them what the rest of the graph can do with him, and the rest
+// of the graph pairs on its own otherwise.
+// - An even bracket that pairs whole while the rest of the graph can be completed on its own: every
+//   optimal pairing of the graph pairs it whole, and the rest cannot change its pairs.
+// - An odd bracket leaves one player to go down. What the rest can do with him depends only on his
+//   score as long as he may meet anybody there: a wildcard of each score shows the best. The bracket
+//   is settled with a vertex standing for "goes down", worth that best by the player's score, and kept
+//   when the player it sends down reaches that best below.
+// Gives the pairing of the whole graph by local index, or nothing when it cannot be shown that way
+// (a bye candidate in the bracket, which might take the bye instead of going down, and the rest).
+std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, const std::vector<int>& members) const
+{
+    std::vector<char> inRest(m_n, 0);
+    int restCount = 0;
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && (b.inGraph.empty() || b.inGraph[i]) && !b.inC[i]) {
+            inRest[i] = 1;
+            ++restCount;
+        }
+    }
+    if (restCount == 0) {
+        return std::nullopt;
+    }
+    for (int i : members) {
+        if (m_candidate[i]) {
+            return std::nullopt;
+        }
+    }
+    Bracket alone = b;
+    alone.inGraph = b.inC;
+    if (members.size() % 2 == 0) {
+        auto mate = build(alone, nullptr).solveLocal();
+        for (int i : members) {
+            if (mate[i] < 0) {
+                return std::nullopt;
+            }
+        }
+        const auto rest = completion(inRest, m_candidate);
+        if (!rest) {
+            return std::nullopt;
+        }
+        for (int i = 0; i < m_n; ++i) {
+            if (inRest[i]) {
+                mate[i] = (*rest)[i];
+            }
+        }
+        return mate;
+    }
+    // The rest of the graph with one more player below whom he may meet anybody, by score.
+    Bracket below = b;
+    below.mdps = 0;
+    const auto completesBelow = [&](const std::vector<int>& m, int player) {
+        if (m[player] < 0) {
+            return false;
+        }
+        int unmatched = 0;
+        for (int i = 0; i < m_n; ++i) {
+            if (inRest[i] && m[i] < 0 && (!m_candidate[i] || ++unmatched > 1)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    struct Best
+    {
+        Points score;
+        std::vector<std::int64_t> sums;
+        std::vector<int> mate;
+        int wildcard;
+    };
+    std::vector<Best> best;
+    std::vector<int> scoreIndex(m_n, -1);
+    for (int i : members) {
+        const auto it = std::find_if(best.begin(), best.end(), [&](const Best& x) { return x.score == st(i).score; });
+        if (it != best.end()) {
+            scoreIndex[i] = static_cast<int>(it - best.begin());
+            continue;
+        }
+        below.inGraph = inRest;
+        below.inGraph[i] = 1;
+        const Problem rest = build(below, nullptr, i);
+        const auto mate = rest.matching.solve();
+        auto local = rest.fromCompact(mate);
+        if (!completesBelow(local, i)) {
+            return std::nullopt;
+        }
+        scoreIndex[i] = static_cast<int>(best.size());
+        best.push_back(Best{st(i).score, rest.matching.slotSums(mate), std::move(local), i});
+    }
+    DownValues down(m_n);
+    for (int i : members) {
+        const auto& sums = best[scoreIndex[i]].sums;
+        for (std::size_t k = 0; k < sums.size(); ++k) {
+            const std::int64_t d = sums[k] - best[0].sums[k];
+            if (d < -2 || d > 2) {
+                return std::nullopt; // beyond the room the bracket's packing leaves
+            }
+            if (d != 0) {
+                down[i].emplace_back(static_cast<int>(k), static_cast<std::int32_t>(d));
+            }
+        }
+    }
+    const Problem gadget = build(alone, nullptr, -1, &down);
+    const auto gm = gadget.matching.solve();
+    const int stand = static_cast<int>(gadget.local.size());
+    if (gm[stand] < 0) {
+        return std::nullopt;
+    }
+    const int goesDown = gadget.local[gm[stand]];
+    auto mate = gadget.fromCompact(gm);
+    for (int i : members) {
+        if (i != goesDown && mate[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    const Best& bestBelow = best[scoreIndex[goesDown]];
+    std::vector<int> restMate = bestBelow.mate;
+    const int partner = restMate[bestBelow.wildcard];
+    if (allowed(goesDown, partner)) {
+        restMate[partner] = goesDown;
+        restMate[goesDown] = partner;
+    } else {
+        below.inGraph = inRest;
+        below.inGraph[goesDown] = 1;
+        const Problem real = build(below, nullptr);
+        const auto realMate = real.matching.solve();
+        restMate = real.fromCompact(realMate);
+        if (!completesBelow(restMate, goesDown) || real.matching.slotSums(realMate) != bestBelow.sums) {
+            return std::nullopt;
+        }
+    }
+    for (int i = 0; i < m_n; ++i) {
+        if (inRest[i]) {
+            mate[i] = restMate[i];
+        }
+    }
+    mate[goesDown] = restMate[goesDown];
+    return mate;
 }
 
 // The remainder's criteria begin with the bracket's, over the players the bracket's pairs of
@@ -587,7 +747,7 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     return true;
 }
 
-DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded, int wildcard) const
+DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded, int wildcard, const DownValues* down) const
 {
     Problem prob;
     std::vector<int>& local = prob.local;
@@ -600,8 +760,8 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         }
     }
     const int v = static_cast<int>(local.size());
-    const int mp = v / 2;
-    prob.matching = LexicographicMatching(v);
+    const int mp = (v + (down != nullptr ? 1 : 0)) / 2;
+    prob.matching = LexicographicMatching(v + (down != nullptr ? 1 : 0));
     LexicographicMatching& m = prob.matching;
     std::vector<int> slot;
     auto add = [&](std::int64_t span, int count = 1) {
@@ -715,6 +875,10 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
         for (int a = 0; a < v; ++a) {
             spare[a] = m_candidate[local[a]];
         }
+        if (down != nullptr) {
+            core.push_back(1);
+            spare.push_back(0);
+        }
         m.setCore(std::move(core), std::move(spare));
     }
     for (int a = 0; a < v; ++a) {
@@ -729,6 +893,13 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
             }
             m.addEdge(a, c);
             addPairValues(m, b, h, l, slot, mp);
+        }
+        if (down != nullptr) {
+            m.addEdge(a, v);
+            m.addValue(0, 1);
+            for (const auto& [k, value] : (*down)[local[a]]) {
+                m.addValue(k, value);
+            }
         }
     }
     return prob;
@@ -838,7 +1009,8 @@ std::vector<Board> DutchRound::pair()
             }
             b.byeByGames = false;
             BracketProof proof;
-            auto mate = solveProving(b, proof);
+            auto apart = solveBracketApart(b, members);
+            auto mate = apart ? std::move(*apart) : solveProving(b, proof);
             if (m_n % 2 == 1) {
                 // When the only player the bracket leaves unpaired is the bye receiver, the bye
                 // goes to the candidate who has played the most games.

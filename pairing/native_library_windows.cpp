@@ -1,9 +1,8 @@
 #include "core/errors.h"
 #include "pairing/native_library.h"
+#include "win32/module.h"
 
 #include <QDir>
-
-#include <windows.h>
 
 namespace bv::pairing {
 
@@ -11,32 +10,29 @@ NativeLibrary::NativeLibrary(const QString& path)
     : m_path(path)
 {
     requireAbsolutePath(path);
-    // The altered search order resolves the engine's own dependencies from its folder, never from the
-    // working directory.
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    m_handle = LoadLibraryExW(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The engine's own dependencies resolve from its folder, never from the working directory.
+    unsigned long error = 0;
+    m_handle = win32::openModule(QDir::toNativeSeparators(path).toStdWString(), error);
     if (!m_handle) {
-        throw core::LoadError(QStringLiteral("The pairing engine could not be loaded from %1 (error %2).")
-                                  .arg(path)
-                                  .arg(static_cast<qulonglong>(GetLastError())));
+        throw core::LoadError(QStringLiteral("The pairing engine could not be loaded from %1. %2 (error %3)")
+                                  .arg(path, QString::fromStdString(win32::errorText(error)))
+                                  .arg(static_cast<qulonglong>(error)));
     }
 }
 
 NativeLibrary::~NativeLibrary()
 {
-    if (m_handle) {
-        FreeLibrary(static_cast<HMODULE>(m_handle));
-    }
+    win32::closeModule(m_handle);
 }
 
 void* NativeLibrary::symbol(const char* name) const
 {
-    FARPROC address = GetProcAddress(static_cast<HMODULE>(m_handle), name);
+    void* address = win32::moduleSymbol(m_handle, name);
     if (!address) {
         throw core::LoadError(
             QStringLiteral("The pairing engine at %1 does not provide %2.").arg(m_path, QString::fromLatin1(name)));
     }
-    return reinterpret_cast<void*>(address);
+    return address;
 }
 
 } // namespace bv::pairing

@@ -4,8 +4,16 @@ find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 
 if(WIN32)
     set(bv_native_library_source native_library_windows.cpp)
+    set(bv_native_library_links bv_win32)
 else()
     set(bv_native_library_source native_library_posix.cpp)
+    set(bv_native_library_links ${CMAKE_DL_LIBS})
+    # The Windows file calls the Win32 layer and includes no Windows header: compiled here too (not
+    # linked), so that a change that breaks it fails the Linux build.
+    add_library(bv_pairing_windows_check OBJECT native_library_windows.cpp)
+    target_link_libraries(bv_pairing_windows_check PRIVATE bv_core)
+    bv_apply_warnings(bv_pairing_windows_check)
+    bv_apply_qt_defines(bv_pairing_windows_check)
 endif()
 
 bv_add_library(pairing
@@ -24,7 +32,7 @@ bv_add_library(pairing
         bv_files_trf
         bv_pairing_team
         Qt6::Concurrent
-        ${CMAKE_DL_LIBS}
+        ${bv_native_library_links}
 )
 
 if(BV_BUILD_TESTS)

@@ -89,8 +89,8 @@ RosterRowParts rosterRowParts(const QRectF& row, const RosterRowLayout& layout)
     if (layout.financeActions) {
         parts.invoiceButton = QRectF(right - 32, mid - 16, 32, 32);
         right -= 32 + 4;
-        parts.paymentButton = QRectF(right - 110, mid - 15, 110, 30);
-        right -= 110 + 12;
+        parts.paymentButton = QRectF(right - layout.paymentWidth, mid - 15, layout.paymentWidth, 30);
+        right -= layout.paymentWidth + 12;
     }
     parts.rating = QRectF(right - 64, row.top(), 64, row.height());
     right -= 64 + 8;
@@ -190,7 +190,7 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             // The status badge stands inside the button's area, as wide as its label needs.
             const PaymentStatusBadgeLook status = paymentStatusBadgeLook(*row.payment, t);
             const QSizeF size = kit::iconStatusBadgeSize(status.label, status.icon);
-            const qreal width = std::min(size.width(), parts.paymentButton.width());
+            const qreal width = std::min<qreal>(size.width(), parts.paymentButton.width());
             const QRectF badge(parts.paymentButton.right() - width,
                                parts.paymentButton.center().y() - size.height() / 2,
                                width,
@@ -244,7 +244,17 @@ void RosterListView::setRows(QList<RosterRow> rows, bool demo)
 
 RosterRowLayout RosterListView::rowLayout() const
 {
-    return rosterRowLayout(viewport()->width(), m_demo);
+    RosterRowLayout layout = rosterRowLayout(viewport()->width(), m_demo);
+    if (layout.financeActions) {
+        // Every status fits whole, whatever the text size.
+        const theme::WorkspaceTheme& t = theme::themeOf();
+        for (int status = 0; status <= int(EntryPaymentStatus::credit); ++status) {
+            const PaymentStatusBadgeLook look = paymentStatusBadgeLook(EntryPaymentStatus(status), t);
+            layout.paymentWidth =
+                std::max<qreal>(layout.paymentWidth, kit::iconStatusBadgeSize(look.label, look.icon).width());
+        }
+    }
+    return layout;
 }
 
 QString RosterListView::partAt(const QPoint& point) const

@@ -41,6 +41,8 @@ struct RosterRowLayout
     bool paymentInSubtitle = false;
     // A sample tournament or from 900: an arrow; otherwise the row's menu.
     bool menu = false;
+    // The payment button's width: 110, or what the widest status badge needs at a larger text size.
+    qreal paymentWidth = 110;
 
     friend bool operator==(const RosterRowLayout&, const RosterRowLayout&) = default;
 };

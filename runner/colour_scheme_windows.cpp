@@ -1,49 +1,39 @@
 #include "runner/colour_scheme.h"
+#include "win32/colour_setting.h"
+#include "win32/title_bar.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
-
-#include <dwmapi.h>
-#include <windows.h>
 
 namespace bv::runner {
 namespace {
 
-bool registryPrefersDark()
+bool settingPrefersDark()
 {
-    DWORD value = 1;
-    DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme",
-                                        RRF_RT_REG_DWORD,
-                                        nullptr,
-                                        &value,
-                                        &size);
     // Without the value Windows shows its light look.
-    return status == ERROR_SUCCESS && value == 0;
+    return !win32::appsUseLightTheme().value_or(true);
 }
 
-// Windows announces a changed colour setting with WM_SETTINGCHANGE, which Qt passes on to every
-// window as a theme change; the setting is read again then.
+// Reads the user's setting at start and again whenever Windows writes it. The registry's own change
+// notice is used rather than Qt's theme change event, which Qt sends only in some of its dark-mode
+// settings.
 class RegistryColourScheme final : public ColourScheme
 {
 public:
     explicit RegistryColourScheme(QObject* parent)
-        : ColourScheme(registryPrefersDark(), parent)
+        : ColourScheme(settingPrefersDark(), parent)
+        // The watch calls on a thread of its own; the setting is read again on the UI thread. As a
+        // member, the watch ends before the scheme's QObject does, and a call still queued for the
+        // scheme is dropped with it.
+        , m_watch([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { setPrefersDark(settingPrefersDark()); }, Qt::QueuedConnection);
+        })
     {
-        QCoreApplication::instance()->installEventFilter(this);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ThemeChange) {
-            setPrefersDark(registryPrefersDark());
-        }
-        return ColourScheme::eventFilter(watched, event);
-    }
+private:
+    win32::ColourSettingWatch m_watch;
 };
 
 } // namespace
@@ -55,9 +45,7 @@ std::unique_ptr<ColourScheme> followDesktopColourScheme(QObject* parent)
 
 void applyTitleBarTheme(QWidget& window, bool dark)
 {
-    constexpr DWORD UseImmersiveDarkMode = 20;
-    const BOOL enabled = dark ? TRUE : FALSE;
-    DwmSetWindowAttribute(reinterpret_cast<HWND>(window.winId()), UseImmersiveDarkMode, &enabled, sizeof(enabled));
+    win32::setDarkTitleBar(reinterpret_cast<void*>(window.winId()), dark);
 }
 
 } // namespace bv::runner

@@ -3,6 +3,7 @@
 #include "runner/colour_scheme.h"
 #include "runner/first_paint_probe.h"
 #include "runner/main_window.h"
+#include "runner/process_start.h"
 #include "runner/runner_host.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ QPalette darkPalette()
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: a terminal launch of the Windows program shows its messages.
+    bv::runner::attachTerminal();
     // Fractional scale factors follow the monitor's DPI exactly (1.5 at 144 DPI).
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication application(argc, argv);
@@ -49,6 +52,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
     QApplication::setApplicationVersion(QLatin1String(bv::core::ProductVersion));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
+    if (const QIcon icon = bv::runner::programIcon(); !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const std::unique_ptr<bv::runner::ColourScheme> scheme = bv::runner::followDesktopColourScheme();
@@ -70,8 +76,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = bv::runner::commandLineArguments();
     bv::runner::RunnerHost host(*scheme);
     bv::runner::FirstPaintProbe::traceStep("application library loaded");
     QWidget* root = library.start()(arguments, host);

@@ -1,25 +1,11 @@
 #include "runner/process_clock.h"
-
-#include <windows.h>
+#include "win32/process_times.h"
 
 namespace bv::runner {
 
 qint64 millisecondsSinceProcessStart()
 {
-    FILETIME creation{};
-    FILETIME exit{};
-    FILETIME kernel{};
-    FILETIME user{};
-    if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
-        return -1;
-    }
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    auto ticks = [](const FILETIME& time) {
-        return (static_cast<qint64>(time.dwHighDateTime) << 32) | static_cast<qint64>(time.dwLowDateTime);
-    };
-    // FILETIME counts 100-nanosecond intervals.
-    return (ticks(now) - ticks(creation)) / 10000;
+    return win32::millisecondsSinceProcessStart();
 }
 
 } // namespace bv::runner

@@ -10,4 +10,14 @@ source scripts/ccache.sh
 cmake -S . -B "$build_dir" -G Ninja "${ccache_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBV_WERROR=ON
 cmake --build "$build_dir" ${BV_JOBS:+-j "$BV_JOBS"}
+
+# The Windows side that builds without Qt (the Win32 layer, the runner's resources, the engine DLL),
+# cross-built with MinGW-w64 and tested under Wine. Its icon file comes from the build above.
+windows_dir="${BV_WINDOWS_BUILD_DIR:-build/ci-windows}"
+cmake -S . -B "$windows_dir" -G Ninja --toolchain cmake/mingw-w64.cmake "${ccache_args[@]}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DBV_WERROR=ON \
+    -DBV_WIN32_ONLY=ON -DBV_PROGRAM_ICON="$(realpath "$build_dir")/runner/brevanto.ico"
+cmake --build "$windows_dir" ${BV_JOBS:+-j "$BV_JOBS"}
+
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$windows_dir" --output-on-failure
