@@ -28,8 +28,39 @@ int LexicographicMatching::addSlot(std::int64_t low, std::int64_t high)
     return static_cast<int>(m_low.size()) - 1;
 }
 
+void LexicographicMatching::shareLastValues()
+{
+    if (!m_interning || m_edges.empty() || m_edges.back().termCount == 0) {
+        return;
+    }
+    Edge& e = m_edges.back();
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (std::uint32_t t = 0; t < e.termCount; ++t) {
+        const Term& term = m_terms[e.firstTerm + t];
+        hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
+        hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
+    }
+    const auto [it, added] = m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
+    if (!added) {
+        const Edge& first = m_edges[it->second];
+        if (first.termCount == e.termCount
+            && std::equal(m_terms.begin() + first.firstTerm, m_terms.begin() + first.firstTerm + first.termCount,
+                          m_terms.begin() + e.firstTerm,
+                          [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; })) {
+            m_terms.resize(e.firstTerm);
+            e.firstTerm = first.firstTerm;
+            ++m_listHits;
+        }
+    }
+    if (m_edges.size() == 4096 && m_listHits < 2048) {
+        m_interning = false;
+        m_lists = {};
+    }
+}
+
 void LexicographicMatching::addEdge(int u, int v)
 {
+    shareLastValues();
     m_edges.push_back(Edge{u, v, static_cast<std::uint32_t>(m_terms.size()), 0});
 }
 
@@ -44,6 +75,21 @@ void LexicographicMatching::addValue(int slot, std::int64_t value)
     }
     m_terms.push_back(Term{slot, static_cast<std::int32_t>(value)});
     ++m_edges.back().termCount;
+}
+
+bool LexicographicMatching::uniform() const
+{
+    if (m_edges.empty()) {
+        return true;
+    }
+    const Edge& first = m_edges.front();
+    return std::all_of(m_edges.begin(), m_edges.end(), [&](const Edge& e) {
+        return e.termCount == first.termCount
+               && (e.firstTerm == first.firstTerm
+                   || std::equal(m_terms.begin() + e.firstTerm, m_terms.begin() + e.firstTerm + e.termCount,
+                                 m_terms.begin() + first.firstTerm,
+                                 [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; }));
+    });
 }
 
 std::vector<std::int64_t> LexicographicMatching::slotSums(const std::vector<int>& mate) const

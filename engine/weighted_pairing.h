@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
     }
 
     int vertexCount() const { return m_vertexCount; }
+    // Whether every edge carries the same values: then every matching with the most edges is best.
+    bool uniform() const;
     int slotCount() const { return static_cast<int>(m_low.size()); }
 
     // The sum of every slot over the edges that `mate` uses: the exact quality of a matching,
@@ -110,6 +113,12 @@ private:
     std::vector<std::int64_t> m_high;
     std::vector<Edge> m_edges;
     std::vector<Term> m_terms;
+    // Edges often carry the same values (pairs of players alike for the criteria): each distinct list
+    // is held once. Given up when few lists repeat, as with the tie-breaks, which differ for every pair.
+    std::unordered_map<std::uint64_t, std::uint32_t> m_lists; // hash -> the edge that first held it
+    std::size_t m_listHits = 0;
+    bool m_interning = true;
+    void shareLastValues();
 
     // One edge of a solve in the chain: an edge of the problem, or one to the stand-in vertex
     // that takes the place of the unmatched vertex of an odd graph.

@@ -113,14 +113,14 @@ QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
                              const QString& proposedName,
                              const QString& text,
                              ExportEncoding encoding,
-                             const QString& nameFilter)
+                             const QString& nameFilter,
+                             const QString& title)
 {
     // An empty export would leave the organizer with nothing after a confirmed save.
     if (text.isEmpty()) {
         return failed(core::StateError(QStringLiteral("This export is empty. Nothing was saved.")));
     }
     const QByteArray bytes = exportFileBytes(text, encoding);
-    const QString title = QStringLiteral("Save export");
     const QString name = sanitizeExportFileName(proposedName);
     QFuture<std::optional<QString>> chosen = nameFilter.isEmpty()
                                                  ? dialogs.chooseSaveFile(title, name)

@@ -35,9 +35,9 @@ enum class ExportEncoding
 };
 QByteArray exportFileBytes(const QString& text, ExportEncoding encoding);
 
-// Offers the text as a file in the platform's save dialog, titled "Save export", under the sanitised
-// proposed name (offering only the file type of nameFilter, as Qt writes it, when one is given), and
-// writes it there in the encoding (by default UTF-8 without a byte-order mark) when the organizer
+// Offers the text as a file in the platform's save dialog, titled "Save export" unless another title
+// is given, under the sanitised proposed name (offering only the file type of nameFilter, as Qt
+// writes it, when one is given), and writes it there in the encoding (by default UTF-8 without a byte-order mark) when the organizer
 // confirms; cancelling writes nothing. The future completes once the dialog has closed and the file
 // is written.
 // It fails with core::StateError "This export is empty. Nothing was saved." for an empty text (before
@@ -47,6 +47,7 @@ QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
                              const QString& proposedName,
                              const QString& text,
                              ExportEncoding encoding = ExportEncoding::utf8,
-                             const QString& nameFilter = {});
+                             const QString& nameFilter = {},
+                             const QString& title = QStringLiteral("Save export"));
 
 } // namespace bv::files

@@ -93,4 +93,21 @@ QString guardCsvFormula(const QString& text)
     return text;
 }
 
+QString guardCsvCell(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('\t')) || text.startsWith(QLatin1Char('\r')) || text.startsWith(QLatin1Char('\n'))) {
+        return QLatin1Char('\'') + text;
+    }
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (c == U'=' || c == U'+' || c == U'@' || c == U'-') {
+            return QLatin1Char('\'') + text;
+        }
+        // The next-line character counts as Unicode white space here.
+        if (!isFormulaWhitespace(c) && c != 0x85) {
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace bv::standings

@@ -25,4 +25,10 @@ QString formatCsvNumber(double value);
 // the apostrophe ends up inside the quotes.
 QString guardCsvFormula(const QString& text);
 
+// The accounts export's guard, which reads a tab or carriage return as a formula start only as the
+// very first character: an apostrophe in front of a text whose first character that is not
+// whitespace is "=", "+", "@" or "-", or whose first character is a tab, a carriage return or a
+// line feed. The apostrophe goes before any leading whitespace, which stays.
+QString guardCsvCell(const QString& text);
+
 } // namespace bv::standings

@@ -50,5 +50,31 @@ TEST(CsvWriter, theFormulaGuardLooksPastLeadingWhitespaceOnly)
     EXPECT_EQ(csvField(guardCsvFormula(QStringLiteral("=1,2"))), QStringLiteral("\"'=1,2\""));
 }
 
+// The accounts export reads a tab or a line break as a formula start only at the very beginning.
+TEST(CsvWriter, theAccountsGuardTakesControlCharactersOnlyAsTheFirstCharacter)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {" =1+1", "' =1+1"},
+        {"-5", "'-5"},
+        {"a=b", "a=b"},
+        {"@home", "'@home"},
+        {"\tHU", "'\tHU"},
+        {"\nHU", "'\nHU"},
+        {"\rHU", "'\rHU"},
+        {" \tHU", " \tHU"},
+        {" \t+1", "' \t+1"},
+        {"\xC2\x85-1", "'\xC2\x85-1"}, // next line
+        {"\xE2\x80\x83+1", "'\xE2\x80\x83+1"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(guardCsvCell(QString::fromUtf8(c.text)), QString::fromUtf8(c.written)) << c.text;
+    }
+}
+
 } // namespace
 } // namespace bv::standings

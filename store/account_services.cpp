@@ -225,6 +225,15 @@ QFuture<void> AccountActivityTracker::reportActivity()
     return reportActivityTask(QPointer<AccountActivityTracker>(this), &m_session, m_session.sessionGeneration());
 }
 
+void AccountActivityTracker::revokeAdministrator()
+{
+    if (!m_isAdmin) {
+        return;
+    }
+    m_isAdmin = false;
+    emit changed();
+}
+
 void AccountActivityTracker::dispose()
 {
     if (m_disposed) {

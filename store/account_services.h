@@ -66,6 +66,10 @@ public:
     bool isAdmin() const { return m_isAdmin; }
     bool capabilitiesLoading() const { return m_capabilitiesLoading; }
     bool isDisposed() const { return m_disposed; }
+    // Drops the administrator capability (the service refused an administrator call) and notifies
+    // the listeners; nothing happens when it is not held.
+    void revokeAdministrator();
+    AccountSession& session() const { return m_session; }
 
 signals:
     void changed();

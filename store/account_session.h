@@ -32,6 +32,7 @@ struct ServiceTimeLimits
     std::chrono::milliseconds synchronization{15000}; // each upload and each page
     std::chrono::milliseconds auth{20000};            // the other "auth/" calls
     std::chrono::milliseconds deletion{60000};        // account deletion
+    std::chrono::milliseconds admin{20000};           // the administrator dashboard's reports
     // A whole synchronization run: far longer than any honest run takes, so that a service that
     // answers slowly or without end cannot keep a run going for good.
     std::chrono::milliseconds synchronizationRun{10 * 60 * 1000};

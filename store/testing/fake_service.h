@@ -22,9 +22,10 @@ namespace bv::store::testing {
 // Test seam: a small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) that speaks the endpoints of
 // the maker's web service as the client expects them: tokens, the "me" check, e-mail code and
 // password sign-in, profile, password change, sign-out, activity, capabilities, account deletion,
-// and the record collections with the version rule (a PUT is accepted when its base version equals
-// the service's version; otherwise 409 with "current"), idempotent on "operationId", deleted records
-// kept and listed with "includeDeleted", pages of 100. Faults can be switched on per request.
+// the administrator reports (answered to a token with the capability only), and the record
+// collections with the version rule (a PUT is accepted when its base version equals the service's
+// version; otherwise 409 with "current"), idempotent on "operationId", deleted records kept and
+// listed with "includeDeleted", pages of 100. Faults can be switched on per request.
 class FakeService final : public QObject
 {
     Q_OBJECT
@@ -90,6 +91,9 @@ public:
     void revokeAllTokens() { m_tokens.clear(); }
     QString lastEmailCode() const { return m_lastCode; }
     void setAdmin(const QString& email, bool admin) { m_admins[email] = admin; }
+    // The administrator capability of one token, whatever its account holds (a token issued
+    // before the account lost the capability, say). The service checks it on every "admin/" call.
+    void setTokenAdmin(const QString& token, bool admin) { m_tokenAdmins[token] = admin; }
     // The service's answer text replaces the sign-in answer's "email" (to test mismatches).
     void setSignInEmailOverride(const std::optional<QString>& email) { m_emailOverride = email; }
     void setAuthorizationUrlOverride(const std::optional<QString>& url) { m_authorizationUrl = url; }
@@ -126,6 +130,22 @@ public:
     int publicationCount() const { return int(m_publications.size()); }
     // The "updatedAt" of the pages published from now on.
     void setPublicationTime(const QString& time) { m_publicationTime = time; }
+
+    // The administrator endpoints answer a token with the capability only (else 403).
+    // "admin/dashboard" filters, sorts and pages these accounts (objects with "email",
+    // "displayName", "verified", "registeredAt", "lastActiveAt", ...); "admin/analytics" answers
+    // the report of analyticsAnswer for the requested period, by default sampleAnalytics.
+    void setAdminAccounts(const QList<core::Json>& accounts) { m_adminAccounts = accounts; }
+    const QList<core::Json>& adminAccounts() const { return m_adminAccounts; }
+    // The service's "now": the reports' "generatedAt" and the end of the activity filters' windows.
+    void setAdminTime(const QString& time) { m_adminTime = time; }
+    const QString& adminTime() const { return m_adminTime; }
+    void setAnalyticsAnswer(std::function<core::Json(int days)> answer) { m_analyticsAnswer = std::move(answer); }
+    // A report of `days` UTC days ending on the day of generatedAt, with every figure a function of
+    // the day, activity retained for the last 400 days, audience segments and downloads.
+    static core::Json sampleAnalytics(int days, const QString& generatedAt);
+    // Accounts with names, countries, platforms and dates spread over two years before `now`.
+    static QList<core::Json> sampleAccounts(int count, const QString& now);
 
     // Answers of another feature's endpoints: a route answers the requests whose path (after
     // "/api/v1/") starts with its prefix, once the faults have let them through; none answers 404.
@@ -164,6 +184,8 @@ private:
     Answer handle(const Request& request);
     Answer handleRecords(const Request& request, const QString& email);
     Answer handlePublication(const Request& request);
+    Answer handleAdmin(const Request& request);
+    bool holdsAdminCapability(const Request& request, const QString& email) const;
     std::optional<QString> bearerEmail(const Request& request) const;
     Answer signInAnswer(const QString& email);
     void reply(QTcpSocket* socket, const Answer& answer);
@@ -177,6 +199,10 @@ private:
     QHash<QString, QString> m_codes;                // challenge id → code
     QHash<QString, QString> m_transactions;         // social transaction → verifier
     QHash<QString, bool> m_admins;
+    QHash<QString, bool> m_tokenAdmins;
+    QList<core::Json> m_adminAccounts;
+    QString m_adminTime = QStringLiteral("2025-03-07T14:05:09.000Z");
+    std::function<core::Json(int days)> m_analyticsAnswer;
     QHash<QString, QStringList> m_providers;
     QList<core::Json> m_feedback;
     QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
