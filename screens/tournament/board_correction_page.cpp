@@ -13,8 +13,8 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
+#include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
 #include "store/service_client.h"
 
 #include <QLabel>
@@ -476,7 +476,7 @@ QString boardCorrectionPath(core::BoardRef board)
 }
 
 BoardCorrectionPage*
-createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, core::BoardRef board)
+createBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board)
 {
     BoardCorrectionPage::Options options;
     options.tournament = tournament.deepCopy();
@@ -492,12 +492,12 @@ createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& 
     };
     auto* page = new BoardCorrectionPage(std::move(options));
     QPointer<BoardCorrectionPage> guard(page);
-    QObject::connect(page, &BoardCorrectionPage::finished, &shell, [&shell, guard](bool stored) {
+    QObject::connect(page, &BoardCorrectionPage::finished, shell.widget(), [&shell, guard](bool stored) {
         if (guard) {
             shell.closePage(guard, stored);
         }
     });
-    QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+    QObject::connect(page, &kit::KitPage::closeRequested, shell.widget(), [&shell, guard] {
         // A correction being stored keeps its page until the answer comes.
         if (guard && !guard->isSaving()) {
             shell.closePage(guard, false);
@@ -507,7 +507,7 @@ createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& 
 }
 
 QFuture<QVariant>
-pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, core::BoardRef board)
+pushBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board)
 {
     return shell.pushPage(boardCorrectionPath(board), createBoardCorrectionPage(shell, tournament, board));
 }

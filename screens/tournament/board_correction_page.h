@@ -33,7 +33,7 @@ class LabeledField;
 } // namespace bv::kit
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::screens {
@@ -149,11 +149,11 @@ QString boardCorrectionPath(core::BoardRef board);
 // The correction page of a board of an individual round on a copy of the tournament, storing
 // through recordResultCorrection and closing itself on the shell's page stack (true once stored).
 BoardCorrectionPage*
-createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, core::BoardRef board);
+createBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board);
 
 // Opens the correction page of a board of an individual round on a copy of the tournament; the
 // page stores through recordResultCorrection and completes with true once a correction is stored.
 QFuture<QVariant>
-pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, core::BoardRef board);
+pushBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board);
 
 } // namespace bv::screens

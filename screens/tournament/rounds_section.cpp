@@ -14,10 +14,10 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
+#include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
-#include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
 
 #include <QEvent>
@@ -69,7 +69,7 @@ actionButton(const QString& key, const QString& label, const QString& kind, cons
 
 } // namespace
 
-RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWidget* parent)
+RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_controller(shell.controller())

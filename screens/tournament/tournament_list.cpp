@@ -13,7 +13,7 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QBoxLayout>
@@ -330,7 +330,7 @@ void TournamentListView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
-TournamentListSection::TournamentListSection(shell::WorkspaceShell& shell, QWidget* footer, QWidget* parent)
+TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_scope(new kit::EntranceMotionScope(this))
