@@ -1,5 +1,6 @@
 #include "app/root_view.h"
 
+#include "admin/screens/admin_screens.h"
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/licences_page.h"
@@ -197,6 +198,7 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
         return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
+    admin::installAdminScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] { shell.closePage(page); });
