@@ -66,7 +66,7 @@ int AccountsListModel::columnCount(const QModelIndex& parent) const
 
 QVariant AccountsListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const AdminAccount& account = m_users[index.row()];
@@ -142,7 +142,7 @@ QVariant AccountsListModel::data(const QModelIndex& index, int role) const
 
 bool AccountsListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
         || index.column() != SelectColumn || role != Qt::CheckStateRole || !m_interactive) {
         return false;
     }
@@ -152,7 +152,7 @@ bool AccountsListModel::setData(const QModelIndex& index, const QVariant& value,
 
 Qt::ItemFlags AccountsListModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return Qt::NoItemFlags;
     }
     if (index.column() == SelectColumn) {

@@ -104,7 +104,11 @@ DailyActivityChart::DailyActivityChart(QWidget* parent)
     connect(m_plot, &ActivityPlot::focusChanged, this, [this] { refresh(); });
 }
 
-DailyActivityChart::~DailyActivityChart() = default;
+DailyActivityChart::~DailyActivityChart()
+{
+    // The plot loses the focus while the widgets are taken down, after this card's members are gone.
+    m_plot->disconnect(this);
+}
 
 int DailyActivityChart::selection() const
 {

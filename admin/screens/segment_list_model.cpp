@@ -36,7 +36,7 @@ int SegmentListModel::rowCount(const QModelIndex& parent) const
 
 QVariant SegmentListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const AudienceSegment& row = m_rows[index.row()];
