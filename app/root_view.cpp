@@ -9,17 +9,17 @@
 #include "core/errors.h"
 #include "finance/entry_fees.h"
 #include "pairing/pairing_engines.h"
-#include "platform/dialog_printing.h"
 #include "platform/clipboard.h"
+#include "platform/dialog_printing.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/widget_file_dialogs.h"
 #include "players/fide/linked_fide_check_triggers.h"
 #include "players/fide/linked_fide_refresh.h"
 #include "players/fide/screens/fide_screens.h"
 #include "players/players_screens.h"
-#include "reports/report_actions.h"
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
+#include "reports/report_actions.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -183,7 +183,9 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     };
     screens::installStandingsScreens(screens, standings);
     screens::installTournamentImportScreens(screens);
-    screens::installExportTiles(screens);
+    screens::ReportsSectionOptions reportsSection;
+    reportsSection.reports = services;
+    screens::installExportTiles(screens, screens::desktopFileDialogs(), reportsSection);
     players::fide::installFideScreens(screens);
     // The player screens after the FIDE screens: their library section replaces the FIDE-only one,
     // and the FIDE search, player page and linking plug into them.

@@ -10,6 +10,7 @@
 #include "players/roster_list.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
+#include "store/db_file.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_lock.h"
@@ -206,6 +207,32 @@ TEST_F(RootViewTest, aWorkspaceInUseOrNotARegularFileShowsTheStoragePage)
     EXPECT_EQ(start(view),
               StorageErrorPage::text(QStringLiteral("The workspace file %1 is not a regular file.").arg(databasePath())));
     EXPECT_FALSE(QFileInfo(databasePath()).isFile());
+}
+
+// On a full disk an intact workspace whose rewrite is due still opens, and the window says the disk is
+// full.
+TEST_F(RootViewTest, aFullDiskOpensTheWorkspaceAndSaysSo)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    QByteArray content = "{\"version\":1,\"brevanto-db\":1}\n";
+    for (int i = 0; i < 10; ++i) {
+        content += "{\"key\":\"sidebarCollapsed\",\"store\":\"settings\",\"value\":" + QByteArray(i % 2 ? "true" : "false")
+                   + "}\n";
+    }
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    store::DbFile::setSpaceLeftForTesting(0);
+    std::unique_ptr<QWidget> view;
+    const QString counts = start(view);
+    store::DbFile::setSpaceLeftForTesting(std::nullopt);
+    EXPECT_EQ(counts, QStringLiteral("0 tournaments · 0 players · 0 series"));
+    auto* notice = view->findChild<QLabel*>(QStringLiteral("unsavedTournamentsLabel"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("The disk is full."))) << notice->text().toStdString();
+    EXPECT_EQ(fileBytes(), content);
 }
 
 // One tournament that an older version let through no longer validates. The workspace still opens,

@@ -75,6 +75,9 @@ void WorkspaceSummaryView::refresh()
                 counted(m_controller.libraryPlayers().size(), QStringLiteral("player"), QStringLiteral("players")),
                 counted(m_controller.series().size(), QStringLiteral("series"), QStringLiteral("series"))));
     QStringList lines;
+    if (const std::optional<QString> notice = m_controller.storageNotice()) {
+        lines.append(*notice);
+    }
     for (const auto& unsaved : m_controller.unsavedTournaments()) {
         lines.append(QStringLiteral("%1 could not be updated: %2").arg(unsaved.name, unsaved.message));
     }

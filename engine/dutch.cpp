@@ -106,6 +106,7 @@ private:
         int mdps = 0;
         std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
         bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
+        bool exchanges = true; // tie-breaks: the pairs may exchange players between S1 and S2
     };
 
     struct Problem
@@ -124,7 +125,14 @@ private:
     // pair with it stands for i going down, worth one unit of the first criterion and the values
     // down[i] (slot, value) besides.
     using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
-    Problem build(const Bracket& b, const std::vector<char>* excluded, int wildcard = -1, const DownValues* down = nullptr) const;
+    // `pairs`, when given, keeps only the pairs (h, l) whose entry h * m_n + l is set, by local index.
+    Problem build(const Bracket& b,
+                  const std::vector<char>* excluded,
+                  int wildcard = -1,
+                  const DownValues* down = nullptr,
+                  const std::vector<char>* pairs = nullptr) const;
+    std::vector<int> settle(const Bracket& r) const;
+    bool settleLastBracket(const Bracket& b, const std::vector<int>& members);
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -139,7 +147,7 @@ private:
                                     const BracketProof& bracket,
                                     const std::vector<std::pair<int, int>>& fixedPairs) const;
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
-    std::vector<int> solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const;
+    std::vector<int> solveRemainderAlone(const Bracket& r) const;
     std::optional<std::vector<int>> solveRemainderLeavingOne(const Bracket& r) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
@@ -351,16 +359,18 @@ void DutchRound::addPairValues(LexicographicMatching& m,
             const int p = b.pairs;
             // Fewest exchanges, smallest sum difference, the lowest S1 players given away,
             // the highest S2 players brought up, then each S1 player's opponent as high as possible.
-            m.addValue(slot[k++], s > p ? 0 : 1);
-            m.addValue(slot[k++], b.size - s);
-            if (s <= p) {
-                m.addValue(slot[k] + (p - s), -1);
+            if (b.exchanges) {
+                m.addValue(slot[k++], s > p ? 0 : 1);
+                m.addValue(slot[k++], b.size - s);
+                if (s <= p) {
+                    m.addValue(slot[k] + (p - s), -1);
+                }
+                ++k;
+                if (s > p) {
+                    m.addValue(slot[k] + (s - p - 1), 1);
+                }
+                ++k;
             }
-            ++k;
-            if (s > p) {
-                m.addValue(slot[k] + (s - p - 1), 1);
-            }
-            ++k;
             m.addValue(slot[k] + (s - 1), b.size + 1 - j);
             ++k;
         }
@@ -577,21 +587,19 @@ std::vector<int> DutchRound::solveRemainder(const Bracket& r,
     return prob.solveLocal();
 }
 
-// When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
-// the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
-// same to all of them, and the remainder is settled on its own players.
-std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r, const std::vector<int>& firstMate) const
+// The pairs of the remainder `r` (its players r.inC, paired r.pairs times) on the graph r.inGraph, by
+// local index. The round's criteria are solved first on their own, over every pair: their values
+// repeat from pair to pair, so they take little room. The first candidate in generation order, S1[i]
+// with S2[i], is the answer when it reaches their best; otherwise the tie-breaks are solved over the
+// pairs that best leaves.
+std::vector<int> DutchRound::settle(const Bracket& r) const
 {
-    Bracket alone = r;
-    alone.inGraph = r.inC;
     std::vector<int> rem;
     for (int i = 0; i < m_n; ++i) {
         if (r.inC[i]) {
             rem.push_back(i);
         }
     }
-    // The first candidate in generation order, S1[i] with S2[i], when it is as good as the
-    // bracket's own pairing of the remainder.
     std::vector<int> ident(m_n, -1);
     bool identityAllowed = true;
     for (int k = 0; k < r.pairs && identityAllowed; ++k) {
@@ -601,22 +609,124 @@ std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r, const std::ve
         ident[a] = c;
         ident[c] = a;
     }
-    if (identityAllowed) {
-        Bracket plain = alone;
-        plain.tieBreaks = false;
-        plain.mdps = 0;
-        const Problem quality = build(plain, nullptr);
-        std::vector<int> first(m_n, -1);
-        for (int i : rem) {
-            if (firstMate[i] >= 0 && r.inC[firstMate[i]]) {
-                first[i] = firstMate[i];
+    Bracket plain = r;
+    plain.tieBreaks = false;
+    plain.mdps = 0;
+    const Problem quality = build(plain, nullptr);
+    if (identityAllowed && quality.matching.uniform() && 2 * r.pairs + 1 >= static_cast<int>(quality.local.size())) {
+        return ident;
+    }
+    LexicographicMatching::Proof proof;
+    const auto best = quality.matching.solve(&proof);
+    if (identityAllowed && quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(best)) {
+        return ident;
+    }
+    for (auto& [u, v] : proof.edges) {
+        u = quality.local[u];
+        v = v < 0 ? -1 : quality.local[v];
+    }
+    // Transpositions of S2 alone reach the best in large brackets: every pair then joins S1 and S2,
+    // the exchanges take their first values whatever the pairs, and only the opponents of S1 remain
+    // to decide. Kept when the pairing of S1 with S2 reaches the best of the round's criteria.
+    const auto inS1 = [&](int i) { return r.inC[i] && r.bsn[i] <= r.pairs; };
+    const auto solveTies = [&](bool exchanges) -> std::optional<std::vector<int>> {
+        std::vector<char> tight(static_cast<std::size_t>(m_n) * m_n, 0);
+        LexicographicMatching::Proof kept;
+        kept.coverTotal = proof.coverTotal;
+        for (std::size_t e = 0; e < proof.edges.size(); ++e) {
+            const auto [u, v] = proof.edges[e];
+            if (!exchanges && (v < 0 ? inS1(u) : inS1(u) == inS1(v))) {
+                continue;
+            }
+            if (v >= 0) {
+                tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
+            }
+            kept.edges.emplace_back(u, v);
+            kept.cover.push_back(proof.cover[e]);
+        }
+        Bracket t = r;
+        t.exchanges = exchanges;
+        Problem ties = build(t, nullptr, -1, nullptr, &tight);
+        const std::vector<std::pair<int, int>> edges = kept.edges;
+        const std::vector<std::int32_t> covers = kept.cover;
+        for (auto& [u, v] : kept.edges) {
+            u = ties.compact[u];
+            v = v < 0 ? -1 : ties.compact[v];
+        }
+        ties.matching.setProof(ties.commonSlots, std::move(kept));
+        auto mate = ties.solveLocal();
+        if (exchanges) {
+            return mate;
+        }
+        // The pairing is one of the best for the round's criteria when it reaches their cover.
+        std::int64_t cover = 0;
+        int unmatched = -1;
+        for (int i = 0; i < m_n; ++i) {
+            if ((r.inGraph.empty() || r.inGraph[i]) && !m_done[i] && mate[i] < 0) {
+                if (unmatched >= 0) {
+                    return std::nullopt;
+                }
+                unmatched = i;
             }
         }
-        if (quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(quality.toCompact(first))) {
-            return ident;
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            const auto [u, v] = edges[e];
+            if (v < 0 ? u == unmatched : mate[u] == v) {
+                cover += covers[e];
+            }
+        }
+        if (cover != proof.coverTotal) {
+            return std::nullopt;
+        }
+        return mate;
+    };
+    if (auto mate = solveTies(false)) {
+        return std::move(*mate);
+    }
+    return *solveTies(true);
+}
+
+// The last bracket without moved-down players is its own remainder: it pairs everybody left but the
+// bye, and is settled at once when that holds. False, with nothing changed, when it does not.
+bool DutchRound::settleLastBracket(const Bracket& b, const std::vector<int>& members)
+{
+    Bracket r = b;
+    r.tieBreaks = true;
+    r.limbo.assign(m_n, 0);
+    int k = 0;
+    for (int i : members) {
+        r.bsn[i] = ++k;
+    }
+    r.size = k;
+    r.pairs = k / 2;
+    // The bracket leaves only the bye receiver unpaired: the bye goes by games played.
+    r.byeByGames = k % 2 == 1;
+    const auto mate = settle(r);
+    int unpaired = 0;
+    for (int i : members) {
+        if (mate[i] < 0 || !r.inC[mate[i]]) {
+            if (!m_candidate[i] || ++unpaired > k % 2) {
+                return false;
+            }
         }
     }
-    return build(alone, nullptr).solveLocal();
+    for (int i : members) {
+        if (mate[i] >= 0) {
+            m_partner[i] = mate[i];
+            m_done[i] = 1;
+        }
+    }
+    return true;
+}
+
+// When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
+// the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
+// same to all of them, and the remainder is settled on its own players.
+std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r) const
+{
+    Bracket alone = r;
+    alone.inGraph = r.inC;
+    return settle(alone);
 }
 
 // A remainder that leaves one player to go down. Its own criteria do not weigh the pair of that
@@ -637,7 +747,7 @@ std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Brack
     }
     Bracket alone = r;
     alone.inGraph = r.inC;
-    auto mate = build(alone, nullptr).solveLocal();
+    auto mate = settle(alone);
     int left = -1;
     for (int i : rem) {
         if (mate[i] < 0) {
@@ -747,7 +857,11 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
     return true;
 }
 
-DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>* excluded, int wildcard, const DownValues* down) const
+DutchRound::Problem DutchRound::build(const Bracket& b,
+                                     const std::vector<char>* excluded,
+                                     int wildcard,
+                                     const DownValues* down,
+                                     const std::vector<char>* pairs) const
 {
     Problem prob;
     std::vector<int>& local = prob.local;
@@ -837,10 +951,12 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
                 m.addSlot(low, high);
             }
         };
-        range(0, b.pairs);
-        range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
-        range(-1, 0, std::max(1, b.pairs));
-        range(0, 1, std::max(1, b.size - b.pairs));
+        if (b.exchanges) {
+            range(0, b.pairs);
+            range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+            range(-1, 0, std::max(1, b.pairs));
+            range(0, 1, std::max(1, b.size - b.pairs));
+        }
         slot.push_back(m.slotCount());
         for (int s = 1; s <= std::max(1, b.size); ++s) {
             m.addSlot(0, std::max(1, b.size - s));
@@ -886,6 +1002,9 @@ DutchRound::Problem DutchRound::build(const Bracket& b, const std::vector<char>*
             const int h = local[a];
             const int l = local[c];
             if (!allowed(h, l) && h != wildcard && l != wildcard) {
+                continue;
+            }
+            if (pairs != nullptr && !(*pairs)[static_cast<std::size_t>(h) * m_n + l]) {
                 continue;
             }
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
@@ -998,6 +1117,15 @@ std::vector<Board> DutchRound::pair()
                 }
             }
         }
+        if (last && b.mdps == 0 && members.size() >= 2 && settleLastBracket(b, members)) {
+            mdps.clear();
+            for (int i : members) {
+                if (!m_done[i]) {
+                    mdps.push_back(i);
+                }
+            }
+            break;
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
                 if (b.inGraph.empty()) {
@@ -1088,7 +1216,7 @@ std::vector<Board> DutchRound::pair()
                 std::vector<int> fast;
                 std::optional<std::vector<int>> leavingOne;
                 if (2 * pairs == r.size) {
-                    mate = solveRemainderAlone(r, mate);
+                    mate = solveRemainderAlone(r);
                 } else if (2 * pairs + 1 == r.size && (leavingOne = solveRemainderLeavingOne(r))) {
                     mate = std::move(*leavingOne);
                 } else if (identityIsBest(r, mate, fast)) {

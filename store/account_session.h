@@ -88,6 +88,9 @@ public:
     // The most pages of one collection a run downloads before it gives up on a runaway service.
     void setDownloadPageLimit(int pages) { m_downloadPageLimit = pages; }
     int downloadPageLimit() const { return m_downloadPageLimit; }
+    // How long one transaction of a downloaded page may take before the rest waits for the next
+    // turn of the event loop (test seam; the window repaints between the slices).
+    void setDownloadSliceTime(std::chrono::milliseconds time) { m_downloadSliceTime = time; }
     const core::Clock& clock() const { return *m_clock; }
     ServiceStorage& storage() { return m_storage; }
 
@@ -140,6 +143,7 @@ private:
     const core::Clock* m_clock = &core::Clock::system();
     // 100,000 records of one kind: no organizer's workspace comes near it.
     int m_downloadPageLimit = 1000;
+    std::chrono::milliseconds m_downloadSliceTime{40};
 
     // The futures of the last queued operation and of the running restore. A QFuture keeps only one
     // continuation (their bookkeeping), so they are never handed out: waiters get shared copies.

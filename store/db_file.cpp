@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,15 +54,43 @@ std::string nativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+bool isOutOfSpace(int error)
+{
+#ifdef EDQUOT
+    return error == ENOSPC || error == EDQUOT;
+#else
+    return error == ENOSPC;
+#endif
+}
+
+// Test seam: the bytes that writes may still put on the disk; none is the disk's own limit.
+std::optional<std::size_t> spaceLeftForTesting;
+
 [[noreturn]] void failIo(const QString& what, const QString& path)
 {
+    if (isOutOfSpace(errno)) {
+        throw LoadError(QStringLiteral("The disk is full, so %1 could not be written. Free some space, then try again.")
+                            .arg(QDir::toNativeSeparators(path)));
+    }
     throw LoadError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const auto written = ::write(fd, data, static_cast<unsigned>(size));
+        std::size_t chunk = size;
+        if (spaceLeftForTesting) {
+            // A full disk takes what still fits, then refuses the rest.
+            if (*spaceLeftForTesting == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, *spaceLeftForTesting);
+        }
+        const auto written = ::write(fd, data, static_cast<unsigned>(chunk));
+        if (written > 0 && spaceLeftForTesting) {
+            *spaceLeftForTesting -= static_cast<std::size_t>(written);
+        }
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -244,9 +273,11 @@ void DbFile::openForAppend()
 
 void DbFile::append(std::string_view bytes)
 {
+    m_outOfSpace = false;
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
     if (!writeAll(m_fd, bytes.data(), bytes.size()) || syncFile(m_fd) != 0) {
         const int saved = errno;
+        m_outOfSpace = isOutOfSpace(saved);
         if (before >= 0 && ::ftruncate(m_fd, before) == 0) {
             syncFile(m_fd);
         }
@@ -257,6 +288,7 @@ void DbFile::append(std::string_view bytes)
 
 void DbFile::replace(std::string_view content)
 {
+    m_outOfSpace = false;
     const QString tempPath = tempPathOf(m_path);
     const std::string temp = nativePath(tempPath);
     const std::string file = nativePath(m_path);
@@ -267,8 +299,11 @@ void DbFile::replace(std::string_view content)
         failIo(QStringLiteral("Cannot create"), tempPath);
     }
     if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+        const int saved = errno;
+        m_outOfSpace = isOutOfSpace(saved);
         ::close(fd);
         ::unlink(temp.c_str());
+        errno = saved;
         failIo(QStringLiteral("Cannot write"), tempPath);
     }
     ::close(fd);
@@ -294,6 +329,7 @@ void DbFile::replace(std::string_view content)
 
 QString DbFile::keepDamagedCopy(std::string_view content)
 {
+    m_outOfSpace = false;
     // Basic ISO 8601 form: Windows allows no colons in file names.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
     for (int attempt = 1;; ++attempt) {
@@ -311,6 +347,7 @@ QString DbFile::keepDamagedCopy(std::string_view content)
         }
         if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
             const int saved = errno;
+            m_outOfSpace = isOutOfSpace(saved);
             ::close(fd);
             ::unlink(copy.c_str());
             errno = saved;
@@ -321,6 +358,23 @@ QString DbFile::keepDamagedCopy(std::string_view content)
                                       << copyPath;
         return copyPath;
     }
+}
+
+void DbFile::truncate(std::size_t length)
+{
+    const int fd = openRegular(O_WRONLY);
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0 || syncFile(fd) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        failIo(QStringLiteral("Cannot shorten"), m_path);
+    }
+    ::close(fd);
+}
+
+void DbFile::setSpaceLeftForTesting(std::optional<std::size_t> bytes)
+{
+    spaceLeftForTesting = bytes;
 }
 
 } // namespace bv::store

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,15 @@ public:
     // Writes content beside the file as "<name>.damaged-<UTC time>" and gives that path; such a copy
     // is never removed.
     QString keepDamagedCopy(std::string_view content);
+    // Cuts the file to its first length bytes, which needs no room on the disk.
+    void truncate(std::size_t length);
+    // Whether the last write that failed (append, replace, copy) failed for want of room on the disk.
+    // Such failures throw LoadError with a sentence that says the disk is full.
+    bool ranOutOfSpace() const { return m_outOfSpace; }
+
+    // Test seam: writes of every database file may put at most bytes more on the disk, as on a disk
+    // that is nearly full (none: no limit but the disk's).
+    static void setSpaceLeftForTesting(std::optional<std::size_t> bytes);
 
 private:
     void close();
@@ -50,6 +61,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    bool m_outOfSpace = false;
 };
 
 } // namespace bv::store

@@ -58,7 +58,8 @@ void DbRecovery::splitAndClassify()
 
 void DbRecovery::splitGluedLines()
 {
-    if (std::none_of(m_lines.begin(), m_lines.end(), [](const DbLine& line) { return line.kind == DbLine::Kind::Bad; })) {
+    if (std::none_of(
+            m_lines.begin(), m_lines.end(), [](const DbLine& line) { return line.kind == DbLine::Kind::Bad; })) {
         return;
     }
     std::vector<std::string_view> texts;
@@ -114,6 +115,20 @@ void DbRecovery::splitGluedLines()
     }
     m_texts = std::move(texts);
     m_lines = std::move(lines);
+}
+
+void DbRecovery::repair()
+{
+    m_rewrite = true;
+    m_repair = true;
+}
+
+void DbRecovery::cutTail(std::size_t index)
+{
+    m_rewrite = true;
+    if (!m_tail) {
+        m_tail = offsetOf(index);
+    }
 }
 
 void DbRecovery::failDamaged() const
@@ -211,7 +226,9 @@ DbRecovery::Group DbRecovery::frameGroup(std::size_t index) const
         if (marker.markerBytes && *marker.markerBytes > 0) {
             const std::size_t target = offsetOf(first) + static_cast<std::size_t>(*marker.markerBytes);
             std::size_t best = first;
-            const auto distance = [target](std::size_t at) { return at > target ? at - target : target - at; };
+            const auto distance = [target](std::size_t at) {
+                return at > target ? at - target : target - at;
+            };
             for (std::size_t end = first; end <= next; ++end) {
                 if (distance(lineEnd(end)) < distance(lineEnd(best))) {
                     best = end;
@@ -305,11 +322,8 @@ void DbRecovery::run()
     }
     std::optional<Group> orphan;
     for (std::size_t index = 0; index < size;) {
+        // A last line without its line feed: the file must end with one before anything is appended.
         const bool torn = isTorn(index);
-        if (torn) {
-            // The file must end with a line feed before anything is appended to it.
-            m_rewrite = true;
-        }
         DbLine& line = m_lines[index];
         // Lines outside a readable opening marker that a closing marker follows: a transaction whose
         // opening marker was damaged is among them, and it is applied whole or not at all.
@@ -325,7 +339,7 @@ void DbRecovery::run()
                     }
                     m_lineCount += closing + 1 - index;
                     if (!m_sawHeader) {
-                        m_rewrite = true;
+                        repair();
                     }
                 } else {
                     if (m_strict) {
@@ -335,7 +349,7 @@ void DbRecovery::run()
                             }
                         }
                     }
-                    m_rewrite = true;
+                    repair();
                     m_damaged = true;
                 }
                 index = closing + 1;
@@ -343,26 +357,35 @@ void DbRecovery::run()
             }
         }
         if (m_strict && line.undecodable) {
-            m_rewrite = true;
+            if (torn) {
+                cutTail(index);
+            } else {
+                repair();
+            }
             m_damaged = m_damaged || !torn;
             ++index;
             continue;
         }
         if (line.kind == DbLine::Kind::Bad) {
-            m_rewrite = true;
             // A last line without its line feed is an append that was cut short, never a fault.
-            if (!torn) {
+            if (torn) {
+                cutTail(index);
+            } else {
                 if (m_strict) {
                     failDamaged();
                 }
+                repair();
                 m_damaged = true;
             }
             ++index;
             continue;
         }
+        if (torn) {
+            repair();
+        }
         if (line.isRecord()) {
             if (!m_sawHeader) {
-                m_rewrite = true;
+                repair();
             }
             m_applied.push_back(index);
             ++m_lineCount;
@@ -383,8 +406,8 @@ void DbRecovery::run()
             }
             const Group group = frameGroup(index);
             if (group.intact) {
-                if (!m_sawHeader) {
-                    m_rewrite = true;
+                if (!m_sawHeader || (group.end == size && m_lastTorn)) {
+                    repair();
                 }
                 for (std::size_t i = index + 1; i < group.end; ++i) {
                     m_applied.push_back(i);
@@ -400,7 +423,11 @@ void DbRecovery::run()
                         }
                     }
                 }
-                m_rewrite = true;
+                if (group.cutShort) {
+                    cutTail(index);
+                } else {
+                    repair();
+                }
                 m_damaged = m_damaged || !group.cutShort;
             }
             index = std::max(group.end, index + 1);
@@ -411,7 +438,7 @@ void DbRecovery::run()
             throw LoadError(QStringLiteral("Invalid codec signature"));
         }
         if (!m_sawHeader && m_lineCount > 0) {
-            m_rewrite = true;
+            repair();
         }
         m_sawHeader = true;
         m_header = std::move(line.header);

@@ -44,6 +44,10 @@ public:
     // Lines dropped that held more than the cut-short tail of the last commit: the file as it was is
     // kept aside before a rewrite loses them.
     bool isDamaged() const { return m_damaged; }
+    // When the rewrite would only drop a commit that a crash cut short at the end of the file, the
+    // length of the file before it: cutting the file there mends it as well, without the room that
+    // a rewrite takes. None when the rewrite is needed for more.
+    std::optional<std::size_t> lengthWithoutCutTail() const { return m_repair ? std::nullopt : m_tail; }
 
 private:
     // The line after the transaction that a marker opens; intact when its lines are exactly the ones
@@ -62,6 +66,10 @@ private:
     void splitGluedLines();
     void run();
     void failDamaged() const;
+    // The file must be rewritten before appends.
+    void repair();
+    // The lines from index on are the cut-short end of the last commit.
+    void cutTail(std::size_t index);
 
     // Where line i starts in the content; the content's size past the last line.
     std::size_t offsetOf(std::size_t i) const;
@@ -93,6 +101,8 @@ private:
     bool m_sawHeader = false;
     std::size_t m_lineCount = 0;
     bool m_rewrite = false;
+    bool m_repair = false;
+    std::optional<std::size_t> m_tail;
     bool m_damaged = false;
 };
 

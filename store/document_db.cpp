@@ -16,6 +16,13 @@ namespace bv::store {
 
 using bv::core::StateError;
 
+namespace {
+
+const char DiskFullNotice[] = "The disk is full. Your work is saved, but new changes cannot be saved until some "
+                              "space is free.";
+
+} // namespace
+
 DocumentDb::DocumentDb(QString path)
     : m_path(std::move(path))
     , m_file(std::make_unique<DbFile>(m_path))
@@ -82,11 +89,23 @@ void DocumentDb::load()
         m_header = header;
     }
     if (recovery.needsRewrite() || content.empty() || !sawHeader) {
-        if (recovery.isDamaged()) {
-            m_file->keepDamagedCopy(content);
+        try {
+            if (recovery.isDamaged()) {
+                m_file->keepDamagedCopy(content);
+            }
+            compact();
+            return;
+        } catch (const bv::core::LoadError&) {
+            // On a full disk a commit that a crash cut short at the end is cut off in place, which
+            // takes no room; any other repair needs the rewrite, and the opening fails with its
+            // sentence.
+            const auto length = recovery.lengthWithoutCutTail();
+            if (!m_file->ranOutOfSpace() || !length || !sawHeader) {
+                throw;
+            }
+            m_file->truncate(*length);
+            m_notice = QString::fromUtf8(DiskFullNotice);
         }
-        compact();
-        return;
     }
     m_file->openForAppend();
     if (versionChanged) {
@@ -283,8 +302,20 @@ void DocumentDb::commit(Transaction& t)
 void DocumentDb::compactIfNeeded()
 {
     const std::size_t obsolete = obsoleteLineCount();
-    if (obsolete > 5 && obsolete * 5 > m_lineCount) {
+    if (obsolete <= 5 || obsolete * 5 <= m_lineCount || m_lineCount < m_compactRetryAt) {
+        return;
+    }
+    try {
         compact();
+    } catch (const bv::core::LoadError&) {
+        if (!m_file->ranOutOfSpace()) {
+            throw;
+        }
+        // The file as it is stays in use: the rewrite is tried again once a fifth more lines are
+        // written, not at every commit, since each try writes the whole workspace.
+        qCWarning(lcStore) << "The disk is full: the database is not rewritten for now.";
+        m_notice = QString::fromUtf8(DiskFullNotice);
+        m_compactRetryAt = m_lineCount + m_lineCount / 5 + 1;
     }
 }
 
@@ -310,6 +341,8 @@ void DocumentDb::compact()
     }
     m_file->replace(content);
     m_lineCount = lines;
+    m_compactRetryAt = 0;
+    m_notice.reset();
 }
 
 } // namespace bv::store

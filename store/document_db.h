@@ -85,6 +85,10 @@ public:
     void compact();
 
     const QString& path() const { return m_path; }
+    // A sentence about the state of the file that the user should know, or none: the disk was
+    // found full at the opening or at a rewrite (the file stays in use as it is, and the rewrite is
+    // tried again later). Cleared by the next rewrite that succeeds.
+    const std::optional<QString>& storageNotice() const { return m_notice; }
     // Lines in the file, and the ones a rewrite would drop; exposed for tests and benchmarks.
     std::size_t lineCount() const { return m_lineCount; }
     std::size_t obsoleteLineCount() const { return m_lineCount - 1 - m_liveCount; }
@@ -114,6 +118,9 @@ private:
     std::map<std::string, qint64> m_lastIntKey;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;
+    // No rewrite is tried before the file holds this many lines (after a rewrite failed for room).
+    std::size_t m_compactRetryAt = 0;
+    std::optional<QString> m_notice;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "store/db_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -804,6 +805,99 @@ TEST_F(DocumentDbTest, aWorkspacePathThatIsNoRegularFileIsRefused)
     db->compact();
     EXPECT_TRUE(QFileInfo(path()).isFile());
     EXPECT_FALSE(QFile::exists(tempPath()));
+}
+
+// A disk that is full: writes take what fits and then fail, as the system's do.
+class FullDisk
+{
+public:
+    explicit FullDisk(std::size_t bytesLeft = 0) { DbFile::setSpaceLeftForTesting(bytesLeft); }
+    ~FullDisk() { DbFile::setSpaceLeftForTesting(std::nullopt); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+};
+
+// An intact workspace whose rewrite is due opens on a full disk as it is, and says so; a save that
+// does not fit is refused whole, and the file stays as it was.
+TEST_F(DocumentDbTest, aFullDiskOpensTheIntactFileAndRefusesWholeSavesOnly)
+{
+    std::string content = "{\"version\":1,\"brevanto-db\":1}\n";
+    for (int i = 0; i < 10; ++i) {
+        content += "{\"key\":\"a\",\"store\":\"s\",\"value\":" + std::to_string(i) + "}\n";
+    }
+    content += "{\"key\":\"b\",\"store\":\"s\",\"value\":\"kept\"}\n";
+    writeFile(path(), content);
+    const QString full =
+        QStringLiteral("The disk is full, so %1 could not be written. Free some space, then try again.").arg(path());
+    {
+        FullDisk disk;
+        auto db = DocumentDb::open(path());
+        EXPECT_EQ(db->get("s", "a"), Json(9));
+        ASSERT_TRUE(db->storageNotice().has_value());
+        EXPECT_TRUE(db->storageNotice()->startsWith(QStringLiteral("The disk is full.")));
+        EXPECT_EQ(readFile(path()), content);
+        EXPECT_FALSE(QFile::exists(tempPath()));
+
+        for (const std::size_t room : {std::size_t(0), std::size_t(10), std::size_t(60)}) {
+            SCOPED_TRACE(room);
+            DbFile::setSpaceLeftForTesting(room);
+            try {
+                db->transaction([](Transaction& t) {
+                    t.put("s", "a", Json(10));
+                    t.put("s", "c", Json("new"));
+                });
+                FAIL() << "saved on a full disk";
+            } catch (const LoadError& error) {
+                EXPECT_EQ(error.message(), full);
+            }
+            EXPECT_EQ(readFile(path()), content);
+            EXPECT_EQ(db->get("s", "a"), Json(9));
+            EXPECT_FALSE(db->get("s", "c"));
+        }
+
+        // Room again: the save goes through, and the database is whole.
+        DbFile::setSpaceLeftForTesting(std::nullopt);
+        db->transaction([](Transaction& t) { t.put("s", "c", Json("new")); });
+    }
+    auto db = DocumentDb::open(path());
+    EXPECT_EQ(db->get("s", "a"), Json(9));
+    EXPECT_EQ(db->get("s", "b"), Json("kept"));
+    EXPECT_EQ(db->get("s", "c"), Json("new"));
+    EXPECT_FALSE(db->storageNotice());
+    EXPECT_EQ(linesOf(readFile(path())).size(), 4u);
+}
+
+// On a full disk a commit that a crash cut short at the end is cut off in place; damage that only a
+// rewrite mends fails the opening with a sentence that says why.
+TEST_F(DocumentDbTest, aFullDiskMendsACutShortEndInPlaceAndRefusesOtherRepairs)
+{
+    const std::string whole = "{\"version\":1,\"brevanto-db\":1}\n{\"key\":\"a\",\"store\":\"s\",\"value\":1}\n";
+    const std::string cut = "{\"txn\":2,\"bytes\":80,\"crc32\":1}\n{\"key\":\"b\",\"store\":\"s\",\"value\":2}\n{\"key\":\"c\",\"st";
+    writeFile(path(), whole + cut);
+    {
+        FullDisk disk;
+        auto db = DocumentDb::open(path());
+        EXPECT_EQ(db->get("s", "a"), Json(1));
+        EXPECT_FALSE(db->get("s", "b"));
+        EXPECT_EQ(readFile(path()), whole);
+        DbFile::setSpaceLeftForTesting(std::nullopt);
+        db->transaction([](Transaction& t) { t.put("s", "d", Json(4)); });
+    }
+    {
+        auto db = DocumentDb::open(path());
+        EXPECT_EQ(db->count("s"), 2u);
+    }
+
+    const std::string damaged = whole + "{\"key\":\"x\",\"store\"}\n{\"key\":\"e\",\"store\":\"s\",\"value\":5}\n";
+    writeFile(path(), damaged);
+    FullDisk disk;
+    try {
+        DocumentDb::open(path());
+        FAIL() << "repaired on a full disk";
+    } catch (const LoadError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The disk is full, so "))) << error.message().toStdString();
+    }
+    EXPECT_EQ(readFile(path()), damaged);
 }
 
 // A commit cut at any byte must come back whole or not at all.

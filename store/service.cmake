@@ -18,13 +18,6 @@ target_sources(bv_store PRIVATE
     workspace_controller.cpp
 )
 target_link_libraries(bv_store PUBLIC bv_core bv_platform Qt6::Network PRIVATE Qt6::Concurrent)
-if(BV_FUZZ)
-    # Clang 14 cannot emit the coverage tables of these coroutines under the undefined-behaviour
-    # checks ("Cannot represent a difference across sections"); they keep the address checks and
-    # the coverage. The fuzz targets do not reach them.
-    set_source_files_properties(account_client.cpp account_services.cpp account_session.cpp
-        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=undefined")
-endif()
 # The queued entrant and point-assignment changes run the standings library's point-assignment change.
 target_link_libraries(bv_store PUBLIC bv_standings)
 target_compile_definitions(bv_store PRIVATE

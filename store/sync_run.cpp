@@ -3,6 +3,9 @@
 #include "store/sync_records.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPromise>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +20,10 @@ namespace {
 using core::Json;
 
 constexpr int PageSize = 100;
+// The most records one download page may hold. The service sends 100; a page far above that is a
+// broken or hostile service, whose page (up to the answer limit of 64 MiB, some 160,000 small
+// records) would otherwise be applied in one long stall.
+constexpr std::size_t MaximumPageRecords = 10 * PageSize;
 
 const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
 const char SessionExpiredMessage[] = "Your session has expired. Sign in again.";
@@ -33,7 +40,7 @@ QString kindOfOperation(const Json& operation)
 // The service's answers are outside input: a body of another shape fails the run with a sentence
 // instead of a bare type error.
 template <typename F>
-auto readAnswer(F&& read)
+decltype(auto) readAnswer(F&& read)
 {
     try {
         return read();
@@ -44,6 +51,16 @@ auto readAnswer(F&& read)
         throw core::FormatError(
             QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
     }
+}
+
+// Finishes on the next turn of the UI thread's event loop, after the events waiting now (paints).
+QFuture<void> nextEventLoopTurn()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    QTimer::singleShot(0, QCoreApplication::instance(), [promise] { promise->finish(); });
+    return future;
 }
 
 } // namespace
@@ -204,17 +221,63 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
             if (response.status != 200) {
                 throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
             }
-            const Json page = readAnswer([&] {
-                Json items = core::requireArray(response.json());
+            // The client parsed the answer off the UI thread; it is read in place, not copied.
+            const Json& page = readAnswer([&]() -> const Json& {
+                const Json& items = core::requireArray(response.json());
                 for (const Json& item : items) {
                     core::requireObject(item);
                 }
                 return items;
             });
-            for (const Json& item : page) {
-                auto awaited8 = m_storage.transact(
-                    [&kind, &item](ServiceTransaction& transaction) { applyServerRecord(transaction, kind, item); });
-                co_await awaited8;
+            if (page.size() > MaximumPageRecords) {
+                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
+            }
+            // The records go in slices, each one transaction that ends after the slice time, with a
+            // turn of the event loop between them, so that the window never stalls for long.
+            for (std::size_t next = 0; next < page.size();) {
+                const std::size_t first = next;
+                std::size_t attempted = 0;
+                const auto sliceTime = m_downloadSliceTime;
+                auto slice = m_storage.transact([&, first, sliceTime](ServiceTransaction& transaction) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    for (std::size_t i = first; i < page.size(); ++i) {
+                        ++attempted;
+                        applyServerRecord(transaction, kind, page[i]);
+                        if (clock.elapsed() >= sliceTime.count()) {
+                            break;
+                        }
+                    }
+                });
+                std::exception_ptr failure;
+                try {
+                    co_await slice;
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                if (failure && attempted > 1) {
+                    // One record failed the slice: the records before it are applied one by one, as
+                    // they would have been alone, and the failing one fails the run again.
+                    for (std::size_t i = first; i < first + attempted; ++i) {
+                        const Json& item = page[i];
+                        auto single = m_storage.transact([&kind, &item](ServiceTransaction& transaction) {
+                            applyServerRecord(transaction, kind, item);
+                        });
+                        co_await single;
+                    }
+                    failure = nullptr;
+                }
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                next = first + attempted;
+                if (next < page.size()) {
+                    auto turn = nextEventLoopTurn();
+                    co_await turn;
+                    if (m_generation != generation) {
+                        throw core::StateError(QString::fromUtf8(AccountChangedMessage));
+                    }
+                }
             }
             if (page.size() < static_cast<std::size_t>(PageSize)) {
                 break;

@@ -3,6 +3,8 @@
 #include "store/sync_records.h"
 #include "store/testing/session_fixture.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace bv::store {
@@ -449,6 +451,81 @@ TEST_F(SyncRunTest, anUnreadableOrOversizedPageStoresNothing)
                   QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
         EXPECT_FALSE(storage.get(QStringLiteral("players"), id).has_value());
         EXPECT_FALSE(storage.get(QStringLiteral("metadata"), QStringLiteral("player/") + id).has_value());
+    }
+}
+
+// A page is applied in few transactions (not one per record), and a page far beyond the page size
+// that a broken service sends is refused before anything of it is stored.
+TEST_F(SyncRunTest, aDownloadPageIsAppliedInFewTransactionsAndBoundedInWhatItHolds)
+{
+    for (int i = 0; i < 250; ++i) {
+        const QString id = core::newUuidV4();
+        service.putRecord(QStringLiteral("players"), id, serverRecord(id, QStringLiteral("P%1").arg(i), 1));
+    }
+    const int before = storage.transactionCount();
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date."));
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 250u);
+    EXPECT_LT(storage.transactionCount() - before, 12);
+
+    QByteArray body = "[";
+    QString stray;
+    for (int i = 0; i < 1001; ++i) {
+        stray = core::newUuidV4();
+        body += (i > 0 ? "," : "") + QByteArray("{\"id\":\"") + stray.toLatin1()
+                + "\",\"version\":1,\"deleted\":false,\"document\":{\"id\":\"" + stray.toLatin1() + "\"}}";
+    }
+    body += "]";
+    service.addFault({"GET", QStringLiteral("series"), FakeService::FaultKind::RawBody, 0, 1, 0, body});
+    EXPECT_EQ(failureText(session->synchronize()),
+              QStringLiteral("Could not download server changes. Try again later."));
+    EXPECT_EQ(storage.size(QStringLiteral("series")), 0u);
+}
+
+// Each slice of a page ends once its time is up; the event loop turns before the next one, and a
+// record that fails keeps the records before it, as when each record was a transaction of its own.
+TEST_F(SyncRunTest, aLongPageIsAppliedInSlicesWithTheEventLoopTurningBetweenThem)
+{
+    const auto fill = [this](const QString& collection, const QString& prefix) {
+        QStringList ids;
+        for (int i = 0; i < 5; ++i) {
+            ids << core::newUuidV4();
+        }
+        std::sort(ids.begin(), ids.end());
+        for (int i = 0; i < 5; ++i) {
+            const QString name = i == 3 ? QStringLiteral("Bad") : prefix + QString::number(i);
+            service.putRecord(collection, ids[i], serverRecord(ids[i], name, 1));
+        }
+        return ids;
+    };
+    const QStringList players = fill(QStringLiteral("players"), QStringLiteral("P"));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    QList<int> ticksSeen;
+    storage.setValidator([&](const QString&, const Json& document) {
+        ticksSeen << ticks;
+        if (document.value("name", std::string()) == "Bad") {
+            throw core::FormatError(QStringLiteral("Not a player."));
+        }
+    });
+    session->setDownloadSliceTime(std::chrono::milliseconds(0));
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Not a player."));
+    ASSERT_EQ(ticksSeen.size(), 4);
+    for (int i = 1; i < ticksSeen.size(); ++i) {
+        EXPECT_GT(ticksSeen[i], ticksSeen[i - 1]) << i;
+    }
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 3u);
+
+    // In one slice, the failing record still keeps the three before it.
+    service.putRecord(QStringLiteral("players"), players[3], serverRecord(players[3], QStringLiteral("P3"), 1));
+    const QStringList series = fill(QStringLiteral("series"), QStringLiteral("S"));
+    session->setDownloadSliceTime(std::chrono::milliseconds(60000));
+    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Not a player."));
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("series"), series[i])), i < 3 ? QStringLiteral("S%1").arg(i) : QString())
+            << i;
     }
 }
 

@@ -313,6 +313,11 @@ PublicationHooks& WorkspaceController::publications()
     return *m_publications;
 }
 
+std::optional<QString> WorkspaceController::storageNotice() const
+{
+    return m_repository.database().storageNotice();
+}
+
 const core::Tournament* WorkspaceController::selectedTournament() const
 {
     return m_selected ? listedTournament(*m_selected) : nullptr;

@@ -125,6 +125,8 @@ public:
     // Tournaments that the last load could not give library ids because their save was refused;
     // they are listed as stored.
     const QList<UnsavedTournament>& unsavedTournaments() const { return m_unsaved; }
+    // What the database has to say about its file (a full disk), or none; read afresh on each call.
+    std::optional<QString> storageNotice() const;
 
     const IndividualPairing& individualPairing() const { return m_individualPairing; }
     const TeamPairing& teamPairing() const { return m_teamPairing; }

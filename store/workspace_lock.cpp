@@ -79,8 +79,8 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(const QString& lockPath)
 #ifdef _WIN32
     // A file opened without sharing is the lock on Windows: the system closes it with the process.
     int fd = -1;
-    const errno_t opened = ::_sopen_s(&fd, file.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                                      _S_IREAD | _S_IWRITE);
+    const errno_t opened =
+        ::_sopen_s(&fd, file.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYRW, _S_IREAD | _S_IWRITE);
     if (opened == EACCES) {
         throw LoadError(inUseMessage());
     }

@@ -63,10 +63,7 @@ public:
         m_running = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
         ::close(ready[0]);
     }
-    ~OtherProgram()
-    {
-        end();
-    }
+    ~OtherProgram() { end(); }
     bool isRunning() const { return m_running; }
     // Closes the program normally, releasing its lock.
     void end()

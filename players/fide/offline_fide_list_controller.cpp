@@ -197,6 +197,9 @@ store::Task<void> OfflineFideListController::downloadSteps()
         if (!generation || generation->isEmpty() || players < 1) {
             throw core::StateError(FirstSynchronizationPending);
         }
+        if (players > MaximumOfflinePlayerCount) {
+            throw core::StateError(QStringLiteral("The service announces an implausible FIDE list."));
+        }
         // The generation names a file and a request path: nothing uses it before this check.
         checkOfflineGeneration(*generation);
         m_service = answer;
@@ -255,6 +258,16 @@ store::Task<void> OfflineFideListController::copyGeneration(QString generation, 
         const Json page = co_await fetching;
         DownloadPage read = readDownloadPage(page, generation, cursor);
         const qsizetype count = read.players.size();
+        // A service whose pages never end, or whose records are huge, would fill the disk: no page
+        // is stored past the announced count (a longer copy can never be activated anyway) or past
+        // the byte budget, and the previous list stays in use.
+        qint64 bytes = 0;
+        for (const Json& player : read.players) {
+            bytes += static_cast<qint64>(player.dump().size());
+        }
+        if (m_downloaded + count > m_playerCount || bytes > count * MaximumAverageRecordBytes) {
+            throw core::StateError(QStringLiteral("The FIDE download holds more than the service announced."));
+        }
         QFuture<void> writing = m_storage.writePage(generation, std::move(read.players), cursor, read.nextCursor);
         if (read.nextCursor && !m_pauseRequested) {
             next = fetchAfter(*read.nextCursor);

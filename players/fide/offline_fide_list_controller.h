@@ -100,5 +100,11 @@ private:
 
 // The longest cursor the download accepts from the service.
 inline constexpr int MaximumCursorLength = 1024;
+// The largest list the download accepts (FIDE lists about two million players): a service that
+// announces more is broken, and its download would only fill the disk.
+inline constexpr qint64 MaximumOfflinePlayerCount = 10'000'000;
+// The most bytes a downloaded record may take on average over one page (a FIDE record takes some
+// 250): with the announced count it bounds what a download may store.
+inline constexpr qint64 MaximumAverageRecordBytes = 1024;
 
 } // namespace bv::players::fide

@@ -193,6 +193,52 @@ TEST_F(OfflineFideListControllerTest, aGenerationOrCountThatTheServiceSendsIsChe
     EXPECT_TRUE(before.isEmpty());
 }
 
+// A service whose pages always carry a new cursor, or whose records are huge, would fill the disk: the
+// download stops at the announced count or the byte budget, paused, and the previous list stays.
+TEST_F(OfflineFideListControllerTest, aDownloadStopsAtTheAnnouncedCountOrTheByteBudget)
+{
+    download();
+    ASSERT_EQ(activeGeneration(), QStringLiteral("2025-03"));
+
+    fide.setGeneration(QStringLiteral("2025-04"));
+    fide.setGeneratedPlayers(100000);
+    fide.setAnnouncedCount(250);
+    service.clearRequests();
+    download();
+    EXPECT_EQ(controller->errorText(), Paused);
+    EXPECT_EQ(activeGeneration(), QStringLiteral("2025-03"));
+    EXPECT_LE(service.requestsTo("GET", QStringLiteral("fide/offline/")).size(), 4);
+    const auto progress = valueOf(storage->readProgress(QStringLiteral("2025-04")));
+    ASSERT_TRUE(progress.has_value());
+    EXPECT_EQ(progress->count, 200);
+    // A resume stops again at once, storing nothing more.
+    download();
+    EXPECT_EQ(controller->errorText(), Paused);
+    EXPECT_EQ(valueOf(storage->readProgress(QStringLiteral("2025-04")))->count, 200);
+
+    fide.setGeneration(QStringLiteral("2025-05"));
+    fide.setGeneratedPlayers(250);
+    fide.setAnnouncedCount(250);
+    fide.setPageEditor([](Json& page) {
+        for (Json& player : page["players"]) {
+            player["note"] = std::string(2000, 'x');
+        }
+    });
+    download();
+    fide.setPageEditor({});
+    EXPECT_EQ(controller->errorText(), Paused);
+    EXPECT_EQ(activeGeneration(), QStringLiteral("2025-03"));
+    const auto huge = valueOf(storage->readProgress(QStringLiteral("2025-05")));
+    EXPECT_TRUE(!huge || huge->count == 0);
+
+    fide.setGeneration(QStringLiteral("2025-06"));
+    fide.setAnnouncedCount(MaximumOfflinePlayerCount + 1);
+    service.clearRequests();
+    download();
+    EXPECT_EQ(controller->errorText(), Paused);
+    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("fide/offline/")).isEmpty());
+}
+
 TEST_F(OfflineFideListControllerTest, removingDeletesTheCopyAndAnyPartialDownload)
 {
     download();

@@ -9,6 +9,7 @@
 #include "store/service_client.h"
 #include "store/task.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -177,6 +178,11 @@ void ReportToolbar::arrange()
     m_menu->setVisible(layout.compact);
     if (theme::usesCompactButtons(m_buttonRow) != layout.dense) {
         theme::setCompactButtons(m_buttonRow, layout.dense);
+        // A push button keeps the size it measured until a change event tells it to measure again.
+        for (QPushButton* button : m_buttonRow->findChildren<QPushButton*>()) {
+            QEvent changed(QEvent::StyleChange);
+            QCoreApplication::sendEvent(button, &changed);
+        }
     }
     if (m_buttonLayout->horizontalSpacing() != layout.spacing) {
         m_buttonLayout->setHorizontalSpacing(layout.spacing);

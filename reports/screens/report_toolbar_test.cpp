@@ -190,7 +190,11 @@ TEST_F(ReportToolbarTest, narrowToolbarOffersItsActionsInTheMenuDisabledWhenTheT
 
     // Wide again: the buttons, regular and 8 apart.
     bar->resize(700, 80);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(menu->isVisible());
+    // Measured again for the regular size: the whole label fits.
+    auto* wideSave = find<QPushButton>(*bar, "save-report-pdf");
+    EXPECT_GE(wideSave->width(), wideSave->fontMetrics().horizontalAdvance(wideSave->text()) + 24);
     EXPECT_TRUE(find<QPushButton>(*bar, "save-report-pdf")->isVisible());
     EXPECT_FALSE(theme::usesCompactButtons(find<QPushButton>(*bar, "save-report-pdf")));
     bar->resize(500, 80);

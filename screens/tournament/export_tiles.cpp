@@ -7,11 +7,12 @@
 #include "files/export_saving.h"
 #include "files/trf/trf_writer.h"
 #include "platform/file_dialogs.h"
+#include "reports/screens/reports_section_rules.h"
+#include "screens/tournament/reports_section.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
-#include "shell/kit/page.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/workspace_theme.h"
@@ -19,8 +20,6 @@
 #include "store/task.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -32,9 +31,8 @@ using theme::themeOf;
 namespace {
 
 // Builds the text, then offers it; a writer's refusal fails the future before any dialog opens.
-QFuture<void> offer(platform::FileDialogs& dialogs,
-                    const std::function<QString()>& name,
-                    const std::function<QString()>& text)
+QFuture<void>
+offer(platform::FileDialogs& dialogs, const std::function<QString()>& name, const std::function<QString()>& text)
 {
     QString proposed;
     QString contents;
@@ -47,7 +45,8 @@ QFuture<void> offer(platform::FileDialogs& dialogs,
     return files::saveExportFile(dialogs, proposed, contents);
 }
 
-QFuture<void> saveTrf(platform::FileDialogs& dialogs, const core::Tournament& tournament, files::TrfWriteOptions options)
+QFuture<void>
+saveTrf(platform::FileDialogs& dialogs, const core::Tournament& tournament, files::TrfWriteOptions options)
 {
     return offer(
         dialogs,
@@ -55,8 +54,9 @@ QFuture<void> saveTrf(platform::FileDialogs& dialogs, const core::Tournament& to
         [&] { return files::writeTrf(tournament, options); });
 }
 
-constexpr qreal MaxContentWidth = 1120;
-constexpr int TileGap = 12;
+// Between tiles of a row and between rows.
+constexpr int TileGap = 16;
+constexpr int RowGap = 12;
 
 } // namespace
 
@@ -138,15 +138,6 @@ QList<ExportTileSpec> exportTilesFor(const core::Tournament& tournament)
     return tiles;
 }
 
-ExportTileColumns exportTileColumns(int width, int minimumTileWidth, int gap, qsizetype tiles)
-{
-    ExportTileColumns layout;
-    const int fit = (std::max(width, 0) + gap) / std::max(minimumTileWidth + gap, 1);
-    layout.columns = int(std::clamp<qsizetype>(fit, 1, std::max<qsizetype>(tiles, 1)));
-    layout.tileWidth = std::max(0, (width - gap * (layout.columns - 1)) / layout.columns);
-    return layout;
-}
-
 // The tile ---------------------------------------------------------------------------------------
 
 ExportTile::ExportTile(const ExportTileSpec& spec, QWidget* parent)
@@ -213,7 +204,8 @@ void ExportTile::paintEvent(QPaintEvent*)
     p.drawText(QRectF(textLeft, middle + 2, textWidth, 20),
                Qt::AlignLeft | Qt::AlignTop,
                QFontMetricsF(captionFont).elidedText(m_caption, Qt::ElideRight, textWidth));
-    kit::paintIcon(p, QRectF(width() - 16 - 20, middle - 10, 20, 20), QStringLiteral("download"), t.colors.mutedForeground);
+    kit::paintIcon(
+        p, QRectF(width() - 16 - 20, middle - 10, 20, 20), QStringLiteral("download"), t.colors.mutedForeground);
 }
 
 void ExportTile::enterEvent(QEnterEvent* event)
@@ -232,13 +224,17 @@ void ExportTile::leaveEvent(QEvent* event)
 
 // The tiles -------------------------------------------------------------------------------------
 
-ExportTiles::ExportTiles(shell::WorkspaceShell& shell, FileDialogsFactory dialogs, QWidget* parent)
+ExportTiles::ExportTiles(shell::WorkspaceShell& shell,
+                         FileDialogsFactory dialogs,
+                         ExtraExportTiles extraTiles,
+                         QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_dialogs(std::move(dialogs))
+    , m_extraTiles(std::move(extraTiles))
 {
     setObjectName(QStringLiteral("export-tiles"));
-    new kit::FlowLayout(this, TileGap, TileGap);
+    new kit::FlowLayout(this, TileGap, RowGap);
     layout()->setContentsMargins(0, 0, 0, 0);
     connect(&shell.controller(), &store::WorkspaceController::changed, this, &ExportTiles::rebuild);
     rebuild();
@@ -247,7 +243,11 @@ ExportTiles::ExportTiles(shell::WorkspaceShell& shell, FileDialogsFactory dialog
 void ExportTiles::rebuild()
 {
     const core::Tournament* selected = m_shell.controller().selectedTournament();
-    const QString key = selected == nullptr ? QString() : selected->id + u'/' + selected->eventId;
+    // The pairings tile names the last round.
+    const QString key = selected == nullptr
+                            ? QString()
+                            : selected->id + u'/' + selected->eventId + u'/'
+                                  + QString::number(selected->rounds.isEmpty() ? 0 : selected->rounds.last().number);
     if (key == m_builtFor && !m_tiles.isEmpty()) {
         return;
     }
@@ -261,7 +261,11 @@ void ExportTiles::rebuild()
     if (selected == nullptr) {
         return;
     }
-    for (const ExportTileSpec& spec : exportTilesFor(*selected)) {
+    QList<ExportTileSpec> specs = exportTilesFor(*selected);
+    if (m_extraTiles) {
+        specs.append(m_extraTiles(*selected));
+    }
+    for (const ExportTileSpec& spec : specs) {
         auto* tile = new ExportTile(spec, this);
         connect(tile, &QAbstractButton::clicked, this, [this, save = spec.save] {
             // The tournament as the workspace holds it at the press.
@@ -288,13 +292,7 @@ void ExportTiles::resizeEvent(QResizeEvent* event)
 
 void ExportTiles::arrange()
 {
-    int minimum = 0;
-    for (const ExportTile* tile : std::as_const(m_tiles)) {
-        minimum = std::max(minimum, tile->sizeHint().width());
-    }
-    const ExportTileColumns columns = exportTileColumns(width(), minimum, TileGap, m_tiles.size());
-    // In a row narrower than one tile, the tile takes the row and elides its texts.
-    const int tileWidth = columns.tileWidth;
+    const int tileWidth = reports::reportTileGrid(width()).tileWidth;
     for (ExportTile* tile : std::as_const(m_tiles)) {
         if (tile->width() != tileWidth || tile->minimumWidth() != tileWidth) {
             tile->setFixedWidth(tileWidth);
@@ -302,59 +300,9 @@ void ExportTiles::arrange()
     }
 }
 
-// The section ------------------------------------------------------------------------------------
-
-namespace {
-
-class ReportsSection final : public QWidget
+void installExportTiles(shell::ShellScreens& screens, FileDialogsFactory dialogs, ReportsSectionOptions options)
 {
-public:
-    ReportsSection(shell::WorkspaceShell& shell, FileDialogsFactory dialogs)
-    {
-        setObjectName(QStringLiteral("reports-section"));
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* content = new QWidget;
-        content->setAutoFillBackground(false);
-        m_column = new QVBoxLayout(content);
-        m_column->setSpacing(16);
-        kit::PageHeader::Options header;
-        header.title = QStringLiteral("Reports");
-        header.subtitle = QStringLiteral("Exports and backups of this tournament");
-        auto* pageHeader = new kit::PageHeader(header, content);
-        pageHeader->setObjectName(QStringLiteral("reports-header"));
-        m_column->addWidget(pageHeader);
-        m_column->addWidget(new ExportTiles(shell, std::move(dialogs), content));
-        m_column->addStretch(1);
-        scroll->setWidget(content);
-        scroll->viewport()->setAutoFillBackground(false);
-        outer->addWidget(scroll);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const int side = qRound(kit::contentSidePadding(width(), MaxContentWidth));
-        m_column->setContentsMargins(side, 12, side, 24);
-    }
-
-private:
-    QVBoxLayout* m_column;
-};
-
-} // namespace
-
-void installExportTiles(shell::ShellScreens& screens, FileDialogsFactory dialogs)
-{
-    screens.setSection(shell::SectionScreen::reports,
-                       [dialogs](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
-                           return new ReportsSection(shell, dialogs);
-                       });
+    installReportsSection(screens, std::move(dialogs), std::move(options));
 }
 
 } // namespace bv::screens

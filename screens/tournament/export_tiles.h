@@ -7,6 +7,7 @@
 // "export-trf26", "export-trf16", "export-rating-report", "reports-section".
 
 #include "screens/tournament/import_file_dialogs.h"
+#include "screens/tournament/reports_section_options.h"
 
 #include <QAbstractButton>
 #include <QFuture>
@@ -62,14 +63,6 @@ struct ExportTileSpec
 // groups backup (only for a group of an event), TRF26, TRF16, FIDE rating report.
 QList<ExportTileSpec> exportTilesFor(const core::Tournament& tournament);
 
-// The columns of tiles that fit the width and the width of each tile.
-struct ExportTileColumns
-{
-    int columns = 1;
-    int tileWidth = 0;
-};
-ExportTileColumns exportTileColumns(int width, int minimumTileWidth, int gap, qsizetype tiles);
-
 // One export tile: icon, label, caption and a download arrow.
 class ExportTile final : public QAbstractButton
 {
@@ -91,14 +84,22 @@ private:
     bool m_hovered = false;
 };
 
-// The tiles of the selected tournament, rebuilt when the selection changes; a press runs the
-// export through the shell, which shows a refusal as a message.
+// More tiles after the file exports (the Reports section's PDF tiles), made for a tournament.
+using ExtraExportTiles = std::function<QList<ExportTileSpec>(const core::Tournament& tournament)>;
+
+// The tiles of the selected tournament, rebuilt when the selection or its last round changes; a
+// press runs the export through the shell, which shows a refusal as a message. From 540 logical
+// pixels the tiles stand in two columns, 16 apart; narrower, each takes the whole width. Rows are
+// 12 apart.
 class ExportTiles final : public QWidget
 {
     Q_OBJECT
 
 public:
-    ExportTiles(shell::WorkspaceShell& shell, FileDialogsFactory dialogs, QWidget* parent = nullptr);
+    ExportTiles(shell::WorkspaceShell& shell,
+                FileDialogsFactory dialogs,
+                ExtraExportTiles extraTiles = {},
+                QWidget* parent = nullptr);
     QList<ExportTile*> tiles() const { return m_tiles; }
 
 protected:
@@ -111,13 +112,16 @@ private:
 
     shell::WorkspaceShell& m_shell;
     FileDialogsFactory m_dialogs;
+    ExtraExportTiles m_extraTiles;
     // Made at the first press, over the window then shown.
     std::shared_ptr<platform::FileDialogs> m_dialogsInstance;
     QList<ExportTile*> m_tiles;
     QString m_builtFor;
 };
 
-// Registers the Reports section of an individual tournament: a header and the export tiles.
-void installExportTiles(shell::ShellScreens& screens, FileDialogsFactory dialogs = desktopFileDialogs());
+// Registers the Reports section of an individual tournament (reports_section.h).
+void installExportTiles(shell::ShellScreens& screens,
+                        FileDialogsFactory dialogs = desktopFileDialogs(),
+                        ReportsSectionOptions options = {});
 
 } // namespace bv::screens

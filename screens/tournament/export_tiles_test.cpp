@@ -86,25 +86,6 @@ TEST_F(ExportTilesTest, tilesOfASingleTournamentAndOfAGroup)
                            "export-rating-report=FIDE rating report/TRF26"}));
 }
 
-TEST(ExportTileColumns, asManyEqualColumnsAsFitNeverMoreThanTiles)
-{
-    struct Case
-    {
-        int width;
-        qsizetype tiles;
-        int columns;
-        int tileWidth;
-    };
-    // Tiles of at least 240 with gaps of 12.
-    for (const Case& c : QList<Case>{{1120, 4, 4, 271}, {1120, 5, 4, 271}, {760, 4, 3, 245}, {500, 4, 2, 244},
-                                     {491, 4, 1, 491}, {400, 4, 1, 400}, {200, 4, 1, 200}, {1120, 1, 1, 1120},
-                                     {0, 4, 1, 0}}) {
-        const ExportTileColumns layout = exportTileColumns(c.width, 240, 12, c.tiles);
-        EXPECT_EQ(layout.columns, c.columns) << c.width << " " << c.tiles;
-        EXPECT_EQ(layout.tileWidth, c.tileWidth) << c.width << " " << c.tiles;
-    }
-}
-
 TEST_F(ExportTilesTest, theFiveExportsSaveTheirTextAsUtf8UnderTheirNames)
 {
     core::Tournament a = hungarianOpen();

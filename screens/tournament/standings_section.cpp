@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/scoring.h"
+#include "reports/screens/report_toolbar.h"
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/icons.h"
@@ -341,44 +342,34 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     column->setContentsMargins(16, 12, 16, 16);
     column->setSpacing(12);
 
-    auto* trailing = new QWidget(content);
-    trailing->setObjectName(QStringLiteral("standings-actions"));
-    auto* buttons = new QHBoxLayout(trailing);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    auto addReport = [&](const QString& key,
-                         const QString& label,
-                         const QString& icon,
-                         std::function<QFuture<void>(const core::Tournament&)> action) {
-        QPushButton* widget = reportButton(key, label, icon, trailing);
-        connect(widget, &QPushButton::clicked, this, [this, action] {
-            runReport(action);
-        });
-        buttons->addWidget(widget);
-        m_reportButtons.append(widget);
-    };
-    if (m_actions.onSavePdf) {
-        addReport(QStringLiteral("save-standings-pdf"), QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), m_actions.onSavePdf);
-    }
-    if (m_actions.onPrint) {
-        addReport(QStringLiteral("print-standings"), QStringLiteral("Print"), QStringLiteral("print"), m_actions.onPrint);
-    }
-    QPushButton* points = reportButton(
-        QStringLiteral("standings-point-assignments"), QStringLiteral("Point assignments"), QStringLiteral("edit_note"), trailing);
-    connect(points, &QPushButton::clicked, this, [this] {
-        if (m_actions.onOpenPointAssignments) {
-            m_actions.onOpenPointAssignments();
+    // The report toolbar: "Point assignments", then "Save PDF" and "Print" of the copy ranked for
+    // the round chosen here.
+    reports::ReportToolbar::Options toolbar;
+    toolbar.title = QStringLiteral("Standings");
+    using Report = std::function<QFuture<void>(const core::Tournament&)>;
+    const auto report = [this](const Report& action) -> reports::ReportToolbar::Action {
+        if (!action) {
+            return {};
         }
-    });
-    buttons->addWidget(points);
-
-    kit::PageHeader::Options header;
-    header.title = QStringLiteral("Standings");
-    header.subtitle = QStringLiteral(" ");
-    header.trailing = trailing;
-    m_header = new kit::PageHeader(header, content);
-    m_header->setObjectName(QStringLiteral("standings-header"));
-    column->addWidget(m_header);
+        return [this, action] {
+            return m_ranked ? action(*m_ranked) : QtFuture::makeReadyFuture();
+        };
+    };
+    toolbar.save = report(m_actions.onSavePdf);
+    toolbar.print = report(m_actions.onPrint);
+    toolbar.enabled = false;
+    toolbar.menuActions = {{QStringLiteral("edit_note"),
+                            QStringLiteral("Point assignments"),
+                            [this] {
+                                if (m_actions.onOpenPointAssignments) {
+                                    m_actions.onOpenPointAssignments();
+                                }
+                            },
+                            QStringLiteral("standings-point-assignments")}};
+    toolbar.showMessage = m_actions.showMessage;
+    m_toolbar = new reports::ReportToolbar(std::move(toolbar), content);
+    m_toolbar->setObjectName(QStringLiteral("standings-header"));
+    column->addWidget(m_toolbar);
 
     m_chooser = new RoundChooser(RoundChooser::Options{}, content);
     m_chooser->setObjectName(QStringLiteral("standings-round-chooser"));
@@ -459,7 +450,7 @@ void StandingsSection::refresh()
         return;
     }
     StandingsThroughRound& standings = *computed;
-    m_header->subtitleLabel()->setText(standings.stage);
+    m_toolbar->setSubtitle(standings.stage);
     m_model->setStandings(standings, tournament->tieBreaks);
     m_headerLine->setTieBreaks(tournament->tieBreaks);
 
@@ -503,39 +494,7 @@ void StandingsSection::refresh()
     m_empty->setVisible(!players);
     m_table->setVisible(players);
     m_ranked = std::move(standings.ranked);
-    const bool hasPlayers = !m_ranked->players.isEmpty();
-    for (QPushButton* button : m_reportButtons) {
-        button->setEnabled(!m_running && hasPlayers);
-    }
-}
-
-void StandingsSection::runReport(const std::function<QFuture<void>(const core::Tournament&)>& action)
-{
-    if (m_running || !action || !m_ranked) {
-        return;
-    }
-    m_running = true;
-    for (QPushButton* button : m_reportButtons) {
-        button->setEnabled(false);
-    }
-    QFuture<void> future = store::callCatching([&] { return action(*m_ranked); });
-    QPointer<StandingsSection> self(this);
-    future.then(this, [self](QFuture<void> done) {
-        if (!self) {
-            return;
-        }
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            if (self->m_actions.showMessage) {
-                self->m_actions.showMessage(store::userErrorMessage(std::current_exception()));
-            }
-        }
-        self->m_running = false;
-        for (QPushButton* button : self->m_reportButtons) {
-            button->setEnabled(self->m_ranked && !self->m_ranked->players.isEmpty());
-        }
-    });
+    m_toolbar->setActionsEnabled(!m_ranked->players.isEmpty());
 }
 
 void StandingsSection::applyRowHeights()

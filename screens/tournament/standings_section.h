@@ -32,6 +32,10 @@ namespace bv::store {
 class WorkspaceController;
 }
 
+namespace bv::reports {
+class ReportToolbar;
+}
+
 namespace bv::screens {
 
 class RoundChooser;
@@ -142,7 +146,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void runReport(const std::function<QFuture<void>(const core::Tournament&)>& action);
     void applyRowHeights();
 
     store::WorkspaceController& m_controller;
@@ -151,11 +154,9 @@ private:
     std::optional<core::Tournament> m_ranked;
     QList<qint64> m_chooserRounds;
     std::optional<qint64> m_chooserSelected;
-    bool m_running = false;
 
     StandingsModel* m_model;
-    kit::PageHeader* m_header = nullptr;
-    QList<QPushButton*> m_reportButtons;
+    reports::ReportToolbar* m_toolbar = nullptr;
     RoundChooser* m_chooser = nullptr;
     QLabel* m_note = nullptr;
     kit::EmptyState* m_empty = nullptr;

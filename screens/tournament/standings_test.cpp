@@ -202,8 +202,8 @@ TEST_F(StandingsSectionTest, showsTheStageTheNoteAndTheRankedRows)
     EXPECT_EQ(section()->model().tieBreakText(0, QStringLiteral("ARO")), QString::fromUtf16(u"—"));
     EXPECT_NE(find(QStringLiteral("standings-round-chooser")), nullptr);
     EXPECT_EQ(find(QStringLiteral("standings-no-players")), nullptr);
-    EXPECT_TRUE(find<QPushButton>(QStringLiteral("save-standings-pdf"))->isEnabled());
-    EXPECT_TRUE(find<QPushButton>(QStringLiteral("print-standings"))->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("save-report-pdf"))->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("print-report"))->isEnabled());
 }
 
 TEST_F(StandingsSectionTest, theChosenRoundRanksThroughItAndTheReportGetsThatCopy)
@@ -219,7 +219,7 @@ TEST_F(StandingsSectionTest, theChosenRoundRanksThroughItAndTheReportGetsThatCop
     section()->setStandingsRound(3);
     EXPECT_EQ(subtitle(), QStringLiteral("After round 3"));
     EXPECT_EQ(section()->model().row(0).points, 3);
-    click(QStringLiteral("save-standings-pdf"));
+    click(QStringLiteral("save-report-pdf"));
     ASSERT_TRUE(settle([&] { return reported.has_value(); }));
     EXPECT_EQ(reported->rounds.size(), 3);
     EXPECT_FALSE(reported->finished);
@@ -263,8 +263,8 @@ TEST_F(StandingsSectionTest, aTournamentWithoutPlayersSaysSoAndOffersNoReport)
     EXPECT_EQ(find(QStringLiteral("standings-table")), nullptr);
     EXPECT_EQ(find(QStringLiteral("standings-round-chooser")), nullptr);
     EXPECT_EQ(subtitle(), QStringLiteral("Before round 1"));
-    EXPECT_FALSE(find<QPushButton>(QStringLiteral("save-standings-pdf"))->isEnabled());
-    EXPECT_FALSE(find<QPushButton>(QStringLiteral("print-standings"))->isEnabled());
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("save-report-pdf"))->isEnabled());
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("print-report"))->isEnabled());
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("standings-point-assignments"))->isEnabled());
 }
 
@@ -276,11 +276,11 @@ TEST_F(StandingsSectionTest, aFailedReportIsShownAndTheActionsComeBack)
         return promise->future();
     };
     start({smallTournament()}, shell::section::Standings);
-    click(QStringLiteral("save-standings-pdf"));
-    EXPECT_FALSE(find<QPushButton>(QStringLiteral("print-standings"))->isEnabled());
+    click(QStringLiteral("save-report-pdf"));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("print-report"))->isEnabled());
     promise->setException(std::make_exception_ptr(core::StateError(QStringLiteral("The printer is offline."))));
     promise->finish();
-    ASSERT_TRUE(settle([&] { return find<QPushButton>(QStringLiteral("print-standings"))->isEnabled(); }));
+    ASSERT_TRUE(settle([&] { return find<QPushButton>(QStringLiteral("print-report"))->isEnabled(); }));
     EXPECT_EQ(shell->currentMessage(), QStringLiteral("The printer is offline."));
 }
 

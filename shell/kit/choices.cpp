@@ -324,9 +324,10 @@ KitChoiceChips::KitChoiceChips(Options options, QWidget* parent)
         tab->setChecked(value == options.selected);
         row->addWidget(tab);
         m_tabs.append(tab);
-        connect(tab, &QAbstractButton::clicked, this, [onChanged = options.onChanged, value] {
-            if (onChanged && !value.isNull()) {
-                onChanged(value);
+        // A structured binding is captured by copy under a name of its own (clang 14 captures none).
+        connect(tab, &QAbstractButton::clicked, this, [onChanged = options.onChanged, v = value] {
+            if (onChanged && !v.isNull()) {
+                onChanged(v);
             }
         });
     }

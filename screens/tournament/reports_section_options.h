@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/report_actions.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace bv::shell {
+class WorkspaceShell;
+}
+
+namespace bv::screens {
+
+// What the application gives the Reports section beyond the shell.
+struct ReportsSectionOptions
+{
+    // The PDF reports behind the "Pairings · Round <n>" and "Standings" tiles; none leaves those
+    // tiles out.
+    std::optional<reports::ReportServices> reports;
+    // The public page panel shown above the tiles; none shows none.
+    std::function<QWidget*(shell::WorkspaceShell& shell)> publicPagePanel;
+};
+
+} // namespace bv::screens

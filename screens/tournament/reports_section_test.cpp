@@ -1,0 +1,156 @@
+#include "screens/tournament/reports_section.h"
+
+#include "core/json.h"
+#include "core/testing/tournament_fixtures.h"
+#include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_printing.h"
+#include "reports/screens/report_history_model.h"
+#include "screens/tournament/export_tiles.h"
+#include "screens/tournament/rating_report_checklist.h"
+#include "screens/tournament/report_history_list.h"
+#include "shell/testing/shell_window_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace bv::screens {
+namespace {
+
+class ReportsSectionTest : public shell::testing::ShellWindowFixture
+{
+protected:
+    ~ReportsSectionTest() override { closeWindow(); }
+
+    void installWindowScreens(shell::ShellScreens& screens) override
+    {
+        reports::ReportServices services;
+        services.assetsFolder = QStringLiteral(BV_ASSETS_DIR);
+        services.dialogs = dialogs;
+        services.printing = std::make_shared<platform::FakePrinting>();
+        ReportsSectionOptions options;
+        options.reports = services;
+        installExportTiles(
+            screens, [this](QWidget*) { return dialogs; }, options);
+    }
+
+    void afterLoad(store::WorkspaceController& workspace, const QList<core::Tournament>& tournaments) override
+    {
+        workspace.selectTournament(tournaments.first().id);
+        workspace.setSection(shell::section::Reports);
+    }
+
+    ReportsSection* section() const { return find<ReportsSection>(QStringLiteral("reports-section")); }
+
+    QStringList tileLabels() const
+    {
+        QStringList labels;
+        for (ExportTile* tile : section()->tiles()->tiles()) {
+            labels.append(tile->text());
+        }
+        return labels;
+    }
+
+    std::shared_ptr<platform::FakeFileDialogs> dialogs = std::make_shared<platform::FakeFileDialogs>();
+    QTemporaryDir out;
+};
+
+TEST_F(ReportsSectionTest, pdfTilesFollowTheFileExportsAndTheStandingsTileSavesTheReport)
+{
+    core::fixtures::FixtureOptions options;
+    options.players = 12;
+    options.rounds = 5;
+    options.lastRoundDraft = true;
+    const core::Tournament t = core::fixtures::makeTournament(options);
+    ASSERT_NO_FATAL_FAILURE(openWindow({t}, QSize(1280, 800)));
+    ASSERT_TRUE(settle([&] { return section() != nullptr; }));
+    EXPECT_EQ(tileLabels(),
+              (QStringList{QStringLiteral("Backup"),
+                           QStringLiteral("TRF26"),
+                           QStringLiteral("TRF16"),
+                           QStringLiteral("FIDE rating report"),
+                           QString::fromUtf8("Pairings · Round 5"),
+                           QStringLiteral("Standings")}));
+
+    const QString path = out.filePath(QStringLiteral("standings.pdf"));
+    dialogs->queueSaveAnswer(path);
+    click(QStringLiteral("export-standings-pdf"));
+    ASSERT_TRUE(settle([&] { return QFile::exists(path); }));
+    EXPECT_EQ(dialogs->saveRequests().last().title, QStringLiteral("Save PDF"));
+    EXPECT_EQ(dialogs->saveRequests().last().proposedName, QStringLiteral("Generated Open 1-standings-round-5.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
+
+    dialogs->queueSaveAnswer(std::nullopt);
+    click(QStringLiteral("export-pairings-pdf"));
+    ASSERT_TRUE(settle([&] { return dialogs->saveRequests().size() == 2; }));
+    EXPECT_EQ(dialogs->saveRequests().last().proposedName,
+              QStringLiteral("Generated Open 1-pairings-round-5-draft.pdf"));
+}
+
+TEST_F(ReportsSectionTest, tilesStandInTwoColumnsFrom540AndTheChecklistCountsWhatIsMissing)
+{
+    core::Tournament t(QStringLiteral("Bare Open"));
+    t.city.clear();
+    t.arbiter.clear();
+    ASSERT_NO_FATAL_FAILURE(openWindow({t}, QSize(1280, 800)));
+    ASSERT_TRUE(settle([&] { return section() != nullptr; }));
+    // No rounds: no pairings tile.
+    EXPECT_FALSE(tileLabels().contains(QString::fromUtf8("Pairings · Round 1")));
+    EXPECT_EQ(tileLabels().size(), 5);
+    ExportTiles* tiles = section()->tiles();
+    tiles->resize(540, tiles->height());
+    EXPECT_EQ(tiles->tiles().first()->width(), 262);
+    tiles->resize(539, tiles->height());
+    EXPECT_EQ(tiles->tiles().first()->width(), 539);
+
+    RatingReportChecklist* checklist = section()->checklist();
+    ASSERT_TRUE(checklist->isVisible());
+    EXPECT_FALSE(checklist->isExpanded());
+    EXPECT_TRUE(checklist->items().contains(QStringLiteral("Enter the tournament city.")));
+    auto* header = checklist->findChild<QAbstractButton*>(QStringLiteral("rating-report-checklist-header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->accessibleDescription(),
+              QStringLiteral("%1 items to complete before export").arg(checklist->items().size()));
+    click(header);
+    EXPECT_TRUE(checklist->isExpanded());
+    EXPECT_EQ(checklist->findChildren<QWidget*>(QStringLiteral("rating-report-item")).size(),
+              checklist->items().size());
+    EXPECT_NE(find<QWidget>(QStringLiteral("fide-acceptance-note")), nullptr);
+}
+
+TEST_F(ReportsSectionTest, historyListsTheNewest60AndARowOfAnAddedPlayerOpensThePlayer)
+{
+    core::Tournament t = core::fixtures::makeTournament(6, 2, 3);
+    while (t.audit.size() < 75) {
+        t.audit.append(
+            core::Json{{"id", "x"}, {"at", "2025-03-05T14:07:00.000Z"}, {"action", "Published round"}, {"detail", ""}});
+    }
+    core::Json added{{"id", "y"}, {"at", "2025-03-06T09:30:00.000Z"}, {"action", "Added player"}};
+    added["detail"] = core::toStdString(t.players[2].name);
+    t.audit.append(added);
+    ASSERT_NO_FATAL_FAILURE(openWindow({t}, QSize(1280, 800)));
+    ASSERT_TRUE(settle([&] { return section() != nullptr; }));
+    ReportHistoryList* history = section()->history();
+    QAbstractItemModel* model = history->model();
+    ASSERT_EQ(model->rowCount(), 60);
+    EXPECT_EQ(model->index(59, 0).data(reports::ReportHistoryModel::KeyRole).toString(),
+              QStringLiteral("audit-%1").arg(t.audit.size() - 60));
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Added player"));
+    EXPECT_EQ(model->index(0, 0).data(reports::ReportHistoryModel::TimeRole).toString(),
+              QStringLiteral("2025-03-06 09:30"));
+    // The list is as high as its rows; the page scrolls.
+    EXPECT_GE(history->height(), history->visualRect(model->index(59, 0)).bottom());
+
+    history->setCurrentIndex(model->index(0, 0));
+    history->setFocus();
+    QTest::keyClick(history, Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return shell->currentRouteName().has_value(); }));
+    EXPECT_EQ(shell->currentRouteName(),
+              QStringLiteral("/tournaments/%1/players/%2").arg(t.id).arg(t.players[2].number));
+}
+
+} // namespace
+} // namespace bv::screens
