@@ -6,6 +6,7 @@
 #include "admin/screens/admin_colors.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAbstractButton>
@@ -175,6 +176,16 @@ void AccountStatCards::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     place();
+}
+
+void AccountStatCards::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Fonts follow the theme and the text scale: the cards' heights with them.
+    if (theme::isThemeChange(event)) {
+        updateGeometry();
+        place();
+    }
 }
 
 void AccountStatCards::place()

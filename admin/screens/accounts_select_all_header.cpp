@@ -56,7 +56,8 @@ void AccountsSelectAllHeader::paintSection(QPainter* painter, const QRect& rect,
         if (isChecked()) {
             box.state |= QStyle::State_On;
         } else if (m_model->anySelected()) {
-            box.state |= QStyle::State_NoChange;
+            // Filled like a checked box, with a dash instead of the tick.
+            box.state |= QStyle::State_On | QStyle::State_NoChange;
         } else {
             box.state |= QStyle::State_Off;
         }

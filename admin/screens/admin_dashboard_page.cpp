@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace bv::admin {
 
@@ -49,6 +50,39 @@ QWidget* wrapped(QWidget* child, QMargins margins)
     layout->addWidget(child);
     return box;
 }
+
+// The search field paints its search icon itself, centred on the text line, and holds its clear
+// button at the end: the line edit's own side actions sit off centre under the theme's padding.
+class SearchField final : public QLineEdit
+{
+public:
+    SearchField()
+        : m_clear(new AdminIconButton(QStringLiteral("close"), QStringLiteral("Clear search"), QStringLiteral("clear-search"), 16, this))
+    {
+        setTextMargins(26, 0, 34, 0);
+        m_clear->setCursor(Qt::ArrowCursor);
+    }
+
+    QToolButton* clearButton() const { return m_clear; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        const QRectF icon(12, (height() - 16) / 2.0, 16, 16);
+        kit::paintIcon(painter, icon, QStringLiteral("search"), theme::themeOf().colors.mutedForeground);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLineEdit::resizeEvent(event);
+        const int side = std::min(28, height() - 4);
+        m_clear->setGeometry(width() - side - 4, (height() - side) / 2, side, side);
+    }
+
+private:
+    QToolButton* m_clear;
+};
 
 QComboBox* choiceBox(const QList<FilterChoice>& choices, const QString& key)
 {
@@ -188,18 +222,15 @@ void AdminDashboardPage::buildFilterPanel(QBoxLayout* body)
     m_searchLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_searchRow);
     m_searchLayout->setContentsMargins(0, 0, 0, 0);
     m_searchLayout->setSpacing(12);
-    m_search = new QLineEdit;
+    auto* field = new SearchField;
+    m_search = field;
     m_search->setObjectName(QStringLiteral("search-users"));
     m_search->setPlaceholderText(QStringLiteral("Name or email"));
     m_search->setMaxLength(254);
     m_search->setAccessibleName(QStringLiteral("Search users"));
     m_search->setClearButtonEnabled(false);
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 16), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(kit::kitIcon(QStringLiteral("close"), theme::themeOf().colors.foreground, 16),
-                                        QLineEdit::TrailingPosition);
-    m_clearSearch->setObjectName(QStringLiteral("clear-search"));
-    m_clearSearch->setToolTip(QStringLiteral("Clear search"));
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_state->clearSearch(); });
+    m_clearSearch = field->clearButton();
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_state->clearSearch(); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->setSearchText(text); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { m_state->submitSearch(); });
     m_searchLayout->addWidget(new kit::LabeledField(QStringLiteral("Search users"), m_search), 1);

@@ -89,7 +89,7 @@ private:
     QWidget* m_searchRow;
     QBoxLayout* m_searchLayout;
     QLineEdit* m_search;
-    QAction* m_clearSearch;
+    QAbstractButton* m_clearSearch;
     QAbstractButton* m_toggleFilters;
     QAbstractButton* m_resetFilters;
     QWidget* m_filterFields;

@@ -223,6 +223,15 @@ TEST_F(AdminDashboardPageTest, typingWaitsForAPauseAndEnterSearchesAtOnce)
     EXPECT_EQ(pageRequests().size(), 2);
     EXPECT_EQ(lastParameter("query"), QStringLiteral("zs\u00f3"));
 
+    // The clear button empties the search and loads at once.
+    auto* clear = child<QToolButton>("clear-search");
+    ASSERT_TRUE(clear->isVisibleTo(page.get()));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(search->text(), QString());
+    settle();
+    EXPECT_EQ(lastParameter("query"), QString());
+    EXPECT_FALSE(clear->isVisibleTo(page.get()));
+
     // A search that finds nobody shows the empty state with its reset.
     QTest::keyClicks(search, QStringLiteral("nobody"));
     QTest::keyClick(search, Qt::Key_Return);
