@@ -358,5 +358,44 @@ TEST_F(AdminDashboardPageTest, collapsingUsageInsightsEndsTheReportAndOpeningSta
     EXPECT_EQ(analytics.last().encodedQuery, QStringLiteral("days=30"));
 }
 
+// The service may send a property of another type than its key holds: the screens read it as
+// missing, and only the export, which must not write a wrong file, refuses.
+TEST_F(AdminDashboardPageTest, mistypedAccountPropertiesAreShownAsMissingAndStopOnlyTheExport)
+{
+    QList<core::Json> accounts = FakeService::sampleAccounts(3, service.adminTime());
+    accounts[0]["displayName"] = 42;
+    accounts[0]["tournaments"] = "three";
+    accounts[0]["lastActiveAt"] = core::Json::array({1, 2});
+    accounts[0]["verified"] = "yes";
+    accounts[0]["platform"] = nullptr;
+    service.setAdminAccounts(accounts);
+    signInAs(true);
+    open();
+    AccountsListModel* model = page->accountsModel();
+    const QString email = QString::fromStdString(accounts[0]["email"].get<std::string>());
+    int row = -1;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->account(i).email() == email) {
+            row = i;
+        }
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model->index(row, AccountsListModel::UserColumn).data().toString(), email);
+    EXPECT_EQ(model->index(row, AccountsListModel::EventsColumn).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(model->index(row, AccountsListModel::LastActiveColumn).data().toString(), QStringLiteral("Not recorded"));
+    page->grab();
+    page->state().openAccountDetails(model->account(row));
+    ASSERT_TRUE(spinUntil([&] { return page->detailsPanel()->isVisible(); }));
+    EXPECT_EQ(child<QLabel>("details-name")->text(), email);
+    EXPECT_EQ(child<QLabel>("details-row-0")->text(), QStringLiteral("Not verified"));
+    page->grab();
+
+    dialogs->queueSaveAnswer(QStringLiteral("/tmp/never-written.csv"));
+    QTest::mouseClick(child("export-page"), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList({QStringLiteral("CSV export failed. Try again.")}));
+    EXPECT_TRUE(dialogs->saveRequests().isEmpty());
+}
+
 } // namespace
 } // namespace bv::admin
