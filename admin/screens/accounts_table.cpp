@@ -35,7 +35,6 @@ public:
         QStyleOptionViewItem plain = option;
         plain.state &= ~QStyle::State_Selected;
         plain.state &= ~QStyle::State_HasFocus;
-        plain.state &= ~QStyle::State_MouseOver;
         if (index.column() == AccountsListModel::UserColumn) {
             paintUser(painter, option, index, t);
             return;
@@ -43,12 +42,6 @@ public:
         if (index.column() == AccountsListModel::OpenColumn) {
             painter->save();
             const QRectF icon(option.rect.center().x() - 10, option.rect.center().y() - 10, 20, 20);
-            if (option.state & QStyle::State_MouseOver) {
-                painter->setRenderHint(QPainter::Antialiasing);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(t.hoverFill());
-                painter->drawEllipse(icon.adjusted(-8, -8, 8, 8));
-            }
             kit::paintIcon(*painter, icon, QStringLiteral("chevron_right"), t.colors.foreground);
             painter->restore();
             return;
@@ -145,7 +138,9 @@ AccountsTable::AccountsTable(AccountsListModel* model, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
+    // No hover fill: the style would tint the single cell under the pointer, not its row.
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    viewport()->setCursor(Qt::PointingHandCursor);
     setWordWrap(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -508,8 +508,10 @@ void AdminDashboardPage::relayout()
 {
     const int available = m_scroll->viewport()->width();
     const int margin = dashboardMargin(available);
-    m_scroll->widget()->layout()->setContentsMargins(margin, margin, margin, margin);
     const int contentWidth = std::min(DashboardMaxContentWidth, available - 2 * margin);
+    // The content is centred once the page is wider than its largest width.
+    const int side = std::max(margin, (available - contentWidth) / 2);
+    m_scroll->widget()->layout()->setContentsMargins(side, margin, side, margin);
     const bool wide = accountsListIsWide(contentWidth);
     const int panelWidth = contentWidth - 32;
     m_searchLayout->setDirection(filterRowIsWide(panelWidth) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
