@@ -82,11 +82,17 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
 
     bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
-    options.applicationSupportFolder = [path = folder.path()] { return path; };
-    options.secureStore = [] { return std::make_unique<bv::platform::MemorySecureStore>(); };
+    options.applicationSupportFolder = [path = folder.path()] {
+        return path;
+    };
+    options.secureStore = [] {
+        return std::make_unique<bv::platform::MemorySecureStore>();
+    };
     options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
     options.serviceAddress = service.baseUrl();
-    options.prefersDark = [dark] { return dark; };
+    options.prefersDark = [dark] {
+        return dark;
+    };
     QWidget* view = bv::app::createRootView(options);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (!shell) {
@@ -117,7 +123,8 @@ int main(int argc, char** argv)
         const auto* report = page->usageInsights() ? page->usageInsights()->report() : nullptr;
         return page->state().accountsPage().has_value() && report && report->state().report().has_value();
     });
-    const QString suffix = QString::fromLatin1(dark ? "-dark" : "-light") + (scale != 1.0 ? QStringLiteral("-%1x").arg(scale) : QString());
+    const QString suffix =
+        QString::fromLatin1(dark ? "-dark" : "-light") + (scale != 1.0 ? QStringLiteral("-%1x").arg(scale) : QString());
     shoot(view, out, QStringLiteral("dashboard-wide") + suffix, QSize(1440, 2600));
     shoot(view, out, QStringLiteral("dashboard-narrow") + suffix, QSize(420, 3600));
 

@@ -88,17 +88,21 @@ void AccountCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(t.colors.foreground);
     painter->drawText(p.name,
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data(AccountsListModel::DisplayNameRole).toString(), Qt::ElideRight, p.name.width()));
+                      nameMetrics.elidedText(
+                          index.data(AccountsListModel::DisplayNameRole).toString(), Qt::ElideRight, p.name.width()));
     painter->setFont(smallFont());
     painter->setPen(t.colors.mutedForeground);
     if (showsEmail) {
         painter->drawText(p.email,
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          smallMetrics.elidedText(index.data(AccountsListModel::EmailRole).toString(), Qt::ElideRight, p.email.width()));
+                          smallMetrics.elidedText(
+                              index.data(AccountsListModel::EmailRole).toString(), Qt::ElideRight, p.email.width()));
     }
     painter->drawText(p.lastActive,
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      smallMetrics.elidedText(index.data(AccountsListModel::LastActiveLineRole).toString(), Qt::ElideRight, p.lastActive.width()));
+                      smallMetrics.elidedText(index.data(AccountsListModel::LastActiveLineRole).toString(),
+                                              Qt::ElideRight,
+                                              p.lastActive.width()));
 
     QStyleOptionButton box;
     box.rect = p.checkBox.adjusted(2, 2, -2, -2);

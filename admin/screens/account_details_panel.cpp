@@ -61,7 +61,8 @@ AccountDetailsPanel::AccountDetailsPanel(std::function<bool(const QString&)> cop
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 14, 12, 14);
     bar->addWidget(new AdminLabel(QStringLiteral("Account details"), TextRole::titleLarge), 1);
-    auto* close = new AdminIconButton(QStringLiteral("close"), QStringLiteral("Close details"), QStringLiteral("close-details"));
+    auto* close =
+        new AdminIconButton(QStringLiteral("close"), QStringLiteral("Close details"), QStringLiteral("close-details"));
     connect(close, &QAbstractButton::clicked, this, &AccountDetailsPanel::closeRequested);
     bar->addWidget(close);
     column->addLayout(bar);
@@ -113,8 +114,10 @@ AccountDetailsPanel::AccountDetailsPanel(std::function<bool(const QString&)> cop
     rows->setSpacing(12);
     for (int i = 0; i < 11; ++i) {
         Row row;
-        row.label = new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("details-label-%1").arg(i));
-        row.value = new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("details-row-%1").arg(i));
+        row.label =
+            new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("details-label-%1").arg(i));
+        row.value =
+            new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("details-row-%1").arg(i));
         row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row.layout = new QBoxLayout(QBoxLayout::LeftToRight);
         row.layout->addWidget(row.label);
@@ -124,9 +127,10 @@ AccountDetailsPanel::AccountDetailsPanel(std::function<bool(const QString&)> cop
     }
     content->addWidget(m_rowsBox);
     content->addSpacing(20);
-    content->addWidget(new AdminLabel(QStringLiteral("Timestamps use this device\u2019s time zone. Offline use is not visible."),
-                                      TextRole::bodySmall,
-                                      AdminLabel::Tone::muted));
+    content->addWidget(
+        new AdminLabel(QStringLiteral("Timestamps use this device\u2019s time zone. Offline use is not visible."),
+                       TextRole::bodySmall,
+                       AdminLabel::Tone::muted));
     content->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);

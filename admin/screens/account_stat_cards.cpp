@@ -91,7 +91,8 @@ protected:
         if (isEnabled() && (underMouse() || isDown())) {
             fill = t.hoverFill();
         }
-        painter.setPen(QPen(kit::hasKeyboardFocus(this) ? t.colors.ring : adminBorderColor(t), kit::hasKeyboardFocus(this) ? 2 : 1));
+        painter.setPen(QPen(kit::hasKeyboardFocus(this) ? t.colors.ring : adminBorderColor(t),
+                            kit::hasKeyboardFocus(this) ? 2 : 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(box, AdminCard::Radius, AdminCard::Radius);
 
@@ -114,16 +115,18 @@ protected:
         const QFontMetrics valueMetrics(value);
         painter.setFont(value);
         painter.setPen(t.colors.foreground);
-        painter.drawText(QRect(padding, y, width() - 2 * padding, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_value);
+        painter.drawText(
+            QRect(padding, y, width() - 2 * padding, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_value);
         y += valueMetrics.height();
         if (m_wide) {
             y += 4;
             const QRect detailRect(padding, y, width() - 2 * padding, smallMetrics.height());
             painter.setFont(small);
             painter.setPen(t.colors.mutedForeground);
-            painter.drawText(detailRect,
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             smallMetrics.elidedText(QString::fromUtf8(m_spec.detail), Qt::ElideRight, detailRect.width()));
+            painter.drawText(
+                detailRect,
+                Qt::AlignLeft | Qt::AlignVCenter,
+                smallMetrics.elidedText(QString::fromUtf8(m_spec.detail), Qt::ElideRight, detailRect.width()));
         }
     }
 

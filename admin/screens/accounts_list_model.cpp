@@ -9,7 +9,9 @@ AccountsListModel::AccountsListModel(QObject* parent)
 {
 }
 
-void AccountsListModel::setAccounts(const QList<AdminAccount>& users, const QSet<QString>& selectedEmails, bool interactive)
+void AccountsListModel::setAccounts(const QList<AdminAccount>& users,
+                                    const QSet<QString>& selectedEmails,
+                                    bool interactive)
 {
     bool sameRows = users.size() == m_users.size();
     for (int i = 0; sameRows && i < users.size(); ++i) {

@@ -64,7 +64,10 @@ public:
         }
     }
 
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    bool editorEvent(QEvent* event,
+                     QAbstractItemModel* model,
+                     const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
     {
         if (index.column() != AccountsListModel::SelectColumn) {
             return false;
@@ -102,14 +105,16 @@ private:
         painter->setPen(t.colors.foreground);
         painter->drawText(QRect(area.left(), y, area.width(), nameMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(index.data(AccountsListModel::DisplayNameRole).toString(), Qt::ElideRight, area.width()));
+                          nameMetrics.elidedText(
+                              index.data(AccountsListModel::DisplayNameRole).toString(), Qt::ElideRight, area.width()));
         y += nameMetrics.height();
         painter->setFont(smallFont);
         painter->setPen(t.colors.mutedForeground);
         if (showsEmail) {
             painter->drawText(QRect(area.left(), y, area.width(), smallMetrics.height()),
                               Qt::AlignLeft | Qt::AlignVCenter,
-                              smallMetrics.elidedText(index.data(AccountsListModel::EmailRole).toString(), Qt::ElideRight, area.width()));
+                              smallMetrics.elidedText(
+                                  index.data(AccountsListModel::EmailRole).toString(), Qt::ElideRight, area.width()));
             y += smallMetrics.height();
         }
         if (!verified) {

@@ -37,7 +37,8 @@ QPainterPath ActivityChartPainter::usersLine(const QSizeF& size) const
     }
     const int n = int(days->size());
     for (int i = std::max(0, firstAvailable); i < n; ++i) {
-        const QPointF point(chartX(i, n, size.width()), chartY(double((*days)[i].active), double(axisMaximum), size.height()));
+        const QPointF point(chartX(i, n, size.width()),
+                            chartY(double((*days)[i].active), double(axisMaximum), size.height()));
         if (line.elementCount() == 0) {
             line.moveTo(point);
         } else {

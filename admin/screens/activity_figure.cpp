@@ -8,7 +8,8 @@ namespace bv::admin {
 
 ActivityFigureView::ActivityFigureView(const QString& key, QWidget* parent)
     : QWidget(parent)
-    , m_value(new AdminLabel({}, theme::TextRole::headlineSmall, AdminLabel::Tone::normal, key + QStringLiteral("-value")))
+    , m_value(
+          new AdminLabel({}, theme::TextRole::headlineSmall, AdminLabel::Tone::normal, key + QStringLiteral("-value")))
     , m_label(new AdminLabel({}, theme::TextRole::bodySmall, AdminLabel::Tone::muted, key + QStringLiteral("-label")))
     , m_detail(new AdminLabel({}, theme::TextRole::bodySmall, AdminLabel::Tone::muted, key + QStringLiteral("-detail")))
 {

@@ -17,7 +17,9 @@ class AdminCard : public QWidget
 public:
     static constexpr qreal Radius = 10;
 
-    explicit AdminCard(QWidget* child = nullptr, QMargins padding = QMargins(20, 20, 20, 20), QWidget* parent = nullptr);
+    explicit AdminCard(QWidget* child = nullptr,
+                       QMargins padding = QMargins(20, 20, 20, 20),
+                       QWidget* parent = nullptr);
 
     void setChild(QWidget* child);
     QWidget* child() const { return m_child; }

@@ -22,6 +22,7 @@
 #include "store/account_services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,7 +58,8 @@ class SearchField final : public QLineEdit
 {
 public:
     SearchField()
-        : m_clear(new AdminIconButton(QStringLiteral("close"), QStringLiteral("Clear search"), QStringLiteral("clear-search"), 16, this))
+        : m_clear(new AdminIconButton(
+            QStringLiteral("close"), QStringLiteral("Clear search"), QStringLiteral("clear-search"), 16, this))
     {
         setTextMargins(26, 0, 34, 0);
         m_clear->setCursor(Qt::ArrowCursor);
@@ -103,7 +105,8 @@ AdminDashboardPage::AdminDashboardPage(store::AccountActivityTracker& tracker, A
     , m_tracker(tracker)
     , m_seams(std::move(seams))
     , m_state(std::make_unique<AdminDashboardState>(tracker, m_seams.searchTimer ? m_seams.searchTimer() : nullptr))
-    , m_refresh(new AdminIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh dashboard"), QStringLiteral("refresh-dashboard")))
+    , m_refresh(new AdminIconButton(
+          QStringLiteral("refresh"), QStringLiteral("Refresh dashboard"), QStringLiteral("refresh-dashboard")))
     , m_stack(new QStackedWidget)
     , m_scroll(new QScrollArea)
     , m_content(new QWidget)
@@ -117,14 +120,16 @@ AdminDashboardPage::AdminDashboardPage(store::AccountActivityTracker& tracker, A
     auto* headerBar = new QWidget;
     auto* headerLayout = new QVBoxLayout(headerBar);
     headerLayout->setContentsMargins(16, 8, 16, 8);
-    headerLayout->addWidget(new kit::PageHeader({QStringLiteral("Admin dashboard"), {}, nullptr, m_refresh, new kit::BackButton, {}}));
+    headerLayout->addWidget(
+        new kit::PageHeader({QStringLiteral("Admin dashboard"), {}, nullptr, m_refresh, new kit::BackButton, {}}));
     column->addWidget(headerBar);
     column->addWidget(m_stack, 1);
 
-    auto* access = new AdminLabel(QStringLiteral("Administrator access is required. Sign in with your verified admin account."),
-                                  TextRole::bodyLarge,
-                                  AdminLabel::Tone::muted,
-                                  QStringLiteral("admin-access-required"));
+    auto* access =
+        new AdminLabel(QStringLiteral("Administrator access is required. Sign in with your verified admin account."),
+                       TextRole::bodyLarge,
+                       AdminLabel::Tone::muted,
+                       QStringLiteral("admin-access-required"));
     access->setAlignment(Qt::AlignCenter);
     access->setContentsMargins(24, 24, 24, 24);
     m_stack->addWidget(access);
@@ -144,7 +149,8 @@ AdminDashboardPage::AdminDashboardPage(store::AccountActivityTracker& tracker, A
     auto* body = new QVBoxLayout(m_content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    auto* brand = new AdminLabel(QStringLiteral("BREVANTO / ADMINISTRATION"), TextRole::labelSmall, AdminLabel::Tone::muted);
+    auto* brand =
+        new AdminLabel(QStringLiteral("BREVANTO / ADMINISTRATION"), TextRole::labelSmall, AdminLabel::Tone::muted);
     QFont brandFont = brand->font();
     brandFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
     brand->setFont(brandFont);
@@ -160,8 +166,8 @@ AdminDashboardPage::AdminDashboardPage(store::AccountActivityTracker& tracker, A
     auto* heading = new QHBoxLayout(m_accountsHeading);
     heading->setContentsMargins(0, 0, 0, 0);
     heading->addWidget(new AdminLabel(QStringLiteral("Registered users"), TextRole::titleLarge), 1);
-    m_exportPage = new AdminTextButton(exportPageButtonText(false), QStringLiteral("export-page"), ButtonKind::outline,
-                                       QStringLiteral("download"));
+    m_exportPage = new AdminTextButton(
+        exportPageButtonText(false), QStringLiteral("export-page"), ButtonKind::outline, QStringLiteral("download"));
     connect(m_exportPage, &QAbstractButton::clicked, this, [this] { exportCsv(false); });
     heading->addWidget(m_exportPage);
     body->addWidget(m_accountsHeading);
@@ -184,7 +190,8 @@ AdminDashboardPage::AdminDashboardPage(store::AccountActivityTracker& tracker, A
     connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_state->loadAdminAccounts(false, true); });
 
     connect(m_state.get(), &AdminDashboardState::changed, this, &AdminDashboardPage::refresh);
-    connect(m_state.get(), &AdminDashboardState::scrollToAccountsRequested, this, &AdminDashboardPage::scrollToAccounts);
+    connect(
+        m_state.get(), &AdminDashboardState::scrollToAccountsRequested, this, &AdminDashboardPage::scrollToAccounts);
     connect(m_state.get(), &AdminDashboardState::messageRequested, this, [this](const QString& text) {
         if (m_seams.showMessage) {
             m_seams.showMessage(text);
@@ -209,7 +216,8 @@ void AdminDashboardPage::buildFilterPanel(QBoxLayout* body)
     auto* views = new QWidget;
     auto* flow = new kit::FlowLayout(views, 8, 8);
     for (const FilterChoice& view : quickViewChoices()) {
-        auto* chip = new screens::ChoiceChip(quickViewText(view, nullptr), QStringLiteral("Open this view across all accounts"));
+        auto* chip =
+            new screens::ChoiceChip(quickViewText(view, nullptr), QStringLiteral("Open this view across all accounts"));
         chip->setObjectName(QStringLiteral("admin-view-") + view.value);
         const QString value = view.value;
         connect(chip, &QAbstractButton::clicked, this, [this, value] { m_state->resetAccountFilters(value); });
@@ -239,8 +247,8 @@ void AdminDashboardPage::buildFilterPanel(QBoxLayout* body)
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(8);
-    m_toggleFilters = new AdminTextButton(QStringLiteral("Filters"), QStringLiteral("toggle-filters"), ButtonKind::outline,
-                                          QStringLiteral("tune"));
+    m_toggleFilters = new AdminTextButton(
+        QStringLiteral("Filters"), QStringLiteral("toggle-filters"), ButtonKind::outline, QStringLiteral("tune"));
     connect(m_toggleFilters, &QAbstractButton::clicked, this, [this] { m_state->toggleFiltersExpanded(); });
     m_resetFilters = new AdminTextButton(QStringLiteral("Reset filters"), QStringLiteral("reset-filters"));
     connect(m_resetFilters, &QAbstractButton::clicked, this, [this] { m_state->resetAccountFilters(); });
@@ -264,7 +272,9 @@ void AdminDashboardPage::buildFilterPanel(QBoxLayout* body)
     connect(m_activity, &QComboBox::activated, this, [this](int index) {
         m_state->setActivityFilter(m_activity->itemData(index).toString());
     });
-    connect(m_sort, &QComboBox::activated, this, [this](int index) { m_state->setSortOrder(m_sort->itemData(index).toString()); });
+    connect(m_sort, &QComboBox::activated, this, [this](int index) {
+        m_state->setSortOrder(m_sort->itemData(index).toString());
+    });
     column->addWidget(m_filterFields);
 
     auto* card = new AdminCard(panel, QMargins(16, 16, 16, 16));
@@ -286,11 +296,13 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     auto* errorColumn = new QVBoxLayout(errorBody);
     errorColumn->setContentsMargins(0, 0, 0, 0);
     errorColumn->setSpacing(4);
-    m_errorText = new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("accounts-error-text"));
-    m_errorHint = new AdminLabel(QStringLiteral("The last successful results remain shown. Refresh them before exporting."),
-                                 TextRole::bodySmall,
-                                 AdminLabel::Tone::muted,
-                                 QStringLiteral("accounts-error-hint"));
+    m_errorText =
+        new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("accounts-error-text"));
+    m_errorHint =
+        new AdminLabel(QStringLiteral("The last successful results remain shown. Refresh them before exporting."),
+                       TextRole::bodySmall,
+                       AdminLabel::Tone::muted,
+                       QStringLiteral("accounts-error-hint"));
     m_tryAgain = new AdminTextButton(QStringLiteral("Try again"), QStringLiteral("accounts-try-again"));
     connect(m_tryAgain, &QAbstractButton::clicked, this, [this] { m_state->loadAdminAccounts(); });
     errorColumn->addWidget(m_errorText);
@@ -302,11 +314,14 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
 
     auto* selectionBody = new QWidget;
     auto* selectionRow = new kit::FlowLayout(selectionBody, 12, 8);
-    m_selectionCount = new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("selection-count"));
+    m_selectionCount =
+        new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("selection-count"));
     m_selectionCount->setCustomFont(theme::themeOf().textStyle(TextRole::bodyMedium).size, 600);
     m_selectionCount->setWordWrap(false);
-    m_exportSelected = new AdminTextButton(QStringLiteral("Export selected"), QStringLiteral("export-selected"),
-                                           ButtonKind::outline, QStringLiteral("download"));
+    m_exportSelected = new AdminTextButton(QStringLiteral("Export selected"),
+                                           QStringLiteral("export-selected"),
+                                           ButtonKind::outline,
+                                           QStringLiteral("download"));
     connect(m_exportSelected, &QAbstractButton::clicked, this, [this] { exportCsv(true); });
     m_clearSelection = new AdminTextButton(QStringLiteral("Clear selection"), QStringLiteral("clear-selection"));
     connect(m_clearSelection, &QAbstractButton::clicked, this, [this] { m_state->clearSelection(); });
@@ -321,11 +336,15 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     m_table = new AccountsTable(m_model);
     m_tableCard = new AdminCard(m_table, QMargins(6, 6, 6, 6));
     m_tableCard->setObjectName(QStringLiteral("accounts-list-card"));
-    connect(m_table, &AccountsTable::openRequested, this, [this](int row) { m_state->openAccountDetails(m_model->account(row)); });
+    connect(m_table, &AccountsTable::openRequested, this, [this](int row) {
+        m_state->openAccountDetails(m_model->account(row));
+    });
     connect(m_table, &AccountsTable::selectAllRequested, this, [this](bool checked) { m_state->selectAll(checked); });
     body->addWidget(m_tableCard);
     m_cards = new AccountCardList(m_model);
-    connect(m_cards, &AccountCardList::openRequested, this, [this](int row) { m_state->openAccountDetails(m_model->account(row)); });
+    connect(m_cards, &AccountCardList::openRequested, this, [this](int row) {
+        m_state->openAccountDetails(m_model->account(row));
+    });
     body->addWidget(m_cards);
 
     auto* emptyBody = new QWidget;
@@ -336,11 +355,12 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     icon->setPixmap(kit::iconPixmap(QStringLiteral("person_search"), theme::themeOf().colors.mutedForeground, 32));
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
-    m_emptyTitle = new AdminLabel({}, TextRole::titleMedium, AdminLabel::Tone::normal, QStringLiteral("accounts-empty-title"));
+    m_emptyTitle =
+        new AdminLabel({}, TextRole::titleMedium, AdminLabel::Tone::normal, QStringLiteral("accounts-empty-title"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyTitle);
-    auto* hint = new AdminLabel(QStringLiteral("Try a different name, email or account status."), TextRole::bodySmall,
-                                AdminLabel::Tone::muted);
+    auto* hint = new AdminLabel(
+        QStringLiteral("Try a different name, email or account status."), TextRole::bodySmall, AdminLabel::Tone::muted);
     hint->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(hint);
     m_emptyReset = new AdminTextButton(QStringLiteral("Reset filters"), QStringLiteral("empty-reset-filters"));
@@ -350,7 +370,9 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     m_empty->setObjectName(QStringLiteral("accounts-empty"));
     body->addWidget(m_empty);
 
-    m_loadingText = new AdminLabel(QStringLiteral("Loading accounts\u2026"), TextRole::bodyMedium, AdminLabel::Tone::muted,
+    m_loadingText = new AdminLabel(QStringLiteral("Loading accounts\u2026"),
+                                   TextRole::bodyMedium,
+                                   AdminLabel::Tone::muted,
                                    QStringLiteral("accounts-loading"));
     m_loadingText->setAlignment(Qt::AlignCenter);
     m_loadingText->setContentsMargins(24, 24, 24, 24);
@@ -365,9 +387,11 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     footer->addWidget(m_range, 1);
     m_selectPage = new AdminTextButton(QStringLiteral("Select page"), QStringLiteral("select-page"));
     connect(m_selectPage, &QAbstractButton::clicked, this, [this] { m_state->selectPage(); });
-    m_previous = new AdminIconButton(QStringLiteral("chevron_left"), QStringLiteral("Previous page"), QStringLiteral("previous-page"));
+    m_previous = new AdminIconButton(
+        QStringLiteral("chevron_left"), QStringLiteral("Previous page"), QStringLiteral("previous-page"));
     connect(m_previous, &QAbstractButton::clicked, this, [this] { m_state->previousPage(); });
-    m_next = new AdminIconButton(QStringLiteral("chevron_right"), QStringLiteral("Next page"), QStringLiteral("next-page"));
+    m_next =
+        new AdminIconButton(QStringLiteral("chevron_right"), QStringLiteral("Next page"), QStringLiteral("next-page"));
     connect(m_next, &QAbstractButton::clicked, this, [this] { m_state->nextPage(); });
     footer->addWidget(m_selectPage);
     footer->addWidget(m_previous);
@@ -476,11 +500,18 @@ void AdminDashboardPage::refresh()
     }
     const bool showDetails = s.isDetailsPanelOpen() && s.detailsAccount() && admin;
     if (showDetails != m_details->isVisible()) {
+        // The keyboard follows the drawer in and, when it closes, goes back to the list.
+        const bool focusInside = m_details->isAncestorOf(QApplication::focusWidget());
         m_details->setVisible(showDetails);
         if (showDetails) {
             placeDetails();
             m_details->raise();
-            m_details->setFocus();
+            if (auto* close = m_details->findChild<QWidget*>(QStringLiteral("close-details"))) {
+                close->setFocus(Qt::OtherFocusReason);
+            }
+        } else if (focusInside) {
+            (m_wideList ? static_cast<QWidget*>(m_table) : static_cast<QWidget*>(m_cards))
+                ->setFocus(Qt::OtherFocusReason);
         }
     }
 }

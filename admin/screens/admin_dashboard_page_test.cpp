@@ -17,9 +17,10 @@
 #include "store/testing/session_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -68,9 +69,15 @@ protected:
     {
         AdminScreenSeams seams;
         seams.dialogs = dialogs;
-        seams.copyText = [this](const QString& text) { return clipboard.setText(text); };
-        seams.showMessage = [this](const QString& text) { messages.append(text); };
-        seams.reduceMotion = [] { return true; };
+        seams.copyText = [this](const QString& text) {
+            return clipboard.setText(text);
+        };
+        seams.showMessage = [this](const QString& text) {
+            messages.append(text);
+        };
+        seams.reduceMotion = [] {
+            return true;
+        };
         seams.searchTimer = [this] {
             auto timer = std::make_unique<core::ManualDelayTimer>();
             searchTimer = timer.get();
@@ -87,8 +94,9 @@ protected:
     void settle()
     {
         ASSERT_TRUE(spinUntil([&] {
-            return !page->state().isLoading() && (!page->usageInsights() || !page->usageInsights()->report()
-                                                  || !page->usageInsights()->report()->state().isLoading());
+            return !page->state().isLoading()
+                   && (!page->usageInsights() || !page->usageInsights()->report()
+                       || !page->usageInsights()->report()->state().isLoading());
         }));
     }
 
@@ -100,10 +108,14 @@ protected:
         return found;
     }
     bool shown(const char* name) const { return child(name)->isVisibleTo(page.get()); }
-    QList<FakeService::Request> pageRequests() const { return service.requestsTo("GET", QStringLiteral("admin/dashboard")); }
+    QList<FakeService::Request> pageRequests() const
+    {
+        return service.requestsTo("GET", QStringLiteral("admin/dashboard"));
+    }
     QString lastParameter(const char* name) const
     {
-        return QUrlQuery(pageRequests().last().encodedQuery).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+        return QUrlQuery(pageRequests().last().encodedQuery)
+            .queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
     }
     void clickCell(AccountsTable* table, int row, int column)
     {
@@ -158,8 +170,10 @@ TEST_F(AdminDashboardPageTest, theWideListIsATableWhoseRowsOpenTheDetailsDrawer)
     table->setCurrentIndex(table->model()->index(5, AccountsListModel::UserColumn));
     QTest::keyClick(table, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return page->detailsPanel()->isVisible(); }));
-    QTest::keyClick(page->detailsPanel(), Qt::Key_Escape);
+    EXPECT_TRUE(page->detailsPanel()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(page->detailsPanel()->isVisible());
+    EXPECT_TRUE(table->hasFocus());
 }
 
 TEST_F(AdminDashboardPageTest, checkBoxesWaitForTheLoadWhileRowsStillOpen)
@@ -333,7 +347,8 @@ TEST_F(AdminDashboardPageTest, exportsTheShownPageAndPagesOn)
     EXPECT_EQ(dialogs->saveRequests().last().proposedName, QStringLiteral("brevanto-users-2025-03-07-page-2.csv"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF" "Email,"));
+    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF"
+                                          "Email,"));
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -7,7 +7,8 @@
 
 namespace bv::admin {
 
-AdminIconButton::AdminIconButton(const QString& icon, const QString& tooltip, const QString& key, int iconSize, QWidget* parent)
+AdminIconButton::AdminIconButton(
+    const QString& icon, const QString& tooltip, const QString& key, int iconSize, QWidget* parent)
     : QToolButton(parent)
     , m_icon(icon)
     , m_iconSize(iconSize)

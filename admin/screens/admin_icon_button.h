@@ -12,7 +12,8 @@ class AdminIconButton final : public QToolButton
     Q_OBJECT
 
 public:
-    AdminIconButton(const QString& icon, const QString& tooltip, const QString& key, int iconSize = 18, QWidget* parent = nullptr);
+    AdminIconButton(
+        const QString& icon, const QString& tooltip, const QString& key, int iconSize = 18, QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -2,10 +2,10 @@
 
 #include "admin/screens/admin_dashboard_page.h"
 #include "platform/widget_file_dialogs.h"
-#include "shell/shell_screens.h"
-#include "shell/workspace_routes.h"
 #include "shell/shell_host.h"
 #include "shell/shell_platform.h"
+#include "shell/shell_screens.h"
+#include "shell/workspace_routes.h"
 
 #include <QPointer>
 
@@ -19,7 +19,8 @@ void installAdminScreens(shell::ShellScreens& screens, AdminScreensOptions optio
             return nullptr;
         }
         AdminScreenSeams seams;
-        seams.dialogs = options.dialogs ? options.dialogs : std::make_shared<platform::WidgetFileDialogs>(shell.widget());
+        seams.dialogs =
+            options.dialogs ? options.dialogs : std::make_shared<platform::WidgetFileDialogs>(shell.widget());
         seams.copyText = shell.platform().copyText;
         seams.openUrl = shell.platform().openUrl;
         seams.reduceMotion = shell.platform().reduceMotion;
@@ -34,11 +35,12 @@ void installAdminScreens(shell::ShellScreens& screens, AdminScreensOptions optio
             }
         };
         auto* page = new AdminDashboardPage(*tracker, std::move(seams));
-        QObject::connect(page, &AdminDashboardPage::closeRequested, shell.widget(), [host, guard = QPointer<QWidget>(page)] {
-            if (guard) {
-                host->closePage(guard);
-            }
-        });
+        QObject::connect(
+            page, &AdminDashboardPage::closeRequested, shell.widget(), [host, guard = QPointer<QWidget>(page)] {
+                if (guard) {
+                    host->closePage(guard);
+                }
+            });
         return page;
     });
 }

@@ -7,7 +7,8 @@
 
 namespace bv::admin {
 
-AdminTextButton::AdminTextButton(const QString& text, const QString& key, theme::ButtonKind kind, const QString& icon, QWidget* parent)
+AdminTextButton::AdminTextButton(
+    const QString& text, const QString& key, theme::ButtonKind kind, const QString& icon, QWidget* parent)
     : QPushButton(text, parent)
     , m_icon(icon)
 {
@@ -38,7 +39,8 @@ void AdminTextButton::restyle()
         return;
     }
     const theme::WorkspaceTheme& t = theme::themeOf();
-    const QColor color = theme::buttonKindOf(this) == theme::ButtonKind::primary ? t.colors.primaryForeground : t.colors.foreground;
+    const QColor color =
+        theme::buttonKindOf(this) == theme::ButtonKind::primary ? t.colors.primaryForeground : t.colors.foreground;
     setIcon(kit::kitIcon(m_icon, color, 16));
 }
 

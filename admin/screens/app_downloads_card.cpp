@@ -48,11 +48,12 @@ AppDownloadsCard::AppDownloadsCard(QUrl trendsUrl, std::function<bool(const QUrl
         }
     }
     column->addLayout(table);
-    column->addWidget(new AdminLabel(QStringLiteral("Windows and Linux count installer download starts, including repeats. "
-                                                    "Apple counts first-time App Store downloads. Both include people who "
-                                                    "use the app offline without signing in."),
-                                     TextRole::bodySmall,
-                                     AdminLabel::Tone::muted));
+    column->addWidget(
+        new AdminLabel(QStringLiteral("Windows and Linux count installer download starts, including repeats. "
+                                      "Apple counts first-time App Store downloads. Both include people who "
+                                      "use the app offline without signing in."),
+                       TextRole::bodySmall,
+                       AdminLabel::Tone::muted));
     column->addWidget(m_status);
     auto* open = new AdminTextButton(QStringLiteral("Open App Store Connect"),
                                      QStringLiteral("open-app-store-connect"),

@@ -1,8 +1,7 @@
+#include "admin/screens/chart_legend_item.h"
 #include "admin/screens/client_apps_card.h"
 #include "admin/screens/countries_card.h"
 #include "admin/screens/devices_card.h"
-
-#include "admin/screens/chart_legend_item.h"
 #include "admin/screens/donut_chart.h"
 #include "admin/screens/segment_list_model.h"
 #include "admin/screens/segment_list_view.h"
@@ -40,7 +39,8 @@ TEST_F(AudienceCardsTest, aPlatformRowHighlightsItsSegmentUntilChosenAgain)
     QAbstractItemModelTester tester(card.list()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(card.chart()->value(), QStringLiteral("8"));
     EXPECT_EQ(card.chart()->caption(), QStringLiteral("active users"));
-    EXPECT_EQ(card.chart()->accessibleName(), QStringLiteral("Device distribution: Windows, 6 users; iPhone / iPad, 2 users"));
+    EXPECT_EQ(card.chart()->accessibleName(),
+              QStringLiteral("Device distribution: Windows, 6 users; iPhone / iPad, 2 users"));
 
     const QRect windowsRow = card.list()->visualRect(card.list()->model()->index(0, 0));
     QTest::mouseClick(card.list()->viewport(), Qt::LeftButton, {}, windowsRow.center());
@@ -88,12 +88,15 @@ TEST_F(AudienceCardsTest, countriesShowSixThenAllAndSwitchToTheBillingProfile)
     EXPECT_TRUE(card.showAllCountries());
     EXPECT_EQ(card.model()->rowCount(), 1);
     EXPECT_FALSE(toggle->isVisibleTo(&card));
-    EXPECT_TRUE(card.findChild<QLabel*>(QStringLiteral("countries-note"))->text().startsWith(QStringLiteral("Country supplied")));
+    EXPECT_TRUE(card.findChild<QLabel*>(QStringLiteral("countries-note"))
+                    ->text()
+                    .startsWith(QStringLiteral("Country supplied")));
     // Choosing the chosen chip keeps it chosen.
     auto* billing = card.findChild<QAbstractButton*>(QStringLiteral("countries-billing"));
     QTest::mouseClick(billing, Qt::LeftButton);
     EXPECT_TRUE(billing->isChecked());
-    EXPECT_EQ(card.model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Hungary: 3 users, 100%"));
+    EXPECT_EQ(card.model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Hungary: 3 users, 100%"));
 }
 
 TEST_F(AudienceCardsTest, clientsBarSplitsBySharesAndTheLegendListsEveryClient)

@@ -1,7 +1,6 @@
+#include "admin/activity_chart_layout.h"
 #include "admin/screens/activity_chart_painter.h"
 #include "admin/screens/donut_chart_painter.h"
-
-#include "admin/activity_chart_layout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -92,7 +91,9 @@ TEST(ChartPaintersTest, withoutRetainedActivityOnlyTheGridAndTheBarsArePainted)
 
 TEST(ChartPaintersTest, theAveragePathPassesOverDaysWithoutAnAverage)
 {
-    ActivityChartPainter painter = painterOf({{QStringLiteral("a"), 1, 0}, {QStringLiteral("b"), 2, 0}, {QStringLiteral("c"), 3, 0},
+    ActivityChartPainter painter = painterOf({{QStringLiteral("a"), 1, 0},
+                                              {QStringLiteral("b"), 2, 0},
+                                              {QStringLiteral("c"), 3, 0},
                                               {QStringLiteral("d"), 4, 0}},
                                              0,
                                              3);

@@ -18,7 +18,8 @@ using theme::TextRole;
 ClientAppsCard::ClientAppsCard(QWidget* parent)
     : AdminCard(nullptr, QMargins(20, 20, 20, 20), parent)
     , m_bar(new StackedShareBar)
-    , m_empty(new AdminLabel(QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
+    , m_empty(new AdminLabel(
+          QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
     , m_legendBox(new QWidget)
 {
     setObjectName(QStringLiteral("clients-card"));
@@ -27,9 +28,8 @@ ClientAppsCard::ClientAppsCard(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new AdminLabel(QStringLiteral("Web & native apps"), TextRole::titleMedium));
-    column->addWidget(new AdminLabel(QStringLiteral("Last observed client \u00b7 active users"),
-                                     TextRole::bodySmall,
-                                     AdminLabel::Tone::muted));
+    column->addWidget(new AdminLabel(
+        QStringLiteral("Last observed client \u00b7 active users"), TextRole::bodySmall, AdminLabel::Tone::muted));
     column->addSpacing(4);
     column->addWidget(m_bar);
     column->addWidget(m_empty);

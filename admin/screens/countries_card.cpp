@@ -23,7 +23,8 @@ CountriesCard::CountriesCard(QWidget* parent)
     , m_coverage(new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("countries-coverage")))
     , m_network(new screens::ChoiceChip(QStringLiteral("Network estimate")))
     , m_billingChip(new screens::ChoiceChip(QStringLiteral("Billing profile")))
-    , m_empty(new AdminLabel(QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
+    , m_empty(new AdminLabel(
+          QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
     , m_model(new SegmentListModel(this))
     , m_list(new SegmentListView(false))
     , m_toggle(new AdminTextButton({}, QStringLiteral("countries-toggle")))
@@ -94,10 +95,11 @@ void CountriesCard::refresh()
     m_model->setSegments(rows.rows, rows.total, colors);
     m_toggle->setVisible(rows.offersAllCountries);
     m_toggle->setText(m_showAll ? QStringLiteral("Show fewer countries") : QStringLiteral("Show all countries"));
-    m_note->setText(m_useBilling
-                        ? QStringLiteral("Country supplied in the billing profile. It may differ from the connection country.")
-                        : QStringLiteral("Last known connection country. VPNs and travel can change this estimate. "
-                                         "Missing data stays unknown."));
+    m_note->setText(
+        m_useBilling
+            ? QStringLiteral("Country supplied in the billing profile. It may differ from the connection country.")
+            : QStringLiteral("Last known connection country. VPNs and travel can change this estimate. "
+                             "Missing data stays unknown."));
 }
 
 void CountriesCard::changeEvent(QEvent* event)

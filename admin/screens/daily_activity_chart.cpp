@@ -21,7 +21,8 @@ using theme::TextRole;
 DailyActivityChart::DailyActivityChart(QWidget* parent)
     : AdminCard(nullptr, QMargins(20, 20, 20, 20), parent)
     , m_plot(new ActivityPlot)
-    , m_dateText(new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::normal, QStringLiteral("activity-chart-day")))
+    , m_dateText(
+          new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::normal, QStringLiteral("activity-chart-day")))
     , m_users(new ChartLegendItem({}, {}, QStringLiteral("activity-chart-users")))
     , m_registrations(new ChartLegendItem({}, {}, QStringLiteral("activity-chart-registrations")))
     , m_average(new ChartLegendItem({}, {}, QStringLiteral("activity-chart-average")))
@@ -90,7 +91,8 @@ DailyActivityChart::DailyActivityChart(QWidget* parent)
     column->addWidget(m_dateRow);
     column->addSpacing(12);
     column->addWidget(new AdminLabel(
-        QStringLiteral("Hover, tap or use arrow keys to explore a day. Today is incomplete; offline use is not visible."),
+        QStringLiteral(
+            "Hover, tap or use arrow keys to explore a day. Today is incomplete; offline use is not visible."),
         TextRole::bodySmall,
         AdminLabel::Tone::muted));
     column->addSpacing(6);
@@ -162,8 +164,8 @@ void DailyActivityChart::refresh()
     painter.axisMaximum = axis.maximum;
     painter.selected = sel;
     painter.firstAvailable = firstAvailableIndex(m_report.activity, m_report.oldestActivityDate);
-    painter.averages = std::make_shared<const QList<std::optional<double>>>(
-        average ? sevenDayAverage(m_report) : QList<std::optional<double>>());
+    painter.averages = std::make_shared<const QList<std::optional<double>>>(average ? sevenDayAverage(m_report)
+                                                                                    : QList<std::optional<double>>());
     painter.usersColor = t.scheme.primary;
     painter.newAccountsColor = newAccountsColor(t.isDark());
     painter.gridColor = adminGridColor(t);

@@ -39,7 +39,10 @@ protected:
     }
 
     QString dayText() const { return chart.findChild<QLabel*>(QStringLiteral("activity-chart-day"))->text(); }
-    QString usersText() const { return chart.findChild<ChartLegendItem*>(QStringLiteral("activity-chart-users"))->text(); }
+    QString usersText() const
+    {
+        return chart.findChild<ChartLegendItem*>(QStringLiteral("activity-chart-users"))->text();
+    }
 
     DailyActivityChart chart;
 };

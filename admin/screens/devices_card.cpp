@@ -19,7 +19,8 @@ using theme::TextRole;
 DevicesCard::DevicesCard(QWidget* parent)
     : AdminCard(nullptr, QMargins(20, 20, 20, 20), parent)
     , m_chart(new DonutChart)
-    , m_empty(new AdminLabel(QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
+    , m_empty(new AdminLabel(
+          QStringLiteral("No signed-in activity in this period."), TextRole::bodyMedium, AdminLabel::Tone::muted))
     , m_model(new SegmentListModel(this))
     , m_list(new SegmentListView(true))
 {
@@ -29,19 +30,19 @@ DevicesCard::DevicesCard(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new AdminLabel(QStringLiteral("Devices"), TextRole::titleMedium));
-    column->addWidget(new AdminLabel(QStringLiteral("Last observed platform \u00b7 active users"),
-                                     TextRole::bodySmall,
-                                     AdminLabel::Tone::muted));
+    column->addWidget(new AdminLabel(
+        QStringLiteral("Last observed platform \u00b7 active users"), TextRole::bodySmall, AdminLabel::Tone::muted));
     column->addWidget(m_chart, 0, Qt::AlignHCenter);
     column->addWidget(m_empty);
     m_list->setObjectName(QStringLiteral("devices-list"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SegmentRowDelegate(SegmentRowDelegate::Look::colourDot, m_list));
     column->addWidget(m_list);
-    column->addWidget(new AdminLabel(QStringLiteral("One last-observed platform per active account. Select a platform to "
-                                                    "highlight it. Older clients may remain unknown."),
-                                     TextRole::bodySmall,
-                                     AdminLabel::Tone::muted));
+    column->addWidget(
+        new AdminLabel(QStringLiteral("One last-observed platform per active account. Select a platform to "
+                                      "highlight it. Older clients may remain unknown."),
+                       TextRole::bodySmall,
+                       AdminLabel::Tone::muted));
     setChild(body);
     auto choose = [this](const QModelIndex& index) {
         toggleHighlight(index.data(SegmentListModel::KeyRole).toString());
@@ -90,9 +91,10 @@ void DevicesCard::refresh()
     m_chart->setAccessibleName(devicesAccessibleText(m_platforms));
     m_empty->setVisible(total == 0);
     if (m_model->segments().size() != m_platforms.size() || m_model->rowCount() == 0
-        || !std::equal(m_platforms.begin(), m_platforms.end(), m_model->segments().begin(), [](const auto& a, const auto& b) {
-               return a.key == b.key && a.label == b.label && a.users == b.users;
-           })) {
+        || !std::equal(
+            m_platforms.begin(), m_platforms.end(), m_model->segments().begin(), [](const auto& a, const auto& b) {
+                return a.key == b.key && a.label == b.label && a.users == b.users;
+            })) {
         m_model->setSegments(m_platforms, total, colors);
     }
     m_model->setHighlightedKey(m_highlighted);

@@ -57,7 +57,8 @@ private:
 
 } // namespace
 
-ExpandableTile::ExpandableTile(const QString& title, const QString& subtitle, bool expanded, const QString& key, QWidget* parent)
+ExpandableTile::ExpandableTile(
+    const QString& title, const QString& subtitle, bool expanded, const QString& key, QWidget* parent)
     : QWidget(parent)
     , m_subtitle(new AdminLabel(subtitle, theme::TextRole::bodySmall, AdminLabel::Tone::muted))
     , m_layout(new QVBoxLayout(this))

@@ -19,7 +19,8 @@ class ExpandableTile final : public QWidget
     Q_OBJECT
 
 public:
-    ExpandableTile(const QString& title, const QString& subtitle, bool expanded, const QString& key, QWidget* parent = nullptr);
+    ExpandableTile(
+        const QString& title, const QString& subtitle, bool expanded, const QString& key, QWidget* parent = nullptr);
 
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);

@@ -70,12 +70,14 @@ void SegmentRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect labelRect(left, lineTop, std::max(0, right - left - figureWidth - 12), lineHeight);
     painter->setFont(labelFont);
     painter->setPen(t.colors.foreground);
-    painter->drawText(labelRect,
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, labelRect.width()));
+    painter->drawText(
+        labelRect,
+        Qt::AlignLeft | Qt::AlignVCenter,
+        labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, labelRect.width()));
     painter->setFont(figureFont);
     painter->setPen(t.colors.mutedForeground);
-    painter->drawText(QRect(right - figureWidth, lineTop, figureWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, figure);
+    painter->drawText(
+        QRect(right - figureWidth, lineTop, figureWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, figure);
 
     if (m_look == Look::shareBar) {
         const QRectF track(area.left(), lineTop + lineHeight + 6, area.width(), BarHeight);

@@ -5,7 +5,9 @@
 
 namespace bv::admin {
 
-UsageInsightsSection::UsageInsightsSection(store::AccountActivityTracker& tracker, AdminScreenSeams seams, QWidget* parent)
+UsageInsightsSection::UsageInsightsSection(store::AccountActivityTracker& tracker,
+                                           AdminScreenSeams seams,
+                                           QWidget* parent)
     : AdminCard(nullptr, QMargins(16, 12, 16, 16), parent)
     , m_tracker(tracker)
     , m_seams(std::move(seams))

@@ -2,12 +2,12 @@
 
 #include "admin/analytics_figures.h"
 #include "admin/dashboard_layout.h"
+#include "admin/screens/activity_figure.h"
 #include "admin/screens/admin_card.h"
 #include "admin/screens/admin_icon_button.h"
 #include "admin/screens/admin_label.h"
 #include "admin/screens/admin_notice.h"
 #include "admin/screens/admin_text_button.h"
-#include "admin/screens/activity_figure.h"
 #include "admin/screens/app_downloads_card.h"
 #include "admin/screens/client_apps_card.h"
 #include "admin/screens/countries_card.h"
@@ -26,22 +26,30 @@ namespace bv::admin {
 
 using theme::TextRole;
 
-UserActivityReport::UserActivityReport(store::AccountActivityTracker& tracker, const AdminScreenSeams& seams, QWidget* parent)
+UserActivityReport::UserActivityReport(store::AccountActivityTracker& tracker,
+                                       const AdminScreenSeams& seams,
+                                       QWidget* parent)
     : QWidget(parent)
     , m_state(std::make_unique<UserActivityState>(tracker))
     , m_seams(seams)
     , m_controls(new QWidget)
-    , m_refresh(new AdminIconButton(QStringLiteral("refresh"), QStringLiteral("Refresh analytics"), QStringLiteral("refresh-analytics")))
+    , m_refresh(new AdminIconButton(
+          QStringLiteral("refresh"), QStringLiteral("Refresh analytics"), QStringLiteral("refresh-analytics")))
     , m_progress(new QProgressBar)
-    , m_errorText(new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("analytics-error-text")))
-    , m_lastReport(new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("analytics-last-report")))
+    , m_errorText(
+          new AdminLabel({}, TextRole::bodyMedium, AdminLabel::Tone::normal, QStringLiteral("analytics-error-text")))
+    , m_lastReport(
+          new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("analytics-last-report")))
     , m_tryAgain(new AdminTextButton(QStringLiteral("Try analytics again"), QStringLiteral("try-analytics-again")))
     , m_content(new QWidget)
     , m_downloads(new AppDownloadsCard(seams.appStoreTrendsUrl, seams.openUrl))
     , m_chart(new DailyActivityChart)
-    , m_audienceTile(new ExpandableTile(QStringLiteral("Countries & devices"), {}, false, QStringLiteral("countries-devices")))
+    , m_audienceTile(
+          new ExpandableTile(QStringLiteral("Countries & devices"), {}, false, QStringLiteral("countries-devices")))
     , m_updated(new AdminLabel({}, TextRole::bodySmall, AdminLabel::Tone::muted, QStringLiteral("analytics-updated")))
-    , m_loadingText(new AdminLabel(QStringLiteral("Loading analytics\u2026"), TextRole::bodyMedium, AdminLabel::Tone::muted,
+    , m_loadingText(new AdminLabel(QStringLiteral("Loading analytics\u2026"),
+                                   TextRole::bodyMedium,
+                                   AdminLabel::Tone::muted,
                                    QStringLiteral("analytics-loading")))
 {
     setObjectName(QStringLiteral("user-activity-report"));
@@ -162,10 +170,11 @@ void UserActivityReport::buildAudience(bool expanded)
     m_clients = new ClientAppsCard;
     column->addWidget(m_clients);
     column->addSpacing(14);
-    column->addWidget(new AdminLabel(QStringLiteral("Audience charts count each active account once using its last observed "
-                                                    "context. They do not count every device a person owns."),
-                                     TextRole::bodySmall,
-                                     AdminLabel::Tone::muted));
+    column->addWidget(
+        new AdminLabel(QStringLiteral("Audience charts count each active account once using its last observed "
+                                      "context. They do not count every device a person owns."),
+                       TextRole::bodySmall,
+                       AdminLabel::Tone::muted));
     m_audienceTile->setContent(m_audience);
     refreshAudience();
     relayout();
@@ -231,8 +240,9 @@ void UserActivityReport::relayout()
     m_header->setDirection(width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_header->setSpacing(width() >= needed ? 16 : 8);
     if (m_audienceRow) {
-        m_audienceRow->setDirection(audienceCardsSideBySide(width() - 32, theme::textScale()) ? QBoxLayout::LeftToRight
-                                                                                              : QBoxLayout::TopToBottom);
+        m_audienceRow->setDirection(audienceCardsSideBySide(width() - 32, theme::textScale())
+                                        ? QBoxLayout::LeftToRight
+                                        : QBoxLayout::TopToBottom);
     }
 }
 

@@ -39,7 +39,9 @@ class UserActivityReport final : public QWidget
     Q_OBJECT
 
 public:
-    UserActivityReport(store::AccountActivityTracker& tracker, const AdminScreenSeams& seams, QWidget* parent = nullptr);
+    UserActivityReport(store::AccountActivityTracker& tracker,
+                       const AdminScreenSeams& seams,
+                       QWidget* parent = nullptr);
     ~UserActivityReport() override;
 
     UserActivityState& state() const { return *m_state; }
