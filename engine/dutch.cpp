@@ -106,6 +106,7 @@ private:
         int mdps = 0;
         std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
         bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
+        bool exchanges = true; // tie-breaks: the pairs may exchange players between S1 and S2
     };
 
     struct Problem
@@ -358,16 +359,18 @@ void DutchRound::addPairValues(LexicographicMatching& m,
             const int p = b.pairs;
             // Fewest exchanges, smallest sum difference, the lowest S1 players given away,
             // the highest S2 players brought up, then each S1 player's opponent as high as possible.
-            m.addValue(slot[k++], s > p ? 0 : 1);
-            m.addValue(slot[k++], b.size - s);
-            if (s <= p) {
-                m.addValue(slot[k] + (p - s), -1);
+            if (b.exchanges) {
+                m.addValue(slot[k++], s > p ? 0 : 1);
+                m.addValue(slot[k++], b.size - s);
+                if (s <= p) {
+                    m.addValue(slot[k] + (p - s), -1);
+                }
+                ++k;
+                if (s > p) {
+                    m.addValue(slot[k] + (s - p - 1), 1);
+                }
+                ++k;
             }
-            ++k;
-            if (s > p) {
-                m.addValue(slot[k] + (s - p - 1), 1);
-            }
-            ++k;
             m.addValue(slot[k] + (s - 1), b.size + 1 - j);
             ++k;
         }
@@ -618,21 +621,69 @@ std::vector<int> DutchRound::settle(const Bracket& r) const
     if (identityAllowed && quality.matching.slotSums(quality.toCompact(ident)) == quality.matching.slotSums(best)) {
         return ident;
     }
-    std::vector<char> tight(static_cast<std::size_t>(m_n) * m_n, 0);
     for (auto& [u, v] : proof.edges) {
         u = quality.local[u];
-        if (v >= 0) {
-            v = quality.local[v];
-            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
+        v = v < 0 ? -1 : quality.local[v];
+    }
+    // Transpositions of S2 alone reach the best in large brackets: every pair then joins S1 and S2,
+    // the exchanges take their first values whatever the pairs, and only the opponents of S1 remain
+    // to decide. Kept when the pairing of S1 with S2 reaches the best of the round's criteria.
+    const auto inS1 = [&](int i) { return r.inC[i] && r.bsn[i] <= r.pairs; };
+    const auto solveTies = [&](bool exchanges) -> std::optional<std::vector<int>> {
+        std::vector<char> tight(static_cast<std::size_t>(m_n) * m_n, 0);
+        LexicographicMatching::Proof kept;
+        kept.coverTotal = proof.coverTotal;
+        for (std::size_t e = 0; e < proof.edges.size(); ++e) {
+            const auto [u, v] = proof.edges[e];
+            if (!exchanges && (v < 0 ? inS1(u) : inS1(u) == inS1(v))) {
+                continue;
+            }
+            if (v >= 0) {
+                tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
+            }
+            kept.edges.emplace_back(u, v);
+            kept.cover.push_back(proof.cover[e]);
         }
+        Bracket t = r;
+        t.exchanges = exchanges;
+        Problem ties = build(t, nullptr, -1, nullptr, &tight);
+        const std::vector<std::pair<int, int>> edges = kept.edges;
+        const std::vector<std::int32_t> covers = kept.cover;
+        for (auto& [u, v] : kept.edges) {
+            u = ties.compact[u];
+            v = v < 0 ? -1 : ties.compact[v];
+        }
+        ties.matching.setProof(ties.commonSlots, std::move(kept));
+        auto mate = ties.solveLocal();
+        if (exchanges) {
+            return mate;
+        }
+        // The pairing is one of the best for the round's criteria when it reaches their cover.
+        std::int64_t cover = 0;
+        int unmatched = -1;
+        for (int i = 0; i < m_n; ++i) {
+            if ((r.inGraph.empty() || r.inGraph[i]) && !m_done[i] && mate[i] < 0) {
+                if (unmatched >= 0) {
+                    return std::nullopt;
+                }
+                unmatched = i;
+            }
+        }
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            const auto [u, v] = edges[e];
+            if (v < 0 ? u == unmatched : mate[u] == v) {
+                cover += covers[e];
+            }
+        }
+        if (cover != proof.coverTotal) {
+            return std::nullopt;
+        }
+        return mate;
+    };
+    if (auto mate = solveTies(false)) {
+        return std::move(*mate);
     }
-    Problem ties = build(r, nullptr, -1, nullptr, &tight);
-    for (auto& [u, v] : proof.edges) {
-        u = ties.compact[u];
-        v = v < 0 ? -1 : ties.compact[v];
-    }
-    ties.matching.setProof(ties.commonSlots, std::move(proof));
-    return ties.solveLocal();
+    return *solveTies(true);
 }
 
 // The last bracket without moved-down players is its own remainder: it pairs everybody left but the
@@ -900,10 +951,12 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
                 m.addSlot(low, high);
             }
         };
-        range(0, b.pairs);
-        range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
-        range(-1, 0, std::max(1, b.pairs));
-        range(0, 1, std::max(1, b.size - b.pairs));
+        if (b.exchanges) {
+            range(0, b.pairs);
+            range(0, std::max<std::int64_t>(static_cast<std::int64_t>(b.pairs) * b.size, half * b.size));
+            range(-1, 0, std::max(1, b.pairs));
+            range(0, 1, std::max(1, b.size - b.pairs));
+        }
         slot.push_back(m.slotCount());
         for (int s = 1; s <= std::max(1, b.size); ++s) {
             m.addSlot(0, std::max(1, b.size - s));

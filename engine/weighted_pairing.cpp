@@ -301,6 +301,10 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
             out.cover[coreEdgeIndex[j]] = core.cover[j];
         }
         out.coverTotal = core.coverTotal + (restPositive ? restCount : 0);
+        out.mustMatch.assign(static_cast<std::size_t>(vertices), restPositive ? 1 : 0);
+        for (std::size_t c = 0; c < coreVertex.size(); ++c) {
+            out.mustMatch[coreVertex[c]] = matching.vertexDual(static_cast<int>(c)).isPositive() ? 1 : 0;
+        }
     }
     return out;
 }
@@ -316,7 +320,7 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
     using W = WideInt<Limbs>;
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
-    stageRanges(m_low, m_high, from, to, priorHigh, low, high);
+    stageRanges(m_usedLow, m_usedHigh, from, to, priorHigh, low, high);
     const std::size_t ranges = low.size();
     const int offset = priorHigh >= 0 ? 1 : 0;
     // Multiplier of range i = product over the lower ranges of their sizes: no sum of lower
@@ -362,7 +366,7 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
             const Edge& e = m_edges[ce.source];
             for (std::size_t t = 0; t < e.termCount; ++t) {
                 const Term& term = m_terms[e.firstTerm + t];
-                if (term.slot >= from && term.slot < to) {
+                if (term.slot >= from && term.slot < to && m_slotLive[term.slot]) {
                     addTerm(w, static_cast<std::size_t>(term.slot - from + offset), term.value);
                 }
             }
@@ -397,6 +401,10 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
         out.tight = std::move(t.tight);
         out.cover = std::move(t.cover);
         out.coverTotal = t.coverTotal;
+        out.mustMatch.resize(static_cast<std::size_t>(vertices));
+        for (int v = 0; v < vertices; ++v) {
+            out.mustMatch[v] = matching.vertexDual(v).isPositive() ? 1 : 0;
+        }
     }
     return out;
 }
@@ -410,7 +418,7 @@ LexicographicMatching::StageResult LexicographicMatching::solveStage(int vertice
 {
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
-    stageRanges(m_low, m_high, from, to, priorHigh, low, high);
+    stageRanges(m_usedLow, m_usedHigh, from, to, priorHigh, low, high);
     switch (limbsFor(low, high)) {
     case 1: return solveStageWith<1>(vertices, edges, from, to, priorHigh, next);
     case 2: return solveStageWith<2>(vertices, edges, from, to, priorHigh, next);
@@ -486,13 +494,55 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
     }
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
+    // Pairs in every optimum of the solves so far, taken out of the graph.
+    std::vector<std::pair<int, int>> fixed;
+    const auto finish = [&](std::vector<int> stageMate, const std::vector<ChainEdge>& tightEdges,
+                            const std::vector<std::int32_t>& cover, std::int64_t coverTotal) {
+        if (proof != nullptr) {
+            // A fixed pair is the only edge at its ends: each with one unit more of the total.
+            proof->edges.clear();
+            proof->cover.clear();
+            for (std::size_t i = 0; i < tightEdges.size(); ++i) {
+                proof->edges.emplace_back(tightEdges[i].u, tightEdges[i].v >= n ? -1 : tightEdges[i].v);
+                proof->cover.push_back(cover[i]);
+            }
+            for (const auto& [u, v] : fixed) {
+                proof->edges.emplace_back(u, v >= n ? -1 : v);
+                proof->cover.push_back(1);
+            }
+            proof->coverTotal = coverTotal + static_cast<std::int64_t>(fixed.size());
+        }
+        for (const auto& [u, v] : fixed) {
+            stageMate[u] = v;
+            stageMate[v] = u;
+        }
+        std::vector<int> mate(stageMate.begin(), stageMate.begin() + n);
+        for (int& partner : mate) {
+            if (partner >= n) {
+                partner = -1;
+            }
+        }
+        return mate;
+    };
+    std::vector<int> lastMate;
     while (true) {
+        while (from < slots && !m_slotLive[from]) {
+            ++from;
+        }
+        if (from >= slots && !lastMate.empty()) {
+            // What is left is the same for every optimum so far.
+            std::vector<std::int32_t> cover;
+            for (const ChainEdge& e : edges) {
+                cover.push_back(e.prior);
+            }
+            return finish(std::move(lastMate), edges, cover, priorHigh);
+        }
         // As many slots as fit the width of one solve, and at least one. When the criteria need a
         // chain, its first solve runs on the whole graph, so it stays narrow: its tight edges leave
         // the wider solves after it a much smaller graph.
         int budget = m_stageLimbs;
         if (from == 0) {
-            stageRanges(m_low, m_high, 0, slots, priorHigh, low, high);
+            stageRanges(m_usedLow, m_usedHigh, 0, slots, priorHigh, low, high);
             const long all = limbsFor(low, high);
             if (all == 0 || all > m_stageLimbs) {
                 budget = std::min(FirstStageLimbs, m_stageLimbs);
@@ -500,14 +550,18 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
         }
         int to = std::min(from + 1, slots);
         while (to < slots && std::find(m_boundaries.begin(), m_boundaries.end(), to) == m_boundaries.end()) {
-            stageRanges(m_low, m_high, from, to + 1, priorHigh, low, high);
+            stageRanges(m_usedLow, m_usedHigh, from, to + 1, priorHigh, low, high);
             const long limbs = limbsFor(low, high);
             if (limbs == 0 || limbs > budget) {
                 break;
             }
             ++to;
         }
-        const bool last = to >= slots;
+        int rest = to;
+        while (rest < slots && !m_slotLive[rest]) {
+            ++rest;
+        }
+        const bool last = rest >= slots;
         StageResult stage = solveStage(vertices, edges, from, to, priorHigh, !last || proof != nullptr);
         if (standIn && from == 0) {
             // The stand-in keeps the optimum only when it takes a spare vertex and leaves no one
@@ -518,24 +572,17 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
             }
         }
         if (last) {
+            std::vector<ChainEdge> tightEdges;
+            std::vector<std::int32_t> cover;
             if (proof != nullptr) {
-                proof->edges.clear();
-                proof->cover.clear();
                 for (std::size_t i = 0; i < edges.size(); ++i) {
                     if (stage.tight[i]) {
-                        proof->edges.emplace_back(edges[i].u, edges[i].v >= n ? -1 : edges[i].v);
-                        proof->cover.push_back(stage.cover[i]);
+                        tightEdges.push_back(edges[i]);
+                        cover.push_back(stage.cover[i]);
                     }
                 }
-                proof->coverTotal = stage.coverTotal;
             }
-            std::vector<int> mate(stage.mate.begin(), stage.mate.begin() + n);
-            for (int& partner : mate) {
-                if (partner >= n) {
-                    partner = -1;
-                }
-            }
-            return mate;
+            return finish(std::move(stage.mate), tightEdges, cover, stage.coverTotal);
         }
         std::vector<ChainEdge> kept;
         kept.reserve(edges.size());
@@ -544,14 +591,189 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
                 kept.push_back(ChainEdge{edges[i].u, edges[i].v, edges[i].source, stage.cover[i]});
             }
         }
+        priorHigh = stage.coverTotal - settleForcedPairs(vertices, kept, stage.mustMatch, fixed);
+        dropSettledSlots(vertices, kept, stage.mustMatch, rest);
         edges = std::move(kept);
-        priorHigh = stage.coverTotal;
+        lastMate = std::move(stage.mate);
         from = to;
+    }
+}
+
+// A vertex that every optimum matches, with one edge left, is matched along it in every optimum: the
+// pair leaves the graph, and the cover it takes leaves the total. Returns that cover.
+std::int64_t LexicographicMatching::settleForcedPairs(int vertices,
+                                                      std::vector<ChainEdge>& edges,
+                                                      const std::vector<char>& mustMatch,
+                                                      std::vector<std::pair<int, int>>& fixed) const
+{
+    std::vector<int> degree(static_cast<std::size_t>(vertices), 0);
+    for (const ChainEdge& e : edges) {
+        ++degree[e.u];
+        ++degree[e.v];
+    }
+    std::vector<int> start(static_cast<std::size_t>(vertices) + 1, 0);
+    for (int v = 0; v < vertices; ++v) {
+        start[v + 1] = start[v] + degree[v];
+    }
+    std::vector<int> incident(static_cast<std::size_t>(start[vertices]));
+    {
+        std::vector<int> at(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            incident[at[edges[i].u]++] = static_cast<int>(i);
+            incident[at[edges[i].v]++] = static_cast<int>(i);
+        }
+    }
+    std::vector<char> gone(edges.size(), 0);
+    std::vector<char> taken(static_cast<std::size_t>(vertices), 0);
+    std::vector<int> queue;
+    for (int v = 0; v < vertices; ++v) {
+        if (mustMatch[v] && degree[v] == 1) {
+            queue.push_back(v);
+        }
+    }
+    std::vector<std::pair<int, int>> found;
+    std::int64_t cover = 0;
+    while (!queue.empty()) {
+        const int s = queue.back();
+        queue.pop_back();
+        if (taken[s] || degree[s] != 1) {
+            continue;
+        }
+        int edge = -1;
+        for (int q = start[s]; q < start[s + 1]; ++q) {
+            if (!gone[incident[q]]) {
+                edge = incident[q];
+                break;
+            }
+        }
+        const int j = edges[edge].u == s ? edges[edge].v : edges[edge].u;
+        found.emplace_back(s, j);
+        cover += edges[edge].prior;
+        taken[s] = taken[j] = 1;
+        for (const int x : {s, j}) {
+            for (int q = start[x]; q < start[x + 1]; ++q) {
+                const int i = incident[q];
+                if (gone[i]) {
+                    continue;
+                }
+                gone[i] = 1;
+                const int other = edges[i].u == x ? edges[i].v : edges[i].u;
+                --degree[x];
+                --degree[other];
+                if (!taken[other] && mustMatch[other]) {
+                    if (degree[other] == 0) {
+                        return 0; // cannot be: leave the graph as it is
+                    }
+                    if (degree[other] == 1) {
+                        queue.push_back(other);
+                    }
+                }
+            }
+        }
+    }
+    if (found.empty()) {
+        return 0;
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!gone[i]) {
+            edges[out++] = edges[i];
+        }
+    }
+    edges.resize(out);
+    fixed.insert(fixed.end(), found.begin(), found.end());
+    return cover;
+}
+
+// A slot whose values all lie on edges at one vertex that every optimum matches, alike on every edge
+// left there, sums to the same over every optimum so far (no edge left adds to it at all is the same):
+// it has nothing left to decide.
+void LexicographicMatching::dropSettledSlots(int vertices,
+                                             const std::vector<ChainEdge>& edges,
+                                             const std::vector<char>& mustMatch,
+                                             int from) const
+{
+    const int slots = slotCount();
+    std::vector<int> anchorA(static_cast<std::size_t>(slots), -2);
+    std::vector<int> anchorB(static_cast<std::size_t>(slots), -2);
+    for (const ChainEdge& ce : edges) {
+        if (ce.source == StandInEdge) {
+            continue;
+        }
+        const Edge& e = m_edges[ce.source];
+        for (std::uint32_t t = 0; t < e.termCount; ++t) {
+            const int k = m_terms[e.firstTerm + t].slot;
+            if (k < from || !m_slotLive[k]) {
+                continue;
+            }
+            if (anchorA[k] == -2) {
+                anchorA[k] = e.u;
+                anchorB[k] = e.v;
+                continue;
+            }
+            if (anchorA[k] != e.u && anchorA[k] != e.v) {
+                anchorA[k] = -1;
+            }
+            if (anchorB[k] != e.u && anchorB[k] != e.v) {
+                anchorB[k] = -1;
+            }
+        }
+    }
+    std::vector<std::vector<int>> incident;
+    const auto valueAt = [&](const ChainEdge& ce, int k) {
+        if (ce.source == StandInEdge) {
+            return std::int32_t{0};
+        }
+        const Edge& e = m_edges[ce.source];
+        for (std::uint32_t t = 0; t < e.termCount; ++t) {
+            if (m_terms[e.firstTerm + t].slot == k) {
+                return m_terms[e.firstTerm + t].value;
+            }
+        }
+        return std::int32_t{0};
+    };
+    const auto alike = [&](int s, int k) {
+        if (s < 0 || !mustMatch[s]) {
+            return false;
+        }
+        if (incident.empty()) {
+            incident.resize(static_cast<std::size_t>(vertices));
+            for (std::size_t i = 0; i < edges.size(); ++i) {
+                incident[edges[i].u].push_back(static_cast<int>(i));
+                incident[edges[i].v].push_back(static_cast<int>(i));
+            }
+        }
+        const auto& list = incident[s];
+        for (std::size_t q = 1; q < list.size(); ++q) {
+            if (valueAt(edges[list[q]], k) != valueAt(edges[list[0]], k)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int k = from; k < slots; ++k) {
+        if (!m_slotLive[k]) {
+            continue;
+        }
+        if (anchorA[k] == -2 || alike(anchorA[k], k) || alike(anchorB[k], k)) {
+            m_slotLive[k] = 0;
+            m_usedLow[k] = 0;
+            m_usedHigh[k] = 0;
+        }
     }
 }
 
 std::vector<int> LexicographicMatching::solve(Proof* proof) const
 {
+    // A slot that no edge adds to sums to nothing: it takes no room in the weights.
+    m_usedLow.assign(m_low.size(), 0);
+    m_usedHigh.assign(m_high.size(), 0);
+    m_slotLive.assign(m_low.size(), 0);
+    for (const Term& term : m_terms) {
+        m_usedLow[term.slot] = m_low[term.slot];
+        m_usedHigh[term.slot] = m_high[term.slot];
+        m_slotLive[term.slot] = 1;
+    }
     if (m_provenSlots > 0) {
         // A proof made with the stand-in carries it on.
         const bool standIn = std::any_of(m_proof.edges.begin(), m_proof.edges.end(), [](const auto& e) { return e.second < 0; });

@@ -111,6 +111,9 @@ private:
     std::vector<char> m_spare;
     std::vector<std::int64_t> m_low; // bounds of each slot's sum
     std::vector<std::int64_t> m_high;
+    // The bounds a solve packs: those of the slots some edge adds to, nothing for the others.
+    mutable std::vector<std::int64_t> m_usedLow;
+    mutable std::vector<std::int64_t> m_usedHigh;
     std::vector<Edge> m_edges;
     std::vector<Term> m_terms;
     // Edges often carry the same values (pairs of players alike for the criteria): each distinct list
@@ -136,8 +139,17 @@ private:
         std::vector<char> tight;
         std::vector<std::int32_t> cover;
         std::int64_t coverTotal = 0;
+        std::vector<char> mustMatch; // vertices of positive dual: every optimum matches them
     };
     std::optional<std::vector<int>> solveChain(bool standIn, Proof* proof) const;
+    std::int64_t settleForcedPairs(int vertices,
+                                   std::vector<ChainEdge>& edges,
+                                   const std::vector<char>& mustMatch,
+                                   std::vector<std::pair<int, int>>& fixed) const;
+    void dropSettledSlots(int vertices, const std::vector<ChainEdge>& edges, const std::vector<char>& mustMatch, int from) const;
+    // The slots still to decide in the chain being solved; a slot whose sum is the same over every
+    // matching that the solves so far leave drops out.
+    mutable std::vector<char> m_slotLive;
     StageResult solveStage(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
     template <int Limbs>
     StageResult solveStageWith(int vertices, const std::vector<ChainEdge>& edges, int from, int to, std::int64_t priorHigh, bool next) const;
