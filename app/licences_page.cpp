@@ -2,6 +2,7 @@
 
 #include "app/licence_notices.h"
 #include "core/errors.h"
+#include "core/version.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ LicencesPage::LicencesPage(QWidget* parent)
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     column->addWidget(title);
-    auto* version = new QLabel(QStringLiteral("1.2.2"), this);
+    auto* version = new QLabel(QLatin1String(core::ProductVersion), this);
     version->setObjectName(QStringLiteral("licencesVersion"));
     column->addWidget(version);
     auto* row = new QHBoxLayout;

@@ -154,7 +154,7 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     const reports::ReportServices services = reportServices(assetsFolder);
     shell::ShellScreens screens;
     // The tournaments list tells under its header what the workspace holds as a whole.
-    screens::installTournamentSetupScreens(screens, [](shell::WorkspaceShell& shell) -> QWidget* {
+    screens::installTournamentSetupScreens(screens, [](shell::ShellHost& shell) -> QWidget* {
         auto* summary = new WorkspaceSummaryView(shell.controller());
         summary->setCompact(true);
         return summary;
@@ -189,19 +189,20 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     // The player screens after the FIDE screens: their library section replaces the FIDE-only one,
     // and the FIDE search, player page and linking plug into them.
     players::PlayersScreensOptions playerScreens;
-    playerScreens.fide.searchPanel = [](shell::WorkspaceShell& shell, const QSet<QString>&) -> QWidget* {
+    playerScreens.fide.searchPanel = [](shell::ShellHost& shell, const QSet<QString>&) -> QWidget* {
         return players::fide::createFideDatabaseTab(shell);
     };
-    playerScreens.fide.pickFidePlayer = [](shell::WorkspaceShell& shell, const QString& query) {
+    playerScreens.fide.pickFidePlayer = [](shell::ShellHost& shell, const QString& query) {
         return players::fide::openFindFidePlayerPage(shell, query);
     };
     playerScreens.payments = [](const store::WorkspaceController& controller, const core::Tournament& tournament) {
         return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
-    screens.setPage(QStringLiteral("/licenses"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
-        QObject::connect(page, &LicencesPage::closeRequested, &shell, [&shell, page] { shell.closePage(page); });
+        QObject::connect(
+            page, &LicencesPage::closeRequested, shell.widget(), [&shell, page] { shell.closePage(page); });
         return page;
     });
     screens.linkedPlayerChecks =

@@ -8,8 +8,8 @@
 #include "pairing/engine_binding.h"
 #include "pairing/pair_and_store.h"
 #include "pairing/pairing_engines.h"
-#include "pairing/round_lifecycle.h"
 #include "platform/memory_secure_store.h"
+#include "rounds/round_lifecycle.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
@@ -104,7 +104,7 @@ void BM_PairAndStoreRoundNineOf300Players(benchmark::State& state)
             state.SkipWithError("round 9 was not stored");
             break;
         }
-        settle(bv::pairing::applyRoundAction(*workspace.controller, *paired, 9, bv::pairing::RoundAction::discard));
+        settle(bv::rounds::applyRoundAction(*workspace.controller, *paired, 9, bv::rounds::RoundAction::discard));
         state.ResumeTiming();
     }
 }

@@ -93,10 +93,16 @@ private:
     std::unique_ptr<bv::shell::WorkspaceShell> m_shell;
 };
 
+// Made on first use, ended by main() while the application still runs: a window that outlived the
+// application would be torn down without it at exit.
+std::unique_ptr<RosterWorkspace> g_workspace;
+
 RosterWorkspace& workspace()
 {
-    static RosterWorkspace instance;
-    return instance;
+    if (!g_workspace) {
+        g_workspace = std::make_unique<RosterWorkspace>();
+    }
+    return *g_workspace;
 }
 
 // The section built from nothing for the selected tournament, laid out and painted.
@@ -148,5 +154,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_workspace.reset();
     return 0;
 }

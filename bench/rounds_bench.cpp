@@ -1,10 +1,14 @@
 // The Rounds section on a 1000-player tournament: showing round 9 (500 boards) when it is picked,
 // and entering a result until the row shows it (with the queued save, and the section's own part
-// after the controller has notified).
+// after the controller has notified). One result is also entered the way an arbiter does it: the
+// click on "Enter result" until the picker is painted, and the click on a result chip until the row
+// shows the stored result, repainted, counting the synced commits (fdatasync calls) and the
+// controller's notifications per result.
 #include "core/testing/tournament_fixtures.h"
-#include "pairing/round_lifecycle.h"
 #include "platform/memory_secure_store.h"
+#include "rounds/result_entry.h"
 #include "screens/tournament/board_list.h"
+#include "screens/tournament/result_picker.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/rounds_section.h"
 #include "shell/account/ticker.h"
@@ -16,14 +20,34 @@
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <memory>
+
+namespace {
+
+// Every synced commit of the workspace database ends in one fdatasync; the benchmark counts them by
+// standing in for the C library's function and forwarding to it.
+long g_syncedCommits = 0;
+
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++g_syncedCommits;
+    return real(fd);
+}
 
 namespace {
 
@@ -38,6 +62,20 @@ void await(const QFuture<void>& future)
         watcher.setFuture(future);
         loop.exec();
     }
+}
+
+template <typename Condition>
+bool spinUntil(Condition condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 // A workspace holding one tournament of 1000 entrants after nine rounds, the last one published
@@ -67,6 +105,7 @@ public:
         await(m_controller->loadState());
         m_controller->selectTournament(t.id);
         m_controller->setSection(bv::shell::section::Rounds);
+        QObject::connect(m_controller.get(), &bv::store::WorkspaceController::changed, [this] { ++m_notifications; });
         bv::shell::ShellScreens screens;
         bv::screens::installRoundsScreens(screens);
         bv::shell::WorkspaceShell::Options shellOptions;
@@ -91,7 +130,15 @@ public:
     {
         return m_shell->findChild<bv::screens::RoundsSection*>(QStringLiteral("pairings-section"));
     }
+    bv::screens::BoardListView* list() const { return section()->boardList(); }
     bv::store::WorkspaceController& controller() { return *m_controller; }
+    long notifications() const { return m_notifications; }
+    // The row of the board as the list shows it.
+    const bv::screens::BoardRow* row(qint64 board) const
+    {
+        const int index = list()->boardModel()->rowOfBoard(board);
+        return index < 0 ? nullptr : &list()->boardModel()->rows()[index];
+    }
     // Lays out and paints what is on screen now.
     void paint() { m_shell->repaint(); }
 
@@ -102,12 +149,19 @@ private:
     bv::platform::MemorySecureStore m_secureStore;
     std::unique_ptr<bv::store::WorkspaceController> m_controller;
     std::unique_ptr<bv::shell::WorkspaceShell> m_shell;
+    long m_notifications = 0;
 };
+
+// Made on first use, ended by main() while the application still runs: a window that outlived the
+// application would be torn down without it at exit.
+std::unique_ptr<RoundsWorkspace> g_workspace;
 
 RoundsWorkspace& workspace()
 {
-    static RoundsWorkspace instance;
-    return instance;
+    if (!g_workspace) {
+        g_workspace = std::make_unique<RoundsWorkspace>();
+    }
+    return *g_workspace;
 }
 
 // Round 9 is picked in the chooser (from round 8): rows built, list laid out and painted.
@@ -135,7 +189,7 @@ void BM_EnterResultUntilTheRowShowsIt(benchmark::State& state)
     int board = 1;
     for (auto _ : state) {
         const bv::core::Tournament screen = *w.controller().selectedTournament();
-        await(bv::pairing::enterGameResult(w.controller(), screen, board, GameResult::white, 9));
+        await(bv::rounds::enterGameResult(w.controller(), screen, {9, board}, GameResult::white));
         w.paint();
         board += 1;
     }
@@ -154,7 +208,7 @@ void BM_RowUpdateAfterTheSave(benchmark::State& state)
         {
             const QSignalBlocker quiet(&w.controller());
             const bv::core::Tournament screen = *w.controller().selectedTournament();
-            await(bv::pairing::enterGameResult(w.controller(), screen, board, GameResult::draw, 9));
+            await(bv::rounds::enterGameResult(w.controller(), screen, {9, board}, GameResult::draw));
         }
         state.ResumeTiming();
         emit w.controller().changed();
@@ -163,6 +217,102 @@ void BM_RowUpdateAfterTheSave(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RowUpdateAfterTheSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// The boards the click benchmarks enter, from 201 on (the ones above are the other benchmarks').
+int g_nextBoard = 201;
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Brings the board on screen and opens its picker; false when the window did not offer it.
+bool openPicker(RoundsWorkspace& w, qint64 board)
+{
+    w.list()->scrollToBoard(board);
+    w.paint();
+    QAbstractButton* button = w.list()->resultButton(board);
+    if (button == nullptr) {
+        return false;
+    }
+    click(button);
+    const bool open = spinUntil([&] {
+        const bv::screens::ResultPicker* picker = w.list()->picker(board);
+        return picker != nullptr && picker->isVisible();
+    });
+    w.paint();
+    return open;
+}
+
+// The click on "Enter result" of a pending board until its picker is painted.
+void BM_OpenResultPicker(benchmark::State& state)
+{
+    RoundsWorkspace& w = workspace();
+    for (auto _ : state) {
+        const qint64 board = g_nextBoard++;
+        if (!openPicker(w, board)) {
+            state.SkipWithError("the picker did not open");
+            break;
+        }
+        state.PauseTiming();
+        // Closed again by its own button, so the next board starts from the same state.
+        click(w.list()->resultButton(board));
+        spinUntil([&] { return w.list()->picker(board) == nullptr; });
+        w.paint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenResultPicker)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// The click on the "1–0" chip until the row shows the stored result, repainted, and the queue has
+// settled (the synced commits and the reload are inside).
+void BM_ResultClickToRepaintedRow(benchmark::State& state)
+{
+    RoundsWorkspace& w = workspace();
+    long commits = 0;
+    long notifications = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 board = g_nextBoard++;
+        if (!openPicker(w, board)) {
+            state.SkipWithError("the picker did not open");
+            break;
+        }
+        auto* chip =
+            w.list()->picker(board)->findChild<QAbstractButton*>(QStringLiteral("result-choice-9-%1-white").arg(board));
+        if (chip == nullptr) {
+            state.SkipWithError("no chip");
+            break;
+        }
+        const long commitsBefore = g_syncedCommits;
+        const long notificationsBefore = w.notifications();
+        state.ResumeTiming();
+        click(chip);
+        QFuture<void> tail = w.controller().queueTail();
+        const bool shown = spinUntil([&] {
+            const bv::screens::BoardRow* row = w.row(board);
+            return tail.isFinished() && row != nullptr && row->result == GameResult::white && !row->pickerOpen
+                   && w.list()->picker(board) == nullptr;
+        });
+        w.paint();
+        state.PauseTiming();
+        if (!shown) {
+            state.SkipWithError("the row did not show the result");
+            break;
+        }
+        // Whatever the save still queued (a setting written after it) counts for this result.
+        QFuture<void> settled = w.controller().queueTail();
+        spinUntil([&] { return settled.isFinished(); });
+        QCoreApplication::processEvents();
+        commits += g_syncedCommits - commitsBefore;
+        notifications += w.notifications() - notificationsBefore;
+        state.ResumeTiming();
+    }
+    const double results = static_cast<double>(state.iterations());
+    state.counters["synced_commits_per_result"] = static_cast<double>(commits) / results;
+    state.counters["notifications_per_result"] = static_cast<double>(notifications) / results;
+}
+BENCHMARK(BM_ResultClickToRepaintedRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace
 
@@ -175,5 +325,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_workspace.reset();
     return 0;
 }

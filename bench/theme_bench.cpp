@@ -12,16 +12,10 @@
 
 namespace {
 
+// The application main() made; it ends after the benchmarks, before anything static of Qt's.
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "theme_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static QApplication app(argc, argv);
-    return app;
+    return *qApp;
 }
 
 // Both themes of an appearance with their palettes and style sheets: what a new appearance costs.
@@ -64,3 +58,15 @@ void BM_SwitchThemeModeRepaintsWindow(benchmark::State& state)
 BENCHMARK(BM_SwitchThemeModeRepaintsWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -100,10 +100,16 @@ private:
     std::unique_ptr<bv::shell::WorkspaceShell> m_shell;
 };
 
+// Made on first use, ended by main() while the application still runs: a window that outlived the
+// application would be torn down without it at exit.
+std::unique_ptr<ListWorkspace> g_workspace;
+
 ListWorkspace& workspace()
 {
-    static ListWorkspace instance;
-    return instance;
+    if (!g_workspace) {
+        g_workspace = std::make_unique<ListWorkspace>();
+    }
+    return *g_workspace;
 }
 
 // The section as the shell builds it: made, laid out, shown and painted once.
@@ -161,5 +167,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_workspace.reset();
     return 0;
 }

@@ -5,8 +5,8 @@
 #include "core/scoring.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "core/version.h"
 #include "files/trf/trf_writer.h"
-#include "pairing/immediate_future.h"
 #include "pairing/round_robin.h"
 #include "store/task.h"
 
@@ -29,8 +29,6 @@ using core::GameResult;
 using core::Round;
 using core::StateError;
 using core::Tournament;
-
-const QString EngineVersion = QStringLiteral("1.2.2");
 
 [[noreturn]] void refuse(const char* sentence)
 {
@@ -231,12 +229,12 @@ void validatePairedRound(const Tournament& tournament, const Round& round)
 QString pairingEngineLabel(const Tournament& tournament)
 {
     if (tournament.system == QLatin1String("dutch")) {
-        return QStringLiteral("Brevanto Pairing %1 / Dutch").arg(EngineVersion);
+        return QStringLiteral("Brevanto Pairing %1 / Dutch").arg(QLatin1String(core::ProductVersion));
     }
     if (tournament.system == QLatin1String("dubov")) {
-        return QStringLiteral("Brevanto Pairing %1 / Dubov").arg(EngineVersion);
+        return QStringLiteral("Brevanto Pairing %1 / Dubov").arg(QLatin1String(core::ProductVersion));
     }
-    return QStringLiteral("Brevanto %1 / round-robin circle method").arg(EngineVersion);
+    return QStringLiteral("Brevanto %1 / round-robin circle method").arg(QLatin1String(core::ProductVersion));
 }
 
 } // namespace bv::pairing

@@ -4,7 +4,6 @@
 #include "core/pairing_numbers.h"
 #include "core/team_validation.h"
 #include "core/tournament.h"
-#include "pairing/immediate_future.h"
 #include "pairing/next_round.h"
 #include "store/document_db.h"
 #include "store/task.h"
@@ -116,7 +115,7 @@ Task<void> pairAndStoreSteps(WorkspaceController& controller)
         Tournament paired = co_await pairing;
 
         QFuture<void> stored = controller.runAction([&repository, base, paired] {
-            return runImmediately([&] { storePairedRound(repository, base, paired); });
+            return store::runImmediately([&] { storePairedRound(repository, base, paired); });
         });
         co_await stored;
         if (controller.selectedTournamentId() == id) {

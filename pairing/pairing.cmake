@@ -1,5 +1,5 @@
-# The individual pairing and the round lifecycle: the engine binding, round robin, pair-and-store,
-# results, corrections and the sample tournament. (bv_pairing is the engine library's target.)
+# The individual pairing: the checks of the next round, the binding to the native engine (whose
+# loadable library is the target bv_pairing_engine), round robin and pair-and-store.
 find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 
 if(WIN32)
@@ -16,17 +16,14 @@ else()
     bv_apply_qt_defines(bv_pairing_windows_check)
 endif()
 
-bv_add_library(pairing_rounds
+bv_add_library(pairing
     SOURCES
-        correction_entry.cpp
         engine_binding.cpp
         native_library.cpp
         next_round.cpp
         pair_and_store.cpp
         pairing_engines.cpp
-        round_lifecycle.cpp
         round_robin.cpp
-        sample_tournament.cpp
         ${bv_native_library_source}
     PUBLIC_LINKS
         bv_core
@@ -56,7 +53,7 @@ if(BV_BUILD_TESTS)
     # A slow engine: waits until the test opens its gate, then forwards to the real engine.
     add_library(bv_stub_engine_gated MODULE testing/stub_engine.cpp)
     target_compile_definitions(bv_stub_engine_gated PRIVATE BV_STUB_FORM_gated
-                                                            BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing>")
+                                                            BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing_engine>")
     target_link_libraries(bv_stub_engine_gated PRIVATE ${CMAKE_DL_LIBS})
     set_target_properties(bv_stub_engine_gated PROPERTIES
         PREFIX ""
@@ -65,19 +62,15 @@ if(BV_BUILD_TESTS)
     bv_apply_warnings(bv_stub_engine_gated)
     list(APPEND bv_stub_engine_targets bv_stub_engine_gated)
 
-    bv_add_tests(pairing_rounds
+    bv_add_tests(pairing
         SOURCES
-            correction_entry_test.cpp
             engine_binding_test.cpp
             imported_file_end_to_end_test.cpp
             next_round_test.cpp
             pair_and_store_test.cpp
-            pairing_end_to_end_test.cpp
-            round_lifecycle_test.cpp
             round_robin_test.cpp
-            sample_tournament_test.cpp
         LINKS
-            bv_pairing_rounds
+            bv_pairing
             bv_pairing_team_testing
             bv_store_testing
             bv_core_testing
@@ -87,7 +80,7 @@ if(BV_BUILD_TESTS)
             Qt6::Concurrent
             ${CMAKE_DL_LIBS}
     )
-    add_dependencies(bv_pairing_rounds_tests ${bv_stub_engine_targets} bv_pairing)
+    add_dependencies(bv_pairing_tests ${bv_stub_engine_targets} bv_pairing_engine)
     # Other programs' report files live beside the checkout; the test that reads them skips without.
     set(bv_pairing_trf_samples "")
     foreach(shared "${PROJECT_SOURCE_DIR}/../shared" "${PROJECT_SOURCE_DIR}/../../shared")
@@ -95,8 +88,8 @@ if(BV_BUILD_TESTS)
             get_filename_component(bv_pairing_trf_samples "${shared}/trf-samples" ABSOLUTE)
         endif()
     endforeach()
-    target_compile_definitions(bv_pairing_rounds_tests PRIVATE
+    target_compile_definitions(bv_pairing_tests PRIVATE
         BV_STUB_ENGINE_DIR="${CMAKE_CURRENT_BINARY_DIR}/stub_engines"
-        BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing>"
+        BV_REAL_ENGINE="$<TARGET_FILE:bv_pairing_engine>"
         BV_TRF_SAMPLES="${bv_pairing_trf_samples}")
 endif()

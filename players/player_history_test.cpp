@@ -257,7 +257,7 @@ TEST(PlayerStatistics, recordedRatingsPreferTheViewedEntryAndNeedTwoValuesToBeOf
     EXPECT_EQ(points[0].note, QStringLiteral("CSV import"));
     EXPECT_EQ(points[1].note, QStringLiteral("FIDE list"));
     EXPECT_EQ(points[2].note, QStringLiteral("Manual entry"));
-    EXPECT_EQ(*points[1].x - *points[0].x, 86400000.0);
+    EXPECT_EQ(*points[1].position - *points[0].position, 86400000.0);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/player_list_controls.h"
 #include "shell/theme/display_settings.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QHBoxLayout>
@@ -146,7 +146,7 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-PlayerLibraryScreen::PlayerLibraryScreen(shell::WorkspaceShell& shell, SharedOptions options, QWidget* parent)
+PlayerLibraryScreen::PlayerLibraryScreen(shell::ShellHost& shell, SharedOptions options, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_options(std::move(options))

@@ -57,7 +57,7 @@ class PlayerLibraryScreen final : public QWidget
     Q_OBJECT
 
 public:
-    PlayerLibraryScreen(shell::WorkspaceShell& shell, SharedOptions options, QWidget* parent = nullptr);
+    PlayerLibraryScreen(shell::ShellHost& shell, SharedOptions options, QWidget* parent = nullptr);
 
     bool isFideView() const { return m_fideView; }
     void setFideView(bool fideView);
@@ -71,7 +71,7 @@ protected:
 private:
     void rebuildSortControl();
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     SharedOptions m_options;
     bool m_fideView = true;
     core::PlayerLibrarySort m_sort = core::PlayerLibrarySort::name;

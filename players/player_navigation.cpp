@@ -7,31 +7,31 @@
 #include "store/entrant_actions.h"
 #include "store/workspace_controller.h"
 #include "shell/workspace_routes.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 
 #include <QPointer>
 
 namespace bv::players {
 namespace {
 
-std::shared_ptr<platform::FileDialogs> dialogsFor(shell::WorkspaceShell& shell, const SharedOptions& options)
+std::shared_ptr<platform::FileDialogs> dialogsFor(shell::ShellHost& shell, const SharedOptions& options)
 {
     if (options->dialogs) {
         return options->dialogs(shell);
     }
-    return std::make_shared<platform::WidgetFileDialogs>(&shell);
+    return std::make_shared<platform::WidgetFileDialogs>(shell.widget());
 }
 
 } // namespace
 
-QFuture<QVariant> openTournamentPlayerPage(shell::WorkspaceShell& shell,
+QFuture<QVariant> openTournamentPlayerPage(shell::ShellHost& shell,
                                            const QString& tournamentId,
                                            std::optional<qint64> pairingNumber)
 {
     return shell.pushRoute(shell::route::tournamentPlayer(tournamentId, pairingNumber));
 }
 
-QFuture<QVariant> openAddFromMyPlayers(shell::WorkspaceShell& shell, const core::Tournament& tournament)
+QFuture<QVariant> openAddFromMyPlayers(shell::ShellHost& shell, const core::Tournament& tournament)
 {
     // The records already entered (by library id) are never offered again.
     QSet<QString> leftOut;
@@ -53,48 +53,50 @@ QFuture<QVariant> openAddFromMyPlayers(shell::WorkspaceShell& shell, const core:
     return shell.pushPage(QStringLiteral("/directory/select"), page);
 }
 
-QFuture<QVariant> openSavedPlayerPage(shell::WorkspaceShell& shell, const QString& id)
+QFuture<QVariant> openSavedPlayerPage(shell::ShellHost& shell, const QString& id)
 {
     return shell.pushRoute(shell::route::savedPlayer(id));
 }
 
-QFuture<QVariant> openSavedPlayerEditor(shell::WorkspaceShell& shell,
+QFuture<QVariant> openSavedPlayerEditor(shell::ShellHost& shell,
                                         const SharedOptions& options,
                                         const std::optional<core::DirectoryPlayer>& record)
 {
     return shell.pushPage(QStringLiteral("/directory/edit"), new PlayerPage(shell, options, record));
 }
 
-QFuture<QVariant> openFideProfilePage(shell::WorkspaceShell& shell, const QString& fideId)
+QFuture<QVariant> openFideProfilePage(shell::ShellHost& shell, const QString& fideId)
 {
     return shell.pushRoute(shell::route::fideProfile(fideId));
 }
 
-QFuture<QVariant> openAddFromFide(shell::WorkspaceShell& shell, const QString& tournamentId)
+QFuture<QVariant> openAddFromFide(shell::ShellHost& shell, const QString& tournamentId)
 {
     return shell.pushRoute(QStringLiteral("/tournaments/") + tournamentId + QStringLiteral("/fide/add"));
 }
 
-void runCsvImport(shell::WorkspaceShell& shell, const SharedOptions& options)
+void runCsvImport(shell::ShellHost& shell, const SharedOptions& options)
 {
     std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(shell, options);
-    QPointer<shell::WorkspaceShell> guard(&shell);
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
     shell.runReportingErrors(
-        importPlayersFromCsv(shell.controller(), *dialogs).then(&shell, [guard, dialogs](std::optional<int> count) {
+        importPlayersFromCsv(shell.controller(), *dialogs).then(shell.widget(), [guard, host, dialogs](std::optional<int> count) {
             if (guard && count) {
-                guard->showMessage(playersAddedMessage(*count));
+                host->showMessage(playersAddedMessage(*count));
             }
         }));
 }
 
-void runTxtRatingUpdate(shell::WorkspaceShell& shell, const SharedOptions& options)
+void runTxtRatingUpdate(shell::ShellHost& shell, const SharedOptions& options)
 {
     std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(shell, options);
-    QPointer<shell::WorkspaceShell> guard(&shell);
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
     shell.runReportingErrors(
-        updateRatingsFromTxtFile(shell.controller(), *dialogs).then(&shell, [guard, dialogs](std::optional<int> count) {
+        updateRatingsFromTxtFile(shell.controller(), *dialogs).then(shell.widget(), [guard, host, dialogs](std::optional<int> count) {
             if (guard && count) {
-                guard->showMessage(playersUpdatedMessage(*count));
+                host->showMessage(playersUpdatedMessage(*count));
             }
         }));
 }

@@ -18,26 +18,25 @@ namespace bv::players {
 using SharedOptions = std::shared_ptr<const PlayersScreensOptions>;
 
 // "/tournaments/<id>/players/<n>" or ".../players/new".
-QFuture<QVariant> openTournamentPlayerPage(shell::WorkspaceShell& shell,
-                                           const QString& tournamentId,
-                                           std::optional<qint64> pairingNumber);
+QFuture<QVariant>
+openTournamentPlayerPage(shell::ShellHost& shell, const QString& tournamentId, std::optional<qint64> pairingNumber);
 // "/directory/select": the saved players not yet entered, registered in the tournament when chosen.
 // Completes with true once players were added.
-QFuture<QVariant> openAddFromMyPlayers(shell::WorkspaceShell& shell, const core::Tournament& tournament);
+QFuture<QVariant> openAddFromMyPlayers(shell::ShellHost& shell, const core::Tournament& tournament);
 // "/directory/<id>".
-QFuture<QVariant> openSavedPlayerPage(shell::WorkspaceShell& shell, const QString& id);
+QFuture<QVariant> openSavedPlayerPage(shell::ShellHost& shell, const QString& id);
 // "/directory/edit": the player page in library mode, for a new record without a player.
-QFuture<QVariant> openSavedPlayerEditor(shell::WorkspaceShell& shell,
+QFuture<QVariant> openSavedPlayerEditor(shell::ShellHost& shell,
                                         const SharedOptions& options,
                                         const std::optional<core::DirectoryPlayer>& record);
 // "/fide/<FIDE ID>".
-QFuture<QVariant> openFideProfilePage(shell::WorkspaceShell& shell, const QString& fideId);
+QFuture<QVariant> openFideProfilePage(shell::ShellHost& shell, const QString& fideId);
 // "/tournaments/<id>/fide/add".
-QFuture<QVariant> openAddFromFide(shell::WorkspaceShell& shell, const QString& tournamentId);
+QFuture<QVariant> openAddFromFide(shell::ShellHost& shell, const QString& tournamentId);
 
 // The CSV import of the selected tournament, reported through the shell ("3 players added.").
-void runCsvImport(shell::WorkspaceShell& shell, const SharedOptions& options);
+void runCsvImport(shell::ShellHost& shell, const SharedOptions& options);
 // The TXT rating update of the selected tournament, reported the same way.
-void runTxtRatingUpdate(shell::WorkspaceShell& shell, const SharedOptions& options);
+void runTxtRatingUpdate(shell::ShellHost& shell, const SharedOptions& options);
 
 } // namespace bv::players

@@ -12,7 +12,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/theme/display_settings.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 
@@ -78,7 +78,7 @@ QWidget* section(const QString& title, QWidget* content, const QString& key)
 
 } // namespace
 
-PlayerPage::PlayerPage(shell::WorkspaceShell& shell,
+PlayerPage::PlayerPage(shell::ShellHost& shell,
                        SharedOptions options,
                        const core::Tournament& tournament,
                        std::optional<core::TournamentPlayer> player,
@@ -97,7 +97,7 @@ PlayerPage::PlayerPage(shell::WorkspaceShell& shell,
     rebuild();
 }
 
-PlayerPage::PlayerPage(shell::WorkspaceShell& shell,
+PlayerPage::PlayerPage(shell::ShellHost& shell,
                        SharedOptions options,
                        std::optional<core::DirectoryPlayer> record,
                        QWidget* parent)
@@ -620,7 +620,7 @@ void PlayerPage::resizeEvent(QResizeEvent* event)
     }
 }
 
-QWidget* createTournamentPlayerPage(shell::WorkspaceShell& shell, const SharedOptions& options, const QString& path)
+QWidget* createTournamentPlayerPage(shell::ShellHost& shell, const SharedOptions& options, const QString& path)
 {
     static const QRegularExpression form(QStringLiteral("^/tournaments/([^/]+)/players/(new|[0-9]+)$"));
     const QRegularExpressionMatch match = form.match(path);

@@ -37,13 +37,13 @@ class PlayerPage final : public QWidget
 
 public:
     // Tournament mode: the entrant of that tournament, none for a new entrant.
-    PlayerPage(shell::WorkspaceShell& shell,
+    PlayerPage(shell::ShellHost& shell,
                SharedOptions options,
                const core::Tournament& tournament,
                std::optional<core::TournamentPlayer> player,
                QWidget* parent = nullptr);
     // Library mode: the record's player, none for a new record.
-    PlayerPage(shell::WorkspaceShell& shell,
+    PlayerPage(shell::ShellHost& shell,
                SharedOptions options,
                std::optional<core::DirectoryPlayer> record,
                QWidget* parent = nullptr);
@@ -71,7 +71,7 @@ private:
     void chooseFromMyPlayers();
     void close(bool saved);
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     SharedOptions m_options;
     PlayerEditorState m_state;
     // The tournament and entrant the page was opened with, for finding them again.
@@ -98,6 +98,6 @@ private:
 
 // The tournament-mode page of a route path ("/tournaments/<id>/players/<n>" or ".../new"): none
 // when the tournament is gone, the number is not registered, or a new entrant is not admitted.
-QWidget* createTournamentPlayerPage(shell::WorkspaceShell& shell, const SharedOptions& options, const QString& path);
+QWidget* createTournamentPlayerPage(shell::ShellHost& shell, const SharedOptions& options, const QString& path);
 
 } // namespace bv::players

@@ -5,8 +5,8 @@
 #include "core/tournament.h"
 #include "players/player_statistics.h"
 #include "players/player_widgets.h"
-#include "players/progress_chart.h"
 #include "screens/common/choice_chip.h"
+#include "screens/common/progress_line_chart.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/workspace_theme.h"
@@ -311,11 +311,12 @@ QWidget* PlayerProfileView::recordedRatingsCard()
         flow->addWidget(chip);
     }
     card->content()->addWidget(chips);
-    auto* chart = new ProgressLineChart(recordedRatingPoints(recordedRatingsAcrossTournaments(m_history, shown)),
-                                        core::ratingCategoryLabel(shown) + QStringLiteral(" recorded rating"),
-                                        false,
-                                        core::ratingCategoryName(shown),
-                                        card);
+    auto* chart = new screens::ProgressLineChart(recordedRatingPoints(recordedRatingsAcrossTournaments(m_history, shown)),
+                                                 core::ratingCategoryLabel(shown) + QStringLiteral(" recorded rating"),
+                                                 false,
+                                                 screens::ProgressLineChart::Form::captioned,
+                                                 core::ratingCategoryName(shown),
+                                                 card);
     chart->setObjectName(QStringLiteral("profileRatingChart"));
     card->content()->addWidget(chart);
     return card;
@@ -329,7 +330,8 @@ QWidget* PlayerProfileView::progressCard()
     }
     auto* card = new PlayerCard(QStringLiteral("Tournament progress"), this);
     card->setObjectName(QStringLiteral("profileProgressCard"));
-    auto* chart = new ProgressLineChart(points, QStringLiteral("Cumulative tournament points"), false, {}, card);
+    auto* chart = new screens::ProgressLineChart(
+        points, QStringLiteral("Cumulative tournament points"), false, screens::ProgressLineChart::Form::captioned, {}, card);
     chart->setObjectName(QStringLiteral("profileProgressChart"));
     card->content()->addWidget(chart);
     return card;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/chart_point.h"
 #include "core/rating_category.h"
 #include "core/tournament_player.h"
 #include "players/player_history.h"
@@ -11,17 +12,9 @@
 
 namespace bv::players {
 
-// One point of a player chart: the label under the plot, a note after the value, the value and,
-// for charts over time, the x position (milliseconds since the epoch of a recording date).
-struct ChartPoint
-{
-    QString label;
-    QString note;
-    double value = 0.0;
-    std::optional<double> x;
-
-    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
-};
+// A point of a player chart; for charts over time its position is the recording date in
+// milliseconds since the epoch.
+using core::ChartPoint;
 
 // The figures of a player profile, all computed again from the history on every build.
 

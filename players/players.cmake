@@ -35,7 +35,6 @@ bv_add_library(players_screens
         payment_status_badge.cpp
         player_widgets.cpp
         players_screens.cpp
-        progress_chart.cpp
         roster_list.cpp
         roster_section.cpp
         saved_player_page.cpp
@@ -61,7 +60,6 @@ bv_add_tests(players GUI
         player_history_test.cpp
         player_library_rules_test.cpp
         players_screens_test.cpp
-        progress_chart_test.cpp
         roster_rules_test.cpp
         roster_statistics_test.cpp
         txt_rating_list_test.cpp

@@ -7,7 +7,7 @@
 #include "players/roster_section.h"
 #include "players/saved_player_page.h"
 #include "shell/shell_screens.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 
 namespace bv::players {
 
@@ -15,7 +15,7 @@ void installPlayersScreens(shell::ShellScreens& screens, PlayersScreensOptions o
 {
     auto shared = std::make_shared<const PlayersScreensOptions>(std::move(options));
     screens.setSection(shell::SectionScreen::roster,
-                       [shared](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [shared](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            const core::Tournament* tournament = shell.controller().selectedTournament();
                            if (tournament == nullptr || tournament->teamEvent) {
                                return nullptr;
@@ -23,22 +23,22 @@ void installPlayersScreens(shell::ShellScreens& screens, PlayersScreensOptions o
                            return new RosterSection(shell, shared);
                        });
     screens.setSection(shell::SectionScreen::playerLibrary,
-                       [shared](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [shared](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            return new PlayerLibraryScreen(shell, shared);
                        });
-    const auto tournamentPlayer = [shared](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+    const auto tournamentPlayer = [shared](shell::ShellHost& shell, const QString& path) -> QWidget* {
         return createTournamentPlayerPage(shell, shared, path);
     };
     screens.setPage(QStringLiteral("/tournaments/<id>/players/new"), tournamentPlayer);
     screens.setPage(QStringLiteral("/tournaments/<id>/players/<n>"), tournamentPlayer);
-    screens.setPage(QStringLiteral("/directory/<id>"), [shared](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+    screens.setPage(QStringLiteral("/directory/<id>"), [shared](shell::ShellHost& shell, const QString& path) -> QWidget* {
         return new SavedPlayerPage(shell, shared, path.mid(QStringLiteral("/directory/").size()));
     });
-    screens.importPlayers = [shared](shell::WorkspaceShell& shell) {
+    screens.importPlayers = [shared](shell::ShellHost& shell) {
         runCsvImport(shell, shared);
         return QtFuture::makeReadyFuture();
     };
-    screens.importRatings = [shared](shell::WorkspaceShell& shell) {
+    screens.importRatings = [shared](shell::ShellHost& shell) {
         runTxtRatingUpdate(shell, shared);
         return QtFuture::makeReadyFuture();
     };

@@ -16,7 +16,7 @@ class FileDialogs;
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::players {
@@ -28,7 +28,7 @@ struct PlayersScreensOptions
     // The payment statuses of the entrants; the application installs the finance records' own.
     EntrantPaymentStatuses payments = untrackedPayments();
     // The file dialogs of the imports, for a shell; by default the desktop's, over the shell.
-    std::function<std::shared_ptr<platform::FileDialogs>(shell::WorkspaceShell& shell)> dialogs;
+    std::function<std::shared_ptr<platform::FileDialogs>(shell::ShellHost& shell)> dialogs;
 };
 
 void installPlayersScreens(shell::ShellScreens& screens, PlayersScreensOptions options = {});

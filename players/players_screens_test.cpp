@@ -301,7 +301,7 @@ TEST_F(PlayersScreensTest, aNewSavedPlayerIsStoredFromTheLibraryEditor)
 TEST_F(PlayersScreensTest, aRecordFromTheFideSearchFillsTheNewEntrantsForm)
 {
     QString asked;
-    screenOptions.fide.pickFidePlayer = [&asked](shell::WorkspaceShell&, const QString& query) {
+    screenOptions.fide.pickFidePlayer = [&asked](shell::ShellHost&, const QString& query) {
         asked = query;
         fide::FideLookupResult result;
         result.player.fideId = QStringLiteral("1503014");

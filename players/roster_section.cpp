@@ -11,7 +11,7 @@
 #include "shell/kit/notes.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-RosterSection::RosterSection(shell::WorkspaceShell& shell, SharedOptions options, QWidget* parent)
+RosterSection::RosterSection(shell::ShellHost& shell, SharedOptions options, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_options(std::move(options))

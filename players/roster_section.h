@@ -33,7 +33,7 @@ class RosterSection final : public QWidget
     Q_OBJECT
 
 public:
-    RosterSection(shell::WorkspaceShell& shell, SharedOptions options, QWidget* parent = nullptr);
+    RosterSection(shell::ShellHost& shell, SharedOptions options, QWidget* parent = nullptr);
 
     // Reads the selected tournament again and shows it.
     void refresh();
@@ -55,7 +55,7 @@ private:
     void toggleStatistics();
     void runAction(const QString& action);
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     SharedOptions m_options;
     QString m_tournamentId;
     std::optional<EntryPaymentStatus> m_filter;

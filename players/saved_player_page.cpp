@@ -12,7 +12,7 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/page.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@
 
 namespace bv::players {
 
-SavedPlayerPage::SavedPlayerPage(shell::WorkspaceShell& shell, SharedOptions options, QString id, QWidget* parent)
+SavedPlayerPage::SavedPlayerPage(shell::ShellHost& shell, SharedOptions options, QString id, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_options(std::move(options))

@@ -22,12 +22,12 @@ class SavedPlayerPage final : public QWidget
     Q_OBJECT
 
 public:
-    SavedPlayerPage(shell::WorkspaceShell& shell, SharedOptions options, QString id, QWidget* parent = nullptr);
+    SavedPlayerPage(shell::ShellHost& shell, SharedOptions options, QString id, QWidget* parent = nullptr);
 
     void rebuild();
 
 private:
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     SharedOptions m_options;
     QString m_id;
     QVBoxLayout* m_outer;

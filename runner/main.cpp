@@ -1,3 +1,4 @@
+#include "core/version.h"
 #include "runner/app_library.h"
 #include "runner/colour_scheme.h"
 #include "runner/first_paint_probe.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     bv::runner::FirstPaintProbe::traceStep("application created");
     QApplication::setApplicationName(QStringLiteral("Brevanto"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2.2"));
+    QApplication::setApplicationVersion(QLatin1String(bv::core::ProductVersion));
     QApplication::setDesktopFileName(QStringLiteral("brevanto"));
     if (const QIcon icon = bv::runner::programIcon(); !icon.isNull()) {
         QApplication::setWindowIcon(icon);

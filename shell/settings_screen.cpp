@@ -1,5 +1,6 @@
 #include "shell/settings_screen.h"
 
+#include "core/version.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/icons.h"
@@ -140,7 +141,7 @@ SettingsScreen::SettingsScreen(store::WorkspaceController& controller, Actions a
     column->addSpacing(8);
     column->addWidget(divider(page));
     auto* footer = new QHBoxLayout;
-    auto* version = mutedText(QString::fromUtf16(u"Brevanto 1.2.2 · Preview"), page, true);
+    auto* version = mutedText(QString::fromUtf16(u"Brevanto %1 · Preview").arg(QLatin1String(core::ProductVersion)), page, true);
     version->setObjectName(QStringLiteral("settingsVersion"));
     auto* acceptance = mutedText(QStringLiteral("FIDE acceptance pending."), page, true);
     acceptance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -65,6 +65,13 @@ endif()
 add_custom_target(bv_shell_icons ALL DEPENDS ${bv_shell_icon_outputs})
 add_dependencies(bv_shell bv_shell_icons)
 
+# A small host for the tests of one screen, without the workspace shell.
+add_library(bv_shell_testing STATIC testing/test_shell_host.cpp)
+target_link_libraries(bv_shell_testing PUBLIC bv_shell)
+set_target_properties(bv_shell_testing PROPERTIES AUTOMOC ON)
+bv_apply_warnings(bv_shell_testing)
+bv_apply_qt_defines(bv_shell_testing)
+
 bv_add_tests(shell GUI
     SOURCES
         appearance_code_test.cpp
@@ -75,6 +82,7 @@ bv_add_tests(shell GUI
         shell_actions_test.cpp
         shell_refresh_test.cpp
         sync_status_test.cpp
+        testing/test_shell_host_test.cpp
         tournament_switcher_item_test.cpp
         user_manual_test.cpp
         workspace_layout_test.cpp
@@ -82,6 +90,8 @@ bv_add_tests(shell GUI
         workspace_shell_test.cpp
     LINKS
         bv_shell
+        bv_shell_testing
         bv_store_testing
+        bv_core_testing
         Qt6::Test
 )

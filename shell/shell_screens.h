@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/shell_platform.h"
 #include "shell/workspace_layout.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ class WorkspaceController;
 
 namespace bv::shell {
 
-class WorkspaceShell;
+class ShellHost;
 
 // The daily check of FIDE-linked players as the shell drives it: told of the first frame and of
 // every change of the foreground, it decides when to check. The application installs the players
@@ -42,9 +43,9 @@ class ShellScreens
 {
 public:
     // Builds a section's content for the selected tournament; the shell owns the widget.
-    using SectionFactory = std::function<QWidget*(WorkspaceShell& shell, const SectionContent& content)>;
+    using SectionFactory = std::function<QWidget*(ShellHost& shell, const SectionContent& content)>;
     // Builds the page of a pushed route path.
-    using PageFactory = std::function<QWidget*(WorkspaceShell& shell, const QString& path)>;
+    using PageFactory = std::function<QWidget*(ShellHost& shell, const QString& path)>;
 
     void setSection(SectionScreen screen, SectionFactory factory) { m_sections.insert(int(screen), std::move(factory)); }
     const SectionFactory* section(SectionScreen screen) const;
@@ -53,36 +54,17 @@ public:
     const PageFactory* page(const QString& path) const;
 
     // The tournament wizard (a team tournament when asked).
-    std::function<void(WorkspaceShell& shell, bool team)> newTournamentWizard;
+    std::function<void(ShellHost& shell, bool team)> newTournamentWizard;
     // The imports of the palette; each fails with the sentence to show.
-    std::function<QFuture<void>(WorkspaceShell& shell)> importPlayers;
-    std::function<QFuture<void>(WorkspaceShell& shell)> importRatings;
-    std::function<QFuture<void>(WorkspaceShell& shell)> importTournament;
+    std::function<QFuture<void>(ShellHost& shell)> importPlayers;
+    std::function<QFuture<void>(ShellHost& shell)> importRatings;
+    std::function<QFuture<void>(ShellHost& shell)> importTournament;
     // Makes the shell's check of FIDE-linked players; none: no check runs.
     std::function<std::unique_ptr<LinkedPlayerChecks>(store::WorkspaceController& controller)> linkedPlayerChecks;
 
 private:
     QHash<int, SectionFactory> m_sections;
     QHash<QString, PageFactory> m_pages;
-};
-
-// What the shell takes from the platform: the browser, the desktop's colour preference, reduced
-// motion, the icons and flags. Tests give fakes.
-struct ShellPlatform
-{
-    // Opens a link in the external browser; false when nothing opened it.
-    std::function<bool(const QUrl& url)> openUrl;
-    std::function<bool()> prefersDark;
-    std::function<bool()> reduceMotion;
-    // An icon by its Material Symbols name ("folder_open", "folder-fill"); a null icon when absent.
-    std::function<QIcon(const QString& name)> icon;
-    std::function<QIcon(const QString& federation)> flag;
-    // The maker's public web site ("https://brevanto.app"), for tutorials and legal pages.
-    QString websiteAddress;
-    // Puts a text on the clipboard; false when that failed.
-    std::function<bool(const QString& text)> copyText;
-    // Reads an asset of the application by its key ("assets/docs/user-manual.md").
-    std::function<QFuture<QByteArray>(const QString& key)> readAsset;
 };
 
 } // namespace bv::shell

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/tournament.h"
+#include "core/version.h"
 #include "shell/account/account_deletion_page.h"
 #include "shell/account/account_page.h"
 #include "shell/account/feedback_page.h"
@@ -469,7 +470,7 @@ void WorkspaceShell::buildSidebar()
     m_feedbackEntry->setRowHeight(e);
     m_feedbackEntry->setIcon(icon(QStringLiteral("feedback")));
     connect(m_feedbackEntry, &SidebarNavItem::clicked, this, &WorkspaceShell::openFeedbackPage);
-    m_version = new QLabel(QStringLiteral("v1.2.2"), bottom);
+    m_version = new QLabel(QStringLiteral("v") + QLatin1String(core::ProductVersion), bottom);
     m_version->setObjectName(QStringLiteral("sidebar-version"));
     QFont versionFont = m_version->font();
     versionFont.setPixelSize(11);

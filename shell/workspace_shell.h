@@ -2,6 +2,7 @@
 
 #include "shell/account/ticker.h"
 #include "shell/search/search_index.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_layout.h"
 #include "store/workspace_controller.h"
@@ -57,9 +58,11 @@ class SyncStatusButton;
 // The content of the main window for the whole run: the header bar, the navigation (a collapsible
 // sidebar on wide windows, a bottom bar on narrow ones), a thin busy bar and the content area, a page
 // stack whose first page holds the 13 workspace sections. It owns only view state; everything it
-// shows is read from the controller and refreshed on every notification. Screens open pages through
-// pushPage and report through showMessage.
-class WorkspaceShell final : public QWidget
+// shows is read from the controller and refreshed on every notification. It is the screens' host:
+// they open pages through pushPage and report through showMessage.
+class WorkspaceShell final
+    : public QWidget
+    , public ShellHost
 {
     Q_OBJECT
 
@@ -83,8 +86,9 @@ public:
                    QWidget* parent = nullptr);
     ~WorkspaceShell() override;
 
-    store::WorkspaceController& controller() const { return m_controller; }
-    const ShellPlatform& platform() const { return m_platform; }
+    store::WorkspaceController& controller() const override { return m_controller; }
+    const ShellPlatform& platform() const override { return m_platform; }
+    QWidget* widget() override { return this; }
     store::AccountActivityTracker& activityTracker();
     account::FeedbackDraftStore& feedbackDrafts();
     ShellRefresh& refreshSchedule() const { return *m_refresh; }
@@ -103,18 +107,18 @@ public:
 
     // Navigation.
     // Puts the page on the nested stack under its route path; completes with its result.
-    QFuture<QVariant> pushPage(const QString& path, QWidget* page);
+    QFuture<QVariant> pushPage(const QString& path, QWidget* page) override;
     // Pushes the registered page of the path, or the empty page naming it.
-    QFuture<QVariant> pushRoute(const QString& path);
+    QFuture<QVariant> pushRoute(const QString& path) override;
     // Closes the page with a result (pages call it to close themselves).
-    void closePage(QWidget* page, const QVariant& result = {});
+    void closePage(QWidget* page, const QVariant& result = {}) override;
     // Removes focus, closes every page above the sections and selects the section.
-    void selectSection(int index);
-    void showMessage(const QString& text);
-    void showMessage(const QString& text, const QString& actionLabel, std::function<void()> action);
+    void selectSection(int index) override;
+    void showMessage(const QString& text) override;
+    void showMessage(const QString& text, const QString& actionLabel, std::function<void()> action) override;
     QString currentMessage() const;
     // Awaits the action; its failure is shown as a message and goes no further.
-    void runReportingErrors(QFuture<void> action);
+    void runReportingErrors(QFuture<void> action) override;
 
     // The global search.
     bool isSearchOpen() const;
@@ -133,12 +137,12 @@ public:
     // Opens the web site's page under "en/" (legal pages: "privacy/", "cookies/", "terms/",
     // "privacy/#rights") in the browser; a failure shows a message.
     void openWebsitePage(const QString& path);
-    void openTournamentSettingsPage();
+    void openTournamentSettingsPage() override;
     // The import of tournament files (the installed import, or its page).
-    void openTournamentImport();
+    void openTournamentImport() override;
     // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
-    void showGroupManagementPage();
-    void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt);
+    void showGroupManagementPage() override;
+    void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt) override;
     void openHelp();
     void openVideoTutorials();
     void openAdminDashboard();

@@ -120,13 +120,13 @@ protected:
         screens.linkedPlayerChecks = [this](store::WorkspaceController&) -> std::unique_ptr<LinkedPlayerChecks> {
             return std::make_unique<CountedChecks>(linkedChecks);
         };
-        screens.setSection(SectionScreen::rounds, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
+        screens.setSection(SectionScreen::rounds, [this](ShellHost&, const SectionContent&) -> QWidget* {
             auto* widget = new QLabel(QStringLiteral("rounds"));
             widget->setObjectName(QStringLiteral("roundsScreen"));
             ++roundsBuilt;
             return widget;
         });
-        screens.setSection(SectionScreen::calendar, [this](WorkspaceShell&, const SectionContent&) -> QWidget* {
+        screens.setSection(SectionScreen::calendar, [this](ShellHost&, const SectionContent&) -> QWidget* {
             ++calendarsBuilt;
             return new QLabel(QStringLiteral("calendar"));
         });

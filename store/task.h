@@ -221,6 +221,19 @@ auto callCatching(F&& action) -> std::invoke_result_t<F>
     }
 }
 
+// Runs a synchronous step and reports its outcome as a finished future: the steps of the action
+// queue that do not wait for anything.
+template <typename F>
+QFuture<void> runImmediately(F&& body)
+{
+    try {
+        std::forward<F>(body)();
+    } catch (...) {
+        return failedWithCurrentException<void>();
+    }
+    return QtFuture::makeReadyFuture();
+}
+
 // A future that has already failed with the given error.
 template <typename T, typename E>
 QFuture<T> failedFuture(const E& error)

@@ -148,17 +148,6 @@ QFuture<void> andThen(QObject* context, QFuture<void> first, std::function<QFutu
     return result;
 }
 
-template <typename F>
-QFuture<void> runNow(F&& body)
-{
-    try {
-        body();
-    } catch (...) {
-        return failedWith(std::current_exception());
-    }
-    return readyFuture();
-}
-
 core::TypeError settingTypeError(const QString& name)
 {
     return core::TypeError(QStringLiteral("The setting \"%1\" holds a value of another type.").arg(name));
@@ -486,7 +475,7 @@ void WorkspaceController::writeSelectionInBackground(const QString& id)
 
 QFuture<void> WorkspaceController::writeSettingNow(const QString& name, const Json& value)
 {
-    return runNow([&] { m_repository.writeSetting(name, value); });
+    return runImmediately([&] { m_repository.writeSetting(name, value); });
 }
 
 void WorkspaceController::selectTournament(const QString& id)
@@ -632,7 +621,7 @@ Task<void> WorkspaceController::storedUpdateSteps(QString id,
 QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant)
 {
     return runAction([this, entrant = std::move(entrant)] {
-        return runNow([&] {
+        return runImmediately([&] {
             core::requireUniqueLibraryFideId(entrant, m_libraryPlayers);
             QString id = entrant.directoryId;
             if (id.isEmpty()) {
@@ -648,7 +637,7 @@ QFuture<void> WorkspaceController::addToMyPlayers(core::TournamentPlayer entrant
 QFuture<void> WorkspaceController::queueTournamentDeletion(const QString& id)
 {
     return runAction([this, id] {
-        return runNow([&] {
+        return runImmediately([&] {
             m_repository.runTournamentDeletion(id);
             if (m_selected == id) {
                 m_selected.reset();
@@ -660,7 +649,7 @@ QFuture<void> WorkspaceController::queueTournamentDeletion(const QString& id)
 
 QFuture<void> WorkspaceController::queueSeriesDeletion(const QString& id)
 {
-    return runAction([this, id] { return runNow([&] { m_repository.runSeriesDeletion(id); }); });
+    return runAction([this, id] { return runImmediately([&] { m_repository.runSeriesDeletion(id); }); });
 }
 
 QFuture<void> WorkspaceController::queueGroupConfiguration(Tournament tournament,

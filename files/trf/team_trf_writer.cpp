@@ -5,6 +5,7 @@
 #include "core/scoring.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "core/version.h"
 #include "files/trf/rating_report.h"
 #include "files/trf/trf_writer.h"
 #include "files/trf/white_space.h"
@@ -350,7 +351,7 @@ QString writeTeamTrf(const Tournament& tournament, bool ratingReport, TrfVersion
     }
     lines.append(QStringLiteral("082 ") + number(settings.teams.size()));
     lines.append(QStringLiteral("092 Team Swiss"));
-    lines.append(QStringLiteral("182 Brevanto 1.2.2"));
+    lines.append(QStringLiteral("182 Brevanto ") + QLatin1String(core::ProductVersion));
     lines.append(QStringLiteral("192 ") + teamSystemCode(working));
     lines.append(QStringLiteral("202 ") + QStringList(settings.tieBreaks).join(u','));
     lines.append(QStringLiteral("352 ") + settings.colorSequence);

@@ -5,6 +5,7 @@
 #include "core/tie_break_code.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
+#include "core/version.h"
 #include "files/trf/rating_report.h"
 #include "files/trf/team_trf_writer.h"
 #include "files/trf/trf_fields.h"
@@ -26,10 +27,8 @@ namespace {
 using core::GameResult;
 using core::Tournament;
 
-constexpr auto ProductVersion = "1.2.2";
 // The engine named in record 182 for the systems the native engine pairs; round robin is paired by the
 // application's own circle method.
-constexpr auto EngineLabel = "Brevanto Pairing 1.2.2";
 constexpr auto CircleLabel = "Circle schedule";
 
 // Record 001 up to the rank, then one ten-column cell per round from column 92.
@@ -66,7 +65,8 @@ QString systemTypeText(const Tournament& tournament)
 QString engineLabel(const Tournament& tournament)
 {
     const bool native = tournament.system == QLatin1String("dubov") || tournament.system == QLatin1String("dutch");
-    return QLatin1String(native ? EngineLabel : CircleLabel);
+    return native ? QStringLiteral("Brevanto Pairing ") + QLatin1String(core::ProductVersion)
+                  : QLatin1String(CircleLabel);
 }
 
 QString systemCode(const Tournament& tournament, bool engineInput)
@@ -482,7 +482,8 @@ QString writeTrf(const Tournament& tournament, const TrfWriteOptions& options)
     if (trf26) {
         lines.append(headerLine("142", QString::number(working.plannedRounds)));
         lines.append(headerLine("152", working.initialWhite ? QStringLiteral("W") : QStringLiteral("B")));
-        lines.append(QStringLiteral("182 Brevanto %1 / %2").arg(QLatin1String(ProductVersion), engineLabel(working)));
+        lines.append(
+            QStringLiteral("182 Brevanto %1 / %2").arg(QLatin1String(core::ProductVersion), engineLabel(working)));
         lines.append(headerLine("192", systemCode(working, options.engineInput)));
         QStringList tieBreaks;
         for (const QString& option : working.tieBreaks) {

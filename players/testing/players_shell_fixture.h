@@ -48,7 +48,7 @@ protected:
     void installWindowScreens(shell::ShellScreens& screens) override
     {
         PlayersScreensOptions options = std::move(screenOptions);
-        options.dialogs = [this](shell::WorkspaceShell&) {
+        options.dialogs = [this](shell::ShellHost&) {
             return std::shared_ptr<platform::FileDialogs>(&dialogs, [](platform::FileDialogs*) {});
         };
         installPlayersScreens(screens, std::move(options));

@@ -13,8 +13,8 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
+#include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
 #include "store/service_client.h"
 
 #include <QLabel>
@@ -131,10 +131,10 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
     , m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("correctionTimingStep"));
-    m_input = std::make_unique<pairing::CorrectionReportInput>(
-        pairing::defaultReportedText(now),
-        pairing::defaultCorrectionTiming(tournament, round, ratingOnlyRecorded),
-        [this](const pairing::CorrectionReport& report) { onReport(report); });
+    m_input = std::make_unique<rounds::CorrectionReportInput>(
+        rounds::defaultReportedText(now),
+        rounds::defaultCorrectionTiming(tournament, round, ratingOnlyRecorded),
+        [this](const rounds::CorrectionReport& report) { onReport(report); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -210,7 +210,7 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
     QTimer::singleShot(0, this, [this] { m_input->submit(); });
 }
 
-void CorrectionTimingStep::onReport(const pairing::CorrectionReport& report)
+void CorrectionTimingStep::onReport(const rounds::CorrectionReport& report)
 {
     refresh();
     if (m_onChanged) {
@@ -373,7 +373,7 @@ BoardCorrectionPage::BoardCorrectionPage(Options options, QWidget* parent)
         m_options.round,
         m_ratingOnlyRecorded,
         m_options.now,
-        [this](const pairing::CorrectionReport& report) {
+        [this](const rounds::CorrectionReport& report) {
             m_report = report;
             refresh();
         },
@@ -470,34 +470,34 @@ void BoardCorrectionPage::save()
         });
 }
 
-QString boardCorrectionPath(qint64 round, qint64 board)
+QString boardCorrectionPath(core::BoardRef board)
 {
-    return QStringLiteral("/rounds/%1/boards/%2/correction").arg(round).arg(board);
+    return QStringLiteral("/rounds/%1/boards/%2/correction").arg(board.round).arg(board.board);
 }
 
 BoardCorrectionPage*
-createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board)
+createBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board)
 {
     BoardCorrectionPage::Options options;
     options.tournament = tournament.deepCopy();
-    options.round = round;
-    options.board = board;
+    options.round = board.round;
+    options.board = board.board;
     store::WorkspaceController& controller = shell.controller();
-    options.onSave = [&controller, copy = options.tournament, round](const core::Json& before,
-                                                                     const core::Json& after,
-                                                                     core::CorrectionTiming timing,
-                                                                     const QString& reason,
-                                                                     const QDateTime& reportedAt) {
-        return pairing::recordResultCorrection(controller, copy, before, reason, after, reportedAt, round, timing);
+    options.onSave = [&controller, copy = options.tournament, round = board.round](const core::Json& before,
+                                                                                   const core::Json& after,
+                                                                                   core::CorrectionTiming timing,
+                                                                                   const QString& reason,
+                                                                                   const QDateTime& reportedAt) {
+        return rounds::recordResultCorrection(controller, copy, before, reason, after, reportedAt, round, timing);
     };
     auto* page = new BoardCorrectionPage(std::move(options));
     QPointer<BoardCorrectionPage> guard(page);
-    QObject::connect(page, &BoardCorrectionPage::finished, &shell, [&shell, guard](bool stored) {
+    QObject::connect(page, &BoardCorrectionPage::finished, shell.widget(), [&shell, guard](bool stored) {
         if (guard) {
             shell.closePage(guard, stored);
         }
     });
-    QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+    QObject::connect(page, &kit::KitPage::closeRequested, shell.widget(), [&shell, guard] {
         // A correction being stored keeps its page until the answer comes.
         if (guard && !guard->isSaving()) {
             shell.closePage(guard, false);
@@ -507,10 +507,9 @@ createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& 
 }
 
 QFuture<QVariant>
-pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board)
+pushBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board)
 {
-    return shell.pushPage(boardCorrectionPath(round, board),
-                          createBoardCorrectionPage(shell, tournament, round, board));
+    return shell.pushPage(boardCorrectionPath(board), createBoardCorrectionPage(shell, tournament, board));
 }
 
 } // namespace bv::screens

@@ -5,11 +5,12 @@
 // works on a copy of the tournament taken when it opened and hands the correction to its opener,
 // which stores it only while the stored tournament still equals that copy.
 
+#include "core/board_ref.h"
 #include "core/game_result.h"
 #include "core/json.h"
 #include "core/result_correction.h"
 #include "core/tournament.h"
-#include "pairing/correction_entry.h"
+#include "rounds/correction_entry.h"
 #include "shell/kit/page.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ class LabeledField;
 } // namespace bv::kit
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::screens {
@@ -47,7 +48,7 @@ class CorrectionTimingStep final : public QWidget
     Q_OBJECT
 
 public:
-    using Changed = std::function<void(const pairing::CorrectionReport&)>;
+    using Changed = std::function<void(const rounds::CorrectionReport&)>;
 
     CorrectionTimingStep(const core::Tournament& tournament,
                          qint64 round,
@@ -56,18 +57,18 @@ public:
                          Changed onChanged,
                          QWidget* parent = nullptr);
 
-    const pairing::CorrectionReportInput& input() const { return *m_input; }
+    const rounds::CorrectionReportInput& input() const { return *m_input; }
     bool questionShown() const { return m_question != nullptr; }
     void setEditable(bool editable);
 
 private:
-    void onReport(const pairing::CorrectionReport& report);
+    void onReport(const rounds::CorrectionReport& report);
     void refresh();
 
     core::Tournament m_tournament;
     qint64 m_round;
     Changed m_onChanged;
-    std::unique_ptr<pairing::CorrectionReportInput> m_input;
+    std::unique_ptr<rounds::CorrectionReportInput> m_input;
     QWidget* m_question = nullptr;
     QList<QPushButton*> m_options;
     QList<core::CorrectionTiming> m_optionTimings;
@@ -109,7 +110,7 @@ public:
 
     core::GameResult before() const { return m_before; }
     core::GameResult chosen() const { return m_chosen; }
-    const pairing::CorrectionReport& report() const { return m_report; }
+    const rounds::CorrectionReport& report() const { return m_report; }
     bool isSaving() const { return m_saving; }
     QString error() const { return m_error; }
     QPushButton* saveButton() const { return m_save; }
@@ -130,7 +131,7 @@ private:
     bool m_ratingOnlyRecorded = false;
     core::GameResult m_before = core::GameResult::pending;
     core::GameResult m_chosen = core::GameResult::pending;
-    pairing::CorrectionReport m_report;
+    rounds::CorrectionReport m_report;
     bool m_saving = false;
     QString m_error;
 
@@ -143,16 +144,16 @@ private:
 };
 
 // "/rounds/<round>/boards/<board>/correction".
-QString boardCorrectionPath(qint64 round, qint64 board);
+QString boardCorrectionPath(core::BoardRef board);
 
 // The correction page of a board of an individual round on a copy of the tournament, storing
 // through recordResultCorrection and closing itself on the shell's page stack (true once stored).
 BoardCorrectionPage*
-createBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board);
+createBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board);
 
 // Opens the correction page of a board of an individual round on a copy of the tournament; the
 // page stores through recordResultCorrection and completes with true once a correction is stored.
 QFuture<QVariant>
-pushBoardCorrectionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament, qint64 round, qint64 board);
+pushBoardCorrectionPage(shell::ShellHost& shell, const core::Tournament& tournament, core::BoardRef board);
 
 } // namespace bv::screens

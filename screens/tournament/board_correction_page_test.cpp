@@ -48,7 +48,7 @@ class BoardCorrectionPageTest : public testing::ShellFixture
 protected:
     BoardCorrectionPage* open(qint64 round, qint64 board)
     {
-        m_result = pushBoardCorrectionPage(*shell, listed(), round, board);
+        m_result = pushBoardCorrectionPage(*shell, listed(), {round, board});
         BoardCorrectionPage* page = nullptr;
         settle([&] { return (page = find<BoardCorrectionPage>(QStringLiteral("boardCorrectionPage"))) != nullptr; });
         // The step reports its defaults after its first frame.
@@ -212,14 +212,14 @@ TEST_F(BoardCorrectionPageTest, afterARatingOnlyCorrectionOnlyTheRatingReportCan
 {
     start({played(4)});
     const core::Tournament screen = listed();
-    ASSERT_EQ(store::testing::outcome(pairing::recordResultCorrection(*controller,
-                                                                      screen,
-                                                                      core::publishedGameJson(screen, 2, 1),
-                                                                      QStringLiteral("Appeal upheld"),
-                                                                      game(1, 3, 1, GameResult::draw).toJson(),
-                                                                      QDateTime::currentDateTime().addSecs(-60),
-                                                                      2,
-                                                                      CorrectionTiming::ratingOnly)),
+    ASSERT_EQ(store::testing::outcome(rounds::recordResultCorrection(*controller,
+                                                                     screen,
+                                                                     core::publishedGameJson(screen, 2, 1),
+                                                                     QStringLiteral("Appeal upheld"),
+                                                                     game(1, 3, 1, GameResult::draw).toJson(),
+                                                                     QDateTime::currentDateTime().addSecs(-60),
+                                                                     2,
+                                                                     CorrectionTiming::ratingOnly)),
               QStringLiteral("<ok>"));
     // The stored game is unchanged; its row notes the rating correction.
     EXPECT_EQ(listed().rounds[1].games[0].result, GameResult::black);

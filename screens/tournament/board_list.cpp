@@ -478,7 +478,7 @@ void BoardListView::syncPickers(const QList<BoardRow>& rows)
                     }
                 }
                 PickerSlot slot;
-                slot.widget = new ResultPicker(row->round, row->board, row->result, viewport());
+                slot.widget = new ResultPicker({row->round, row->board}, row->result, viewport());
                 slot.opacity = new QGraphicsOpacityEffect(slot.widget);
                 slot.opacity->setOpacity(0);
                 slot.widget->setGraphicsEffect(slot.opacity);

@@ -124,7 +124,7 @@ QList<BoardRow> buildBoardRows(const core::Tournament& tournament,
         row.resultLabel = core::gameResultLabel(game.result, tournament.scoring);
         row.entry = boardEntry(tournament, round, game, editable);
         row.pickerOpen = row.entry == BoardEntry::inlinePicker && openResultBoard == game.board;
-        row.ratingNote = hasRatingOnlyCorrection(tournament, round.number, game.board);
+        row.ratingNote = hasRatingOnlyCorrection(tournament, {round.number, game.board});
         row.key = QStringLiteral("%1-%2-%3").arg(tournament.id).arg(round.number).arg(game.board);
         rows.append(row);
     }

@@ -13,10 +13,10 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/painters.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
 #include "store/task.h"
 
 #include <QPainter>
@@ -224,7 +224,7 @@ void ExportTile::leaveEvent(QEvent* event)
 
 // The tiles -------------------------------------------------------------------------------------
 
-ExportTiles::ExportTiles(shell::WorkspaceShell& shell,
+ExportTiles::ExportTiles(shell::ShellHost& shell,
                          FileDialogsFactory dialogs,
                          ExtraExportTiles extraTiles,
                          QWidget* parent)

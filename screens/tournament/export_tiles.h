@@ -27,7 +27,7 @@ class FileDialogs;
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::screens {
@@ -96,7 +96,7 @@ class ExportTiles final : public QWidget
     Q_OBJECT
 
 public:
-    ExportTiles(shell::WorkspaceShell& shell,
+    ExportTiles(shell::ShellHost& shell,
                 FileDialogsFactory dialogs,
                 ExtraExportTiles extraTiles = {},
                 QWidget* parent = nullptr);
@@ -110,7 +110,7 @@ private:
     // Tiles of one width in as many columns as fit: a narrow window shows one full-width column.
     void arrange();
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     FileDialogsFactory m_dialogs;
     ExtraExportTiles m_extraTiles;
     // Made at the first press, over the window then shown.

@@ -9,9 +9,9 @@
 #include "shell/kit/accessibility.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/page.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
 
 #include <QLabel>
@@ -45,7 +45,7 @@ QList<ExportTileSpec> reportPdfExportTiles(const reports::ReportServices& servic
     return tiles;
 }
 
-ReportsSection::ReportsSection(shell::WorkspaceShell& shell,
+ReportsSection::ReportsSection(shell::ShellHost& shell,
                                FileDialogsFactory dialogs,
                                ReportsSectionOptions options,
                                QWidget* parent)
@@ -153,7 +153,7 @@ void ReportsSection::showEvent(QShowEvent* event)
 void installReportsSection(shell::ShellScreens& screens, FileDialogsFactory dialogs, ReportsSectionOptions options)
 {
     screens.setSection(shell::SectionScreen::reports,
-                       [dialogs, options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [dialogs, options](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            return new ReportsSection(shell, dialogs, options);
                        });
 }

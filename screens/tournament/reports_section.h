@@ -25,7 +25,7 @@ class ReportHistoryModel;
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::screens {
@@ -39,7 +39,7 @@ class ReportsSection final : public QWidget
     Q_OBJECT
 
 public:
-    ReportsSection(shell::WorkspaceShell& shell,
+    ReportsSection(shell::ShellHost& shell,
                    FileDialogsFactory dialogs,
                    ReportsSectionOptions options = {},
                    QWidget* parent = nullptr);
@@ -56,7 +56,7 @@ protected:
 private:
     void refresh();
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     ReportsSectionOptions m_options;
     QVBoxLayout* m_column;
     ExportTiles* m_tiles;

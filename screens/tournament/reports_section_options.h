@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::screens {
@@ -20,7 +20,7 @@ struct ReportsSectionOptions
     // tiles out.
     std::optional<reports::ReportServices> reports;
     // The public page panel shown above the tiles; none shows none.
-    std::function<QWidget*(shell::WorkspaceShell& shell)> publicPagePanel;
+    std::function<QWidget*(shell::ShellHost& shell)> publicPagePanel;
 };
 
 } // namespace bv::screens

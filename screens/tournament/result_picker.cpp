@@ -6,17 +6,19 @@
 
 namespace bv::screens {
 
-ResultPicker::ResultPicker(qint64 round, qint64 board, core::GameResult current, QWidget* parent)
+ResultPicker::ResultPicker(core::BoardRef board, core::GameResult current, QWidget* parent)
     : QWidget(parent)
-    , m_board(board)
+    , m_board(board.board)
 {
-    setObjectName(QStringLiteral("result-picker-%1-%2").arg(round).arg(board));
+    setObjectName(QStringLiteral("result-picker-%1-%2").arg(board.round).arg(board.board));
     auto* flow = new kit::FlowLayout(this, 8, 8);
     flow->setContentsMargins(0, 0, 0, 12);
     for (const ResultChoice& choice : resultPickerChoices()) {
         auto* chip = new ChoiceChip(choice.label, choice.tooltip, {}, this);
-        chip->setObjectName(
-            QStringLiteral("result-choice-%1-%2-%3").arg(round).arg(board).arg(core::gameResultName(choice.result)));
+        chip->setObjectName(QStringLiteral("result-choice-%1-%2-%3")
+                                .arg(board.round)
+                                .arg(board.board)
+                                .arg(core::gameResultName(choice.result)));
         // A chip stays as it is when chosen: the picker closes and the stored result decides.
         connect(chip, &ChoiceChip::clicked, this, [this, chip, result = choice.result] {
             chip->setChecked(!chip->isChecked());

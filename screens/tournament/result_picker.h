@@ -4,6 +4,7 @@
 // half results, the double loss and "Clear"), the current one selected. Choosing any chip, also the
 // selected one, reports its result. Byes are never offered.
 
+#include "core/board_ref.h"
 #include "core/game_result.h"
 
 #include <QList>
@@ -20,7 +21,7 @@ class ResultPicker final : public QWidget
     Q_OBJECT
 
 public:
-    ResultPicker(qint64 round, qint64 board, core::GameResult current, QWidget* parent = nullptr);
+    ResultPicker(core::BoardRef board, core::GameResult current, QWidget* parent = nullptr);
 
     qint64 board() const { return m_board; }
     void setCurrent(core::GameResult current);

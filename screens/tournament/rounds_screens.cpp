@@ -2,8 +2,8 @@
 
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/rounds_section.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
-#include "shell/workspace_shell.h"
 
 #include <QRegularExpression>
 
@@ -12,12 +12,12 @@ namespace bv::screens {
 void installRoundsScreens(shell::ShellScreens& screens, RoundsSection::Reports reports)
 {
     screens.setSection(shell::SectionScreen::rounds,
-                       [reports](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [reports](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            return new RoundsSection(shell, reports);
                        });
     // The route of a board's correction page, pushed by path: the page of the selected tournament.
     screens.setPage(QStringLiteral("/rounds/<n>/boards/<b>/correction"),
-                    [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+                    [](shell::ShellHost& shell, const QString& path) -> QWidget* {
                         static const QRegularExpression form(
                             QStringLiteral("^/rounds/(\\d+)/boards/(\\d+)/correction$"));
                         const QRegularExpressionMatch match = form.match(path);
@@ -26,7 +26,7 @@ void installRoundsScreens(shell::ShellScreens& screens, RoundsSection::Reports r
                             return nullptr;
                         }
                         return createBoardCorrectionPage(
-                            shell, *tournament, match.captured(1).toLongLong(), match.captured(2).toLongLong());
+                            shell, *tournament, {match.captured(1).toLongLong(), match.captured(2).toLongLong()});
                     });
 }
 

@@ -1,7 +1,8 @@
 #include "screens/tournament/rounds_section.h"
 
 #include "pairing/pair_and_store.h"
-#include "pairing/round_lifecycle.h"
+#include "rounds/result_entry.h"
+#include "rounds/round_lifecycle.h"
 #include "screens/common/choice_chip.h"
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/board_list.h"
@@ -13,10 +14,10 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
+#include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
-#include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
 
 #include <QEvent>
@@ -68,7 +69,7 @@ actionButton(const QString& key, const QString& label, const QString& kind, cons
 
 } // namespace
 
-RoundsSection::RoundsSection(shell::WorkspaceShell& shell, Reports reports, QWidget* parent)
+RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_controller(shell.controller())
@@ -318,7 +319,7 @@ QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament
                                      QStringLiteral("publish"),
                                      nullptr);
         connect(publish, &QPushButton::clicked, this, [this, round] {
-            runRoundAction(round, static_cast<int>(pairing::RoundAction::publish));
+            runRoundAction(round, static_cast<int>(rounds::RoundAction::publish));
         });
         actions.append(publish);
     }
@@ -339,7 +340,7 @@ QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament
                                       QStringLiteral("trophy"),
                                       nullptr);
         connect(complete, &QPushButton::clicked, this, [this, round] {
-            runRoundAction(round, static_cast<int>(pairing::RoundAction::completeTournament));
+            runRoundAction(round, static_cast<int>(rounds::RoundAction::completeTournament));
         });
         actions.append(complete);
     }
@@ -414,7 +415,7 @@ void RoundsSection::runRoundAction(qint64 round, int action)
     }
     // The tournament as the section shows it: the action is refused when the stored one differs.
     m_shell.runReportingErrors(
-        pairing::applyRoundAction(m_controller, *m_shown, round, static_cast<pairing::RoundAction>(action)));
+        rounds::applyRoundAction(m_controller, *m_shown, round, static_cast<rounds::RoundAction>(action)));
 }
 
 void RoundsSection::toggleDiscard()
@@ -437,7 +438,7 @@ void RoundsSection::discardDraftRound()
     m_state.pendingDiscard.reset();
     QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
     QPointer<RoundsSection> self(this);
-    QFuture<void> discarded = pairing::applyRoundAction(m_controller, snapshot, round, pairing::RoundAction::discard)
+    QFuture<void> discarded = rounds::applyRoundAction(m_controller, snapshot, round, rounds::RoundAction::discard)
                                   .then(this, [self, id = snapshot.id] {
                                       if (self && self->m_controller.selectedTournamentId() == id) {
                                           self->m_state.shownRound.reset();
@@ -466,7 +467,7 @@ void RoundsSection::onResultActivated(qint64 board)
         QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
         return;
     case BoardEntry::correctionPage:
-        pushBoardCorrectionPage(m_shell, *m_shown, round.number, board);
+        pushBoardCorrectionPage(m_shell, *m_shown, {round.number, board});
         return;
     }
 }
@@ -483,7 +484,7 @@ void RoundsSection::recordBoardResult(qint64 board, core::GameResult result)
         m_state.openResultBoard.reset();
         QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
     }
-    m_shell.runReportingErrors(pairing::enterGameResult(m_controller, screen, board, result, round));
+    m_shell.runReportingErrors(rounds::enterGameResult(m_controller, screen, {round, board}, result));
 }
 
 void RoundsSection::openPlayer(qint64 number)

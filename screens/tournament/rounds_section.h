@@ -24,7 +24,7 @@ class PageHeader;
 } // namespace bv::kit
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::store {
@@ -49,7 +49,7 @@ public:
         PairingsReport print;
     };
 
-    explicit RoundsSection(shell::WorkspaceShell& shell, Reports reports = {}, QWidget* parent = nullptr);
+    explicit RoundsSection(shell::ShellHost& shell, Reports reports = {}, QWidget* parent = nullptr);
     ~RoundsSection() override;
 
     const RoundsViewState& viewState() const { return m_state; }
@@ -79,7 +79,7 @@ private:
     void recordBoardResult(qint64 board, core::GameResult result);
     void openPlayer(qint64 number);
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     store::WorkspaceController& m_controller;
     Reports m_reports;
     RoundsViewState m_state;

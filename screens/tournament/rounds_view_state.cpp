@@ -163,9 +163,9 @@ boardEntry(const core::Tournament& tournament, const core::Round& round, const c
     return BoardEntry::correctionPage;
 }
 
-bool hasRatingOnlyCorrection(const core::Tournament& tournament, qint64 round, qint64 board)
+bool hasRatingOnlyCorrection(const core::Tournament& tournament, core::BoardRef board)
 {
-    const auto matches = core::isRatingOnlyCorrectionOf(round, board);
+    const auto matches = core::isRatingOnlyCorrectionOf(board.round, board.board);
     return std::any_of(tournament.resultCorrections.cbegin(), tournament.resultCorrections.cend(), matches);
 }
 

@@ -4,6 +4,7 @@
 // section's view state: which round is shown, which boards are listed, which actions are offered,
 // and how a tapped board is entered. The widgets read these and paint; tests check them directly.
 
+#include "core/board_ref.h"
 #include "core/round.h"
 #include "core/tournament.h"
 
@@ -99,6 +100,6 @@ boardEntry(const core::Tournament& tournament, const core::Round& round, const c
 
 // Whether a rating-only correction is recorded for the board of the round, so that the row notes
 // that standings are unchanged.
-bool hasRatingOnlyCorrection(const core::Tournament& tournament, qint64 round, qint64 board);
+bool hasRatingOnlyCorrection(const core::Tournament& tournament, core::BoardRef board);
 
 } // namespace bv::screens

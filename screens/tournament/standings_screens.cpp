@@ -4,13 +4,14 @@
 #include "files/cross_table_csv.h"
 #include "files/export_saving.h"
 #include "platform/widget_file_dialogs.h"
+#include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/point_assignment_pages.h"
 #include "screens/tournament/standings_section.h"
 #include "screens/tournament/tournament_overview.h"
 #include "shell/shell_screens.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/entrant_actions.h"
 #include "store/task.h"
 #include "store/workspace_controller.h"
@@ -23,7 +24,7 @@
 namespace bv::screens {
 namespace {
 
-FlagPainter shellFlags(shell::WorkspaceShell& shell)
+FlagPainter shellFlags(shell::ShellHost& shell)
 {
     const std::function<QIcon(const QString&)> flag = shell.platform().flag;
     // One icon per federation for the screen's life, not one flag file read per painted cell.
@@ -43,17 +44,17 @@ FlagPainter shellFlags(shell::WorkspaceShell& shell)
 }
 
 // The dialogs of the options, else the desktop's over the shell; kept as long as the screen.
-std::shared_ptr<platform::FileDialogs> dialogsFor(const StandingsScreensOptions& options, shell::WorkspaceShell& shell)
+std::shared_ptr<platform::FileDialogs> dialogsFor(const StandingsScreensOptions& options, shell::ShellHost& shell)
 {
     if (options.fileDialogs) {
         return options.fileDialogs;
     }
-    return std::make_shared<platform::WidgetFileDialogs>(&shell);
+    return std::make_shared<platform::WidgetFileDialogs>(shell.widget());
 }
 
 // The editor of the assignment at a list position (none: a new one) of the selected tournament,
 // bound to the assignment it opens with; none (and the reason shown) when it cannot open.
-QWidget* createPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
+QWidget* createPointAssignmentEditor(shell::ShellHost& shell, std::optional<int> position)
 {
     const core::Tournament* tournament = shell.controller().selectedTournament();
     if (tournament == nullptr || tournament->teamEvent) {
@@ -70,12 +71,12 @@ QWidget* createPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional
             store::boundPointAssignmentSave(shell.controller(), tournament->id, position, opened));
         auto* page = new PointAssignmentEditorPage(std::move(request));
         QPointer<PointAssignmentEditorPage> guard(page);
-        QObject::connect(page, &PointAssignmentEditorPage::finished, &shell, [&shell, guard](bool stored) {
+        QObject::connect(page, &PointAssignmentEditorPage::finished, shell.widget(), [&shell, guard](bool stored) {
             if (guard) {
                 shell.closePage(guard, stored);
             }
         });
-        QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+        QObject::connect(page, &kit::KitPage::closeRequested, shell.widget(), [&shell, guard] {
             // A change being stored keeps its page until the answer comes.
             if (guard && !guard->isSaving()) {
                 shell.closePage(guard, false);
@@ -88,20 +89,20 @@ QWidget* createPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional
     }
 }
 
-void openPointAssignmentEditor(shell::WorkspaceShell& shell, std::optional<int> position)
+void openPointAssignmentEditor(shell::ShellHost& shell, std::optional<int> position)
 {
     if (QWidget* page = createPointAssignmentEditor(shell, position)) {
         shell.pushPage(standings::pointAssignmentRoutePath(position), page);
     }
 }
 
-QWidget* pointAssignmentsPage(shell::WorkspaceShell& shell)
+QWidget* pointAssignmentsPage(shell::ShellHost& shell)
 {
     auto* page = new PointAssignmentsPage(shell.controller(), [&shell](std::optional<int> position) {
         openPointAssignmentEditor(shell, position);
     });
     QPointer<PointAssignmentsPage> guard(page);
-    QObject::connect(page, &kit::KitPage::closeRequested, &shell, [&shell, guard] {
+    QObject::connect(page, &kit::KitPage::closeRequested, shell.widget(), [&shell, guard] {
         if (guard) {
             shell.closePage(guard);
         }
@@ -111,7 +112,7 @@ QWidget* pointAssignmentsPage(shell::WorkspaceShell& shell)
 
 } // namespace
 
-QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDialogs& dialogs)
+QFuture<void> saveCrossTableCsv(shell::ShellHost& shell, platform::FileDialogs& dialogs)
 {
     QString csv;
     QString name;
@@ -132,7 +133,7 @@ QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDial
 void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptions options)
 {
     screens.setSection(shell::SectionScreen::overview,
-                       [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            TournamentOverviewSection::Actions actions;
                            actions.onOpenPlayer = [&shell](qint64 number) {
                                shell.openSelectedTournamentPlayer(number);
@@ -140,7 +141,7 @@ void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptio
                            return new TournamentOverviewSection(shell.controller(), std::move(actions));
                        });
     screens.setSection(shell::SectionScreen::standings,
-                       [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [options](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            StandingsSection::Actions actions;
                            actions.onOpenPlayer = [&shell](qint64 number) {
                                shell.openSelectedTournamentPlayer(number);
@@ -156,25 +157,23 @@ void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptio
                            actions.flags = shellFlags(shell);
                            return new StandingsSection(shell.controller(), std::move(actions));
                        });
-    screens.setPage(QStringLiteral("/points"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(QStringLiteral("/points"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         return pointAssignmentsPage(shell);
     });
-    screens.setPage(QStringLiteral("/points/new"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(QStringLiteral("/points/new"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         return createPointAssignmentEditor(shell, std::nullopt);
     });
-    screens.setPage(QStringLiteral("/points/<n>"), [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+    screens.setPage(QStringLiteral("/points/<n>"), [](shell::ShellHost& shell, const QString& path) -> QWidget* {
         bool ok = false;
         const int position = path.section(QLatin1Char('/'), 2).toInt(&ok);
         return ok ? createPointAssignmentEditor(shell, position) : nullptr;
     });
     screens.setSection(shell::SectionScreen::crossTable,
-                       [options](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [options](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            const std::shared_ptr<platform::FileDialogs> dialogs = dialogsFor(options, shell);
                            CrossTableScreen::Actions actions;
                            actions.onCorrectResult = [&shell](qint64 round, const core::Game& game) {
-                               shell.pushRoute(QStringLiteral("/rounds/%1/boards/%2/correction")
-                                                   .arg(round)
-                                                   .arg(game.board));
+                               shell.pushRoute(boardCorrectionPath({round, game.board}));
                            };
                            actions.onSaveCsv = [&shell, dialogs] {
                                return saveCrossTableCsv(shell, *dialogs);

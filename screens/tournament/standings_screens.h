@@ -19,7 +19,7 @@ class FileDialogs;
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::screens {
@@ -40,6 +40,6 @@ void installStandingsScreens(shell::ShellScreens& screens, StandingsScreensOptio
 // Offers the cross table of the selected tournament as CSV in the save dialog, under the name of
 // the tournament followed by "-crosstable.csv" (made safe for a file name). A cancelled dialog is
 // no error; the future fails with the sentence of what went wrong.
-QFuture<void> saveCrossTableCsv(shell::WorkspaceShell& shell, platform::FileDialogs& dialogs);
+QFuture<void> saveCrossTableCsv(shell::ShellHost& shell, platform::FileDialogs& dialogs);
 
 } // namespace bv::screens

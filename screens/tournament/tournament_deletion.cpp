@@ -5,7 +5,7 @@
 #include "shell/kit/notes.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 
@@ -233,7 +233,7 @@ void DeleteConfirmationPage::confirm()
         });
 }
 
-DeleteConfirmationPage* createTournamentDeletionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament)
+DeleteConfirmationPage* createTournamentDeletionPage(shell::ShellHost& shell, const core::Tournament& tournament)
 {
     store::WorkspaceController& controller = shell.controller();
     const DeletionTexts texts = tournamentDeletionTexts(tournament, seriesStageCount(controller, tournament.id));
@@ -241,19 +241,20 @@ DeleteConfirmationPage* createTournamentDeletionPage(shell::WorkspaceShell& shel
     auto* page = new DeleteConfirmationPage(texts, [&controller, id] {
         return controller.queueTournamentDeletion(id);
     });
-    QPointer<shell::WorkspaceShell> guard(&shell);
-    QObject::connect(page, &DeleteConfirmationPage::deleted, &shell, [guard, page, group = texts.group] {
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
+    QObject::connect(page, &DeleteConfirmationPage::deleted, shell.widget(), [guard, host, page, group = texts.group] {
         if (!guard) {
             return;
         }
-        guard->closePage(page, QVariant(true));
-        guard->selectSection(shell::section::Tournaments);
-        guard->showMessage(group ? QStringLiteral("Group deleted.") : QStringLiteral("Tournament deleted."));
+        host->closePage(page, QVariant(true));
+        host->selectSection(shell::section::Tournaments);
+        host->showMessage(group ? QStringLiteral("Group deleted.") : QStringLiteral("Tournament deleted."));
     });
     return page;
 }
 
-QFuture<QVariant> showTournamentDeletionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament)
+QFuture<QVariant> showTournamentDeletionPage(shell::ShellHost& shell, const core::Tournament& tournament)
 {
     return shell.pushPage(QStringLiteral("/tournaments/%1/delete").arg(tournament.id),
                           createTournamentDeletionPage(shell, tournament));

@@ -26,7 +26,7 @@ namespace bv::kit {
 class ErrorNote;
 }
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 namespace bv::store {
 class WorkspaceController;
@@ -83,8 +83,8 @@ private:
 
 // The deletion page of the tournament, wired to the controller's deletion; after a deletion it
 // closes with true, shows the tournaments list and "Tournament deleted." or "Group deleted.".
-DeleteConfirmationPage* createTournamentDeletionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament);
+DeleteConfirmationPage* createTournamentDeletionPage(shell::ShellHost& shell, const core::Tournament& tournament);
 // Pushes it under "/tournaments/<id>/delete"; completes with the page's result.
-QFuture<QVariant> showTournamentDeletionPage(shell::WorkspaceShell& shell, const core::Tournament& tournament);
+QFuture<QVariant> showTournamentDeletionPage(shell::ShellHost& shell, const core::Tournament& tournament);
 
 } // namespace bv::screens

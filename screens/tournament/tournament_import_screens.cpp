@@ -1,9 +1,9 @@
 #include "screens/tournament/tournament_import_screens.h"
 
 #include "screens/tournament/tournament_import_page.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_layout.h"
-#include "shell/workspace_shell.h"
 
 #include <QPointer>
 
@@ -14,11 +14,11 @@ QString tournamentImportPath()
     return QStringLiteral("/tournaments/import");
 }
 
-TournamentImportPage* createTournamentImportPage(shell::WorkspaceShell& shell, TournamentImportState::Seams seams)
+TournamentImportPage* createTournamentImportPage(shell::ShellHost& shell, TournamentImportState::Seams seams)
 {
     auto* page = new TournamentImportPage(shell.controller(), std::move(seams));
     QPointer<TournamentImportPage> guard(page);
-    QObject::connect(page, &TournamentImportPage::finished, &shell, [&shell, guard](const QVariant& result) {
+    QObject::connect(page, &TournamentImportPage::finished, shell.widget(), [&shell, guard](const QVariant& result) {
         if (guard && !guard->state().isBusy()) {
             shell.closePage(guard, result);
         }
@@ -26,11 +26,12 @@ TournamentImportPage* createTournamentImportPage(shell::WorkspaceShell& shell, T
     return page;
 }
 
-QFuture<void> openTournamentImport(shell::WorkspaceShell& shell, TournamentImportState::Seams seams)
+QFuture<void> openTournamentImport(shell::ShellHost& shell, TournamentImportState::Seams seams)
 {
-    QPointer<shell::WorkspaceShell> guard(&shell);
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
     return shell.pushPage(tournamentImportPath(), createTournamentImportPage(shell, std::move(seams)))
-        .then(&shell, [guard](QFuture<QVariant> closed) {
+        .then(shell.widget(), [guard, host](QFuture<QVariant> closed) {
             // Closed by the back control or "Done": the future holds no result at all.
             if (!guard || closed.resultCount() == 0) {
                 return;
@@ -39,22 +40,22 @@ QFuture<void> openTournamentImport(shell::WorkspaceShell& shell, TournamentImpor
             if (id.isEmpty()) {
                 return;
             }
-            guard->controller().selectExistingTournament(id);
-            guard->selectSection(shell::section::Overview);
+            host->controller().selectExistingTournament(id);
+            host->selectSection(shell::section::Overview);
         });
 }
 
 void installTournamentImportScreens(shell::ShellScreens& screens, FileDialogsFactory dialogs)
 {
-    const auto seamsFor = [dialogs](shell::WorkspaceShell& shell) {
+    const auto seamsFor = [dialogs](shell::ShellHost& shell) {
         TournamentImportState::Seams seams;
-        seams.dialogs = dialogs(&shell);
+        seams.dialogs = dialogs(shell.widget());
         return seams;
     };
-    screens.setPage(tournamentImportPath(), [seamsFor](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(tournamentImportPath(), [seamsFor](shell::ShellHost& shell, const QString&) -> QWidget* {
         return createTournamentImportPage(shell, seamsFor(shell));
     });
-    screens.importTournament = [seamsFor](shell::WorkspaceShell& shell) {
+    screens.importTournament = [seamsFor](shell::ShellHost& shell) {
         return openTournamentImport(shell, seamsFor(shell));
     };
 }

@@ -12,7 +12,7 @@
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::screens {
@@ -26,10 +26,10 @@ QString tournamentImportPath();
 void installTournamentImportScreens(shell::ShellScreens& screens, FileDialogsFactory dialogs = desktopFileDialogs());
 
 // The page over the shell's controller, closed by the shell with its result.
-TournamentImportPage* createTournamentImportPage(shell::WorkspaceShell& shell, TournamentImportState::Seams seams);
+TournamentImportPage* createTournamentImportPage(shell::ShellHost& shell, TournamentImportState::Seams seams);
 
 // Pushes the page and waits for it; when it answers with a tournament id and the shell is still
 // shown, selects that tournament (when it exists) and the Overview section.
-QFuture<void> openTournamentImport(shell::WorkspaceShell& shell, TournamentImportState::Seams seams);
+QFuture<void> openTournamentImport(shell::ShellHost& shell, TournamentImportState::Seams seams);
 
 } // namespace bv::screens

@@ -1,6 +1,6 @@
 #include "screens/tournament/tournament_list.h"
 
-#include "pairing/sample_tournament.h"
+#include "rounds/sample_tournament.h"
 #include "screens/tournament/tournament_deletion.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "screens/tournament/tournament_status.h"
@@ -13,7 +13,7 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QBoxLayout>
@@ -330,7 +330,7 @@ void TournamentListView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
-TournamentListSection::TournamentListSection(shell::WorkspaceShell& shell, QWidget* footer, QWidget* parent)
+TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_shell(shell)
     , m_scope(new kit::EntranceMotionScope(this))
@@ -367,7 +367,7 @@ TournamentListSection::TournamentListSection(shell::WorkspaceShell& shell, QWidg
     m_demo->setObjectName(QStringLiteral("tournaments-open-demo"));
     theme::setButtonKind(m_demo, theme::ButtonKind::ghost);
     connect(m_demo, &QPushButton::clicked, this, [this] {
-        m_shell.runReportingErrors(pairing::openDemoTournament(m_shell.controller()));
+        m_shell.runReportingErrors(rounds::openDemoTournament(m_shell.controller()));
     });
     actions->addWidget(create);
     actions->addWidget(import);

@@ -24,7 +24,7 @@ namespace bv::kit {
 class EntranceMotionScope;
 }
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::screens {
@@ -118,7 +118,7 @@ class TournamentListSection final : public QWidget
 
 public:
     // The footer, when given, stands under the header (a line about the workspace as a whole).
-    explicit TournamentListSection(shell::WorkspaceShell& shell, QWidget* footer = nullptr, QWidget* parent = nullptr);
+    explicit TournamentListSection(shell::ShellHost& shell, QWidget* footer = nullptr, QWidget* parent = nullptr);
 
     TournamentListView* view() const { return m_view; }
     int rowCount() const;
@@ -134,7 +134,7 @@ private:
     void openRow(int row);
     void onButton(int row);
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     kit::EntranceMotionScope* m_scope;
     QWidget* m_header = nullptr;
     QBoxLayout* m_headerLayout = nullptr;

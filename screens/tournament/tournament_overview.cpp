@@ -5,7 +5,7 @@
 #include "screens/common/federation_flag.h"
 #include "screens/tournament/board_list.h"
 #include "screens/tournament/board_rows.h"
-#include "screens/tournament/progress_chart.h"
+#include "screens/common/progress_line_chart.h"
 #include "screens/tournament/tournament_status.h"
 #include "shell/eliding_label.h"
 #include "shell/kit/badges.h"

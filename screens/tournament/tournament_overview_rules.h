@@ -6,7 +6,7 @@
 // out by width.
 
 #include "core/tournament.h"
-#include "screens/tournament/progress_chart.h"
+#include "screens/common/progress_chart.h"
 #include "standings/standings_calculator.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
 #include "screens/tournament/board_list.h"
-#include "screens/tournament/progress_chart.h"
+#include "screens/common/progress_line_chart.h"
 #include "screens/tournament/testing/standings_fixture.h"
 #include "screens/tournament/tournament_overview.h"
 #include "screens/tournament/tournament_overview_rules.h"

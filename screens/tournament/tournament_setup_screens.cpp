@@ -8,7 +8,7 @@
 #include "shell/shell_screens.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QPointer>
@@ -18,17 +18,18 @@ namespace bv::screens {
 namespace {
 
 // Closing requests of the page go to the shell's page stack.
-void connectClose(shell::WorkspaceShell& shell, TournamentWizard* wizard, std::function<void()> afterSave = {})
+void connectClose(shell::ShellHost& shell, TournamentWizard* wizard, std::function<void()> afterSave = {})
 {
-    QPointer<shell::WorkspaceShell> guard(&shell);
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
     QObject::connect(wizard,
                      &TournamentWizard::closeRequested,
-                     &shell,
-                     [guard, wizard, afterSave = std::move(afterSave)](const QVariant& result) {
+                     shell.widget(),
+                     [guard, host, wizard, afterSave = std::move(afterSave)](const QVariant& result) {
                          if (!guard) {
                              return;
                          }
-                         guard->closePage(wizard, result);
+                         host->closePage(wizard, result);
                          if (result.toBool() && afterSave) {
                              afterSave();
                          }
@@ -43,7 +44,7 @@ QString idOfPath(const QString& path, const QString& pattern)
 
 } // namespace
 
-TournamentWizard* createNewTournamentWizard(shell::WorkspaceShell& shell, bool team, std::optional<QDate> startDate)
+TournamentWizard* createNewTournamentWizard(shell::ShellHost& shell, bool team, std::optional<QDate> startDate)
 {
     store::WorkspaceController& controller = shell.controller();
     TournamentWizardState::Parameters parameters;
@@ -67,29 +68,30 @@ TournamentWizard* createNewTournamentWizard(shell::WorkspaceShell& shell, bool t
     };
     parameters.clock = &controller.clock();
     // Made inside the shell, never as a window of its own: the page stack takes it over.
-    auto* wizard = new TournamentWizard(std::move(parameters), &shell);
+    auto* wizard = new TournamentWizard(std::move(parameters), shell.widget());
     wizard->hide();
-    QPointer<shell::WorkspaceShell> guard(&shell);
-    connectClose(shell, wizard, [guard] {
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
+    connectClose(shell, wizard, [guard, host] {
         // The new tournament is selected; its entrants come next.
         if (guard) {
-            guard->selectSection(shell::section::Players);
+            host->selectSection(shell::section::Players);
         }
     });
     return wizard;
 }
 
-QFuture<QVariant> showNewTournamentWizard(shell::WorkspaceShell& shell, bool team, std::optional<QDate> startDate)
+QFuture<QVariant> showNewTournamentWizard(shell::ShellHost& shell, bool team, std::optional<QDate> startDate)
 {
     return shell.pushPage(shell::route::newTournament(), createNewTournamentWizard(shell, team, startDate));
 }
 
-QFuture<QVariant> newTournamentOnDate(shell::WorkspaceShell& shell, const QDate& day)
+QFuture<QVariant> newTournamentOnDate(shell::ShellHost& shell, const QDate& day)
 {
     return showNewTournamentWizard(shell, false, day);
 }
 
-TournamentWizard* createTournamentSettingsWizard(shell::WorkspaceShell& shell, const QString& tournamentId)
+TournamentWizard* createTournamentSettingsWizard(shell::ShellHost& shell, const QString& tournamentId)
 {
     store::WorkspaceController& controller = shell.controller();
     const core::Tournament* listed = controller.listedTournament(tournamentId);
@@ -99,10 +101,11 @@ TournamentWizard* createTournamentSettingsWizard(shell::WorkspaceShell& shell, c
     const core::Tournament copy = listed->deepCopy();
     TournamentWizardState::Parameters parameters;
     parameters.existing = copy;
-    QPointer<shell::WorkspaceShell> guard(&shell);
-    parameters.onDelete = [guard, copy] {
+    QPointer<QWidget> guard(shell.widget());
+    shell::ShellHost* host = &shell;
+    parameters.onDelete = [guard, host, copy] {
         if (guard) {
-            showTournamentDeletionPage(*guard, copy);
+            showTournamentDeletionPage(*host, copy);
         }
     };
     parameters.onSave = [&controller, copy](core::Tournament tournament) {
@@ -113,13 +116,13 @@ TournamentWizard* createTournamentSettingsWizard(shell::WorkspaceShell& shell, c
     };
     parameters.clock = &controller.clock();
     // Made inside the shell, never as a window of its own: the page stack takes it over.
-    auto* wizard = new TournamentWizard(std::move(parameters), &shell);
+    auto* wizard = new TournamentWizard(std::move(parameters), shell.widget());
     wizard->hide();
     connectClose(shell, wizard);
     return wizard;
 }
 
-void showTournamentSettings(shell::WorkspaceShell& shell)
+void showTournamentSettings(shell::ShellHost& shell)
 {
     const core::Tournament* selected = shell.controller().selectedTournament();
     if (selected == nullptr) {
@@ -132,23 +135,23 @@ void showTournamentSettings(shell::WorkspaceShell& shell)
 }
 
 void installTournamentSetupScreens(shell::ShellScreens& screens,
-                                   std::function<QWidget*(shell::WorkspaceShell&)> listFooter)
+                                   std::function<QWidget*(shell::ShellHost&)> listFooter)
 {
     screens.setSection(shell::SectionScreen::tournamentList,
-                       [listFooter](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                       [listFooter](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            return new TournamentListSection(shell, listFooter ? listFooter(shell) : nullptr);
                        });
-    screens.newTournamentWizard = [](shell::WorkspaceShell& shell, bool team) {
+    screens.newTournamentWizard = [](shell::ShellHost& shell, bool team) {
         showNewTournamentWizard(shell, team);
     };
-    screens.setPage(QStringLiteral("/tournaments/new"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(QStringLiteral("/tournaments/new"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         return createNewTournamentWizard(shell);
     });
-    screens.setPage(QStringLiteral("/tournaments/<id>"), [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+    screens.setPage(QStringLiteral("/tournaments/<id>"), [](shell::ShellHost& shell, const QString& path) -> QWidget* {
         return createTournamentSettingsWizard(shell, idOfPath(path, QStringLiteral("^/tournaments/([^/]+)$")));
     });
     screens.setPage(QStringLiteral("/tournaments/<id>/delete"),
-                    [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+                    [](shell::ShellHost& shell, const QString& path) -> QWidget* {
                         const core::Tournament* tournament = shell.controller().listedTournament(
                             idOfPath(path, QStringLiteral("^/tournaments/([^/]+)/delete$")));
                         return tournament ? createTournamentDeletionPage(shell, *tournament) : nullptr;

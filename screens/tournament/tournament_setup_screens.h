@@ -18,7 +18,7 @@ struct Tournament;
 }
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::screens {
@@ -28,22 +28,22 @@ class TournamentWizard;
 // The wizard of a new tournament: pre-filled for a team event or a start date (both dates that day,
 // today when none is given). On success the stored tournament is selected and the Players section
 // shown.
-TournamentWizard* createNewTournamentWizard(shell::WorkspaceShell& shell,
+TournamentWizard* createNewTournamentWizard(shell::ShellHost& shell,
                                             bool team = false,
                                             std::optional<QDate> startDate = std::nullopt);
-QFuture<QVariant> showNewTournamentWizard(shell::WorkspaceShell& shell,
+QFuture<QVariant> showNewTournamentWizard(shell::ShellHost& shell,
                                           bool team = false,
                                           std::optional<QDate> startDate = std::nullopt);
 // The calendar's entry: a new tournament on the chosen day.
-QFuture<QVariant> newTournamentOnDate(shell::WorkspaceShell& shell, const QDate& day);
+QFuture<QVariant> newTournamentOnDate(shell::ShellHost& shell, const QDate& day);
 
 // The settings wizard of a listed tournament (a copy of it); none when no such tournament exists.
-TournamentWizard* createTournamentSettingsWizard(shell::WorkspaceShell& shell, const QString& tournamentId);
+TournamentWizard* createTournamentSettingsWizard(shell::ShellHost& shell, const QString& tournamentId);
 // Of the selected tournament; does nothing without one.
-void showTournamentSettings(shell::WorkspaceShell& shell);
+void showTournamentSettings(shell::ShellHost& shell);
 
 // The list's footer, when given, is built with each list (the application's workspace summary).
 void installTournamentSetupScreens(shell::ShellScreens& screens,
-                                   std::function<QWidget*(shell::WorkspaceShell&)> listFooter = {});
+                                   std::function<QWidget*(shell::ShellHost&)> listFooter = {});
 
 } // namespace bv::screens

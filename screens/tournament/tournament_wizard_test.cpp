@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "pairing/pair_and_store.h"
 #include "pairing/pairing_engines.h"
-#include "pairing/round_lifecycle.h"
+#include "rounds/round_lifecycle.h"
 #include "screens/tournament/testing/setup_fixture.h"
 #include "screens/tournament/wizard_steps.h"
 #include "shell/kit/choices.h"
@@ -564,7 +564,7 @@ TEST_F(WizardToPairingTest, aTournamentMadeInTheWizardIsPairedAndPublished)
     EXPECT_EQ(listed(id)->rounds.first().games.size(), 3);
     EXPECT_EQ(controller->section(), shell::section::Rounds);
     const core::Tournament shown = *listed(id);
-    ASSERT_EQ(store::testing::outcome(pairing::applyRoundAction(*controller, shown, 1, pairing::RoundAction::publish)),
+    ASSERT_EQ(store::testing::outcome(rounds::applyRoundAction(*controller, shown, 1, rounds::RoundAction::publish)),
               QStringLiteral("<ok>"));
     EXPECT_TRUE(listed(id)->rounds.first().published);
 }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
+#include "core/version.h"
 #include "store/account_session.h"
 #include "store/service_client.h"
 #include "store/service_storage.h"
@@ -29,7 +30,7 @@ constexpr const char* Keys[] = {"id", "kind", "subject", "message", "steps", "re
 
 FeedbackReport::FeedbackReport()
     : id(core::newUuidV4())
-    , appVersion(QStringLiteral("1.2.2"))
+    , appVersion(QLatin1String(core::ProductVersion))
     , platform(QString::fromLatin1(store::ClientPlatform))
 {
 }

@@ -5,7 +5,7 @@
 #include "players/fide/screens/link_existing_player_picker.h"
 #include "screens/common/federation_flag.h"
 #include "shell/kit/icons.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ kit::KitPage::Options pageOptions(const QString& fideId)
 
 } // namespace
 
-FidePlayerPage::FidePlayerPage(shell::WorkspaceShell& shell, Options options, QWidget* parent)
+FidePlayerPage::FidePlayerPage(shell::ShellHost& shell, Options options, QWidget* parent)
     : kit::KitPage(pageOptions(options.fideId), parent)
     , m_shell(shell)
     , m_options(std::move(options))

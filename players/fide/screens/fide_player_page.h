@@ -13,7 +13,7 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::players::fide {
@@ -43,7 +43,7 @@ public:
         std::function<void(const core::DirectoryPlayer&)> openSavedPlayer;
     };
 
-    FidePlayerPage(shell::WorkspaceShell& shell, Options options, QWidget* parent = nullptr);
+    FidePlayerPage(shell::ShellHost& shell, Options options, QWidget* parent = nullptr);
     ~FidePlayerPage() override;
 
     FidePlayerPageController& controller() const { return *m_controller; }
@@ -54,7 +54,7 @@ private:
     void refreshLinkSection();
     void openProfile();
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     Options m_options;
     std::unique_ptr<FidePlayerPageController> m_controller;
     QPushButton* m_primary;

@@ -6,9 +6,9 @@
 #include "players/fide/screens/fide_search_panel.h"
 #include "players/fide/screens/fide_views.h"
 #include "players/fide/screens/find_fide_player_page.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_routes.h"
-#include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
 
 #include <QRegularExpression>
@@ -19,7 +19,7 @@ namespace bv::players::fide {
 
 namespace {
 
-FidePlayerPage* createFidePlayerPage(shell::WorkspaceShell& shell, const QString& fideId)
+FidePlayerPage* createFidePlayerPage(shell::ShellHost& shell, const QString& fideId)
 {
     FidePlayerPage::Options options;
     options.fideId = fideId;
@@ -44,14 +44,14 @@ QSet<QString> savedFideIds(const store::WorkspaceController& controller)
 
 void installFideScreens(shell::ShellScreens& screens)
 {
-    screens.setPage(QStringLiteral("/fide/<id>"), [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+    screens.setPage(QStringLiteral("/fide/<id>"), [](shell::ShellHost& shell, const QString& path) -> QWidget* {
         return createFidePlayerPage(shell, path.section(u'/', 2));
     });
-    screens.setPage(QStringLiteral("/fide/select"), [](shell::WorkspaceShell& shell, const QString&) -> QWidget* {
+    screens.setPage(QStringLiteral("/fide/select"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         return new FindFidePlayerPage(shell, QString(), std::nullopt);
     });
     screens.setPage(QStringLiteral("/tournaments/<id>/fide/add"),
-                    [](shell::WorkspaceShell& shell, const QString& path) -> QWidget* {
+                    [](shell::ShellHost& shell, const QString& path) -> QWidget* {
                         static const QRegularExpression form(QStringLiteral("^/tournaments/([^/]+)/fide/add$"));
                         const QRegularExpressionMatch match = form.match(path);
                         if (!match.hasMatch()) {
@@ -61,19 +61,19 @@ void installFideScreens(shell::ShellScreens& screens)
                     });
     if (screens.section(shell::SectionScreen::playerLibrary) == nullptr) {
         screens.setSection(shell::SectionScreen::playerLibrary,
-                           [](shell::WorkspaceShell& shell, const shell::SectionContent&) -> QWidget* {
+                           [](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                                return createFideDatabaseTab(shell);
                            });
     }
 }
 
-QFuture<QVariant> openFidePlayerPage(shell::WorkspaceShell& shell, const QString& fideId)
+QFuture<QVariant> openFidePlayerPage(shell::ShellHost& shell, const QString& fideId)
 {
     return shell.pushPage(shell::route::fideProfile(fideId), createFidePlayerPage(shell, fideId));
 }
 
 QFuture<std::optional<FideLookupResult>>
-openFindFidePlayerPage(shell::WorkspaceShell& shell, const QString& initialQuery, std::optional<QString> tournamentId)
+openFindFidePlayerPage(shell::ShellHost& shell, const QString& initialQuery, std::optional<QString> tournamentId)
 {
     const QString path =
         tournamentId ? QStringLiteral("/tournaments/%1/fide/add").arg(*tournamentId) : QStringLiteral("/fide/select");
@@ -87,7 +87,7 @@ openFindFidePlayerPage(shell::WorkspaceShell& shell, const QString& initialQuery
     });
 }
 
-QWidget* createFideSearchPanel(shell::WorkspaceShell& shell, const QSet<QString>& savedFideIds)
+QWidget* createFideSearchPanel(shell::ShellHost& shell, const QSet<QString>& savedFideIds)
 {
     return new FideSearchPanel(
         fideDirectory(shell.controller()),
@@ -103,7 +103,7 @@ void setFideSearchPanelSavedIds(QWidget* panel, const QSet<QString>& savedFideId
     }
 }
 
-QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent)
+QWidget* createFideDatabaseTab(shell::ShellHost& shell, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("fideDatabaseTab"));

@@ -19,7 +19,7 @@ class QWidget;
 
 namespace bv::shell {
 class ShellScreens;
-class WorkspaceShell;
+class ShellHost;
 } // namespace bv::shell
 
 namespace bv::players::fide {
@@ -30,24 +30,24 @@ void installFideScreens(shell::ShellScreens& screens);
 
 // Pushes the FIDE player page of the ID as "/fide/<id>"; "Open saved player" pushes the saved
 // player's page "/directory/<record id>".
-QFuture<QVariant> openFidePlayerPage(shell::WorkspaceShell& shell, const QString& fideId);
+QFuture<QVariant> openFidePlayerPage(shell::ShellHost& shell, const QString& fideId);
 
 // Pushes the FIDE search ("/fide/select" without a tournament, else the tournament's
 // "/tournaments/<id>/fide/add") with the initial query; completes with the record handed back by
 // the FIDE player page, or none when the organizer closed the search.
-QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::WorkspaceShell& shell,
+QFuture<std::optional<FideLookupResult>> openFindFidePlayerPage(shell::ShellHost& shell,
                                                                 const QString& initialQuery,
                                                                 std::optional<QString> tournamentId = std::nullopt);
 
 // The FIDE search panel of the player library's FIDE database view: the search over the workspace's
 // directory client, the given FIDE IDs marked as saved; choosing a row opens its FIDE player page.
 // The caller owns the widget.
-QWidget* createFideSearchPanel(shell::WorkspaceShell& shell, const QSet<QString>& savedFideIds);
+QWidget* createFideSearchPanel(shell::ShellHost& shell, const QSet<QString>& savedFideIds);
 // Tells a panel made by createFideSearchPanel that the saved players changed.
 void setFideSearchPanelSavedIds(QWidget* panel, const QSet<QString>& savedFideIds);
 
 // The "FIDE database" tab of the player library: the FIDE search with the saved players' FIDE IDs
 // marked; choosing a row opens its FIDE player page.
-QWidget* createFideDatabaseTab(shell::WorkspaceShell& shell, QWidget* parent = nullptr);
+QWidget* createFideDatabaseTab(shell::ShellHost& shell, QWidget* parent = nullptr);
 
 } // namespace bv::players::fide

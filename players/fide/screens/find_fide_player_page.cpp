@@ -3,7 +3,7 @@
 #include "players/fide/fide_directory_client.h"
 #include "players/fide/screens/fide_player_page.h"
 #include "players/fide/screens/fide_search_panel.h"
-#include "shell/workspace_shell.h"
+#include "shell/shell_host.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -27,7 +27,7 @@ kit::KitPage::Options pageOptions(bool forTournament)
 
 } // namespace
 
-FindFidePlayerPage::FindFidePlayerPage(shell::WorkspaceShell& shell,
+FindFidePlayerPage::FindFidePlayerPage(shell::ShellHost& shell,
                                        QString initialQuery,
                                        std::optional<QString> tournamentId,
                                        QWidget* parent)

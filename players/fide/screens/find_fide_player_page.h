@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace bv::shell {
-class WorkspaceShell;
+class ShellHost;
 }
 
 namespace bv::players::fide {
@@ -24,7 +24,7 @@ class FindFidePlayerPage final : public kit::KitPage
     Q_OBJECT
 
 public:
-    FindFidePlayerPage(shell::WorkspaceShell& shell,
+    FindFidePlayerPage(shell::ShellHost& shell,
                        QString initialQuery,
                        std::optional<QString> tournamentId,
                        QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ public:
 private:
     void openRecord(const FidePlayerRecord& record);
 
-    shell::WorkspaceShell& m_shell;
+    shell::ShellHost& m_shell;
     std::optional<QString> m_tournamentId;
     FideSearchPanel* m_panel;
 };

@@ -19,7 +19,7 @@ namespace bv::store {
 class WorkspaceController;
 }
 
-namespace bv::pairing::team {
+namespace bv::rounds {
 
 // The changes an organizer makes to a team tournament between and during its rounds. Team-data
 // operations change the controller's copy of the selected tournament (which the repository validates
@@ -149,4 +149,4 @@ QFuture<void> setTeamBoardResult(store::WorkspaceController& controller,
                                  qint64 board,
                                  core::GameResult result);
 
-} // namespace bv::pairing::team
+} // namespace bv::rounds

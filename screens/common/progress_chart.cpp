@@ -1,12 +1,9 @@
-#include "screens/tournament/progress_chart.h"
+#include "screens/common/progress_chart.h"
 
 #include "shell/theme/workspace_theme.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -135,7 +132,8 @@ QList<CurveSegment> smoothLineSegments(const QList<QPointF>& points)
         const QPointF p = points[j];
         const QPointF q = points[j + 1];
         const double h = (q.x() - p.x()) / 3;
-        segments.append({p, QPointF(p.x() + h, p.y() + tangent[j] * h), QPointF(q.x() - h, q.y() - tangent[j + 1] * h), q});
+        segments.append(
+            {p, QPointF(p.x() + h, p.y() + tangent[j] * h), QPointF(q.x() - h, q.y() - tangent[j + 1] * h), q});
     }
     return segments;
 }
@@ -250,9 +248,8 @@ void ProgressLineChartPainter::paint(QPainter& painter, const QSizeF& size) cons
                      Qt::AlignLeft | Qt::AlignVCenter,
                      firstLabel);
     const qreal lastWidth = metrics.horizontalAdvance(lastLabel) + 1;
-    painter.drawText(QRectF(plot.right() - lastWidth, top, lastWidth, lineHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     lastLabel);
+    painter.drawText(
+        QRectF(plot.right() - lastWidth, top, lastWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, lastLabel);
     painter.restore();
 }
 
@@ -262,105 +259,46 @@ bool ProgressLineChartPainter::shouldRepaint(const ProgressLineChartPainter& pre
            || previous.wholeNumberScale != wholeNumberScale || previous.lineColor != lineColor;
 }
 
-ProgressLineChart::ProgressLineChart(QList<ChartPoint> points,
-                                     const QString& semanticsTitle,
-                                     bool wholeNumberScale,
-                                     QWidget* parent)
-    : QWidget(parent)
-    , m_points(std::make_shared<const QList<ChartPoint>>(std::move(points)))
-    , m_selected(std::max(0, int(m_points->size()) - 1))
-    , m_wholeNumberScale(wholeNumberScale)
+QString chartValueText(double value)
 {
-    setAccessibleName(semanticsTitle);
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
-}
-
-void ProgressLineChart::setPoints(QList<ChartPoint> points)
-{
-    if (points == *m_points) {
-        return;
+    if (value == std::floor(value)) {
+        return QString::number(qint64(value));
     }
-    m_points = std::make_shared<const QList<ChartPoint>>(std::move(points));
-    m_selected = std::max(0, int(m_points->size()) - 1);
-    update();
+    return QString::number(value, 'f', 1);
 }
 
-void ProgressLineChart::setSelectedIndex(int index)
+QString chartCaption(const ChartPoint& point)
 {
-    const int clamped = std::clamp(index, 0, std::max(0, int(m_points->size()) - 1));
-    if (clamped == m_selected) {
-        return;
+    QString caption = point.label + QStringLiteral(" · ") + chartValueText(point.value);
+    if (!point.note.isEmpty()) {
+        caption += QStringLiteral(" · ") + point.note;
     }
-    m_selected = clamped;
-    update();
-    emit selectionChanged(clamped);
+    return caption;
 }
 
-ProgressLineChartPainter ProgressLineChart::painter() const
+QString chartSemanticsLabel(const QString& title, const QList<ChartPoint>& points)
 {
-    const theme::WorkspaceTheme& theme = theme::themeOf();
-    ProgressLineChartPainter painter;
-    painter.points = m_points;
-    painter.selectedIndex = m_selected;
-    painter.scheme = theme.scheme;
-    painter.lineColor = theme.metrics.chartColor.isValid() ? theme.metrics.chartColor : theme.scheme.primary;
-    painter.wholeNumberScale = m_wholeNumberScale;
-    return painter;
+    QStringList parts{title};
+    for (const ChartPoint& point : points) {
+        parts.append(point.label + QStringLiteral(": ") + chartValueText(point.value));
+    }
+    return parts.join(QStringLiteral(". "));
 }
 
-int ProgressLineChart::indexAt(qreal x) const
+int nearestChartPoint(const QList<ChartPoint>& points, qreal pointerX, qreal width)
 {
-    const QList<double> fractions = chartXPositions(*m_points);
-    const qreal plotWidth = std::max<qreal>(width() - PlotLeft - PlotRightMargin, 1);
+    const QList<double> fractions = chartXPositions(points);
+    const qreal plotWidth = std::max<qreal>(width - PlotLeft - PlotRightMargin, 1);
     int nearest = 0;
     qreal best = 0;
     for (int j = 0; j < int(fractions.size()); ++j) {
-        const qreal distance = std::abs(PlotLeft + fractions[j] * plotWidth - x);
+        const qreal distance = std::abs(PlotLeft + fractions[j] * plotWidth - pointerX);
         if (j == 0 || distance < best) {
             best = distance;
             nearest = j;
         }
     }
     return nearest;
-}
-
-void ProgressLineChart::paintEvent(QPaintEvent*)
-{
-    if (m_points->size() < 2) {
-        return;
-    }
-    QPainter p(this);
-    painter().paint(p, size());
-}
-
-void ProgressLineChart::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_points->size() >= 2) {
-        setSelectedIndex(indexAt(event->position().x()));
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void ProgressLineChart::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Left) {
-        setSelectedIndex(m_selected - 1);
-        return;
-    }
-    if (event->key() == Qt::Key_Right) {
-        setSelectedIndex(m_selected + 1);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ProgressLineChart::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        update();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace bv::screens

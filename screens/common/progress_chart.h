@@ -2,9 +2,10 @@
 
 // The small progress line chart of the player pages (cumulative points, recorded ratings) and the
 // tournament overview (recorded results per round): the pure geometry (x fractions, the scale, the
-// grid with its labels, the monotone curve), the painter that draws it, and the chart widget with
-// its pointer and keyboard selection. Fewer than two points draw nothing.
+// grid with its labels, the monotone curve), the texts read from it, and the painter that draws it.
+// The widget is ProgressLineChart (progress_line_chart.h). Fewer than two points draw nothing.
 
+#include "core/chart_point.h"
 #include "shell/theme/workspace_colors.h"
 
 #include <QColor>
@@ -13,7 +14,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -22,17 +22,7 @@ class QPainter;
 
 namespace bv::screens {
 
-struct ChartPoint
-{
-    // Drawn under the first and the last point.
-    QString label;
-    QString note;
-    double value = 0;
-    // Where the point sits on the x axis (a date in ms, a round number); none places it by index.
-    std::optional<double> position;
-
-    friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
-};
+using core::ChartPoint;
 
 // One fraction from 0 to 1 per point. When the first and the last point carry positions and the
 // first is smaller, each point is placed by its position (a point without one at the first's, so at
@@ -102,45 +92,13 @@ public:
     bool shouldRepaint(const ProgressLineChartPainter& previous) const;
 };
 
-// The chart of a list of points with a selected point (the last at first): hovering and the left
-// and right keys move the selection. Its accessible name is the chart's title. The line takes the
-// appearance's chart colour, else the scheme's primary colour.
-class ProgressLineChart final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ProgressLineChart(QList<ChartPoint> points,
-                      const QString& semanticsTitle,
-                      bool wholeNumberScale,
-                      QWidget* parent = nullptr);
-
-    // Same points (equal lists) keep the shared list and the selection.
-    void setPoints(QList<ChartPoint> points);
-    const QList<ChartPoint>& points() const { return *m_points; }
-    int selectedIndex() const { return m_selected; }
-    void setSelectedIndex(int index);
-    // The painter of the present state.
-    ProgressLineChartPainter painter() const;
-    // The point nearest to an x coordinate of the widget.
-    int indexAt(qreal x) const;
-
-    QSize sizeHint() const override { return {320, 160}; }
-    QSize minimumSizeHint() const override { return {120, 100}; }
-
-signals:
-    void selectionChanged(int index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    std::shared_ptr<const QList<ChartPoint>> m_points;
-    int m_selected = 0;
-    bool m_wholeNumberScale;
-};
+// The value as shown: whole numbers plain, others with one decimal (2.5, never ½).
+QString chartValueText(double value);
+// "<label> · <value>", with " · <note>" when there is a note.
+QString chartCaption(const ChartPoint& point);
+// "<title>. <label>: <value>. …" for assistive technology.
+QString chartSemanticsLabel(const QString& title, const QList<ChartPoint>& points);
+// The point nearest to the pointer's x over a chart of that width; the earlier one on a tie.
+int nearestChartPoint(const QList<ChartPoint>& points, qreal pointerX, qreal width);
 
 } // namespace bv::screens

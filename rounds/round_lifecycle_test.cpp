@@ -1,15 +1,20 @@
-#include "pairing/round_lifecycle.h"
+#include "rounds/round_lifecycle.h"
 
 #include "core/errors.h"
 #include "core/utc_time.h"
 #include "pairing/testing/pairing_fixture.h"
+#include "rounds/result_entry.h"
+#include "rounds/stored_edit.h"
 #include "store/workspace_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace bv::pairing {
+namespace bv::rounds {
+
+namespace testing = pairing::testing;
+
 namespace {
 
 using core::GameResult;
@@ -137,19 +142,22 @@ TEST(RoundLifecycleTest, aResultIsEnteredOnlyOnAPendingBoardThatTheScreenShows)
         Tournament stored = shown;
         Tournament screen = shown;
         c.setUp(stored, screen);
-        EXPECT_EQ(refusal([&] { applyResultEdit(stored, screen, 1, c.board, GameResult::white, clock); }), GameChanged);
+        EXPECT_EQ(refusal([&] {
+                      applyResultEdit(stored, screen, {1, c.board}, GameResult::white, clock);
+                  }),
+                  GameChanged);
     }
 
     Tournament stored = shown;
     const qsizetype entries = stored.audit.size();
-    EXPECT_TRUE(applyResultEdit(stored, shown, 1, 2, GameResult::blackForfeit, clock));
+    EXPECT_TRUE(applyResultEdit(stored, shown, {1, 2}, GameResult::blackForfeit, clock));
     EXPECT_EQ(stored.rounds[0].games[1].result, GameResult::blackForfeit);
     ASSERT_EQ(stored.audit.size(), entries + 1);
     EXPECT_EQ(core::toQString(stored.audit.back().value("action", std::string())), QStringLiteral("Recorded result"));
     EXPECT_EQ(core::toQString(stored.audit.back().value("detail", std::string())),
               QString::fromUtf8("Round 1, board 2: \u2013 \u2192 \u2212\u2013+"));
     // The same result again, from the same screen: nothing to do.
-    EXPECT_FALSE(applyResultEdit(stored, shown, 1, 2, GameResult::blackForfeit, clock));
+    EXPECT_FALSE(applyResultEdit(stored, shown, {1, 2}, GameResult::blackForfeit, clock));
     EXPECT_EQ(stored.audit.size(), entries + 1);
 }
 
@@ -159,7 +167,7 @@ TEST(RoundLifecycleTest, aSampleTournamentChangesAResultDirectly)
     demo.demo = true;
     demo.rounds[0].games[1].result = GameResult::white;
     Tournament stored = demo;
-    EXPECT_TRUE(applyResultEdit(stored, demo, 1, 2, GameResult::draw, core::FixedClock()));
+    EXPECT_TRUE(applyResultEdit(stored, demo, {1, 2}, GameResult::draw, core::FixedClock()));
     EXPECT_EQ(core::toQString(stored.audit.back().value("detail", std::string())),
               QString::fromUtf8("Round 1, board 2: 1\u20130 \u2192 \u00BD\u2013\u00BD"));
 }
@@ -276,7 +284,7 @@ TEST_F(StoredEditTest, aResultIsStoredAndTheTournamentSelected)
 {
     controller().selectTournament(m_other);
     const Tournament screen = listed();
-    ASSERT_EQ(outcome(enterGameResult(controller(), screen, 1, GameResult::white, 1)), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(enterGameResult(controller(), screen, {1, 1}, GameResult::white)), QStringLiteral("<ok>"));
     EXPECT_EQ(stored(m_tournament.id)->rounds[0].games[0].result, GameResult::white);
     EXPECT_EQ(listed().rounds[0].games[0].result, GameResult::white);
     EXPECT_EQ(controller().selectedTournamentId(), m_tournament.id);
@@ -285,11 +293,11 @@ TEST_F(StoredEditTest, aResultIsStoredAndTheTournamentSelected)
 TEST_F(StoredEditTest, theSameResultAgainWritesNothing)
 {
     const Tournament screen = listed();
-    ASSERT_EQ(outcome(enterGameResult(controller(), screen, 1, GameResult::white, 1)), QStringLiteral("<ok>"));
+    ASSERT_EQ(outcome(enterGameResult(controller(), screen, {1, 1}, GameResult::white)), QStringLiteral("<ok>"));
     const std::size_t operations = m_repository.outboxCount();
     const qsizetype entries = stored(m_tournament.id)->audit.size();
     // The screen still shows the board as pending, and the stored result already is the new one.
-    EXPECT_EQ(outcome(enterGameResult(controller(), screen, 1, GameResult::white, 1)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(enterGameResult(controller(), screen, {1, 1}, GameResult::white)), QStringLiteral("<ok>"));
     EXPECT_EQ(m_repository.outboxCount(), operations);
     EXPECT_EQ(stored(m_tournament.id)->audit.size(), entries);
 }
@@ -298,8 +306,8 @@ TEST_F(StoredEditTest, twoScreensEnteringDifferentResultsOnOneBoard)
 {
     const Tournament first = listed();
     const Tournament second = listed();
-    QFuture<void> a = enterGameResult(controller(), first, 1, GameResult::white, 1);
-    QFuture<void> b = enterGameResult(controller(), second, 1, GameResult::draw, 1);
+    QFuture<void> a = enterGameResult(controller(), first, {1, 1}, GameResult::white);
+    QFuture<void> b = enterGameResult(controller(), second, {1, 1}, GameResult::draw);
     EXPECT_EQ(outcome(a), QStringLiteral("<ok>"));
     EXPECT_EQ(outcome(b), GameChanged);
     EXPECT_EQ(stored(m_tournament.id)->rounds[0].games[0].result, GameResult::white);
@@ -311,7 +319,7 @@ TEST_F(StoredEditTest, aPendingConflictRefusesResultsAndRoundActionsWithTheirSen
     addConflict(m_tournament.id);
     load();
     const Tournament screen = listed();
-    EXPECT_EQ(outcome(enterGameResult(controller(), screen, 1, GameResult::white, 1)),
+    EXPECT_EQ(outcome(enterGameResult(controller(), screen, {1, 1}, GameResult::white)),
               QStringLiteral("Resolve the synchronization conflict before editing results."));
     EXPECT_EQ(outcome(applyRoundAction(controller(), screen, 1, RoundAction::completeTournament)),
               QStringLiteral("Resolve the synchronization conflict before changing the round."));
@@ -351,4 +359,4 @@ TEST_F(StoredEditTest, completingWithResultsMissingIsRefusedByTheValidator)
 }
 
 } // namespace
-} // namespace bv::pairing
+} // namespace bv::rounds

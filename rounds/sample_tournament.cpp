@@ -1,9 +1,8 @@
-#include "pairing/sample_tournament.h"
+#include "rounds/sample_tournament.h"
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
-#include "pairing/immediate_future.h"
 #include "pairing/next_round.h"
 #include "store/task.h"
 #include "store/workspace_controller.h"
@@ -18,7 +17,7 @@
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 
-namespace bv::pairing {
+namespace bv::rounds {
 
 namespace {
 
@@ -167,7 +166,7 @@ Task<void> completeSampleSteps(store::WorkspaceController& controller, std::opti
     QList<Tournament> groups{main, women};
     // Saved behind every queued change, like any other write of the workspace.
     QFuture<void> saved = controller.runAction([&controller, groups]() mutable {
-        return runImmediately([&] { controller.repository().saveTournaments(groups); });
+        return store::runImmediately([&] { controller.repository().saveTournaments(groups); });
     });
     co_await saved;
     controller.selectTournament(main.id);
@@ -211,7 +210,7 @@ QFuture<Tournament> buildSampleTournament(SamplePairing pairing)
 
 QFuture<Tournament> buildSampleTournament()
 {
-    return buildSampleTournament([](Tournament& tournament) { return pairNextRound(tournament); });
+    return buildSampleTournament([](Tournament& tournament) { return pairing::pairNextRound(tournament); });
 }
 
 QFuture<void> openDemoTournament(store::WorkspaceController& controller)
@@ -219,4 +218,4 @@ QFuture<void> openDemoTournament(store::WorkspaceController& controller)
     return openDemoSteps(controller);
 }
 
-} // namespace bv::pairing
+} // namespace bv::rounds

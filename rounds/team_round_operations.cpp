@@ -1,18 +1,18 @@
-#include "pairing/team/team_round_operations.h"
+#include "rounds/team_round_operations.h"
 
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/scoring.h"
 #include "core/team_validation.h"
 #include "core/tournament.h"
-#include "pairing/round_lifecycle.h"
+#include "rounds/stored_edit.h"
 #include "store/workspace_controller.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
-namespace bv::pairing::team {
+namespace bv::rounds {
 
 using core::FormatError;
 using core::Json;
@@ -335,9 +335,8 @@ bool applyTeamBoardResult(Tournament& stored,
     const core::MatchBoard* shown = findEditableTeamBoard(screenCopy, round, team, board, shownAway);
     if (!target || !shown || stored.id != screenCopy.id || storedAway != shownAway
         || shown->result != core::GameResult::pending || shown->homeWhite != target->homeWhite
-        || shown->rated != target->rated
-        || !pairing::samePlayerIdentity(stored, whiteOf(*target), screenCopy, whiteOf(*shown))
-        || !pairing::samePlayerIdentity(stored, blackOf(*target), screenCopy, blackOf(*shown))
+        || shown->rated != target->rated || !samePlayerIdentity(stored, whiteOf(*target), screenCopy, whiteOf(*shown))
+        || !samePlayerIdentity(stored, blackOf(*target), screenCopy, blackOf(*shown))
         || (target->result != core::GameResult::pending && target->result != result)) {
         gameChanged();
     }
@@ -448,7 +447,7 @@ QFuture<void> editCurrentTeamMatch(store::WorkspaceController& controller,
                                    const QString& logText,
                                    bool requirePublished)
 {
-    return pairing::queueStoredTournamentEdit(
+    return queueStoredTournamentEdit(
         controller,
         screenCopy.id,
         [&controller, screen = screenCopy, round, team, change = std::move(change), logText, requirePublished](
@@ -529,10 +528,10 @@ QFuture<void> setTeamBoardResult(store::WorkspaceController& controller,
                                  qint64 board,
                                  core::GameResult result)
 {
-    return pairing::queueStoredTournamentEdit(
+    return queueStoredTournamentEdit(
         controller, screenCopy.id, [&controller, screen = screenCopy, round, team, board, result](Tournament& stored) {
             return applyTeamBoardResult(stored, screen, round, team, board, result, controller.clock());
         });
 }
 
-} // namespace bv::pairing::team
+} // namespace bv::rounds

@@ -1,4 +1,4 @@
-#include "pairing/sample_tournament.h"
+#include "rounds/sample_tournament.h"
 
 #include "core/errors.h"
 #include "core/setup_rules.h"
@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
-namespace bv::pairing {
+namespace bv::rounds {
+
+namespace testing = pairing::testing;
+using pairing::installPairingEngines;
+using pairing::pairRoundRobinRound;
+
 namespace {
 
 using core::GameResult;
@@ -204,4 +209,4 @@ TEST_F(SampleTournamentTest, nothingHappensWhileAPairingRuns)
 }
 
 } // namespace
-} // namespace bv::pairing
+} // namespace bv::rounds

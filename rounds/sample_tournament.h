@@ -14,7 +14,7 @@ namespace bv::store {
 class WorkspaceController;
 }
 
-namespace bv::pairing {
+namespace bv::rounds {
 
 // How a sample round is paired: the working copy in, the next round out (pairNextRound by default).
 using SamplePairing = std::function<QFuture<core::Round>(core::Tournament&)>;
@@ -33,4 +33,4 @@ QFuture<core::Tournament> buildSampleTournament();
 // save's errors; nothing is saved then.
 QFuture<void> openDemoTournament(store::WorkspaceController& controller);
 
-} // namespace bv::pairing
+} // namespace bv::rounds

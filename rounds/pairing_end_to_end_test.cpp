@@ -6,10 +6,11 @@
 #include "files/trf/trf_writer.h"
 #include "pairing/pair_and_store.h"
 #include "pairing/pairing_engines.h"
-#include "pairing/round_lifecycle.h"
 #include "pairing/testing/engine_environment.h"
 #include "pairing/testing/small_tournaments.h"
 #include "platform/memory_secure_store.h"
+#include "rounds/result_entry.h"
+#include "rounds/round_lifecycle.h"
 #include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
 #include "store/workspace_controller.h"
@@ -23,7 +24,12 @@
 #include <memory>
 #include <set>
 
-namespace bv::pairing {
+namespace bv::rounds {
+
+namespace testing = pairing::testing;
+using pairing::installPairingEngines;
+using pairing::pairAndStoreRound;
+
 namespace {
 
 using core::GameResult;
@@ -150,7 +156,7 @@ protected:
                         EXPECT_TRUE(metOverTheBoard.insert(std::minmax(game.white, game.black)).second)
                             << game.white << " and " << game.black << " played twice";
                     }
-                    entries.append(enterGameResult(*m_controller, published, game.board, result, round));
+                    entries.append(enterGameResult(*m_controller, published, {round, game.board}, result));
                 }
             }
             for (const QFuture<void>& entry : entries) {
@@ -218,4 +224,4 @@ TEST_F(PairingEndToEndTest, aTenPlayerRoundRobin)
 }
 
 } // namespace
-} // namespace bv::pairing
+} // namespace bv::rounds

@@ -18,7 +18,7 @@ namespace bv::store {
 class WorkspaceController;
 }
 
-namespace bv::pairing {
+namespace bv::rounds {
 
 // Records an audited correction of a published result as a stored edit (the protocol of result
 // entry): refused with StateError("The tournament changed. Reopen the result and review the
@@ -91,4 +91,4 @@ private:
     Owner m_owner;
 };
 
-} // namespace bv::pairing
+} // namespace bv::rounds

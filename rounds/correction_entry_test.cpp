@@ -1,4 +1,4 @@
-#include "pairing/correction_entry.h"
+#include "rounds/correction_entry.h"
 
 #include "core/errors.h"
 #include "core/tournament.h"
@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
-namespace bv::pairing {
+namespace bv::rounds {
+
+namespace testing = pairing::testing;
+
 namespace {
 
 using core::CorrectionTiming;
@@ -173,4 +176,4 @@ TEST_F(RecordCorrectionTest, aStaleScreenOrAConflictIsRefusedWithItsSentence)
 }
 
 } // namespace
-} // namespace bv::pairing
+} // namespace bv::rounds

@@ -1,4 +1,4 @@
-#include "pairing/team/team_round_operations.h"
+#include "rounds/team_round_operations.h"
 
 #include "core/errors.h"
 #include "core/team_validation.h"
@@ -13,9 +13,11 @@
 #include <string>
 
 using namespace bv;
-using namespace bv::pairing::team;
+using namespace bv::rounds;
+namespace fixtures = bv::pairing::team::fixtures;
 using bv::core::GameResult;
 using bv::core::Tournament;
+using bv::pairing::team::pairNextTeamRound;
 using bv::store::testing::outcome;
 
 namespace {

@@ -1,10 +1,12 @@
-#include "screens/tournament/progress_chart.h"
+#include "screens/common/progress_chart.h"
 
+#include "screens/common/progress_line_chart.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,154 @@ TEST(ProgressChart, widgetSelectsTheLastPointAndFollowsKeysAndPointer)
     chart.setPoints(valued({1, 2}));
     EXPECT_EQ(chart.selectedIndex(), 1);
     EXPECT_NE(chart.painter().points, before);
+}
+
+// The captioned form of the player pages.
+
+QList<ChartPoint> values(std::initializer_list<double> list)
+{
+    QList<ChartPoint> points;
+    int round = 1;
+    for (const double value : list) {
+        points.append({QStringLiteral("R%1").arg(round++), QString(), value, {}});
+    }
+    return points;
+}
+
+QStringList labels(const QList<ChartPoint>& points, bool wholeScale)
+{
+    const ChartScale scale = chartScale(points, wholeScale);
+    const auto label = [&](int k) {
+        return chartScaleLabel(scale.high - (scale.high - scale.low) * k / 2.0, wholeScale);
+    };
+    return {label(0), label(1), label(2)};
+}
+
+TEST(ProgressChart, scalesAndTheirLabels)
+{
+    EXPECT_EQ(labels(values({0.5, 1.5, 2}), true),
+              (QStringList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(labels(values({1, 3, 5}), true),
+              (QStringList{QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("0")}));
+    const ChartScale ratings = chartScale(values({1850, 1862, 1855}), false);
+    EXPECT_DOUBLE_EQ(ratings.low, 1848.2);
+    EXPECT_DOUBLE_EQ(ratings.high, 1863.8);
+    EXPECT_EQ(labels(values({1850, 1862, 1855}), false),
+              (QStringList{QStringLiteral("1864"), QStringLiteral("1856"), QStringLiteral("1848")}));
+    EXPECT_EQ(labels(values({3.2, 3.2}), false),
+              (QStringList{QStringLiteral("4.2"), QStringLiteral("3.2"), QStringLiteral("2.2")}));
+    EXPECT_EQ(chartScale(values({0.2, 0.4}), false).low, 0.0) << "never below zero";
+}
+
+TEST(ProgressChart, horizontalPositionsByDateOrByIndex)
+{
+    QList<ChartPoint> points = values({1, 2});
+    points[0].position = 1000;
+    points[1].position = 1000;
+    EXPECT_EQ(chartXPositions(points), (QList<double>{0.0, 1.0})) << "not increasing: by index";
+
+    points = values({1, 2, 3});
+    points[0].position = 0;
+    points[2].position = 10;
+    EXPECT_EQ(chartXPositions(points), (QList<double>{0.0, 0.0, 1.0})) << "a point without x at the left edge";
+
+    const auto day = [](int y, int m, int d) {
+        return double(QDate(y, m, d).startOfDay(QTimeZone::utc()).toMSecsSinceEpoch());
+    };
+    points = values({1850, 1860, 1870});
+    points[0].position = day(2024, 1, 1);
+    points[1].position = day(2024, 1, 2);
+    points[2].position = day(2024, 12, 31);
+    const QList<double> dated = chartXPositions(points);
+    EXPECT_LT(dated[1], 0.01);
+    EXPECT_EQ(dated[2], 1.0);
+}
+
+TEST(ProgressChart, theMonotoneCurveNeverLeavesTheRangeOfItsPoints)
+{
+    // A plateau after a rise: a plain cubic spline would overshoot above the plateau.
+    const QList<QPointF> positions{{0, 100}, {10, 20}, {20, 20}, {30, 60}};
+    const QPainterPath path = smoothLinePath(positions);
+    for (int i = 0; i <= 300; ++i) {
+        const QPointF at = path.pointAtPercent(i / 300.0);
+        EXPECT_GE(at.y(), 20 - 1e-6) << i;
+        EXPECT_LE(at.y(), 100 + 1e-6) << i;
+        if (at.x() >= 10 && at.x() <= 20) {
+            EXPECT_NEAR(at.y(), 20, 1e-6) << "flat between equal values";
+        }
+    }
+    EXPECT_EQ(smoothLinePath({{0, 0}, {5, 5}}).elementCount(), 2) << "two points: one straight segment";
+}
+
+TEST(ProgressChart, tooSmallOrTooFewPaintsNothing)
+{
+    ProgressLineChartPainter painter;
+    painter.points = std::make_shared<const QList<ChartPoint>>(values({1, 2, 3}));
+    painter.selectedIndex = 2;
+    painter.lineColor = Qt::blue;
+    painter.scheme.outlineVariant = Qt::gray;
+    painter.scheme.surface = Qt::white;
+    painter.scheme.onSurface = Qt::black;
+    for (const QSize size : {QSize(40, 100), QSize(200, 38)}) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.paint(p, size);
+        p.end();
+        EXPECT_EQ(image,
+                  [&] {
+                      QImage empty(size, QImage::Format_ARGB32);
+                      empty.fill(Qt::transparent);
+                      return empty;
+                  }())
+            << size.width() << "x" << size.height();
+    }
+    EXPECT_FALSE(layoutProgressChart(values({1, 2}), QSizeF(42, 100), true).has_value());
+    EXPECT_TRUE(layoutProgressChart(values({1, 2}), QSizeF(43, 40), true).has_value());
+}
+
+TEST(ProgressChart, captionsValuesAndTheNearestPoint)
+{
+    EXPECT_EQ(chartValueText(1850), QStringLiteral("1850"));
+    EXPECT_EQ(chartValueText(2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(chartCaption({QStringLiteral("R3"), QString(), 2.5, {}}), QStringLiteral("R3 · 2.5"));
+    EXPECT_EQ(chartCaption({QStringLiteral("2024-01-01"), QStringLiteral("FIDE list"), 1850, {}}),
+              QStringLiteral("2024-01-01 · 1850 · FIDE list"));
+    EXPECT_EQ(chartSemanticsLabel(QStringLiteral("Cumulative tournament points"), values({1, 1.5})),
+              QStringLiteral("Cumulative tournament points. R1: 1. R2: 1.5"));
+    // Plot from 32 to 132 on a 142-wide chart; three points at 32, 82 and 132.
+    const QList<ChartPoint> three = values({1, 2, 3});
+    EXPECT_EQ(nearestChartPoint(three, 0, 142), 0);
+    EXPECT_EQ(nearestChartPoint(three, 57, 142), 0) << "equally near: the earlier one";
+    EXPECT_EQ(nearestChartPoint(three, 58, 142), 1);
+    EXPECT_EQ(nearestChartPoint(three, 500, 142), 2);
+}
+
+TEST(ProgressChart, theWidgetShowsTheLastPointAndMovesWithTheKeys)
+{
+    ProgressLineChart single(values({1}), QStringLiteral("Points"), true, ProgressLineChart::Form::captioned);
+    EXPECT_TRUE(single.isHidden());
+    EXPECT_EQ(single.sizeHint(), QSize(0, 0));
+
+    ProgressLineChart chart(values({1, 1.5, 2.5}),
+                            QStringLiteral("Points"),
+                            true,
+                            ProgressLineChart::Form::captioned,
+                            QStringLiteral("points"));
+    chart.resize(400, chart.sizeHint().height());
+    chart.show();
+    EXPECT_EQ(chart.caption(), QStringLiteral("R3 · 2.5"));
+    QTest::keyClick(&chart, Qt::Key_Right);
+    EXPECT_EQ(chart.displayedIndex(), 2) << "right on the last point keeps it";
+    QTest::keyClick(&chart, Qt::Key_Left);
+    QTest::keyClick(&chart, Qt::Key_Left);
+    QTest::keyClick(&chart, Qt::Key_Left);
+    EXPECT_EQ(chart.caption(), QStringLiteral("R1 · 1"));
+    chart.setPoints(values({1, 2, 3, 4}), QStringLiteral("points"));
+    EXPECT_EQ(chart.displayedIndex(), 0) << "the same series keeps its selection";
+    chart.setPoints(values({5, 6}), QStringLiteral("rapid"));
+    EXPECT_EQ(chart.displayedIndex(), 1) << "another series starts on its last point";
+    EXPECT_EQ(chart.accessibleName(), QStringLiteral("Points. R1: 5. R2: 6"));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "pairing/correction_entry.h"
+#include "rounds/correction_entry.h"
 
 #include "core/errors.h"
 #include "core/result_corrections.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/utc_time.h"
-#include "pairing/round_lifecycle.h"
+#include "rounds/stored_edit.h"
 #include "store/account_session.h"
 #include "store/workspace_controller.h"
 
@@ -13,7 +13,7 @@
 
 #include <utility>
 
-namespace bv::pairing {
+namespace bv::rounds {
 
 QFuture<void> recordResultCorrection(store::WorkspaceController& controller,
                                      const core::Tournament& screen,
@@ -123,4 +123,4 @@ CorrectionReport CorrectionReportInput::report() const
     return CorrectionReport{m_reason, parseReportedDateTime(m_reportedText), m_timing};
 }
 
-} // namespace bv::pairing
+} // namespace bv::rounds
