@@ -25,9 +25,11 @@ enum class FieldReading
 };
 
 // The text of a key; empty when it is missing or null (or, lenient, of another type).
-QString accountTextField(const AdminAccount& account, std::string_view key, FieldReading reading = FieldReading::lenient);
+QString
+accountTextField(const AdminAccount& account, std::string_view key, FieldReading reading = FieldReading::lenient);
 // The integer of a key; 0 when it is missing or null (or, lenient, of another type).
-qint64 accountCountField(const AdminAccount& account, std::string_view key, FieldReading reading = FieldReading::lenient);
+qint64
+accountCountField(const AdminAccount& account, std::string_view key, FieldReading reading = FieldReading::lenient);
 // True only when the value is the boolean true.
 bool accountFlagField(const AdminAccount& account, std::string_view key);
 // The text of a key read as an ISO-8601 time; none when it is empty or does not parse.

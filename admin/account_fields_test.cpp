@@ -69,7 +69,8 @@ TEST(AccountFieldsTest, platformAndClientLabels)
 TEST(AccountFieldsTest, dateTextsInTheDevicesZoneAndNotRecordedBefore2000)
 {
     auto shown = [](Json value) {
-        return adminDateText(accountDateField(account(Json{{"lastActiveAt", value}}), "lastActiveAt"), false, OneHourEast);
+        return adminDateText(
+            accountDateField(account(Json{{"lastActiveAt", value}}), "lastActiveAt"), false, OneHourEast);
     };
     EXPECT_EQ(shown("2025-03-07T23:30:00Z"), QStringLiteral("8 Mar 2025 \u00b7 00:30"));
     EXPECT_EQ(shown("2025-03-07T14:05:09.123456+01:00"), QStringLiteral("7 Mar 2025 \u00b7 14:05"));
@@ -108,7 +109,8 @@ TEST(AccountFieldsTest, supportSummaryLinesInOrder)
 TEST(AccountFieldsTest, detailsRowsOfAnAccountWithMistypedValuesStillRead)
 {
     const QList<DetailsRow> rows = accountDetailsRows(
-        account(Json{{"email", "x@example.com"}, {"country", "HU"}, {"city", 3}, {"tournaments", 3}, {"players", "41"}}),
+        account(
+            Json{{"email", "x@example.com"}, {"country", "HU"}, {"city", 3}, {"tournaments", 3}, {"players", "41"}}),
         OneHourEast);
     ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[0].label, QStringLiteral("Email"));

@@ -23,7 +23,9 @@ QString syncedWorkspaceText(const AdminAccount& account)
 
 QList<DetailsRow> accountDetailsRows(const AdminAccount& account, const QTimeZone& zone)
 {
-    auto date = [&](const char* key) { return adminDateText(accountDateField(account, key), false, zone); };
+    auto date = [&](const char* key) {
+        return adminDateText(accountDateField(account, key), false, zone);
+    };
     return {
         {QStringLiteral("Email"),
          accountFlagField(account, "verified") ? QStringLiteral("Verified") : QStringLiteral("Not verified")},
@@ -49,7 +51,8 @@ QString buildSupportSummary(const AdminAccount& account, const QTimeZone& zone)
         QStringLiteral("Email verified: ")
             + (accountFlagField(account, "verified") ? QStringLiteral("Yes") : QStringLiteral("No")),
         QStringLiteral("Last active: ") + adminDateText(accountDateField(account, "lastActiveAt"), false, zone),
-        QStringLiteral("Last known country: ") + orText(accountTextField(account, "country"), QStringLiteral("Unknown")),
+        QStringLiteral("Last known country: ")
+            + orText(accountTextField(account, "country"), QStringLiteral("Unknown")),
         QStringLiteral("Last observed device: ") + accountPlatformLabel(account) + QStringLiteral(" \u00b7 ")
             + accountClientLabel(account),
         QStringLiteral("Synced workspace: ") + syncedWorkspaceText(account),

@@ -73,8 +73,8 @@ QString buildAccountsCsv(const QList<AdminAccount>& accounts, const core::UtcTim
 
 QString accountsCsvFileName(const core::UtcTime& generatedAt, bool selectedOnly, qint64 shownOffset)
 {
-    const QString part = selectedOnly ? QStringLiteral("selected")
-                                      : QStringLiteral("page-%1").arg(shownOffset / AccountsPageSize + 1);
+    const QString part =
+        selectedOnly ? QStringLiteral("selected") : QStringLiteral("page-%1").arg(shownOffset / AccountsPageSize + 1);
     return QStringLiteral("brevanto-users-") + csvUtcTimeText(generatedAt).left(10) + QLatin1Char('-') + part
            + QStringLiteral(".csv");
 }

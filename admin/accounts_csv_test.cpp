@@ -44,10 +44,12 @@ TEST(AccountsCsvTest, everyColumnOfAnAccountInOrder)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_FALSE(csv.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(rows[0], Header);
-    EXPECT_EQ(rows[1], QStringLiteral("ada@example.com,\"Lovelace, Ada\",Yes,1970-01-01T00:00:00.000Z,"
-                                      "2025-03-07T13:05:09.123456Z,3,41,,2025-03-08T01:59:00.000Z,HU,"
-                                      "2025-03-01T08:00:00.000Z,Mac,Web browser"));
-    EXPECT_EQ(rows[2], QStringLiteral("bob@example.com,bob@example.com,No,,,0,0,,2025-03-08T01:59:00.000Z,,,Unknown,Unknown"));
+    EXPECT_EQ(rows[1],
+              QStringLiteral("ada@example.com,\"Lovelace, Ada\",Yes,1970-01-01T00:00:00.000Z,"
+                             "2025-03-07T13:05:09.123456Z,3,41,,2025-03-08T01:59:00.000Z,HU,"
+                             "2025-03-01T08:00:00.000Z,Mac,Web browser"));
+    EXPECT_EQ(rows[2],
+              QStringLiteral("bob@example.com,bob@example.com,No,,,0,0,,2025-03-08T01:59:00.000Z,,,Unknown,Unknown"));
 }
 
 TEST(AccountsCsvTest, userTextsAreDefusedBeforeTheyAreQuoted)
@@ -63,11 +65,11 @@ TEST(AccountsCsvTest, userTextsAreDefusedBeforeTheyAreQuoted)
     EXPECT_EQ(nameCell("@home"), QStringLiteral("'@home"));
     EXPECT_EQ(nameCell("Say \"hi\""), QStringLiteral("\"Say \"\"hi\"\"\""));
     EXPECT_EQ(nameCell("=HYPERLINK(\"x\",1)"), QStringLiteral("\"'=HYPERLINK(\"\"x\"\",1)\""));
-    const QString country = rowsOf(buildAccountsCsv({AdminAccount(Json{{"email", "e@example.com"}, {"country", "\tHU"}})},
-                                                    at("2025-03-07T10:00:00Z")))[1];
+    const QString country = rowsOf(buildAccountsCsv(
+        {AdminAccount(Json{{"email", "e@example.com"}, {"country", "\tHU"}})}, at("2025-03-07T10:00:00Z")))[1];
     EXPECT_TRUE(country.contains(QStringLiteral(",'\tHU,"))) << country.toStdString();
-    const QString spaced = rowsOf(buildAccountsCsv({AdminAccount(Json{{"email", "e@example.com"}, {"country", " \tHU"}})},
-                                                   at("2025-03-07T10:00:00Z")))[1];
+    const QString spaced = rowsOf(buildAccountsCsv(
+        {AdminAccount(Json{{"email", "e@example.com"}, {"country", " \tHU"}})}, at("2025-03-07T10:00:00Z")))[1];
     EXPECT_TRUE(spaced.contains(QStringLiteral(", \tHU,"))) << spaced.toStdString();
 }
 
@@ -89,8 +91,10 @@ TEST(AccountsCsvTest, fileNamesAndBytes)
     EXPECT_EQ(accountsCsvFileName(at("2025-03-07T12:00:00Z"), true, 50),
               QStringLiteral("brevanto-users-2025-03-07-selected.csv"));
     const QByteArray bytes = accountsCsvBytes(QStringLiteral("Email\r\nzsófia@example.com"));
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Email\r\n"));
-    EXPECT_TRUE(bytes.endsWith("zs\xC3\xB3" "fia@example.com"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Email\r\n"));
+    EXPECT_TRUE(bytes.endsWith("zs\xC3\xB3"
+                               "fia@example.com"));
 }
 
 TEST(AccountsCsvTest, timesOutsideFourDigitYearsCarryTheirSign)

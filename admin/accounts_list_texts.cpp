@@ -55,13 +55,16 @@ QString accountsRangeText(const AdminAccountsPage& page, qint64 shownOffset)
     if (page.total == 0) {
         return QStringLiteral("0 users");
     }
-    return QStringLiteral("%1\u2013%2 of %3 users").arg(shownOffset + 1).arg(shownOffset + page.users.size()).arg(page.total);
+    return QStringLiteral("%1\u2013%2 of %3 users")
+        .arg(shownOffset + 1)
+        .arg(shownOffset + page.users.size())
+        .arg(page.total);
 }
 
 QString emptyAccountsTitle(const AdminAccountsPage& page)
 {
     return page.summary.value(QStringLiteral("users")) == 0 ? QStringLiteral("No registered users yet.")
-                                                             : QStringLiteral("No users match these filters.");
+                                                            : QStringLiteral("No users match these filters.");
 }
 
 QString selectionCountText(qint64 count)

@@ -68,9 +68,9 @@ QString activityDateText(const QString& date, int dayCount);
 // The legend line of the selected day.
 struct ActivityLegend
 {
-    QString dateText;          // with " · today so far" for the last day
-    QString usersText;         // "12 active users" or "No activity history"
-    QString registrationsText; // "3 new accounts"
+    QString dateText;                   // with " · today so far" for the last day
+    QString usersText;                  // "12 active users" or "No activity history"
+    QString registrationsText;          // "3 new accounts"
     std::optional<QString> averageText; // only while the average is shown
 };
 ActivityLegend activityLegend(const AdminAnalytics& report, int selection);

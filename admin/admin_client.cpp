@@ -41,12 +41,8 @@ store::Task<Json> adminGetTask(QPointer<store::AccountActivityTracker> tracker,
                                store::HeaderList headers)
 {
     const qint64 generation = session->sessionGeneration();
-    auto awaited = session->send(QByteArrayLiteral("GET"),
-                                 path,
-                                 headers,
-                                 std::nullopt,
-                                 session->timeLimits().admin,
-                                 store::RecordAnswerLimit);
+    auto awaited = session->send(
+        QByteArrayLiteral("GET"), path, headers, std::nullopt, session->timeLimits().admin, store::RecordAnswerLimit);
     const store::HttpResponse response = co_await awaited;
     if (!tracker || tracker->isDisposed()) {
         throw core::StateError(QStringLiteral("This admin session has ended."));
@@ -98,7 +94,9 @@ QFuture<Json> adminGetJson(store::AccountActivityTracker& tracker, const QString
 
 QFuture<AdminAnalytics> fetchAdminAnalytics(store::AccountActivityTracker& tracker, int days)
 {
-    return analyticsTask(adminGetJson(tracker, QStringLiteral("admin/analytics"), {{QStringLiteral("days"), QString::number(days)}}))
+    return analyticsTask(adminGetJson(tracker,
+                                      QStringLiteral("admin/analytics"),
+                                      {{QStringLiteral("days"), QString::number(days)}}))
         .future();
 }
 

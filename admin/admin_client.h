@@ -32,7 +32,8 @@ inline constexpr int AccountsPageSize = 25;
 // again." for another status outside 200..299. A 204 answer gives an empty object; another 2xx
 // answer must be a JSON object (else core::FormatError). Connection failures and the 20-second
 // deadline fail with the session client's errors.
-QFuture<core::Json> adminGetJson(store::AccountActivityTracker& tracker, const QString& path, const QueryParameters& query);
+QFuture<core::Json>
+adminGetJson(store::AccountActivityTracker& tracker, const QString& path, const QueryParameters& query);
 
 // "admin/analytics" for a period of 7, 30, 90 or 365 days.
 QFuture<AdminAnalytics> fetchAdminAnalytics(store::AccountActivityTracker& tracker, int days);

@@ -11,8 +11,8 @@ namespace bv::admin {
 namespace {
 
 using core::Json;
-using store::testing::FakeService;
 using store::testing::failureText;
+using store::testing::FakeService;
 using store::testing::resultOf;
 
 const QString Ada = QStringLiteral("ada@example.com");
@@ -58,8 +58,9 @@ TEST_F(AdminClientTest, theServiceRefusesATokenWithoutTheCapability)
 {
     signIn(Ada);
     const store::HeaderList headers = session->authorizedHeaders();
-    for (const QString& path : {QStringLiteral("admin/analytics?days=30"),
-                                QStringLiteral("admin/dashboard?query=&tier=all&activity=all&sort=active&focus=all&offset=0&limit=25")}) {
+    for (const QString& path :
+         {QStringLiteral("admin/analytics?days=30"),
+          QStringLiteral("admin/dashboard?query=&tier=all&activity=all&sort=active&focus=all&offset=0&limit=25")}) {
         const store::HttpResponse denied =
             resultOf(session->send("GET", path, headers, std::nullopt, std::chrono::milliseconds(3000)));
         EXPECT_EQ(denied.status, 403) << path.toStdString();
@@ -71,15 +72,21 @@ TEST_F(AdminClientTest, theServiceRefusesATokenWithoutTheCapability)
     service.setAdmin(Ada, true);
     const QString token = QString::fromLatin1(headers.last().second.mid(7));
     service.setTokenAdmin(token, false);
-    const store::HttpResponse capabilities = resultOf(
-        session->send("GET", QStringLiteral("auth/capabilities"), headers, std::nullopt, std::chrono::milliseconds(3000)));
+    const store::HttpResponse capabilities = resultOf(session->send(
+        "GET", QStringLiteral("auth/capabilities"), headers, std::nullopt, std::chrono::milliseconds(3000)));
     EXPECT_EQ(capabilities.json(), Json({{"admin", false}}));
-    EXPECT_EQ(resultOf(session->send("GET", QStringLiteral("admin/analytics?days=30"), headers, std::nullopt,
+    EXPECT_EQ(resultOf(session->send("GET",
+                                     QStringLiteral("admin/analytics?days=30"),
+                                     headers,
+                                     std::nullopt,
                                      std::chrono::milliseconds(3000)))
                   .status,
               403);
     service.setTokenAdmin(token, true);
-    EXPECT_EQ(resultOf(session->send("GET", QStringLiteral("admin/analytics?days=30"), headers, std::nullopt,
+    EXPECT_EQ(resultOf(session->send("GET",
+                                     QStringLiteral("admin/analytics?days=30"),
+                                     headers,
+                                     std::nullopt,
                                      std::chrono::milliseconds(3000)))
                   .status,
               200);
@@ -102,9 +109,12 @@ TEST_F(AdminClientTest, aRefusalDropsTheCapabilityAndTellsTheListeners)
 TEST_F(AdminClientTest, theAccountsRequestCarriesItsParametersEncodedInOrder)
 {
     signInAsAdmin();
-    const AdminAccountsPage page =
-        resultOf(fetchAdminAccounts(*tracker, QStringLiteral("30d"), QStringLiteral("unverified"), 25,
-                                    QStringLiteral("a+b & c=d/é"), QStringLiteral("email")));
+    const AdminAccountsPage page = resultOf(fetchAdminAccounts(*tracker,
+                                                               QStringLiteral("30d"),
+                                                               QStringLiteral("unverified"),
+                                                               25,
+                                                               QStringLiteral("a+b & c=d/é"),
+                                                               QStringLiteral("email")));
     EXPECT_EQ(page.total, 0);
     const auto requests = adminRequests();
     ASSERT_EQ(requests.size(), 1);
@@ -115,8 +125,8 @@ TEST_F(AdminClientTest, theAccountsRequestCarriesItsParametersEncodedInOrder)
     EXPECT_EQ(requests[0].header("authorization"), session->apiHeaders().last().second);
     EXPECT_EQ(requests[0].header("x-brevanto-client"), QByteArray(store::ClientPlatform));
 
-    const AdminAccountsPage last =
-        resultOf(fetchAdminAccounts(*tracker, QStringLiteral("all"), QStringLiteral("all"), 50, {}, QStringLiteral("email")));
+    const AdminAccountsPage last = resultOf(
+        fetchAdminAccounts(*tracker, QStringLiteral("all"), QStringLiteral("all"), 50, {}, QStringLiteral("email")));
     EXPECT_EQ(last.total, 60);
     EXPECT_EQ(last.users.size(), 10);
     EXPECT_EQ(last.summary.value(QStringLiteral("users")), 60);

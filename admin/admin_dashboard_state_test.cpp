@@ -47,7 +47,10 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !state->isLoading(); }));
     }
 
-    void settle() { ASSERT_TRUE(spinUntil([&] { return !state->isLoading(); })); }
+    void settle()
+    {
+        ASSERT_TRUE(spinUntil([&] { return !state->isLoading(); }));
+    }
 
     QList<FakeService::Request> pageRequests() const
     {
@@ -68,7 +71,12 @@ protected:
                            {"users", Json::array()},
                            {"total", total},
                            {"activity", Json::array()}};
-        return {"GET", QStringLiteral("admin/dashboard"), FakeService::FaultKind::RawBody, 0, times, 0,
+        return {"GET",
+                QStringLiteral("admin/dashboard"),
+                FakeService::FaultKind::RawBody,
+                0,
+                times,
+                0,
                 QByteArray::fromStdString(answer.dump())};
     }
 
@@ -100,7 +108,7 @@ TEST_F(AdminDashboardStateTest, onlyTheLatestLoadIsApplied)
     startAndSettle();
     // The older load answers last: its page is dropped unseen.
     service.addFault({"GET", QStringLiteral("admin/dashboard"), FakeService::FaultKind::Delay, 0, 1, 300});
-    QFuture<void> older = state->loadAdminAccounts(); // every account
+    QFuture<void> older = state->loadAdminAccounts();  // every account
     state->setActivityFilter(QStringLiteral("never")); // the latest: accounts never active
     settle();
     EXPECT_EQ(state->accountsPage()->total, 7);
@@ -392,7 +400,8 @@ TEST_F(AdminDashboardStateTest, exportsThePageOrTheSelectionThroughTheSaveDialog
     const QString pagePath = folder.filePath(QStringLiteral("page.csv"));
     dialogs.queueSaveAnswer(pagePath);
     QList<bool> busy;
-    QObject::connect(state.get(), &AdminDashboardState::changed, state.get(), [&] { busy.append(state->isExporting()); });
+    QObject::connect(
+        state.get(), &AdminDashboardState::changed, state.get(), [&] { busy.append(state->isExporting()); });
     resultOf(state->exportAccountsCsv(dialogs));
     EXPECT_EQ(busy, QList<bool>({true, false}));
     EXPECT_FALSE(state->isExporting());
@@ -403,7 +412,8 @@ TEST_F(AdminDashboardStateTest, exportsThePageOrTheSelectionThroughTheSaveDialog
     QFile page(pagePath);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray bytes = page.readAll();
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "Email,Name,"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Email,Name,"));
     EXPECT_EQ(bytes.count("\r\n"), 10); // a header and ten accounts
 
     state->setAccountSelected(shown(7), true);

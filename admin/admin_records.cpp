@@ -9,8 +9,8 @@ using core::Json;
 
 [[noreturn]] void unreadable(const char* key)
 {
-    throw core::FormatError(
-        QStringLiteral("The service sent an answer the dashboard cannot read (\u201c%1\u201d).").arg(QLatin1String(key)));
+    throw core::FormatError(QStringLiteral("The service sent an answer the dashboard cannot read (\u201c%1\u201d).")
+                                .arg(QLatin1String(key)));
 }
 
 const Json& field(const Json& object, const char* key)

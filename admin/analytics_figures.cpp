@@ -31,7 +31,8 @@ bool hasFullComparison(const AdminAnalytics& report)
     if (2 * days > 365 || !report.oldestActivityDate) {
         return false;
     }
-    const std::optional<core::UtcTime> oldest = core::UtcTime::parse(*report.oldestActivityDate + QStringLiteral("T00:00:00Z"));
+    const std::optional<core::UtcTime> oldest =
+        core::UtcTime::parse(*report.oldestActivityDate + QStringLiteral("T00:00:00Z"));
     if (!oldest) {
         return false;
     }
@@ -69,9 +70,10 @@ QList<ActivityFigure> activityFigures(const AdminAnalytics& report)
                     hasFullComparison(report)
                         ? periodComparisonText(report, QStringLiteral("active"), QStringLiteral("previousActive"))
                         : QStringLiteral("Not enough history for a full comparison")});
-    figures.append({QString::number(summary.value(QStringLiteral("registrations"))),
-                    QStringLiteral("New accounts \u00b7 ") + period,
-                    periodComparisonText(report, QStringLiteral("registrations"), QStringLiteral("previousRegistrations"))});
+    figures.append(
+        {QString::number(summary.value(QStringLiteral("registrations"))),
+         QStringLiteral("New accounts \u00b7 ") + period,
+         periodComparisonText(report, QStringLiteral("registrations"), QStringLiteral("previousRegistrations"))});
     figures.append({QString::number(summary.value(QStringLiteral("activeToday"))),
                     QStringLiteral("Active today \u00b7 UTC"),
                     std::nullopt});
@@ -79,8 +81,9 @@ QList<ActivityFigure> activityFigures(const AdminAnalytics& report)
     QString bestDate = QStringLiteral("No recorded activity");
     if (best) {
         const QDate date = QDate::fromString(best->date, Qt::ISODate);
-        bestDate = (date.isValid() ? QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("d MMM yyyy"))
-                                   : best->date)
+        bestDate = (date.isValid()
+                        ? QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("d MMM yyyy"))
+                        : best->date)
                    + QStringLiteral(" \u00b7 UTC");
     }
     figures.append({QString::number(best ? best->active : 0), QStringLiteral("Most active day"), bestDate});
@@ -91,7 +94,8 @@ QString analyticsUpdatedText(const AdminAnalytics& report, const QTimeZone& zone
 {
     QString text = QStringLiteral("Updated ") + adminDateText(report.generatedAt, false, zone);
     if (report.oldestActivityDate) {
-        text += QStringLiteral(" \u00b7 Oldest retained activity: ") + *report.oldestActivityDate + QStringLiteral(" UTC");
+        text +=
+            QStringLiteral(" \u00b7 Oldest retained activity: ") + *report.oldestActivityDate + QStringLiteral(" UTC");
     }
     return text + QStringLiteral(". Earlier history and offline activity may be incomplete.");
 }

@@ -30,8 +30,10 @@ TEST(AnalyticsFiguresTest, periodLabelsAndComparisons)
                           {5, 8, 7, "-3 vs previous 7 days"},
                           {9, 9, 365, "+0 vs previous 1 year"}};
     for (const Case& c : cases) {
-        const AdminAnalytics r = report(c.days, {{QStringLiteral("active"), c.current}, {QStringLiteral("previousActive"), c.previous}});
-        EXPECT_EQ(periodComparisonText(r, QStringLiteral("active"), QStringLiteral("previousActive")), QString::fromLatin1(c.text));
+        const AdminAnalytics r =
+            report(c.days, {{QStringLiteral("active"), c.current}, {QStringLiteral("previousActive"), c.previous}});
+        EXPECT_EQ(periodComparisonText(r, QStringLiteral("active"), QStringLiteral("previousActive")),
+                  QString::fromLatin1(c.text));
     }
     EXPECT_EQ(periodComparisonText(report(30), QStringLiteral("active"), QStringLiteral("previousActive")),
               QStringLiteral("+0 vs previous 30 days"));
@@ -55,7 +57,9 @@ TEST(AnalyticsFiguresTest, headlineFiguresWithTheMostActiveDay)
                                {QStringLiteral("registrations"), 12},
                                {QStringLiteral("previousRegistrations"), 20}},
                               QStringLiteral("2000-01-01"));
-    r.activity = {{QStringLiteral("2025-12-12"), 9, 0}, {QStringLiteral("2025-12-13"), 9, 1}, {QStringLiteral("2025-12-14"), 2, 0}};
+    r.activity = {{QStringLiteral("2025-12-12"), 9, 0},
+                  {QStringLiteral("2025-12-13"), 9, 1},
+                  {QStringLiteral("2025-12-14"), 2, 0}};
     const QList<ActivityFigure> figures = activityFigures(r);
     ASSERT_EQ(figures.size(), 4);
     EXPECT_EQ(figures[0].value, QStringLiteral("40"));
@@ -78,8 +82,9 @@ TEST(AnalyticsFiguresTest, headlineFiguresWithTheMostActiveDay)
 TEST(AnalyticsFiguresTest, footerAndNoticeTexts)
 {
     const QTimeZone utc = QTimeZone::utc();
-    EXPECT_EQ(analyticsUpdatedText(report(30), utc),
-              QStringLiteral("Updated 14 Dec 2025 \u00b7 10:00. Earlier history and offline activity may be incomplete."));
+    EXPECT_EQ(
+        analyticsUpdatedText(report(30), utc),
+        QStringLiteral("Updated 14 Dec 2025 \u00b7 10:00. Earlier history and offline activity may be incomplete."));
     EXPECT_EQ(analyticsUpdatedText(report(30, {}, QStringLiteral("2024-02-02")), utc),
               QStringLiteral("Updated 14 Dec 2025 \u00b7 10:00 \u00b7 Oldest retained activity: 2024-02-02 UTC. "
                              "Earlier history and offline activity may be incomplete."));

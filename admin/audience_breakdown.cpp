@@ -91,7 +91,8 @@ QString devicesAccessibleText(const QList<AudienceSegment>& platforms)
     return QStringLiteral("Device distribution: ") + parts.join(QStringLiteral("; "));
 }
 
-std::optional<AudienceSegment> highlightedSegment(const QList<AudienceSegment>& segments, const std::optional<QString>& key)
+std::optional<AudienceSegment> highlightedSegment(const QList<AudienceSegment>& segments,
+                                                  const std::optional<QString>& key)
 {
     if (!key) {
         return std::nullopt;
@@ -106,12 +107,18 @@ std::optional<AudienceSegment> highlightedSegment(const QList<AudienceSegment>& 
 
 QString clientTooltipText(const AudienceSegment& segment, qint64 total)
 {
-    return QStringLiteral("%1: %2 users \u00b7 %3").arg(segment.label).arg(segment.users).arg(shareText(segment.users, total));
+    return QStringLiteral("%1: %2 users \u00b7 %3")
+        .arg(segment.label)
+        .arg(segment.users)
+        .arg(shareText(segment.users, total));
 }
 
 QString clientLegendText(const AudienceSegment& segment, qint64 total)
 {
-    return QStringLiteral("%1  %2 \u00b7 %3").arg(segment.label).arg(segment.users).arg(shareText(segment.users, total));
+    return QStringLiteral("%1  %2 \u00b7 %3")
+        .arg(segment.label)
+        .arg(segment.users)
+        .arg(shareText(segment.users, total));
 }
 
 QString downloadsSubtitle(const DownloadsReport& downloads)

@@ -42,8 +42,14 @@ TEST(AudienceBreakdownTest, theShortCountryListGroupsTheRestAndKeepsUnknownLast)
     const QList<AudienceSegment> source = countries({10, 9, 8, 7, 6, 5, 4, 3}, 8);
     const CountryRows shortList = countryRows(source, false);
     EXPECT_EQ(labels(shortList),
-              QStringList({"Country 0=10", "Country 1=9", "Country 2=8", "Country 3=7", "Country 4=6", "Country 5=5",
-                           "Other countries=7", "Unknown=8"}));
+              QStringList({"Country 0=10",
+                           "Country 1=9",
+                           "Country 2=8",
+                           "Country 3=7",
+                           "Country 4=6",
+                           "Country 5=5",
+                           "Other countries=7",
+                           "Unknown=8"}));
     EXPECT_EQ(shortList.rows[6].key, QStringLiteral("other"));
     EXPECT_TRUE(shortList.offersAllCountries);
     EXPECT_EQ(countriesCoverageText(shortList), QStringLiteral("52 of 60 active users have a country"));

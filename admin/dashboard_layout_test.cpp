@@ -64,7 +64,8 @@ TEST(DashboardLayoutTest, accountsListTexts)
     EXPECT_EQ(accountsRangeText(page, 0), QStringLiteral("0 users"));
     EXPECT_EQ(emptyAccountsTitle(page), QStringLiteral("No registered users yet."));
     EXPECT_EQ(filtersButtonText(QStringLiteral("all"), QStringLiteral("active")), QStringLiteral("Filters"));
-    EXPECT_EQ(filtersButtonText(QStringLiteral("all"), QStringLiteral("email")), QStringLiteral("Filters \u00b7 active"));
+    EXPECT_EQ(filtersButtonText(QStringLiteral("all"), QStringLiteral("email")),
+              QStringLiteral("Filters \u00b7 active"));
     EXPECT_EQ(choiceLabel(activityChoices(), QStringLiteral("never")), QStringLiteral("Not recorded"));
     EXPECT_EQ(exportPageButtonText(true), QStringLiteral("Preparing CSV\u2026"));
 }

@@ -27,7 +27,10 @@ protected:
         state = std::make_unique<UserActivityState>(*tracker);
     }
 
-    void settle() { ASSERT_TRUE(spinUntil([&] { return !state->isLoading(); })); }
+    void settle()
+    {
+        ASSERT_TRUE(spinUntil([&] { return !state->isLoading(); }));
+    }
 
     std::unique_ptr<store::AccountActivityTracker> tracker;
     std::unique_ptr<UserActivityState> state;

@@ -1,5 +1,6 @@
 #include "app/root_view.h"
 
+#include "admin/screens/admin_screens.h"
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/licences_page.h"
@@ -199,6 +200,7 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
         return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
+    admin::installAdminScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(

@@ -1,5 +1,7 @@
 #include "app/root_view.h"
 
+#include "admin/admin_dashboard_state.h"
+#include "admin/screens/admin_dashboard_page.h"
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/licences_page.h"
@@ -11,7 +13,11 @@
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/db_file.h"
+#include "store/account_client.h"
+#include "store/account_services.h"
+#include "store/account_session.h"
 #include "store/document_db.h"
+#include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_lock.h"
 #include "store/workspace_repository.h"
@@ -24,6 +30,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -352,6 +359,43 @@ TEST_F(RootViewTest, thePlayersSectionShowsAndFiltersTheRealPaymentStatuses)
     ASSERT_EQ(filter->currentData().toString(), QStringLiteral("paid"));
     ASSERT_EQ(list->rosterModel()->rows().size(), 1);
     EXPECT_EQ(list->rosterModel()->rows()[0].player.name, QStringLiteral("Player 2"));
+}
+
+} // namespace
+} // namespace bv::app
+
+namespace bv::app {
+namespace {
+
+// An administrator reaches the dashboard from the header; its accounts come from the service.
+TEST_F(RootViewTest, anAdministratorOpensTheDashboardFromTheHeader)
+{
+    store::testing::FakeService service;
+    service.setAdminAccounts(store::testing::FakeService::sampleAccounts(30, service.adminTime()));
+    const QString email = QStringLiteral("ada@example.com");
+    service.addAccount(email, QStringLiteral("correct horse battery"));
+    service.setAdmin(email, true);
+    m_options.serviceAddress = service.baseUrl();
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    auto* button = view->findChild<QToolButton*>(QStringLiteral("admin-action"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible());
+
+    auto signIn = shell->controller().accountClient().signInWithPassword(email, QStringLiteral("correct horse battery"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.isFinished() && shell->activityTracker().isAdmin(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* page = view->findChild<admin::AdminDashboardPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible() && page->state().accountsPage().has_value(); }, 10000));
+    EXPECT_EQ(page->state().accountsPage()->total, 30);
+    EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/admin"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->controller().session().syncRunning(); }, 10000));
 }
 
 } // namespace

@@ -12,8 +12,9 @@
 class QWidget;
 
 namespace bv::store {
+class AccountActivityTracker;
 class WorkspaceController;
-}
+} // namespace bv::store
 
 namespace bv::shell {
 
@@ -54,6 +55,9 @@ public:
     virtual void openTournamentImport() = 0;
     // Opens the groups page of the selected tournament's event.
     virtual void showGroupManagementPage() = 0;
+    // The signed-in account's activity reports and cached administrator capability, for the screens
+    // of the administrator dashboard; none in a host without an account session.
+    virtual store::AccountActivityTracker* accountActivity() { return nullptr; }
 };
 
 } // namespace bv::shell

@@ -90,6 +90,7 @@ public:
     const ShellPlatform& platform() const override { return m_platform; }
     QWidget* widget() override { return this; }
     store::AccountActivityTracker& activityTracker();
+    store::AccountActivityTracker* accountActivity() override { return &activityTracker(); }
     account::FeedbackDraftStore& feedbackDrafts();
     ShellRefresh& refreshSchedule() const { return *m_refresh; }
     // The check of FIDE-linked players the screens installed, told of the first frame and the
