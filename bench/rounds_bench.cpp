@@ -211,6 +211,7 @@ void BM_RowUpdateAfterTheSave(benchmark::State& state)
             await(bv::rounds::enterGameResult(w.controller(), screen, {9, board}, GameResult::draw));
         }
         state.ResumeTiming();
+        emit w.controller().tournamentStored(*w.controller().selectedTournamentId());
         emit w.controller().changed();
         w.paint();
         board += 1;

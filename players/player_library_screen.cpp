@@ -10,6 +10,7 @@
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/player_list_controls.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/shell_host.h"
 #include "store/workspace_controller.h"
@@ -311,7 +312,9 @@ PlayerLibraryScreen::PlayerLibraryScreen(shell::ShellHost& shell, SharedOptions 
     mine->addWidget(m_mineBody, 1);
     m_column->addWidget(m_mine, 1);
 
-    connect(&m_shell.controller(), &store::WorkspaceController::changed, this, &PlayerLibraryScreen::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     setFideView(true);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/shell_host.h"
@@ -98,7 +99,9 @@ RosterSection::RosterSection(shell::ShellHost& shell, SharedOptions options, QWi
     };
     m_list->setActions(std::move(actions));
 
-    connect(&m_shell.controller(), &store::WorkspaceController::changed, this, &RosterSection::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     refresh();
 }
 

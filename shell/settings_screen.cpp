@@ -9,6 +9,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/settings_controls.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/settings_sync_card.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -151,7 +152,9 @@ SettingsScreen::SettingsScreen(store::WorkspaceController& controller, Actions a
     column->addStretch(1);
     scroll->setWidget(page);
 
-    connect(&m_controller, &store::WorkspaceController::changed, this, &SettingsScreen::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, [this] {
         refreshDisplay();
         arrange();

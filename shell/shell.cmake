@@ -11,6 +11,7 @@ bv_add_library(shell
         empty_page.cpp
         fide_mode_badge.cpp
         page_stack.cpp
+        refresh_when_shown.cpp
         settings_screen.cpp
         settings_sync_card.cpp
         shell_actions.cpp
@@ -77,6 +78,7 @@ bv_add_tests(shell GUI
         appearance_code_test.cpp
         appearance_page_test.cpp
         fide_mode_badge_test.cpp
+        refresh_when_shown_test.cpp
         settings_screen_test.cpp
         settings_sync_card_test.cpp
         shell_actions_test.cpp

@@ -274,7 +274,7 @@ WorkspaceController::WorkspaceController(WorkspaceRepository& repository,
             core::StateError(QStringLiteral("Team pairing is not available in this build.")));
     })
 {
-    connect(m_session.get(), &AccountSession::changed, this, &WorkspaceController::changed);
+    connect(m_session.get(), &AccountSession::changed, this, &WorkspaceController::notify);
 }
 
 WorkspaceController::~WorkspaceController()
@@ -325,7 +325,41 @@ const core::Tournament* WorkspaceController::listedTournament(const QString& id)
 void WorkspaceController::setBusy(bool busy)
 {
     m_busy = busy;
+    notify();
+}
+
+void WorkspaceController::notify()
+{
+    const QStringList stored = std::exchange(m_storedSinceNotified, {});
+    for (const QString& id : stored) {
+        emit tournamentStored(id);
+    }
+    if (m_selected != m_notifiedSelection) {
+        m_notifiedSelection = m_selected;
+        emit selectionChanged();
+    }
+    if (m_section != m_notifiedSection) {
+        m_notifiedSection = m_section;
+        emit sectionChanged(m_section);
+    }
+    if (m_busy != m_notifiedBusy) {
+        m_notifiedBusy = m_busy;
+        emit busyChanged(m_busy);
+    }
     emit changed();
+}
+
+QHash<QString, std::pair<std::size_t, std::size_t>> WorkspaceController::tournamentStamps() const
+{
+    QHash<QString, std::pair<std::size_t, std::size_t>> stamps;
+    m_repository.database().read(stores::Tournaments, [&](const DocumentDb::RecordRefs& records) {
+        stamps.reserve(static_cast<qsizetype>(records.size()));
+        for (const auto& [key, record] : records) {
+            const std::string_view line = record->line();
+            stamps.insert(key->toText(), {line.size(), std::hash<std::string_view>()(line)});
+        }
+    });
+    return stamps;
 }
 
 QFuture<void> WorkspaceController::checkLinkedFidePlayers()
@@ -411,6 +445,8 @@ QFuture<void> WorkspaceController::loadState()
             tournaments = m_repository.listTournaments();
             players = listLibraryPlayers(m_repository);
         }
+        // What was stored since the last load: every record whose line is not the one read then.
+        QHash<QString, std::pair<std::size_t, std::size_t>> stamps = tournamentStamps();
 
         // The service address is a build setting now; a stored one from older versions must not linger.
         if (m_repository.setting(EndpointKey)) {
@@ -442,6 +478,21 @@ QFuture<void> WorkspaceController::loadState()
         }
         m_outboxCount = outboxCount;
         m_conflicts = std::move(conflicts);
+        if (m_loaded) {
+            for (auto it = stamps.cbegin(); it != stamps.cend(); ++it) {
+                const auto before = m_loadedStamps.constFind(it.key());
+                if (before == m_loadedStamps.cend() || *before != it.value()) {
+                    m_storedSinceNotified.append(it.key());
+                }
+            }
+            for (auto it = m_loadedStamps.cbegin(); it != m_loadedStamps.cend(); ++it) {
+                if (!stamps.contains(it.key())) {
+                    m_storedSinceNotified.append(it.key());
+                }
+            }
+        }
+        m_loadedStamps = std::move(stamps);
+        m_loaded = true;
     } catch (...) {
         return failedWith(std::current_exception());
     }
@@ -453,11 +504,11 @@ QFuture<void> WorkspaceController::loadState()
         return failedWith(std::current_exception());
     }
     if (publication.isFinished() && !publication.isCanceled()) {
-        emit changed();
+        notify();
         return readyFuture();
     }
     return andThen(this, publication, [this] {
-        emit changed();
+        notify();
         return readyFuture();
     });
 }
@@ -483,7 +534,7 @@ void WorkspaceController::selectTournament(const QString& id)
     m_selected = id;
     m_section = 0;
     writeSelectionInBackground(id);
-    emit changed();
+    notify();
 }
 
 void WorkspaceController::selectExistingTournament(const QString& id)
@@ -493,33 +544,33 @@ void WorkspaceController::selectExistingTournament(const QString& id)
     }
     m_selected = id;
     writeSelectionInBackground(id);
-    emit changed();
+    notify();
 }
 
 void WorkspaceController::setSection(int index)
 {
     m_section = index;
-    emit changed();
+    notify();
 }
 
 QFuture<void> WorkspaceController::setThemeMode(ThemeMode mode)
 {
     m_themeMode = mode;
-    emit changed();
+    notify();
     return writeSettingNow(ThemeKey, Json(core::toStdString(themeModeName(mode))));
 }
 
 QFuture<void> WorkspaceController::setSidebarCollapsed(bool collapsed)
 {
     m_sidebarCollapsed = collapsed;
-    emit changed();
+    notify();
     return writeSettingNow(SidebarCollapsedKey, Json(collapsed));
 }
 
 QFuture<void> WorkspaceController::setAppearance(const Json& appearance)
 {
     m_appearance = appearance.is_object() ? appearance : Json::object();
-    emit changed();
+    notify();
     return writeSettingNow(AppearanceKey, m_appearance);
 }
 
@@ -603,8 +654,13 @@ Task<void> WorkspaceController::storedUpdateSteps(QString id,
 {
     std::exception_ptr refusal;
     try {
-        m_repository.database().transaction(
-            [&](Transaction& t) { m_repository.updateStoredTournament(t, id, change, conflictMessage); });
+        // The edit and the selection are one commit: one write and one wait for the disk per result.
+        m_repository.database().transaction([&](Transaction& t) {
+            m_repository.updateStoredTournament(t, id, change, conflictMessage);
+            if (select) {
+                m_repository.writeSetting(t, SelectedKey, Json(core::toStdString(id)));
+            }
+        });
     } catch (const core::StateError&) {
         refusal = std::current_exception();
     }
@@ -614,7 +670,6 @@ Task<void> WorkspaceController::storedUpdateSteps(QString id,
     }
     if (select) {
         m_selected = id;
-        m_repository.writeSetting(SelectedKey, Json(core::toStdString(id)));
     }
 }
 

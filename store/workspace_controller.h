@@ -12,6 +12,7 @@
 #include "store/task.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -75,9 +76,11 @@ public:
 
 // The single state holder of the workspace: the lists of tournaments, "My players" records and
 // series, the selection, section, theme and sidebar settings, the outbox count and the conflicts.
-// Screens read it and rebuild on changed(); they never edit a listed document. Changes to stored
+// Screens read it and follow its notifications; they never edit a listed document. Changes to stored
 // documents run as actions on one serialized queue, and the state is reloaded after each action that
-// succeeded.
+// succeeded. Every notification is changed(); just before it, the finer signals say what it was
+// about (a stored tournament, the selection, the section, the busy flag), so that a screen can leave
+// alone what did not concern it.
 class WorkspaceController final : public QObject
 {
     Q_OBJECT
@@ -121,6 +124,7 @@ public:
     const core::Json& appearance() const { return m_appearance; }
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     bool isBusy() const { return m_busy; }
+    // Notifies; busyChanged() only when the flag changed.
     void setBusy(bool busy);
     // Tournaments that the last load could not give library ids because their save was refused;
     // they are listed as stored.
@@ -221,8 +225,18 @@ public:
     static constexpr int TournamentsSection = 6;
 
 signals:
-    // The state changed, or the session notified.
+    // The state changed, or the session notified: every notification.
     void changed();
+    // The stored record of a tournament changed since the lists were last loaded (saved, deleted,
+    // imported or downloaded), and the lists now hold it as stored; one per tournament, before the
+    // changed() of the reload.
+    void tournamentStored(const QString& id);
+    // The selected tournament is another one (or none), before the changed() that follows.
+    void selectionChanged();
+    // The section index changed, before the changed() that follows.
+    void sectionChanged(int index);
+    // The busy flag changed, before the changed() that follows.
+    void busyChanged(bool busy);
 
 private:
     // Coroutines working on the controller stop once its lifetime has ended (see Task).
@@ -242,6 +256,10 @@ private:
     storedUpdateSteps(QString id, std::function<bool(core::Tournament&)> change, QString conflictMessage, bool select);
     void writeSelectionInBackground(const QString& id);
     QFuture<void> writeSettingNow(const QString& name, const core::Json& value);
+    // The finer signals for what differs from the last notification, then changed().
+    void notify();
+    // A stamp of every stored tournament record (its line's length and hash), by id.
+    QHash<QString, std::pair<std::size_t, std::size_t>> tournamentStamps() const;
 
     // Ends first in the destructor, while every member is still whole.
     std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
@@ -263,6 +281,13 @@ private:
     core::Json m_appearance = core::Json::object();
     bool m_sidebarCollapsed = false;
     bool m_busy = false;
+    // What the last notification told: the finer signals report what differs from it.
+    std::optional<QString> m_notifiedSelection;
+    int m_notifiedSection = 0;
+    bool m_notifiedBusy = false;
+    QHash<QString, std::pair<std::size_t, std::size_t>> m_loadedStamps;
+    bool m_loaded = false;
+    QStringList m_storedSinceNotified;
     QList<UnsavedTournament> m_unsaved;
     QFuture<void> m_tail;
     std::optional<QFuture<void>> m_runningFideCheck;

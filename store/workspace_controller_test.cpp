@@ -665,6 +665,83 @@ TEST_F(WorkspaceControllerTest, selectionSectionAndSettingsNotifyAndPersist)
     EXPECT_TRUE(c.sidebarCollapsed());
 }
 
+TEST_F(WorkspaceControllerTest, everyNotificationSaysWhatItWasAbout)
+{
+    store(tournament(FirstId));
+    store(tournament(SecondId));
+    load();
+    auto& c = controller();
+    QStringList events;
+    QObject::connect(&c, &WorkspaceController::tournamentStored, [&](const QString& id) {
+        events.append(QStringLiteral("stored ") + (id == FirstId ? QStringLiteral("first") : QStringLiteral("second")));
+    });
+    QObject::connect(&c, &WorkspaceController::selectionChanged, [&] { events.append(QStringLiteral("selection")); });
+    QObject::connect(&c, &WorkspaceController::sectionChanged, [&](int index) {
+        events.append(QStringLiteral("section %1").arg(index));
+    });
+    QObject::connect(&c, &WorkspaceController::busyChanged, [&](bool busy) {
+        events.append(QStringLiteral("busy %1").arg(busy));
+    });
+    QObject::connect(&c, &WorkspaceController::changed, [&] { events.append(QStringLiteral("changed")); });
+    const auto takeEvents = [&] { return std::exchange(events, {}); };
+    const auto setCity = [](Tournament& t) {
+        t.city = QStringLiteral("Győr");
+        return true;
+    };
+
+    c.setBusy(true);
+    c.setBusy(true);
+    EXPECT_EQ(takeEvents(), (QStringList{"busy 1", "changed", "changed"}));
+    c.selectTournament(SecondId);
+    c.setSection(2);
+    c.setSection(2);
+    EXPECT_EQ(takeEvents(), (QStringList{"selection", "changed", "section 2", "changed", "changed"}));
+    c.setBusy(false);
+    takeEvents();
+
+    // A stored edit names its tournament before the reload's notification; one that stores nothing
+    // does not, nor does a reload that finds nothing new.
+    ASSERT_EQ(outcome(c.updateTournamentAndSelect(SecondId, setCity)), QStringLiteral("<ok>"));
+    EXPECT_EQ(takeEvents(), (QStringList{"stored second", "changed"}));
+    ASSERT_EQ(outcome(c.updateTournamentAndSelect(SecondId, [](Tournament&) { return false; })),
+              QStringLiteral("<ok>"));
+    load();
+    EXPECT_EQ(takeEvents(), (QStringList{"changed", "changed"}));
+
+    // A tournament stored behind the controller's back (a synchronization, an import) is found on the
+    // next load, and so is its deletion.
+    Tournament renamed = tournament(FirstId, QStringLiteral("Autumn Open"));
+    store(renamed);
+    load();
+    EXPECT_EQ(takeEvents(), (QStringList{"stored first", "changed"}));
+    ASSERT_EQ(outcome(c.queueTournamentDeletion(SecondId)), QStringLiteral("<ok>"));
+    EXPECT_EQ(takeEvents(), (QStringList{"stored second", "selection", "section 6", "changed"}));
+}
+
+TEST_F(WorkspaceControllerTest, aStoredEditIsOneCommitAndUnchangedSettingsAreNotWrittenAgain)
+{
+    store(tournament(FirstId));
+    load();
+    auto& c = controller();
+    c.selectTournament(FirstId);
+    const auto selectedLines = [&] { return fileBytes().count("\"selected\""); };
+    const qsizetype selected = selectedLines();
+    ASSERT_GE(selected, 1);
+    const auto setCity = [](Tournament& t) {
+        t.city = QStringLiteral("Győr");
+        return true;
+    };
+    ASSERT_EQ(outcome(c.updateTournamentAndSelect(FirstId, setCity)), QStringLiteral("<ok>"));
+    EXPECT_EQ(selectedLines(), selected) << "the tournament was selected already";
+    EXPECT_EQ(c.listedTournament(FirstId)->city, QStringLiteral("Győr"));
+
+    ASSERT_EQ(outcome(c.setThemeMode(ThemeMode::dark)), QStringLiteral("<ok>"));
+    const QByteArray afterTheme = fileBytes();
+    ASSERT_EQ(outcome(c.setThemeMode(ThemeMode::dark)), QStringLiteral("<ok>"));
+    c.selectTournament(FirstId);
+    EXPECT_EQ(fileBytes(), afterTheme);
+}
+
 TEST_F(WorkspaceControllerTest, aFailedSynchronizationStillReloadsAndPassesTheFailureOn)
 {
     load();

@@ -121,7 +121,18 @@ std::optional<Json> WorkspaceRepository::setting(const QString& name) const
 
 void WorkspaceRepository::writeSetting(const QString& name, const Json& value) const
 {
+    // An unchanged value is no commit: the file neither grows nor waits for the disk.
+    if (setting(name) == value) {
+        return;
+    }
     m_db.transaction([&](Transaction& t) { t.put(stores::Settings, RecordKey(name), value); });
+}
+
+void WorkspaceRepository::writeSetting(Transaction& t, const QString& name, const Json& value) const
+{
+    if (t.get(stores::Settings, RecordKey(name)) != value) {
+        t.put(stores::Settings, RecordKey(name), value);
+    }
 }
 
 void WorkspaceRepository::removeSetting(const QString& name) const

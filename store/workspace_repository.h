@@ -96,9 +96,10 @@ public:
     // The version record of a record key, {"nextVersion": 0, "confirmedVersion": 0} when missing.
     static Json versionRecord(const Transaction& t, const QString& recordKey);
 
-    // Settings: one JSON value per name.
+    // Settings: one JSON value per name. A value equal to the stored one is not written again.
     std::optional<Json> setting(const QString& name) const;
     void writeSetting(const QString& name, const Json& value) const;
+    void writeSetting(Transaction& t, const QString& name, const Json& value) const;
     void removeSetting(const QString& name) const;
 
     std::size_t outboxCount() const;

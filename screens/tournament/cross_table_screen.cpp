@@ -5,6 +5,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -303,7 +304,9 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
     m_legend->setWordWrap(true);
     m_column->addWidget(m_legend);
 
-    connect(&m_controller, &store::WorkspaceController::changed, this, &CrossTableScreen::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &CrossTableScreen::applyWidth);
     applyWidth();
     refresh();

@@ -13,6 +13,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/painters.h"
@@ -236,7 +237,9 @@ ExportTiles::ExportTiles(shell::ShellHost& shell,
     setObjectName(QStringLiteral("export-tiles"));
     new kit::FlowLayout(this, TileGap, RowGap);
     layout()->setContentsMargins(0, 0, 0, 0);
-    connect(&shell.controller(), &store::WorkspaceController::changed, this, &ExportTiles::rebuild);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { rebuild(); });
+    connect(&shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     rebuild();
 }
 

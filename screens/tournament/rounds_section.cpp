@@ -14,6 +14,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
@@ -207,7 +208,20 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     connect(m_list, &BoardListView::resultChosen, this, &RoundsSection::recordBoardResult);
     connect(m_list, &BoardListView::playerActivated, this, &RoundsSection::openPlayer);
     connect(m_list, &BoardListView::rowWidthChanged, this, &RoundsSection::placeContent);
-    connect(&m_controller, &store::WorkspaceController::changed, this, &RoundsSection::refresh);
+    // What the section shows: the selected tournament as stored, and the busy flag. Built but not on
+    // show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_controller,
+            &store::WorkspaceController::tournamentStored,
+            refreshGate,
+            [this, refreshGate](const QString& id) {
+                if (m_controller.selectedTournamentId() == id) {
+                    refreshGate->request();
+                }
+            });
+    connect(
+        &m_controller, &store::WorkspaceController::selectionChanged, refreshGate, &shell::RefreshWhenShown::request);
+    connect(&m_controller, &store::WorkspaceController::busyChanged, refreshGate, &shell::RefreshWhenShown::request);
     placeContent();
     refresh();
 }

@@ -11,6 +11,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -421,7 +422,9 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     });
     column->addWidget(m_table, 1);
 
-    connect(&m_controller, &store::WorkspaceController::changed, this, &StandingsSection::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &StandingsSection::applyRowHeights);
     refresh();
 }

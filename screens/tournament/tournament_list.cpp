@@ -10,6 +10,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -398,7 +399,9 @@ TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* f
     column->addWidget(m_view, 1);
     connect(m_view, &TournamentListView::rowTapped, this, &TournamentListSection::openRow);
     connect(m_view, &TournamentListView::buttonTapped, this, &TournamentListSection::onButton);
-    connect(&m_shell.controller(), &store::WorkspaceController::changed, this, &TournamentListSection::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     arrangeHeader();
     refresh();
 }

@@ -15,6 +15,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
+#include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/workspace_controller.h"
@@ -161,7 +162,9 @@ TournamentOverviewSection::TournamentOverviewSection(store::WorkspaceController&
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
-    connect(&m_controller, &store::WorkspaceController::changed, this, &TournamentOverviewSection::refresh);
+    // Built but not on show, it catches up when it is shown.
+    auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
+    connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     refresh();
 }
 
