@@ -6,6 +6,7 @@
 #include "store/account_session.h"
 #include "store/document_db.h"
 #include "store/repository_service_storage.h"
+#include "store/service_client.h"
 #include "store/testing/fake_service.h"
 #include "store/testing/memory_service_storage.h"
 #include "store/workspace_repository.h"
@@ -55,6 +56,27 @@ QCoreApplication& application()
     return app;
 }
 
+// The floor under every upload: one request and its answer against the local service, 500 in a row,
+// each waiting for the one before (the synchronization uploads strictly one at a time).
+void BM_FiveHundredRoundTrips(benchmark::State& state)
+{
+    application();
+    bv::store::testing::FakeService service;
+    bv::store::HttpClient client;
+    bv::store::HttpRequest request;
+    request.url = QUrl(service.baseUrl() + QStringLiteral("/api/v1/me"));
+    if (state.range(0) == 1) {
+        request.method = "PUT";
+        request.body = QByteArray(300, 'x');
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 500; ++i) {
+            benchmark::DoNotOptimize(settle(client.send(request)).status);
+        }
+    }
+}
+BENCHMARK(BM_FiveHundredRoundTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A workspace of 500 changed records (players, series and tournaments) uploads to the local service
 // and downloads the service's copy back: the whole synchronization run.
 void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
@@ -72,7 +94,8 @@ void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
         settle(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
         for (int i = 0; i < 500; ++i) {
             const QString id = bv::core::newUuidV4();
-            Json document = Json{{"id", id.toStdString()}, {"name", QStringLiteral("Record %1 Erdős").arg(i).toStdString()}};
+            Json document =
+                Json{{"id", id.toStdString()}, {"name", QStringLiteral("Record %1 Erdős").arg(i).toStdString()}};
             storage.queueWrite(QString::fromLatin1(kinds[i % 3]), id, document);
         }
         state.ResumeTiming();

@@ -36,7 +36,9 @@ struct PassOutcome
 PassOutcome runUpdate(WorkspaceController& controller, const LinkedFideCheck& check)
 {
     PassOutcome outcome;
-    const auto generationMoved = [&] { return controller.session().sessionGeneration() != check.generation; };
+    const auto generationMoved = [&] {
+        return controller.session().sessionGeneration() != check.generation;
+    };
     if (generationMoved()) {
         outcome.stopped = true;
         return outcome;
@@ -67,12 +69,26 @@ PassOutcome runUpdate(WorkspaceController& controller, const LinkedFideCheck& ch
         });
     }
 
-    for (const Json& value : repository.listDirectoryPlayers()) {
+    // Only records with a fetched FIDE id can change: they are found in the loaded list (the action
+    // queue reloads it after every change) and read again as stored, instead of reading the whole
+    // library, which can hold tens of thousands of records.
+    QStringList candidates;
+    for (const core::DirectoryPlayer& listed : controller.libraryPlayers()) {
+        const QString& fideId = listed.player().fideId;
+        if (!fideId.isEmpty() && check.fetchedFideIds.contains(fideId)) {
+            candidates.append(listed.id());
+        }
+    }
+    for (const QString& id : candidates) {
         if (generationMoved()) {
             outcome.stopped = true;
             return outcome;
         }
-        const core::DirectoryPlayer record = core::DirectoryPlayer::fromJson(value);
+        const std::optional<Json> value = repository.database().get(stores::Players, RecordKey(id));
+        if (!value || isDeletedRecord(*value)) {
+            continue;
+        }
+        const core::DirectoryPlayer record = core::DirectoryPlayer::fromJson(*value);
         core::TournamentPlayer player = record.player();
         if (check.applyToPlayer(player, QStringLiteral("player/") + record.id(), core::RatingCategory::standard)) {
             repository.saveDirectoryPlayer(record.id(), player);

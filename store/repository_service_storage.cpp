@@ -47,6 +47,11 @@ public:
         return result;
     }
     void removeOutbox(qint64 key) override { m_transaction.remove(stores::Outbox, RecordKey(key)); }
+    bool hasOutboxOperation(qint64 key) override { return m_transaction.exists(stores::Outbox, RecordKey(key)); }
+    bool hasPendingOperation(const QString& kind, const QString& id) override
+    {
+        return m_transaction.count(stores::Outbox, pendingOperationFilter(kind, id)) > 0;
+    }
     void writeRecord(const QString& kind, const QString& id, const core::Json& document, bool deleted) override
     {
         m_repository.writeRecord(m_transaction, kind, id, document, false, deleted);

@@ -1,5 +1,7 @@
 #include "store/service_storage.h"
 
+#include "store/sync_records.h"
+
 namespace bv::store {
 
 namespace {
@@ -10,6 +12,26 @@ QString settingsStore()
 }
 
 } // namespace
+
+bool ServiceTransaction::hasOutboxOperation(qint64 key)
+{
+    for (const auto& [operationKey, operation] : outbox()) {
+        if (operationKey == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ServiceTransaction::hasPendingOperation(const QString& kind, const QString& id)
+{
+    for (const auto& [operationKey, operation] : outbox()) {
+        if (isPendingOperationOf(operation, kind, id)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<core::Json> readSetting(ServiceTransaction& transaction, const QString& key)
 {

@@ -29,6 +29,11 @@ public:
     // The outbox, in ascending key order (the order of queuing).
     virtual std::vector<std::pair<qint64, core::Json>> outbox() = 0;
     virtual void removeOutbox(qint64 key) = 0;
+    // Whether the outbox holds the operation with that key. Each synchronization step asks this or
+    // the next, so a store answers without copying the outbox where it can.
+    virtual bool hasOutboxOperation(qint64 key);
+    // Whether the outbox holds an operation of the record (one without "kind" is a tournament's).
+    virtual bool hasPendingOperation(const QString& kind, const QString& id);
 
     // The versioned write of a synchronized document: stores it (with "_deleted" when deleted),
     // queues its outbox operation with the record's base version and raises the next version.

@@ -12,16 +12,6 @@ using core::Json;
 const char Metadata[] = "metadata";
 const char Conflicts[] = "conflicts";
 
-bool hasOperation(ServiceTransaction& transaction, qint64 key)
-{
-    for (const auto& [operationKey, operation] : transaction.outbox()) {
-        if (operationKey == key) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void requireMatchingId(const Json& document, const QString& id)
 {
     if (!document.contains("id") || !document["id"].is_string()
@@ -71,10 +61,10 @@ bool isPendingOperationOf(const Json& operation, const QString& kind, const QStr
            && QString::fromStdString(operation["kind"].get<std::string>()) == kind;
 }
 
-void confirmUpload(ServiceTransaction& transaction, qint64 operationKey, const QString& id, qint64 version,
-                   const QString& kind)
+void confirmUpload(
+    ServiceTransaction& transaction, qint64 operationKey, const QString& id, qint64 version, const QString& kind)
 {
-    if (!hasOperation(transaction, operationKey)) {
+    if (!transaction.hasOutboxOperation(operationKey)) {
         return;
     }
     transaction.removeOutbox(operationKey);
@@ -87,10 +77,13 @@ void confirmUpload(ServiceTransaction& transaction, qint64 operationKey, const Q
     transaction.write(QString::fromLatin1(Metadata), key, record);
 }
 
-void recordConflict(ServiceTransaction& transaction, qint64 operationKey, const QString& recordKey,
-                    const QString& kind, const Json& serverRecord)
+void recordConflict(ServiceTransaction& transaction,
+                    qint64 operationKey,
+                    const QString& recordKey,
+                    const QString& kind,
+                    const Json& serverRecord)
 {
-    if (!hasOperation(transaction, operationKey)) {
+    if (!transaction.hasOutboxOperation(operationKey)) {
         return;
     }
     const Json& record = core::requireObject(serverRecord);
@@ -120,10 +113,8 @@ void applyServerRecord(ServiceTransaction& transaction, const QString& kind, con
     const Json& record = core::requireObject(serverRecord);
     const QString id = core::readString(record, "id");
     const QString key = serviceRecordKey(kind, id);
-    for (const auto& [operationKey, operation] : transaction.outbox()) {
-        if (isPendingOperationOf(operation, kind, id)) {
-            return;
-        }
+    if (transaction.hasPendingOperation(kind, id)) {
+        return;
     }
     if (transaction.read(QString::fromLatin1(Conflicts), key)) {
         return;
@@ -145,7 +136,8 @@ void applyServerRecord(ServiceTransaction& transaction, const QString& kind, con
         stored["_deleted"] = true;
     }
     transaction.write(store, id, stored);
-    transaction.write(QString::fromLatin1(Metadata), key, Json{{"nextVersion", version}, {"confirmedVersion", version}});
+    transaction.write(
+        QString::fromLatin1(Metadata), key, Json{{"nextVersion", version}, {"confirmedVersion", version}});
 }
 
 } // namespace bv::store

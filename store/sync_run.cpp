@@ -24,6 +24,8 @@ constexpr int PageSize = 100;
 // broken or hostile service, whose page (up to the answer limit of 64 MiB, some 160,000 small
 // records) would otherwise be applied in one long stall.
 constexpr std::size_t MaximumPageRecords = 10 * PageSize;
+// How long accepted uploads wait at most for the transaction that confirms them.
+constexpr std::chrono::milliseconds ConfirmationInterval{50};
 
 const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
 const char SessionExpiredMessage[] = "Your session has expired. Sign in again.";
@@ -124,66 +126,113 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
     const auto total = operations.size();
     int uploaded = 0;
     std::size_t index = 0;
-    for (const auto& [operationKey, operation] : operations) {
-        ++index;
-        checkSessionResponse(200, generation);
-        setSyncStatus(QStringLiteral("Uploading changes · %1/%2").arg(index).arg(total));
-
-        const QString kind = kindOfOperation(operation);
-        const QString id = core::readString(operation, "tournamentId");
-        const QString recordKey = serviceRecordKey(kind, id);
-        const QString collection = collectionOfRecordKind(kind);
-        if (filter && (kind != u"tournament" || !filter->contains(id))) {
-            continue;
+    // Accepted uploads are confirmed in batches, one transaction (and one sync to the disk) for those
+    // of the last ConfirmationInterval, and always before a conflict is recorded, before the
+    // downloads and when the run fails. A crash before a batch is written only loses confirmations:
+    // the next run sends those operations again with the same operation id, which the service
+    // answers as accepted without applying them twice.
+    struct Confirmation
+    {
+        qint64 operationKey;
+        QString id;
+        qint64 version;
+        QString kind;
+    };
+    std::vector<Confirmation> confirmations;
+    QElapsedTimer sinceFirstConfirmation;
+    const auto confirmAll = [&confirmations](ServiceTransaction& transaction) {
+        for (const Confirmation& c : confirmations) {
+            confirmUpload(transaction, c.operationKey, c.id, c.version, c.kind);
         }
-        bool conflicted = false;
-        auto awaited3 = m_storage.transact([&conflicted, &recordKey](ServiceTransaction& transaction) {
-            conflicted = transaction.read(QStringLiteral("conflicts"), recordKey).has_value();
-        });
-        co_await awaited3;
-        if (conflicted) {
-            continue;
-        }
+    };
+    std::exception_ptr uploadFailure;
+    try {
+        for (const auto& [operationKey, operation] : operations) {
+            ++index;
+            checkSessionResponse(200, generation);
+            setSyncStatus(QStringLiteral("Uploading changes · %1/%2").arg(index).arg(total));
 
-        Json body = Json::object();
-        body["operationId"] = core::readString(operation, "operationId").toStdString();
-        body["baseVersion"] = core::readInt(operation, "baseVersion");
-        body["document"] = core::readObject(operation, "document");
-        body["deleted"] =
-            operation.contains("deleted") && operation["deleted"].is_boolean() && operation["deleted"].get<bool>();
-        const QString path = collection + u'/' + recordPathSegment(id);
-        auto awaited4 = send(QByteArrayLiteral("PUT"),
-                             path,
-                             headers,
-                             QByteArray::fromStdString(body.dump()),
-                             requestLimit(),
-                             RecordAnswerLimit);
-        const HttpResponse response = co_await awaited4;
-        checkSessionResponse(response.status, generation);
-
-        if (response.status == 409) {
-            const Json answer = readAnswer([&] { return response.json(); });
-            if (!answer.is_object() || !answer.contains("current") || answer["current"].is_null()) {
+            const QString kind = kindOfOperation(operation);
+            const QString id = core::readString(operation, "tournamentId");
+            const QString recordKey = serviceRecordKey(kind, id);
+            const QString collection = collectionOfRecordKind(kind);
+            if (filter && (kind != u"tournament" || !filter->contains(id))) {
                 continue;
             }
-            const Json current = answer["current"];
-            const qint64 key = operationKey;
-            auto awaited5 = m_storage.transact(
-                [&](ServiceTransaction& transaction) { recordConflict(transaction, key, recordKey, kind, current); });
-            co_await awaited5;
-            continue;
+            bool conflicted = false;
+            auto awaited3 = m_storage.transact([&conflicted, &recordKey](ServiceTransaction& transaction) {
+                conflicted = transaction.read(QStringLiteral("conflicts"), recordKey).has_value();
+            });
+            co_await awaited3;
+            if (conflicted) {
+                continue;
+            }
+
+            Json body = Json::object();
+            body["operationId"] = core::readString(operation, "operationId").toStdString();
+            body["baseVersion"] = core::readInt(operation, "baseVersion");
+            body["document"] = core::readObject(operation, "document");
+            body["deleted"] =
+                operation.contains("deleted") && operation["deleted"].is_boolean() && operation["deleted"].get<bool>();
+            const QString path = collection + u'/' + recordPathSegment(id);
+            auto awaited4 = send(QByteArrayLiteral("PUT"),
+                                 path,
+                                 headers,
+                                 QByteArray::fromStdString(body.dump()),
+                                 requestLimit(),
+                                 RecordAnswerLimit);
+            const HttpResponse response = co_await awaited4;
+            checkSessionResponse(response.status, generation);
+
+            if (response.status == 409) {
+                const Json answer = readAnswer([&] { return response.json(); });
+                if (!answer.is_object() || !answer.contains("current") || answer["current"].is_null()) {
+                    continue;
+                }
+                const Json current = answer["current"];
+                const qint64 key = operationKey;
+                auto awaited5 = m_storage.transact([&](ServiceTransaction& transaction) {
+                    confirmAll(transaction);
+                    recordConflict(transaction, key, recordKey, kind, current);
+                });
+                co_await awaited5;
+                confirmations.clear();
+                continue;
+            }
+            if (response.status != 200) {
+                throw core::StateError(
+                    QStringLiteral("The server did not accept a change (%1). All local data is safe.")
+                        .arg(response.status));
+            }
+            const qint64 version =
+                readAnswer([&] { return core::readInt(core::requireObject(response.json()), "version"); });
+            if (confirmations.empty()) {
+                sinceFirstConfirmation.start();
+            }
+            confirmations.push_back({operationKey, id, version, kind});
+            ++uploaded;
+            if (sinceFirstConfirmation.elapsed() >= ConfirmationInterval.count()) {
+                auto awaited6 = m_storage.transact(confirmAll);
+                co_await awaited6;
+                confirmations.clear();
+            }
         }
-        if (response.status != 200) {
-            throw core::StateError(QStringLiteral("The server did not accept a change (%1). All local data is safe.")
-                                       .arg(response.status));
+    } catch (...) {
+        uploadFailure = std::current_exception();
+    }
+    if (!confirmations.empty()) {
+        try {
+            auto confirming = m_storage.transact(confirmAll);
+            co_await confirming;
+        } catch (...) {
+            if (!uploadFailure) {
+                uploadFailure = std::current_exception();
+            }
         }
-        const qint64 version =
-            readAnswer([&] { return core::readInt(core::requireObject(response.json()), "version"); });
-        const qint64 key = operationKey;
-        auto awaited6 = m_storage.transact(
-            [&](ServiceTransaction& transaction) { confirmUpload(transaction, key, id, version, kind); });
-        co_await awaited6;
-        ++uploaded;
+        confirmations.clear();
+    }
+    if (uploadFailure) {
+        std::rethrow_exception(uploadFailure);
     }
 
     if (filter) {

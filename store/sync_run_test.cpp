@@ -454,6 +454,27 @@ TEST_F(SyncRunTest, anUnreadableOrOversizedPageStoresNothing)
     }
 }
 
+// Accepted uploads are confirmed in batches, not one transaction (and one sync to the disk) each; every
+// one of them is confirmed by the end of the run.
+TEST_F(SyncRunTest, acceptedUploadsAreConfirmedInBatches)
+{
+    QStringList ids;
+    for (int i = 0; i < 40; ++i) {
+        ids << queue(QStringLiteral("player"), QStringLiteral("P%1").arg(i));
+    }
+    const int before = storage.transactionCount();
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("40 changes synchronized."));
+    EXPECT_EQ(outboxSize(), 0u);
+    for (const QString& id : ids) {
+        const auto version = storage.get(QStringLiteral("metadata"), QStringLiteral("player/") + id);
+        ASSERT_TRUE(version.has_value());
+        EXPECT_EQ(version->value("confirmedVersion", qint64(0)), 1);
+    }
+    // One read of the outbox, one conflict check per operation, a few confirmations, the pages and
+    // the end of the run.
+    EXPECT_LE(storage.transactionCount() - before, 40 + 10);
+}
+
 // A page is applied in few transactions (not one per record), and a page far beyond the page size
 // that a broken service sends is refused before anything of it is stored.
 TEST_F(SyncRunTest, aDownloadPageIsAppliedInFewTransactionsAndBoundedInWhatItHolds)

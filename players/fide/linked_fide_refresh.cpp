@@ -13,8 +13,11 @@
 #include "store/task.h"
 #include "store/workspace_controller.h"
 
+#include <QCryptographicHash>
 #include <QFutureWatcher>
+#include <QSet>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <memory>
@@ -46,32 +49,47 @@ struct RunPlan
     QStringList linkedIds;
 };
 
-RunPlan planRun(const store::WorkspaceController& controller, const core::UtcTime& now, qint64 generation)
+// Linear in the players: a workspace holds tens of thousands of entrants and library players.
+RunPlan planRun(const QList<core::DirectoryPlayer>& library,
+                const QList<core::Tournament>& tournaments,
+                const QString& day,
+                qint64 generation)
 {
     RunPlan plan;
-    plan.day = utcDay(now);
-    Json signatures = Json::object();
-    QStringList ids;
+    plan.day = day;
+    // The key and signature of every player in the order first seen, a later signature of the same
+    // key replacing the earlier one: the run signature is a digest of this list.
+    QStringList keys;
+    QSet<QString> seenIds;
     const auto note = [&](const QString& key, const core::TournamentPlayer& player) {
-        const QString signature = playerRatingSignature(player);
-        plan.signatures.insert(key, signature);
-        signatures[core::toStdString(key)] = core::toStdString(signature);
-        if (store::isLinkableFideId(player.fideId) && !ids.contains(player.fideId)) {
-            ids.append(player.fideId);
+        if (!plan.signatures.contains(key)) {
+            keys.append(key);
+        }
+        plan.signatures.insert(key, playerRatingSignature(player));
+        if (store::isLinkableFideId(player.fideId) && !seenIds.contains(player.fideId)) {
+            seenIds.insert(player.fideId);
+            plan.linkedIds.append(player.fideId);
         }
     };
-    for (const core::DirectoryPlayer& record : controller.libraryPlayers()) {
+    for (const core::DirectoryPlayer& record : library) {
         note(libraryKey(record), record.player());
     }
-    for (const core::Tournament& tournament : controller.tournaments()) {
+    for (const core::Tournament& tournament : tournaments) {
         if (store::isTournamentBeforeFirstRound(tournament)) {
             for (const core::TournamentPlayer& player : tournament.players) {
                 note(entrantKey(tournament, player), player);
             }
         }
     }
-    plan.signature = core::toQString(Json::array({core::toStdString(plan.day), generation, signatures}).dump());
-    plan.linkedIds = ids;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const QString& key : keys) {
+        digest.addData(key.toUtf8());
+        digest.addData(QByteArrayView("\t"));
+        digest.addData(plan.signatures.value(key).toUtf8());
+        digest.addData(QByteArrayView("\n"));
+    }
+    plan.signature = core::toQString(
+        Json::array({core::toStdString(day), generation, digest.result().toHex().toStdString()}).dump());
     return plan;
 }
 
@@ -83,7 +101,16 @@ store::Task<void> refreshSteps(store::WorkspaceController& controller)
     }
     store::AccountSession& session = controller.session();
     const qint64 generation = session.sessionGeneration();
-    RunPlan plan = planRun(controller, now, generation);
+    // The plan reads every player of the workspace: it runs on a worker, on copies of the lists (they
+    // share their data with the controller's), so the window paints and answers meanwhile.
+    QFuture<RunPlan> planning = QtConcurrent::run(
+        [library = controller.libraryPlayers(), tournaments = controller.tournaments(), day = utcDay(now), generation] {
+            return planRun(library, tournaments, day, generation);
+        });
+    RunPlan plan = co_await planning;
+    if (controller.nextFideCheckTime() && now < *controller.nextFideCheckTime()) {
+        co_return;
+    }
     if (controller.lastFideCheckSignature() == plan.signature) {
         co_return; // nothing the check looks at has changed today
     }
@@ -118,7 +145,9 @@ store::Task<void> refreshSteps(store::WorkspaceController& controller)
     for (auto it = run->results.cbegin(); it != run->results.cend(); ++it) {
         check.fetchedFideIds.insert(it.key());
     }
-    check.applyToTournament = [run](core::Tournament& tournament) { return applyFideRatingsToTournament(*run, tournament); };
+    check.applyToTournament = [run](core::Tournament& tournament) {
+        return applyFideRatingsToTournament(*run, tournament);
+    };
     check.applyToPlayer = [run](core::TournamentPlayer& player, const QString& key, RatingCategory category) {
         return applyFideRecordToPlayer(*run, player, key, category);
     };

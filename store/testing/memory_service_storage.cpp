@@ -52,9 +52,14 @@ public:
     }
     void write(const QString& store, const QString& key, const Json& value) override
     {
+        keepForUndo(store, key);
         m_state.stores[store][key] = value;
     }
-    void remove(const QString& store, const QString& key) override { m_state.stores[store].erase(key); }
+    void remove(const QString& store, const QString& key) override
+    {
+        keepForUndo(store, key);
+        m_state.stores[store].erase(key);
+    }
     std::vector<QString> keys(const QString& store) override
     {
         std::vector<QString> result;
@@ -64,7 +69,11 @@ public:
         return result;
     }
     std::vector<std::pair<qint64, Json>> outbox() override { return {m_state.outbox.begin(), m_state.outbox.end()}; }
-    void removeOutbox(qint64 key) override { m_state.outbox.erase(key); }
+    void removeOutbox(qint64 key) override
+    {
+        keepOutboxForUndo(key);
+        m_state.outbox.erase(key);
+    }
 
     void writeRecord(const QString& kind, const QString& id, const Json& document, bool deleted) override
     {
@@ -75,7 +84,8 @@ public:
             stored["_deleted"] = true;
         }
         write(store, id, stored);
-        Json version = read(QStringLiteral("metadata"), key).value_or(Json{{"nextVersion", 0}, {"confirmedVersion", 0}});
+        Json version =
+            read(QStringLiteral("metadata"), key).value_or(Json{{"nextVersion", 0}, {"confirmedVersion", 0}});
         Json operation = Json::object();
         operation["kind"] = kind.toStdString();
         operation["tournamentId"] = id.toStdString();
@@ -83,6 +93,7 @@ public:
         operation["baseVersion"] = version.value("nextVersion", qint64(0));
         operation["document"] = document;
         operation["deleted"] = deleted;
+        keepOutboxForUndo(m_state.nextOutboxKey);
         m_state.outbox[m_state.nextOutboxKey++] = operation;
         version["nextVersion"] = version.value("nextVersion", qint64(0)) + 1;
         write(QStringLiteral("metadata"), key, version);
@@ -98,9 +109,50 @@ public:
         }
     }
 
+    // Puts back every record as it was before the transaction changed it.
+    void rollBack()
+    {
+        for (auto& [place, value] : m_undo) {
+            auto& store = m_state.stores[place.first];
+            if (value) {
+                store[place.second] = std::move(*value);
+            } else {
+                store.erase(place.second);
+            }
+        }
+        for (auto& [key, value] : m_outboxUndo) {
+            if (value) {
+                m_state.outbox[key] = std::move(*value);
+            } else {
+                m_state.outbox.erase(key);
+            }
+        }
+        m_state.nextOutboxKey = m_nextOutboxKey;
+    }
+
 private:
+    // The records' values before their first change in this transaction (none: absent), so that a
+    // transaction costs what it changes, not a copy of every store.
+    void keepForUndo(const QString& store, const QString& key)
+    {
+        const auto place = std::make_pair(store, key);
+        if (!m_undo.contains(place)) {
+            m_undo.emplace(place, read(store, key));
+        }
+    }
+    void keepOutboxForUndo(qint64 key)
+    {
+        if (!m_outboxUndo.contains(key)) {
+            const auto it = m_state.outbox.find(key);
+            m_outboxUndo.emplace(key, it == m_state.outbox.end() ? std::nullopt : std::optional<Json>(it->second));
+        }
+    }
+
     MemoryServiceStorage::State& m_state;
     const MemoryServiceStorage::Validator& m_validator;
+    std::map<std::pair<QString, QString>, std::optional<Json>> m_undo;
+    std::map<qint64, std::optional<Json>> m_outboxUndo;
+    qint64 m_nextOutboxKey = m_state.nextOutboxKey;
 };
 
 } // namespace
@@ -113,18 +165,17 @@ QFuture<void> MemoryServiceStorage::transact(std::function<void(ServiceTransacti
     if (m_fail) {
         return failedFuture<void>(core::LoadError(QStringLiteral("The workspace database could not be written.")));
     }
-    State working = m_state;
-    Transaction transaction(working, m_validator);
+    Transaction transaction(m_state, m_validator);
     try {
         step(transaction);
     } catch (...) {
+        transaction.rollBack();
         QPromise<void> promise;
         promise.start();
         promise.setException(std::current_exception());
         promise.finish();
         return promise.future();
     }
-    m_state = std::move(working);
     return QtFuture::makeReadyFuture();
 }
 
