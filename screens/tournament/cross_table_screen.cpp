@@ -110,6 +110,8 @@ QPushButton* reportButton(const QString& key, const QString& label, const QStrin
     button->setObjectName(key);
     button->setProperty("buttonKind", QStringLiteral("outline"));
     button->setCursor(Qt::PointingHandCursor);
+    // Painted again in the theme's colour on every theme change (applyWidth).
+    button->setProperty("reportIcon", icon);
     button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 16));
     button->setIconSize(QSize(16, 16));
     return button;
@@ -400,6 +402,10 @@ void CrossTableScreen::applyWidth()
     }
     m_exports->setVisible(!m_exportButtons.isEmpty());
     m_exportLine->setVisible(!beside && !m_exportButtons.isEmpty());
+
+    for (QPushButton* button : std::as_const(m_exportButtons)) {
+        button->setIcon(kit::kitIcon(button->property("reportIcon").toString(), t.colors.foreground, 16));
+    }
 
     QFont stageFont = t.font(theme::TextRole::labelSmall);
     stageFont.setBold(true);
