@@ -27,6 +27,7 @@
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
+#include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_host.h"
 #include "shell/shell_icons.h"
@@ -230,6 +231,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     admin::installAdminScreens(screens);
+    series::installSeriesScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(
