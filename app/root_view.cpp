@@ -7,6 +7,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "core/tournament.h"
 #include "finance/entry_fees.h"
 #include "pairing/pairing_engines.h"
 #include "platform/clipboard.h"
@@ -20,6 +21,7 @@
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
 #include "reports/report_actions.h"
+#include "screens/finance/finance_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -199,7 +201,19 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     playerScreens.payments = [](const store::WorkspaceController& controller, const core::Tournament& tournament) {
         return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
+    // The invoice screens plug in here: both the Players rows and the finance pages open a new
+    // invoice for an entrant through this one hook.
+    screens::FinanceScreensOptions financeScreens;
+    financeScreens.newInvoice = [](shell::ShellHost& shell, const QString&, const QString&) {
+        return shell.pushRoute(QStringLiteral("/invoice/new"));
+    };
+    playerScreens.newInvoice = [open = financeScreens.newInvoice](shell::ShellHost& shell,
+                                                                  const core::TournamentPlayer& entrant) {
+        const core::Tournament* tournament = shell.controller().selectedTournament();
+        open(shell, tournament ? tournament->id : QString(), entrant.directoryId);
+    };
     players::installPlayersScreens(screens, std::move(playerScreens));
+    screens::installFinanceScreens(screens, std::move(financeScreens));
     admin::installAdminScreens(screens);
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
