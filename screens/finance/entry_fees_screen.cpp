@@ -413,6 +413,7 @@ void EntryFeesScreen::addBandEditor(const core::FeeBand& band)
     divider->setForegroundRole(QPalette::Mid);
     column->addWidget(divider);
     m_bandsColumn->addWidget(editor.block);
+    editor.block->show();
     m_bands.append(editor);
 }
 

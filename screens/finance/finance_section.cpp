@@ -363,13 +363,14 @@ void FinanceSection::rebuildChips(const QMap<FinanceFilter, int>& counts)
     auto* chips = new kit::KitChoiceChips(options, m_chipsHolder);
     chips->setObjectName(QStringLiteral("finance-filter-chips"));
     if (m_chips) {
+        // A chip's click reaches here only through a queued call, so none of them is running now.
         m_chipsLayout->replaceWidget(m_chips, chips);
-        m_chips->deleteLater();
-        m_chips->hide();
+        delete m_chips;
     } else {
         m_chipsLayout->addWidget(chips);
     }
     m_chips = chips;
+    chips->show();
     if (hadFocus) {
         for (kit::KitChoiceTab* tab : chips->tabs()) {
             if (tab->isChecked()) {

@@ -216,7 +216,7 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
                 [&controller, tournament = m_tournamentId, player = m_playerId](const core::LedgerTransaction& entry) {
                     return finance::queueRegistrationTransaction(controller, tournament, player, entry);
                 });
-            return m_shell.pushPage(QStringLiteral("/transaction"), dialog).then([](QVariant) {});
+            return m_shell.pushPage(QStringLiteral("/transaction"), dialog).then([](QFuture<QVariant>) {});
         });
     });
     m_createInvoice = financeOutlineButton(QStringLiteral("registration-create-invoice"),
@@ -224,7 +224,9 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
                                            QStringLiteral("receipt_long"),
                                            buttons);
     connect(m_createInvoice, &QPushButton::clicked, this, [this] {
-        runAction([this] { return m_options.newInvoice(m_shell, m_tournamentId, m_playerId).then([](QVariant) {}); });
+        runAction([this] {
+            return m_options.newInvoice(m_shell, m_tournamentId, m_playerId).then([](QFuture<QVariant>) {});
+        });
     });
     buttonsRow->addWidget(m_recordTransaction);
     buttonsRow->addWidget(m_createInvoice);
