@@ -41,6 +41,8 @@ kit::KitPage::Options pageOptions()
 {
     kit::KitPage::Options options;
     options.title = QStringLiteral("Entry fees");
+    // Filled with the tournament or entrant once read; the header keeps a subtitle line for it.
+    options.subtitle = QStringLiteral(" ");
     options.key = QStringLiteral("entry-fees-screen");
     options.body = new QWidget;
     options.primaryAction = financePrimaryButton(QStringLiteral("fees-save"), QStringLiteral("Save fees"));

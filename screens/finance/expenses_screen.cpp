@@ -47,6 +47,8 @@ kit::KitPage::Options expensesOptions()
 {
     kit::KitPage::Options options;
     options.title = QStringLiteral("Tournament expenses");
+    // Filled with the tournament or entrant once read; the header keeps a subtitle line for it.
+    options.subtitle = QStringLiteral(" ");
     options.key = QStringLiteral("expenses-screen");
     options.body = new QWidget;
     options.primaryAction =

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QToolTip>
@@ -325,6 +326,28 @@ void FinanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             if (current && m_list->focusedPart() == FinanceEntrantList::Part::menu) {
                 paintFocus(*painter, parts.menu);
             }
+        }
+    }
+    if (m_list->isTable() && theme::themeOf().metrics.compactControls) {
+        // The rows' outline, closed at the top by the header row: left, right and, under the last
+        // row, the bottom with its rounded corners.
+        const qreal r = t.r() > 2 ? t.r() + 2 : t.r();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(t.colors.border, 1));
+        painter->setBrush(Qt::NoBrush);
+        const QRectF box = rect.adjusted(0.5, 0, -0.5, -0.5);
+        if (last) {
+            QPainterPath outline;
+            outline.moveTo(box.topLeft());
+            outline.lineTo(box.left(), box.bottom() - r);
+            outline.quadTo(box.bottomLeft(), QPointF(box.left() + r, box.bottom()));
+            outline.lineTo(box.right() - r, box.bottom());
+            outline.quadTo(box.bottomRight(), QPointF(box.right(), box.bottom() - r));
+            outline.lineTo(box.topRight());
+            painter->drawPath(outline);
+        } else {
+            painter->drawLine(box.topLeft(), box.bottomLeft());
+            painter->drawLine(box.topRight(), box.bottomRight());
         }
     }
     if (current && m_list->focusedPart() == FinanceEntrantList::Part::row) {

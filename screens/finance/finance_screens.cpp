@@ -1,6 +1,8 @@
 #include "screens/finance/finance_screens.h"
 
 #include "core/tournament.h"
+#include "finance/entry_registrations.h"
+#include "finance/finance_changes.h"
 #include "platform/widget_file_dialogs.h"
 #include "screens/finance/entry_fees_screen.h"
 #include "screens/finance/expenses_screen.h"
@@ -69,6 +71,19 @@ void installFinanceScreens(shell::ShellScreens& screens, FinanceScreensOptions o
     });
     screens.setPage(QStringLiteral("/expenses"), [selectedId](shell::ShellHost& shell, const QString&) -> QWidget* {
         return new ExpensesScreen(shell, selectedId(shell));
+    });
+    screens.setPage(QStringLiteral("/expense"), [selectedId](shell::ShellHost& shell, const QString&) -> QWidget* {
+        const core::Tournament* tournament = shell.controller().selectedTournament();
+        if (tournament == nullptr || tournament->demo) {
+            return nullptr;
+        }
+        store::WorkspaceController& controller = shell.controller();
+        return new TransactionDialog(shell,
+                                     finance::feeCurrency(*tournament),
+                                     true,
+                                     [&controller, id = selectedId(shell)](const core::LedgerTransaction& expense) {
+                                         return finance::queueExpense(controller, id, expense);
+                                     });
     });
 }
 

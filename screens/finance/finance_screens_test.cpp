@@ -2,6 +2,7 @@
 
 #include "core/tournament.h"
 #include "finance/testing/finance_fixtures.h"
+#include "platform/fake/fake_file_dialogs.h"
 #include "screens/finance/entry_fees_screen.h"
 #include "screens/finance/expenses_screen.h"
 #include "screens/finance/finance_entrant_list.h"
@@ -16,9 +17,12 @@
 #include "store/testing/workspace_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -413,6 +417,45 @@ TEST_F(FinanceScreensTest, theFeePolicyEditorChangesTheQuotesAndRefusesToOverwri
                              "fees to review them."));
     EXPECT_EQ(listed().operations->fees.bands[0].amount, 2200);
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("fees-band-0-amount"))->text(), QStringLiteral("18"));
+}
+
+// The CSV files of the menu are written where the save dialog chooses, after a byte-order mark; a
+// demo tournament keeps them and the expenses but offers nothing that changes money.
+TEST_F(FinanceScreensTest, theMenuSavesTheCsvFilesAndADemoOffersNoChanges)
+{
+    QTemporaryDir folder;
+    auto dialogs = std::make_shared<platform::FakeFileDialogs>();
+    FinanceScreensOptions options;
+    options.dialogs = [dialogs](QWidget*) -> std::shared_ptr<platform::FileDialogs> {
+        return dialogs;
+    };
+    FinanceSection* section = open(options);
+    const QString path = folder.filePath(QStringLiteral("registrations.csv"));
+    dialogs->queueSaveAnswer(path);
+    find<QAction>(QStringLiteral("finance-menu-registrations"))->trigger();
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(path); }, 3000));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "Player ID,Player,Status"));
+    EXPECT_FALSE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(find(QStringLiteral("finance-error"))->isVisible());
+    // A cancelled dialog is no failure.
+    find<QAction>(QStringLiteral("finance-menu-transactions"))->trigger();
+    QTest::qWait(20);
+    EXPECT_FALSE(find(QStringLiteral("finance-error"))->isVisible());
+
+    changeElsewhere([](core::Tournament& t) { t.demo = true; });
+    ASSERT_TRUE(spinUntil([&] { return find(QStringLiteral("finance-demo-badge"))->isVisible(); }, 3000));
+    EXPECT_FALSE(find(QStringLiteral("finance-fees-button"))->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("finance-invoices-button"))->isVisible());
+    EXPECT_TRUE(find(QStringLiteral("finance-expenses-button"))->isVisible());
+    EXPECT_EQ(find<QAction>(QStringLiteral("finance-menu-schedule")) != nullptr, true);
+    EXPECT_EQ(section->entrants()->keyboardParts(), QList<FinanceEntrantList::Part>{FinanceEntrantList::Part::row});
+    pressRowPart(section->entrants(), 0, 0);
+    QTest::qWait(20);
+    EXPECT_EQ(m_host->currentRouteName(), std::nullopt);
 }
 
 class FinanceWithoutFeesTest : public FinanceScreensTest

@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,6 +201,7 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_reviewTile->setToolTip(QStringLiteral("Show fees needing review"));
     m_reviewTile->setFocusPolicy(Qt::StrongFocus);
     m_reviewTile->setAccessibleName(QStringLiteral("Needs review"));
+    m_reviewTile->installEventFilter(this);
     m_creditTile = tile(QStringLiteral("Credit balances"));
     m_column->addWidget(m_summaryBox);
 
@@ -469,6 +471,19 @@ void FinanceSection::resizeEvent(QResizeEvent* event)
         || now.tilesPerLine != before.tilesPerLine || now.sidePadding != before.sidePadding) {
         relayout();
     }
+}
+
+bool FinanceSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // The review tile is tapped from the keyboard too.
+    if (watched == m_reviewTile && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            showFeesNeedingReview();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FinanceSection::changeEvent(QEvent* event)

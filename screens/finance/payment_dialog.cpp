@@ -34,6 +34,8 @@ kit::KitPage::Options pageOptions()
 {
     kit::KitPage::Options options;
     options.title = QStringLiteral("Entry fee");
+    // Filled with the tournament or entrant once read; the header keeps a subtitle line for it.
+    options.subtitle = QStringLiteral(" ");
     options.key = QStringLiteral("payment-dialog");
     options.body = new QWidget;
     options.primaryAction = financePrimaryButton(QStringLiteral("payment-submit"), QStringLiteral("Record payment"));
@@ -237,7 +239,7 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
                                            buttons);
     connect(m_createInvoice, &QPushButton::clicked, this, [this] { openInvoice(false); });
     m_history =
-        financeTextButton(QStringLiteral("payment-history"), QStringLiteral("Payment history & adjustments"), buttons);
+        financeTextButton(QStringLiteral("payment-history"), QStringLiteral("Payment history && adjustments"), buttons);
     connect(m_history, &QPushButton::clicked, this, &PaymentDialog::openHistory);
     buttonsRow->addWidget(m_createInvoice);
     buttonsRow->addWidget(m_history);
