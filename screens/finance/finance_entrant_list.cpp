@@ -287,7 +287,9 @@ void FinanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         }
     } else {
         const qreal right = m_list->isDemo() ? rect.right() - SidePadding : parts.menu.left() - 4;
-        const qreal amountWidth = 110;
+        // Wide enough for the amount whatever the text size.
+        const qreal amountWidth =
+            std::max<qreal>(110, QFontMetricsF(amountFont(true)).horizontalAdvance(remaining) + 4);
         const QRectF amount(right - amountWidth, rect.top(), amountWidth, rect.height());
         const qreal left = rect.left() + SidePadding;
         const QRectF text(left,

@@ -225,6 +225,25 @@ TEST_F(FinanceScreensTest, aPaymentRecordedOnThePaymentPageChangesTheSummary)
               QStringLiteral("14.50"));
 }
 
+// The page follows the workspace while it is open (a synchronization raises the fee), keeping what
+// was typed; the payment then records the fee now on show. A change that lands after the save was
+// pressed is refused by the queued change itself (the finance records' tests).
+TEST_F(FinanceScreensTest, thePaymentPageFollowsAChangeElsewhereAndKeepsWhatWasTyped)
+{
+    open();
+    m_host->pushPage(QStringLiteral("/payment/") + uuidFor(3), new PaymentDialog(*m_host, OpenId, uuidFor(3)));
+    type(QStringLiteral("payment-amount"), QStringLiteral("10"));
+    changeElsewhere([](core::Tournament& t) { t.operations->fees.fixed = 3000; });
+    ASSERT_TRUE(
+        spinUntil([&] { return find<QLabel>(QStringLiteral("payment-remaining"))->text() == u"30.00 EUR"; }, 3000));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("payment-amount"))->text(), QStringLiteral("10"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("payment-amount-hint"))->text(),
+              QStringLiteral("Remaining after payment: 20.00 EUR"));
+    click(QStringLiteral("payment-submit"));
+    ASSERT_TRUE(onPage(std::nullopt));
+    EXPECT_EQ(listed().operations->registrations.find(uuidFor(3))->fee, 3000);
+}
+
 TEST_F(FinanceScreensTest, theFilterAndTheReviewTileChooseTheRowsAndTheInvoiceButtonTakesTheKeyboard)
 {
     QStringList invoices;
