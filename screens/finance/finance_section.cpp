@@ -190,19 +190,7 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_summaryGrid = new QGridLayout(m_summaryBox);
     m_summaryGrid->setContentsMargins(0, 0, 0, 0);
     m_summaryGrid->setSpacing(8);
-    const auto tile = [this](const QString& label, std::function<void()> onTap = {}) {
-        auto* metric = new kit::MetricTile(label, QStringLiteral("0.00"), {}, std::move(onTap), false, m_summaryBox);
-        metric->setObjectName(QStringLiteral("finance-summary-") + label);
-        return metric;
-    };
-    m_outstandingTile = tile(QStringLiteral("Outstanding"));
-    m_receivedTile = tile(QStringLiteral("Received"));
-    m_reviewTile = tile(QStringLiteral("Needs review"), [this] { showFeesNeedingReview(); });
-    m_reviewTile->setToolTip(QStringLiteral("Show fees needing review"));
-    m_reviewTile->setFocusPolicy(Qt::StrongFocus);
-    m_reviewTile->setAccessibleName(QStringLiteral("Needs review"));
-    m_reviewTile->installEventFilter(this);
-    m_creditTile = tile(QStringLiteral("Credit balances"));
+    buildTiles(false);
     m_column->addWidget(m_summaryBox);
 
     // Search and filter.
@@ -269,6 +257,39 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
 
 FinanceSection::~FinanceSection() = default;
 
+void FinanceSection::buildTiles(bool compact)
+{
+    for (kit::MetricTile* old : {m_outstandingTile, m_receivedTile, m_reviewTile, m_creditTile}) {
+        delete old;
+    }
+    m_tilesCompact = compact;
+    const auto tile = [this, compact](const QString& label, std::function<void()> onTap = {}) {
+        auto* metric = new kit::MetricTile(label, QStringLiteral("0.00"), {}, std::move(onTap), compact, m_summaryBox);
+        metric->setObjectName(QStringLiteral("finance-summary-") + label);
+        return metric;
+    };
+    m_outstandingTile = tile(QStringLiteral("Outstanding"));
+    m_receivedTile = tile(QStringLiteral("Received"));
+    m_reviewTile = tile(QStringLiteral("Needs review"), [this] { showFeesNeedingReview(); });
+    m_reviewTile->setToolTip(QStringLiteral("Show fees needing review"));
+    m_reviewTile->setFocusPolicy(Qt::StrongFocus);
+    m_reviewTile->setAccessibleName(QStringLiteral("Needs review"));
+    m_reviewTile->installEventFilter(this);
+    m_creditTile = tile(QStringLiteral("Credit balances"));
+}
+
+void FinanceSection::fillTiles()
+{
+    m_outstandingTile->setValue(m_summary.allInReview ? QStringLiteral("—")
+                                                      : finance::formatCents(m_summary.outstanding));
+    m_outstandingTile->setToolTip(m_summary.needsReview >= 1 ? QStringLiteral("Unreviewed entry fees are excluded.")
+                                                             : QString());
+    m_receivedTile->setValue(finance::formatCents(m_summary.received));
+    m_reviewTile->setValue(QString::number(m_summary.needsReview));
+    m_creditTile->setValue(finance::formatCents(m_summary.creditBalances));
+    m_creditTile->setVisible(m_summary.creditBalances > 0);
+}
+
 void FinanceSection::refresh()
 {
     store::WorkspaceController& controller = m_shell.controller();
@@ -290,14 +311,7 @@ void FinanceSection::refresh()
         m_summary = FinanceSummary{};
         setError(error.message());
     }
-    m_outstandingTile->setValue(m_summary.allInReview ? QStringLiteral("—")
-                                                      : finance::formatCents(m_summary.outstanding));
-    m_outstandingTile->setToolTip(m_summary.needsReview >= 1 ? QStringLiteral("Unreviewed entry fees are excluded.")
-                                                             : QString());
-    m_receivedTile->setValue(finance::formatCents(m_summary.received));
-    m_reviewTile->setValue(QString::number(m_summary.needsReview));
-    m_creditTile->setValue(finance::formatCents(m_summary.creditBalances));
-    m_creditTile->setVisible(m_summary.creditBalances > 0);
+    fillTiles();
 
     m_demoBadge->setVisible(m_demo);
     m_invoicesButton->setVisible(!m_demo && !m_layout.narrowHeader);
@@ -373,6 +387,13 @@ void FinanceSection::rebuildChips(const QMap<FinanceFilter, int>& counts)
     }
     m_chips = chips;
     chips->show();
+    // New chips would otherwise come last in the tab order, after the rows.
+    QWidget* previous = m_search;
+    for (kit::KitChoiceTab* tab : chips->tabs()) {
+        QWidget::setTabOrder(previous, tab);
+        previous = tab;
+    }
+    QWidget::setTabOrder(previous, m_list);
     if (hadFocus) {
         for (kit::KitChoiceTab* tab : chips->tabs()) {
             if (tab->isChecked()) {
@@ -403,7 +424,7 @@ void FinanceSection::showFeesNeedingReview()
 
 void FinanceSection::relayout()
 {
-    const int tiles = m_creditTile->isVisibleTo(m_summaryBox) || m_summary.creditBalances > 0 ? 4 : 3;
+    const int tiles = m_summary.creditBalances > 0 ? 4 : 3;
     m_layout = financeLayout(width(), theme::textScale(), tiles);
     const int padding = int(m_layout.sidePadding);
     m_column->setContentsMargins(padding, 20, padding, 24);
@@ -424,7 +445,11 @@ void FinanceSection::relayout()
         connect(action, &QAction::triggered, this, [this, value = entry.value] { runMenuAction(value); });
     }
 
-    // Summary tiles.
+    // Summary tiles: compact ones on a narrow summary.
+    if (m_layout.compactTiles != m_tilesCompact) {
+        buildTiles(m_layout.compactTiles);
+        fillTiles();
+    }
     QList<kit::MetricTile*> shownTiles{m_outstandingTile, m_receivedTile, m_reviewTile};
     if (m_summary.creditBalances > 0) {
         shownTiles.append(m_creditTile);

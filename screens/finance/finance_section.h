@@ -74,6 +74,9 @@ private:
     // The search and the filter applied to the standings: rows, counts, header line, empty text.
     void applyContent();
     void relayout();
+    // The summary tiles, made again when they turn compact or back.
+    void buildTiles(bool compact);
+    void fillTiles();
     void rebuildChips(const QMap<FinanceFilter, int>& counts);
     void setFilter(FinanceFilter filter);
     void showFeesNeedingReview();
@@ -120,10 +123,11 @@ private:
     kit::ErrorNote* m_errorNote;
     QWidget* m_summaryBox;
     QGridLayout* m_summaryGrid;
-    kit::MetricTile* m_outstandingTile;
-    kit::MetricTile* m_receivedTile;
-    kit::MetricTile* m_reviewTile;
-    kit::MetricTile* m_creditTile;
+    kit::MetricTile* m_outstandingTile = nullptr;
+    kit::MetricTile* m_receivedTile = nullptr;
+    kit::MetricTile* m_reviewTile = nullptr;
+    kit::MetricTile* m_creditTile = nullptr;
+    bool m_tilesCompact = false;
     QWidget* m_searchBar;
     QGridLayout* m_searchGrid;
     QLineEdit* m_search;

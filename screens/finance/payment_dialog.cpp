@@ -138,6 +138,7 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
     m_hint->setObjectName(QStringLiteral("payment-amount-hint"));
     received->addWidget(m_hint);
     connect(m_amount, &QLineEdit::textChanged, this, [this] { updateHint(); });
+    connect(m_amount, &QLineEdit::returnPressed, this, &PaymentDialog::submitPayment);
     const auto validateAmount = [this]() -> kit::Validation {
         kit::Validation message = finance::validateMoneyText(m_amount->text(), {false, true});
         if (!message) {
