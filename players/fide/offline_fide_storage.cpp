@@ -1155,15 +1155,24 @@ QList<Json> searchRows(sqlite3* db, const OfflineSearchQuery& query)
             }
         } else if (const auto count = static_cast<double>(candidates.size());
                    plan(count * count * 10 < reach * static_cast<double>(rows))) {
-            Statement read(db, "SELECT " + column + " FROM players WHERE k = ?1");
+            // The ratings are read in batches of keys, each one statement, so that the database
+            // seeks the rows one after another without a round of the interface for each.
+            constexpr std::size_t Batch = 500;
             std::vector<Candidate> rated;
             rated.reserve(candidates.size());
-            for (const Posting& candidate : candidates) {
-                read.bind(1, candidate.key);
-                if (read.step()) {
-                    rated.push_back({candidate.key, {}, read.integer(0)});
+            for (std::size_t first = 0; first < candidates.size(); first += Batch) {
+                const std::size_t size = std::min(Batch, candidates.size() - first);
+                QByteArray sql = "SELECT k, " + column + " FROM players WHERE k IN (?1";
+                for (std::size_t i = 1; i < size; ++i) {
+                    sql += ",?" + QByteArray::number(static_cast<qulonglong>(i + 1));
                 }
-                read.reset();
+                Statement read(db, sql + ")");
+                for (std::size_t i = 0; i < size; ++i) {
+                    read.bind(static_cast<int>(i + 1), candidates[first + i].key);
+                }
+                while (read.step()) {
+                    rated.push_back({read.integer(0), {}, read.integer(1)});
+                }
             }
             collectOrdered(rated, order, page);
         } else {
