@@ -19,6 +19,7 @@
 #include "players/players_screens.h"
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
+#include "publishing/screens/publishing_screens.h"
 #include "reports/report_actions.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
@@ -185,6 +186,8 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     screens::installTournamentImportScreens(screens);
     screens::ReportsSectionOptions reportsSection;
     reportsSection.reports = services;
+    reportsSection.publicPagePanel = publishing::createSelectedPublicPagePanel;
+    publishing::installPublishingScreens(screens);
     screens::installExportTiles(screens, screens::desktopFileDialogs(), reportsSection);
     players::fide::installFideScreens(screens);
     // The player screens after the FIDE screens: their library section replaces the FIDE-only one,

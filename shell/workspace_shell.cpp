@@ -342,6 +342,11 @@ std::optional<QString> WorkspaceShell::currentRouteName() const
     return m_routeName;
 }
 
+std::optional<QString> WorkspaceShell::currentRoute() const
+{
+    return m_pages->topRouteName();
+}
+
 std::optional<store::WorkspaceEntry> WorkspaceShell::currentEntry() const
 {
     std::optional<QString> selected;
@@ -531,6 +536,14 @@ void WorkspaceShell::buildHeader()
     row->addWidget(m_searchTrigger);
     row->addSpacing(8);
 
+    if (m_screens.tournamentHeaderAction) {
+        m_tournamentAction = m_screens.tournamentHeaderAction(*this);
+        if (m_tournamentAction) {
+            m_tournamentAction->setParent(m_header);
+            row->addWidget(m_tournamentAction);
+        }
+    }
+
     SyncStatusButton::Actions syncActions;
     syncActions.signIn = [this] {
         openAccountPage();
@@ -673,6 +686,9 @@ void WorkspaceShell::refreshHeader()
     }
 
     m_searchTrigger->setWide(wide && width() >= WideSearchBoxWidth);
+    if (m_tournamentAction) {
+        m_tournamentAction->setVisible(isTournamentSection());
+    }
 
     const store::AccountSession& session = m_controller.session();
     m_syncButton->setVisible(session.isSignedIn() || session.sessionExpired());

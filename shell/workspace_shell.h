@@ -144,6 +144,8 @@ public:
     // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
     void showGroupManagementPage() override;
     void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt) override;
+    void showAccountPage() override { openAccountPage(); }
+    std::optional<QString> currentRoute() const override;
     void openHelp();
     void openVideoTutorials();
     void openAdminDashboard();
@@ -208,6 +210,7 @@ private:
     ElidingLabel* m_heading = nullptr;
     FideModeBadge* m_fideBadge = nullptr;
     kit::GlobalSearchTrigger* m_searchTrigger = nullptr;
+    QWidget* m_tournamentAction = nullptr;
     SyncStatusButton* m_syncButton = nullptr;
     QToolButton* m_themeButton = nullptr;
     QToolButton* m_adminButton = nullptr;
