@@ -133,6 +133,8 @@ reports::ReportServices reportServices(const QString& assetsFolder)
     services.now = [] {
         return QDateTime::currentDateTime();
     };
+    // A published tournament's reports carry the link of its public page as a QR code.
+    services.publicPageLink = publishing::publicPageLinkFor;
     return services;
 }
 
