@@ -28,6 +28,7 @@ namespace bv::shell {
 namespace account {
 class FeedbackDraftStore;
 }
+class ActivityWatch;
 class CompactTabStrip;
 class GroupTabStrip;
 class PageStack;
@@ -139,7 +140,6 @@ public:
     void restoreSessionAndSync();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -149,6 +149,10 @@ private:
     void applyColours();
     void applyColoursLater();
     void connectNavigation();
+    void addKeyboardCommands();
+    void toggleSearch();
+    void openNewTournament();
+    void goBack();
     void refresh();
     void refreshHeader();
     void refreshSidebar();
@@ -182,6 +186,7 @@ private:
     WorkspaceBottomBar* m_bottomBar = nullptr;
     Snackbar* m_snackbar = nullptr;
     SearchPaletteHost* m_search = nullptr;
+    ActivityWatch* m_activityWatch = nullptr;
 
     std::optional<QString> m_routeName;
     bool m_feedbackOpen = false;
