@@ -16,6 +16,7 @@
 #include "shell/testing/shell_window_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -386,6 +387,35 @@ TEST_F(SeriesScreensTest, aStageOpensItsOverviewByPointerAndByKeyboard)
     QTest::keyClick(rows, Qt::Key_Return);
     ASSERT_TRUE(settle([&] { return dashboard() == nullptr; }));
     EXPECT_EQ(controller->selectedTournamentId(), stageIds[2]);
+}
+
+// By keyboard alone: the toggle keeps the focus while the picker opens, Tab reaches the offered
+// tournament and Return links it.
+TEST_F(SeriesScreensTest, aTournamentIsLinkedByKeyboardAlone)
+{
+    const QString id = storeGrandPrix();
+    start();
+    openDashboard(id);
+    auto* toggle = find<QPushButton>(QStringLiteral("series-link-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(settle([&] { return toggle->hasFocus(); }));
+    QTest::keyClick(toggle, Qt::Key_Space);
+    ASSERT_TRUE(settle([&] { return list(QStringLiteral("series-link-choices")) != nullptr; }));
+    EXPECT_TRUE(toggle->hasFocus()) << "focus went to "
+                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                    : QStringLiteral("nothing"))
+                                           .toStdString();
+    SeriesRowList* choices = list(QStringLiteral("series-link-choices"));
+    for (int i = 0; i < 6 && !choices->hasFocus(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(choices->hasFocus());
+    QTest::keyClick(choices, Qt::Key_Home);
+    QTest::keyClick(choices, Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return listedSeries(id)->tournamentIds.size() == 4; }));
+    ASSERT_TRUE(settle([&] { return !dashboard()->state().busy; }));
+    EXPECT_EQ(listedSeries(id)->tournamentIds.last(), freeId);
 }
 
 TEST_F(SeriesScreensTest, theStandingsAreExportedUnderTheSeriesName)
