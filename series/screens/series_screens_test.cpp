@@ -389,6 +389,40 @@ TEST_F(SeriesScreensTest, aStageOpensItsOverviewByPointerAndByKeyboard)
     EXPECT_EQ(controller->selectedTournamentId(), stageIds[2]);
 }
 
+// Completing needs every stage finished; the completed series reads so, hides its editor and reopens
+// whatever its stages.
+TEST_F(SeriesScreensTest, aSeriesOfFinishedStagesIsCompletedAndReopenedFromItsDashboard)
+{
+    QList<core::Tournament> stages{finishedStage(21, QStringLiteral("Autumn Open"), QStringLiteral("2025-10-04"))};
+    m_repository.saveTournaments(stages);
+    core::Series series = core::createSeries(QStringLiteral("Autumn Cup"));
+    series.tournamentIds = {stages[0].id};
+    saveSeriesAndStages(m_repository, series);
+    start();
+    openDashboard(series.id);
+    auto* complete = find<QPushButton>(QStringLiteral("series-complete"));
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(complete->text(), QStringLiteral("Complete series"));
+    ASSERT_TRUE(complete->isEnabled());
+    EXPECT_EQ(find(QStringLiteral("series-complete-hint")), nullptr);
+
+    click(QStringLiteral("series-complete"));
+    ASSERT_TRUE(settle([&] { return listedSeries(series.id)->finished; }));
+    ASSERT_TRUE(settle([&] { return !dashboard()->state().busy; }));
+    EXPECT_FALSE(dashboard()->state().errorText.has_value());
+    EXPECT_EQ(dashboard()->header()->subtitleLabel()->text(), QStringLiteral("Completed series"));
+    EXPECT_EQ(complete->text(), QStringLiteral("Reopen series"));
+    EXPECT_EQ(find(QStringLiteral("series-edit")), nullptr);
+    EXPECT_NE(find(QStringLiteral("series-delete")), nullptr) << "a completed series can still be deleted";
+
+    click(QStringLiteral("series-complete"));
+    ASSERT_TRUE(settle([&] { return !listedSeries(series.id)->finished; }));
+    ASSERT_TRUE(settle([&] { return !dashboard()->state().busy; }));
+    EXPECT_EQ(dashboard()->header()->subtitleLabel()->text(), QStringLiteral("Tournament series"));
+    EXPECT_EQ(complete->text(), QStringLiteral("Complete series"));
+    EXPECT_NE(find(QStringLiteral("series-edit")), nullptr);
+}
+
 // By keyboard alone: the toggle keeps the focus while the picker opens, Tab reaches the offered
 // tournament and Return links it.
 TEST_F(SeriesScreensTest, aTournamentIsLinkedByKeyboardAlone)
