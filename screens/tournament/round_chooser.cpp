@@ -61,8 +61,10 @@ void RoundChooser::setOptions(Options options)
 
 bool RoundChooser::compactFor(int width) const
 {
-    return roundChooserIsCompact(
-        static_cast<int>(m_options.rounds.size()), m_options.cumulative, theme::textScale(), width);
+    return roundChooserIsCompact(static_cast<int>(m_options.rounds.size()),
+                                 m_options.cumulative || m_options.followLatest,
+                                 theme::textScale(),
+                                 width);
 }
 
 std::optional<qint64> RoundChooser::effectiveRound() const
@@ -193,7 +195,7 @@ void RoundChooser::build(bool compact)
             m_parts = {caption, group};
         }
     }
-    if (m_options.cumulative && !m_options.rounds.isEmpty()) {
+    if ((m_options.cumulative || m_options.followLatest) && !m_options.rounds.isEmpty()) {
         m_follow = new ChoiceChip(
             QStringLiteral("Follow latest"), QStringLiteral("Automatically show the newest round"), {}, this);
         m_follow->setObjectName(QStringLiteral("results-round-0"));
