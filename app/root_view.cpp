@@ -37,6 +37,7 @@
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "teams/team_screens.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,6 +202,9 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     admin::installAdminScreens(screens);
+    teams::TeamScreenServices teamServices;
+    teamServices.reports = services;
+    teams::installTeamScreens(screens, std::move(teamServices));
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(
