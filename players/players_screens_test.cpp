@@ -9,6 +9,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ TEST_F(PlayersScreensTest, theRosterListsSearchesAndCountsTheEntrants)
     start({t});
     ASSERT_NE(roster(), nullptr);
     EXPECT_EQ(rosterRows(), 6);
+    // The rows stay a sound model while the search narrows them.
+    QAbstractItemModelTester rosterModel(roster()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(text(QStringLiteral("rosterHeadingLine")), QStringLiteral("6 registered · Standard"));
 
     setField(QStringLiteral("rosterSearchField"), QStringLiteral("ábel kov"));
@@ -269,6 +272,7 @@ TEST_F(PlayersScreensTest, theLibraryListsSearchesAndOpensTheSavedPlayers)
     EXPECT_NE(find(QStringLiteral("libraryFideUnavailable")), nullptr);
     click(QStringLiteral("libraryMinePlayersChip"));
     EXPECT_EQ(screen->model()->rowCount(), 2);
+    QAbstractItemModelTester libraryModel(screen->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(text(QStringLiteral("libraryCount")), QStringLiteral("2 players"));
     setField(QStringLiteral("librarySearchField"), QStringLiteral("kovacs hu"));
     EXPECT_EQ(screen->model()->rowCount(), 1);
