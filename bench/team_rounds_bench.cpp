@@ -16,7 +16,7 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_rounds_section.h"
 #include "teams/team_screens.h"
 #include "teams/team_tournament_screen.h"

@@ -4,7 +4,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/theme/workspace_theme.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_workspace_rules.h"
 
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
 #include "standings/team_standings_calculator.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "shell/theme/display_settings.h"
 #include "teams/team_editor_page.h"
 #include "teams/team_lineup_page.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_match_correction_page.h"
 #include "teams/team_point_assignment_page.h"
 

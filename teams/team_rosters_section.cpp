@@ -6,7 +6,7 @@
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_pages.h"
 #include "teams/team_workspace_rules.h"
 

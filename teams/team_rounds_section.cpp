@@ -11,7 +11,7 @@
 #include "shell/kit/page.h"
 #include "shell/shell_host.h"
 #include "standings/team_standings_calculator.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_pages.h"
 
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"
 #include "store/workspace_controller.h"
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 #include "teams/team_screens.h"
 #include "teams/team_tournament_screen.h"
 

@@ -1,4 +1,4 @@
-#include "teams/team_list.h"
+#include "teams/team_list_view.h"
 
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"

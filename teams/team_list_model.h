@@ -1,19 +1,15 @@
 #pragma once
 
-// The long lists of the team workspace (match cards with their boards, team cards with their
-// rosters) as one model/view: a model of flat rows, a delegate that paints each row (a card is a run
-// of rows painted as one surface), and a list view that places real controls (buttons, menus,
-// switches) over the rows on screen only. So a round of 100 teams on 6 boards stays as light as a
-// few dozen widgets, while every visible control can be focused, read out and automated by its key.
+// The rows of the long lists of the team workspace (match cards with their boards, team cards with
+// their rosters) as one flat list model: each row says what it shows, which card it belongs to and
+// which controls go over it. Rows that keep their keys are updated in place.
 
 #include "teams/team_workspace_rules.h"
 
 #include <QAbstractListModel>
-#include <QComboBox>
 #include <QHash>
-#include <QListView>
-#include <QPointer>
-#include <QStyledItemDelegate>
+#include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -151,95 +147,6 @@ public:
 private:
     QList<TeamListRow> m_rows;
     QHash<QString, int> m_index;
-};
-
-// A menu that tells when its list opens (to remember what was on screen then).
-class OverlayComboBox final : public QComboBox
-{
-    Q_OBJECT
-
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-
-signals:
-    void popupAboutToShow();
-};
-
-// The measures of a row's parts at a width: its height and the rectangles of its controls, in the
-// row's own coordinates.
-struct TeamRowGeometry
-{
-    qreal height = 0;
-    QList<QRectF> controls;
-};
-
-class TeamListView;
-
-class TeamRowDelegate final : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    explicit TeamRowDelegate(TeamListView* view);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    TeamListView* m_view;
-};
-
-class TeamListView final : public QListView
-{
-    Q_OBJECT
-
-public:
-    explicit TeamListView(QWidget* parent = nullptr);
-    ~TeamListView() override;
-
-    TeamListModel* listModel() const { return m_model; }
-    // Shows the rows and places the controls of those on screen.
-    void setRows(QList<TeamListRow> rows);
-
-    // The geometry of a row at a width (the delegate paints by it, the controls are placed by it).
-    TeamRowGeometry geometry(const TeamListRow& row, qreal width) const;
-    // The control of that key while its row is on screen, or null.
-    QWidget* control(const QString& key) const;
-    // Scrolls the row of that key into view and places its controls.
-    void scrollToKey(const QString& key);
-    // The width the rows are laid out at.
-    qreal rowWidth() const;
-
-signals:
-    void rowActivated(const QString& key);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void updateGeometries() override;
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void syncControls();
-    QWidget* makeControl(const TeamListControl& control);
-    QSizeF controlSize(const TeamListControl& control) const;
-    void applyControl(QWidget* widget, const TeamListControl& control);
-
-    TeamListModel* m_model;
-    TeamRowDelegate* m_delegate;
-    QHash<QString, QPointer<QWidget>> m_controls;
-    // The controls' callbacks by key, from the rows last shown.
-    QHash<QString, TeamListControl> m_specs;
-    // Hidden widgets that measure the controls, by kind, and the sizes measured for the present look.
-    QHash<int, QWidget*> m_prototypes;
-    mutable QHash<QString, QSizeF> m_sizes;
-    mutable QString m_measureMark;
-    qreal m_laidWidth = -1;
-    bool m_syncing = false;
 };
 
 } // namespace bv::teams
