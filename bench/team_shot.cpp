@@ -3,7 +3,8 @@
 // The view: a team section "0" to "4" (overview, teams, pairings, standings, reports), or
 // "earlier" (the pairings of round 1), "empty" (a team tournament without teams), "editor" (the team
 // editor of team 1), "new-team", "lineup", "assignment", "correction", "wizard" (the team rules of
-// the tournament settings). The text scale follows BREVANTO_TEXT_SCALE.
+// the tournament settings), "wizard-new" (those of a new team tournament, scrolled to the
+// tie-breaks). The text scale follows BREVANTO_TEXT_SCALE.
 #include "app/root_view.h"
 #include "bench/team_workspace.h"
 #include "platform/memory_secure_store.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
         QList<bv::core::Tournament> batch{league};
         repository.saveTournaments(batch);
         repository.writeSetting(QStringLiteral("selected"), bv::core::Json(league.id.toStdString()));
+        // The theme is stored before the window opens: every screen is built in it.
+        repository.writeSetting(QStringLiteral("theme"), bv::core::Json(dark ? "dark" : "light"));
     }
     bv::app::StartupOptions options = bv::app::StartupOptions::defaults();
     const QString path = folder.path();
@@ -73,7 +79,6 @@ int main(int argc, char** argv)
         view->grab().save(out);
         return 1;
     }
-    shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
     QTimer::singleShot(300, [shell, what] {
         const bv::core::Tournament* t = shell->controller().selectedTournament();
         if (t == nullptr) {
@@ -86,9 +91,11 @@ int main(int argc, char** argv)
         } else if (what == u"earlier") {
             shell->selectSection(2);
             QTimer::singleShot(100, [shell] {
-                if (auto* screen = shell->findChild<bv::teams::TeamTournamentScreen*>()) {
-                    screen->state().chosenRound = 1;
-                    screen->refresh();
+                for (auto* screen : shell->findChildren<bv::teams::TeamTournamentScreen*>()) {
+                    if (screen->isVisible()) {
+                        screen->state().chosenRound = 1;
+                        screen->refresh();
+                    }
                 }
             });
         } else if (what == u"editor") {
@@ -101,6 +108,21 @@ int main(int argc, char** argv)
             bv::teams::openTeamPointAssignment(*shell, *t, 0);
         } else if (what == u"correction") {
             bv::teams::openTeamMatchCorrection(*shell, *t, 2, t->teamEvent->rounds[1].matches.first().home);
+        } else if (what == u"wizard-new") {
+            bv::screens::showNewTournamentWizard(*shell, true);
+            QTimer::singleShot(100, [shell] {
+                if (auto* wizard = shell->findChild<bv::screens::TournamentWizard*>()) {
+                    if (auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("Tournament name"))) {
+                        name->setText(QStringLiteral("Autumn Team Cup"));
+                    }
+                    wizard->state().goToStep(2);
+                    QTimer::singleShot(200, [wizard] {
+                        if (auto* scroll = wizard->findChild<QScrollArea*>(QStringLiteral("wizard-step-scroll"))) {
+                            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                        }
+                    });
+                }
+            });
         } else if (what == u"wizard") {
             bv::screens::showTournamentSettings(*shell);
             QTimer::singleShot(100, [shell] {

@@ -142,6 +142,9 @@ TeamEditorPage::TeamEditorPage(core::Tournament tournament,
         auto* availableHeading = new QLabel(QStringLiteral("Available players"), m_availableBlock);
         availableHeading->setFont(t.font(theme::TextRole::titleMedium));
         available->addWidget(availableHeading);
+        m_noneAvailable = pageText(QString(), m_availableBlock);
+        m_noneAvailable->setObjectName(QStringLiteral("team-available-none"));
+        available->addWidget(m_noneAvailable);
         m_available = new TeamListView(m_availableBlock);
         m_available->setObjectName(QStringLiteral("team-available-players"));
         available->addWidget(m_available);
@@ -271,6 +274,10 @@ void TeamEditorPage::refreshRoster()
             rows.last().card = CardPart::bottom;
         }
     }
+    m_noneAvailable->setVisible(rows.isEmpty());
+    m_noneAvailable->setText(m_query.isEmpty() ? QStringLiteral("Every registered player is on a team.")
+                                               : QStringLiteral("No available player matches your search."));
+    m_available->setVisible(!rows.isEmpty());
     // The list scrolls inside the page from about eight players on.
     qreal height = 0;
     for (const TeamListRow& row : rows) {

@@ -71,6 +71,7 @@ private:
     QVBoxLayout* m_rosterLayout;
     QWidget* m_availableBlock = nullptr;
     QLineEdit* m_search = nullptr;
+    QLabel* m_noneAvailable = nullptr;
     TeamListView* m_available = nullptr;
     QPushButton* m_saveButton;
 };

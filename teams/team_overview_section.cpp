@@ -20,8 +20,10 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
 {
     setObjectName(QStringLiteral("team-overview"));
     kit::PageHeader::Options header;
-    header.title = QStringLiteral(" ");
-    header.subtitle = QStringLiteral(" ");
+    // Built with its texts, so that the title is measured at its length.
+    const core::Tournament* shown = screen.tournament();
+    header.title = shown ? shown->displayName() : QStringLiteral(" ");
+    header.subtitle = shown ? teamOverviewSubtitle(*shown) : QStringLiteral(" ");
     m_header = new kit::PageHeader(header);
     m_header->setObjectName(QStringLiteral("team-overview-header"));
     m_header->subtitleLabel()->setObjectName(QStringLiteral("team-overview-subtitle"));
@@ -108,7 +110,7 @@ void TeamOverviewSection::refresh(const core::Tournament& tournament)
         }
     }
     m_heading->setVisible(!settings.rounds.isEmpty());
-    m_list->setVisible(!rows.isEmpty());
+    // The list stays in place when empty: it takes the free height below the blocks above it.
     m_list->setRows(std::move(rows));
 }
 

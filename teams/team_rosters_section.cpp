@@ -55,7 +55,7 @@ TeamRostersSection::TeamRostersSection(TeamTournamentScreen& screen, QWidget* pa
     });
     kit::PageHeader::Options header;
     header.title = QStringLiteral("Teams and rosters");
-    header.subtitle = QStringLiteral(" ");
+    header.subtitle = QStringLiteral("0 teams \u00b7 0 players \u00b7 0 boards per match");
     header.trailing = m_toggleAll;
     m_header = new kit::PageHeader(header);
     m_header->setObjectName(QStringLiteral("team-rosters-header"));
@@ -115,7 +115,6 @@ TeamRostersSection::TeamRostersSection(TeamTournamentScreen& screen, QWidget* pa
     m_list = new TeamListView(this);
     m_list->setObjectName(QStringLiteral("team-roster-list"));
     column->addWidget(m_list, 1);
-    column->addStretch(0);
     connect(m_list, &TeamListView::rowActivated, this, [this](const QString& key) {
         const core::Tournament* tournament = this->screen().tournament();
         if (tournament == nullptr) {
@@ -205,7 +204,6 @@ void TeamRostersSection::refresh(const core::Tournament& tournament)
     m_toggleAll->setAccessibleName(m_toggleAll->toolTip());
     m_toggleAll->setIcon(kit::kitIcon(
         everyExpanded ? QStringLiteral("unfold_less") : QStringLiteral("unfold_more"), t.colors.foreground, 20));
-    m_list->setVisible(!rows.isEmpty());
     m_list->setRows(std::move(rows));
 }
 
