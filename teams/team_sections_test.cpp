@@ -45,7 +45,8 @@ TEST_F(TeamSectionsTest, standingsWithoutTeamsOfferOnlyTheAssignmentUntilTeamsEx
     core::Tournament t = fixtures::makeTeamTournament(0, 4, 3);
     start({t}, shell::section::Standings);
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("team-standings-section")) != nullptr; }));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("team-section-note"))->text(), QStringLiteral("Add teams to see the standings."));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("team-section-note"))->text(),
+              QStringLiteral("Add teams to see the standings."));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("save-report-pdf"))->isEnabled());
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("print-report"))->isEnabled());
     EXPECT_NE(find(QStringLiteral("team-add-point-assignment")), nullptr);
