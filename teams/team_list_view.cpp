@@ -5,6 +5,7 @@
 #include "shell/theme/workspace_theme.h"
 #include "teams/team_row_delegate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -375,6 +376,103 @@ void TeamListView::applyControl(QWidget* widget, const TeamListControl& spec)
         toggle->setText(spec.label);
         toggle->setChecked(spec.value == u"true");
     }
+}
+
+QString TeamListView::focusedControlKey() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return {};
+    }
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const QWidget* widget = it.value().data();
+        if (widget != nullptr && (widget == focused || widget->isAncestorOf(focused))) {
+            return it.key();
+        }
+    }
+    return {};
+}
+
+bool TeamListView::focusControlFrom(qsizetype position, bool next)
+{
+    QList<QPair<int, QString>> order;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        for (const TeamListControl& control : m_model->rows()[row].controls) {
+            order.append({row, control.key});
+        }
+    }
+    for (qsizetype i = position; i >= 0 && i < order.size(); i += next ? 1 : -1) {
+        if (!m_specs.value(order[i].second).enabled) {
+            continue;
+        }
+        scrollTo(m_model->index(order[i].first), QAbstractItemView::EnsureVisible);
+        syncControls();
+        QWidget* widget = control(order[i].second);
+        if (widget != nullptr && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
+            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TeamListView::leaveList(bool next)
+{
+    QWidget* widget = this;
+    while (true) {
+        widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+        if (widget == nullptr || widget == this) {
+            return false;
+        }
+        if (isAncestorOf(widget) || (widget->focusPolicy() & Qt::TabFocus) == 0 || !widget->isEnabled()
+            || !widget->isVisibleTo(window())) {
+            continue;
+        }
+        widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}
+
+bool TeamListView::focusNextPrevChild(bool next)
+{
+    const QString key = focusedControlKey();
+    if (key.isEmpty()) {
+        if (!hasFocus()) {
+            return QListView::focusNextPrevChild(next);
+        }
+        // From the list itself: forward to the first control on screen, backward out of the list.
+        if (next) {
+            qsizetype position = 0;
+            const QModelIndex first = indexAt(QPoint(1, 1));
+            for (int row = 0; first.isValid() && row < first.row(); ++row) {
+                position += m_model->rows()[row].controls.size();
+            }
+            if (focusControlFrom(position, true)) {
+                return true;
+            }
+        }
+        return leaveList(next) || QListView::focusNextPrevChild(next);
+    }
+    qsizetype position = 0;
+    bool found = false;
+    for (int row = 0; row < m_model->rowCount() && !found; ++row) {
+        for (const TeamListControl& control : m_model->rows()[row].controls) {
+            if (control.key == key) {
+                found = true;
+                break;
+            }
+            ++position;
+        }
+    }
+    if (found && focusControlFrom(position + (next ? 1 : -1), next)) {
+        return true;
+    }
+    if (!next) {
+        // Before the first control: the list itself, where the arrows move between the rows.
+        setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return leaveList(true) || QListView::focusNextPrevChild(next);
 }
 
 bool TeamListView::hasListFocus() const

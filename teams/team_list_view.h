@@ -64,8 +64,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Tab and Shift+Tab walk the controls of every row in row order, scrolling the next one onto
+    // the screen, then leave the list for the widgets around it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The key of the control that holds the focus, or empty.
+    QString focusedControlKey() const;
+    // Moves the focus to the control of the rows' controls at that position (in row order), the
+    // first one that can take it walking in that direction; false when none is left.
+    bool focusControlFrom(qsizetype position, bool next);
+    // Moves the focus to the widget before or after the list in the focus chain.
+    bool leaveList(bool next);
     void syncControls();
     QWidget* makeControl(const TeamListControl& control);
     QSizeF controlSize(const TeamListControl& control) const;

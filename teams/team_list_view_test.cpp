@@ -4,11 +4,13 @@
 #include "shell/theme/display_settings.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,62 @@ TEST_F(TeamListTest, tappableRowsActivateByClickAndByReturn)
     view.setCurrentIndex(view.listModel()->index(1));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(activated.size(), 2);
+}
+
+TEST_F(TeamListTest, tabWalksTheControlsOfEveryRowAndLeavesTheListAtItsEnds)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* view = new TeamListView;
+    auto* after = new QPushButton(QStringLiteral("After"));
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    window.resize(700, 360);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<TeamListRow> rows = matches(20, 4);
+    rows[2].controls[0].enabled = false; // result-1-2 is skipped
+    view->setRows(rows);
+    ASSERT_EQ(view->control(QStringLiteral("result-20-4")), nullptr);
+    const auto focusedKey = [] {
+        return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+    };
+
+    // Into the list, then to its first control, past the disabled one.
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(focusedKey(), QStringLiteral("result-1-1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedKey(), QStringLiteral("result-1-3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusedKey(), QStringLiteral("result-1-1"));
+
+    // Every further control is reached in row order, scrolled onto the screen when it is reached.
+    QStringList reached;
+    for (int i = 0; i < 78; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(focusedKey());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(view->viewport()->rect().contains(focused->geometry())) << reached.last().toStdString();
+    }
+    EXPECT_EQ(reached[0], QStringLiteral("result-1-3"));
+    EXPECT_EQ(reached[2], QStringLiteral("result-2-1"));
+    EXPECT_EQ(reached.last(), QStringLiteral("result-20-4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+
+    // Backward from the first control: the list itself, then what stands before it.
+    view->scrollToKey(QStringLiteral("result-1-1"));
+    view->control(QStringLiteral("result-1-1"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 TEST_F(TeamListTest, boardRowsStackTheirPartsOnNarrowWidths)
