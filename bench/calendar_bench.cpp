@@ -56,6 +56,8 @@ public:
         m_repository.saveTournaments(batch);
         m_controller = std::make_unique<bv::store::WorkspaceController>(
             m_repository, m_secureStore, QStringLiteral("https://service.example"));
+        // The calendar opens on January 2025, the first month of the tournaments.
+        m_controller->setClock(m_clock);
         QEventLoop loop;
         QFutureWatcher<void> watcher;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<bv::store::DocumentDb> m_db;
     bv::store::WorkspaceRepository m_repository;
     bv::platform::MemorySecureStore m_secureStore;
+    bv::core::FixedClock m_clock{
+        bv::core::UtcTime::fromMilliseconds(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch())};
     std::unique_ptr<bv::store::WorkspaceController> m_controller;
 };
 
@@ -116,6 +120,9 @@ void BM_CalendarNextMonth(benchmark::State& state)
         (step++ % 22 < 11 ? next : previous)->click();
         screen->repaint();
         agendaRows += screen->agendaView()->model()->rowCount();
+    }
+    if (agendaRows < state.iterations() * 20) {
+        qFatal("The months shown hold too few tournaments.");
     }
     state.counters["agenda_rows"] = benchmark::Counter(double(agendaRows), benchmark::Counter::kAvgIterations);
     state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
