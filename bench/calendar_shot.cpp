@@ -2,7 +2,7 @@
 // into a PNG. The first run writes a workspace of tournaments around the current month into the
 // folder (planned, running, finished, a group event, a busy week that overflows its lanes, one with
 // passed dates, drafts without dates).
-// Usage: bench_calendar_shot <application-support folder> <out.png> <width> <height> <view> [dark]
+// Usage: bench_calendar_shot <application-support folder> <out.png> <width> <height> <view> [dark] [text scale]
 // The view: "calendar" (the section), "day" (the section with the busy day selected), "filter"
 // (planned tournaments only), "schedule" (the Schedule page of the Spring Open), "schedule-end"
 // (scrolled to its end) or "schedule-error" (the same with round 3 before round 2, saved).
@@ -14,6 +14,7 @@
 #include "screens/calendar/tournament_calendar_screen.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/date_time_field.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -148,7 +149,8 @@ void writeWorkspace(const QString& folder)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s <folder> <out.png> <width> <height> <view> [dark]\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s <folder> <out.png> <width> <height> <view> [dark|light] [text scale]\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -176,6 +178,8 @@ int main(int argc, char** argv)
         return 1;
     }
     shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
+    // Stored in the folder's workspace: every shot sets it, 1 unless given.
+    bv::theme::DisplaySettings::instance().setTextScale(argc > 7 ? QString::fromLocal8Bit(argv[7]).toDouble() : 1.0);
     QTimer::singleShot(300, [shell, what] {
         if (what.startsWith(u"schedule")) {
             for (const core::Tournament& t : shell->controller().tournaments()) {

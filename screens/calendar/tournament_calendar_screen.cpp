@@ -227,7 +227,8 @@ void TournamentCalendarScreen::buildMonthCard()
     m_monthHeader = new QWidget(content);
     m_monthHeaderLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_monthHeader);
     m_monthHeaderLayout->setContentsMargins(0, 0, 0, 0);
-    m_monthHeaderLayout->setSpacing(8);
+    // Tight: on a phone-wide card the month title needs every pixel beside the navigation.
+    m_monthHeaderLayout->setSpacing(4);
     m_monthButton = new QPushButton(m_monthHeader);
     m_monthButton->setObjectName(QStringLiteral("calendar-month-button"));
     m_monthButton->setToolTip(QStringLiteral("Go to date"));
