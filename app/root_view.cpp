@@ -22,6 +22,7 @@
 #include "publishing/publication_controller.h"
 #include "publishing/screens/publishing_screens.h"
 #include "reports/report_actions.h"
+#include "screens/calendar/calendar_screens.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
@@ -224,6 +225,8 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     screens::installFinanceScreens(screens, std::move(financeScreens));
+    // The calendar section and the Schedule page that the Finance section's menu opens ("/schedule").
+    screens::installCalendarScreens(screens);
     admin::installAdminScreens(screens);
     teams::TeamScreenServices teamServices;
     teamServices.reports = services;
