@@ -14,7 +14,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
-#include "shell/kit/toolbar.h"
+#include "shell/kit/pairing_row_layout.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
