@@ -72,16 +72,9 @@ PageHeader::PageHeader(Options options, QWidget* parent)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
     column->addLayout(titleRow);
-    if (!options.subtitle.isEmpty()) {
-        column->addSpacing(2);
-        m_subtitle = new QLabel(options.subtitle);
-        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-        m_subtitle->setWordWrap(true);
-        m_subtitle->setTextFormat(Qt::PlainText);
-        m_subtitle->setMaximumHeight(2 * 22);
-        column->addWidget(m_subtitle);
-    }
+    m_column = column;
     m_row->addLayout(column, 1);
+    setSubtitle(options.subtitle);
     setTrailing(options.trailing);
     restyle();
 }
@@ -132,6 +125,25 @@ void PageHeader::restyle()
         setTextColor(m_subtitle, t.colors.mutedForeground);
     }
     elide();
+}
+
+void PageHeader::setSubtitle(const QString& subtitle)
+{
+    if (m_subtitle == nullptr) {
+        if (subtitle.isEmpty()) {
+            return;
+        }
+        m_column->addSpacing(2);
+        m_subtitle = new QLabel(this);
+        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setMaximumHeight(2 * 22);
+        m_column->addWidget(m_subtitle);
+        restyle();
+    }
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void PageHeader::setTitle(const QString& title)
@@ -220,6 +232,22 @@ KitPage::KitPage(Options options, QWidget* parent)
 bool KitPage::actionInBottomBar() const
 {
     return m_options.primaryAction != nullptr && pageHasBottomBar(width(), m_options.bottomAction, true);
+}
+
+void KitPage::setMaxContentWidth(qreal width)
+{
+    if (width != m_options.maxContentWidth) {
+        m_options.maxContentWidth = width;
+        relayout();
+    }
+}
+
+void KitPage::setBottomAction(bool bottomAction)
+{
+    if (bottomAction != m_options.bottomAction) {
+        m_options.bottomAction = bottomAction;
+        relayout();
+    }
 }
 
 void KitPage::resizeEvent(QResizeEvent* event)

@@ -38,6 +38,8 @@ public:
     const QString& title() const { return m_fullTitle; }
     // Replaces the title (a page that learns its subject's name after loading).
     void setTitle(const QString& title);
+    // Replaces the subtitle; an empty one is hidden.
+    void setSubtitle(const QString& subtitle);
     // Moves the trailing element in or out of the header (KitPage does on narrow widths).
     void setTrailing(QWidget* trailing);
 
@@ -50,6 +52,7 @@ private:
     void elide();
 
     QHBoxLayout* m_row;
+    QVBoxLayout* m_column = nullptr;
     QLabel* m_title;
     QLabel* m_subtitle = nullptr;
     QString m_fullTitle;
@@ -109,6 +112,10 @@ public:
     explicit KitPage(Options options, QWidget* parent = nullptr);
 
     PageHeader* header() const { return m_header; }
+    // A page that changes its form (a profile that becomes an editor) changes these in place.
+    void setMaxContentWidth(qreal width);
+    // Whether the primary action moves to a bottom bar on narrow windows.
+    void setBottomAction(bool bottomAction);
     QWidget* body() const { return m_body; }
     // Whether the primary action sits in the bottom bar now.
     bool actionInBottomBar() const;
