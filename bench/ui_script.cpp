@@ -8,20 +8,28 @@
 //   shot:<file.png>            saves the window
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
+//   focus:<object name>        gives that widget the keyboard focus, as the Tab key would
+//   key:<key>[*<count>]        presses a key on the focused widget (Tab, Backtab, Return, Space, Up, Down,
+//                              Left, Right, Escape, or one letter), count times
+//   focused:                   prints the object name of the focused widget and its ancestors
+//   textscale:<factor>         changes the text size while the window runs (1, 1.5)
 // A step that finds no widget stops the run with exit code 1.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
+#include "shell/theme/display_settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,6 +42,28 @@ QWidget* visibleWidget(QWidget* root, const QString& name)
         }
     }
     return nullptr;
+}
+
+std::optional<Qt::Key> keyNamed(const QString& name)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Return"), Qt::Key_Return},
+        {QStringLiteral("Space"), Qt::Key_Space},
+        {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Escape"), Qt::Key_Escape},
+    };
+    if (const auto found = keys.constFind(name); found != keys.constEnd()) {
+        return *found;
+    }
+    if (name.size() == 1 && name.at(0).isLetterOrNumber()) {
+        return static_cast<Qt::Key>(name.at(0).toUpper().unicode());
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,6 +133,38 @@ int main(int argc, char** argv)
             QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClicks(edit, value.section(u'=', 1));
             QTest::qWait(100);
+        } else if (kind == u"focus") {
+            QWidget* target = visibleWidget(view, value);
+            if (target == nullptr) {
+                std::fprintf(stderr, "no visible widget named %s\n", qPrintable(value));
+                return 1;
+            }
+            target->setFocus(Qt::TabFocusReason);
+            QTest::qWait(100);
+        } else if (kind == u"key") {
+            const std::optional<Qt::Key> key = keyNamed(value.section(u'*', 0, 0));
+            if (!key) {
+                std::fprintf(stderr, "unknown key %s\n", qPrintable(value));
+                return 2;
+            }
+            const int count = value.contains(u'*') ? value.section(u'*', 1).toInt() : 1;
+            for (int n = 0; n < count; ++n) {
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyClick(focused != nullptr ? focused : view,
+                                *key == Qt::Key_Backtab ? Qt::Key_Tab : *key,
+                                *key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QTest::qWait(120);
+            }
+        } else if (kind == u"focused") {
+            QStringList path;
+            for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != view; w = w->parentWidget()) {
+                path.append(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                      : w->objectName());
+            }
+            std::printf("focus: %s\n", qPrintable(path.join(QStringLiteral(" < "))));
+        } else if (kind == u"textscale") {
+            bv::theme::DisplaySettings::instance().setTextScale(value.toDouble());
+            QTest::qWait(300);
         } else {
             std::fprintf(stderr, "unknown step %s\n", qPrintable(step));
             return 2;
