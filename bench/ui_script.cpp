@@ -5,12 +5,13 @@
 //   click:<object name>        clicks the visible widget of that name (the first one found)
 //   type:<object name>=<text>  replaces the text of that line edit, typed key by key (ASCII)
 //   wait:<ms>                  lets the event loop run
-//   shot:<file.png>            saves the window
+//   shot:<file.png>            saves the window (and an open dialog as <file>-dialog.png)
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
+//   key:<key>[*<count>]        presses the key ("Tab", "Shift+Tab", "Space", "Ctrl+P") on the widget with
+//                              the focus, count times, and prints the object name of the widget that has
+//                              it afterwards
 //   focus:<object name>        gives that widget the keyboard focus, as the Tab key would
-//   key:<key>[*<count>]        presses a key on the focused widget (Tab, Backtab, Return, Space, Up, Down,
-//                              Left, Right, Escape, or one letter), count times
 //   focused:                   prints the object name of the focused widget and its ancestors
 //   textscale:<factor>         changes the text size while the window runs (1, 1.5)
 // A step that finds no widget stops the run with exit code 1.
@@ -22,14 +23,13 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
-#include <QHash>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -42,28 +42,6 @@ QWidget* visibleWidget(QWidget* root, const QString& name)
         }
     }
     return nullptr;
-}
-
-std::optional<Qt::Key> keyNamed(const QString& name)
-{
-    static const QHash<QString, Qt::Key> keys{
-        {QStringLiteral("Tab"), Qt::Key_Tab},
-        {QStringLiteral("Backtab"), Qt::Key_Backtab},
-        {QStringLiteral("Return"), Qt::Key_Return},
-        {QStringLiteral("Space"), Qt::Key_Space},
-        {QStringLiteral("Up"), Qt::Key_Up},
-        {QStringLiteral("Down"), Qt::Key_Down},
-        {QStringLiteral("Left"), Qt::Key_Left},
-        {QStringLiteral("Right"), Qt::Key_Right},
-        {QStringLiteral("Escape"), Qt::Key_Escape},
-    };
-    if (const auto found = keys.constFind(name); found != keys.constEnd()) {
-        return *found;
-    }
-    if (name.size() == 1 && name.at(0).isLetterOrNumber()) {
-        return static_cast<Qt::Key>(name.at(0).toUpper().unicode());
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -103,6 +81,12 @@ int main(int argc, char** argv)
             QTest::qWait(50);
             view->grab().save(value);
             std::printf("wrote %s\n", qPrintable(value));
+            // A dialog open over the window is a window of its own: saved beside it.
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != view) {
+                const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
+                dialog->grab().save(beside);
+                std::printf("wrote %s\n", qPrintable(beside));
+            }
         } else if (kind == u"resize") {
             view->resize(value.section(u'x', 0, 0).toInt(), value.section(u'x', 1, 1).toInt());
             QTest::qWait(200);
@@ -122,6 +106,34 @@ int main(int argc, char** argv)
             }
             area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
             QTest::qWait(150);
+        } else if (kind == u"key") {
+            const QKeyCombination key = QKeySequence::fromString(value.section(u'*', 0, 0))[0];
+            const int count = value.contains(u'*') ? value.section(u'*', 1).toInt() : 1;
+            for (int n = 0; n < count; ++n) {
+                QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+                QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+                QTest::qWait(120);
+            }
+            QWidget* now = QApplication::focusWidget();
+            std::printf("focus %s\n", now ? qPrintable(now->objectName()) : "(none)");
+        } else if (kind == u"focus") {
+            QWidget* target = visibleWidget(view, value);
+            if (target == nullptr) {
+                std::fprintf(stderr, "no visible widget named %s\n", qPrintable(value));
+                return 1;
+            }
+            target->setFocus(Qt::TabFocusReason);
+            QTest::qWait(100);
+        } else if (kind == u"focused") {
+            QStringList path;
+            for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != view; w = w->parentWidget()) {
+                path.append(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                      : w->objectName());
+            }
+            std::printf("focus: %s\n", qPrintable(path.join(QStringLiteral(" < "))));
+        } else if (kind == u"textscale") {
+            bv::theme::DisplaySettings::instance().setTextScale(value.toDouble());
+            QTest::qWait(300);
         } else if (kind == u"type") {
             auto* edit = qobject_cast<QLineEdit*>(visibleWidget(view, value.section(u'=', 0, 0)));
             if (edit == nullptr) {
@@ -133,38 +145,6 @@ int main(int argc, char** argv)
             QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClicks(edit, value.section(u'=', 1));
             QTest::qWait(100);
-        } else if (kind == u"focus") {
-            QWidget* target = visibleWidget(view, value);
-            if (target == nullptr) {
-                std::fprintf(stderr, "no visible widget named %s\n", qPrintable(value));
-                return 1;
-            }
-            target->setFocus(Qt::TabFocusReason);
-            QTest::qWait(100);
-        } else if (kind == u"key") {
-            const std::optional<Qt::Key> key = keyNamed(value.section(u'*', 0, 0));
-            if (!key) {
-                std::fprintf(stderr, "unknown key %s\n", qPrintable(value));
-                return 2;
-            }
-            const int count = value.contains(u'*') ? value.section(u'*', 1).toInt() : 1;
-            for (int n = 0; n < count; ++n) {
-                QWidget* focused = QApplication::focusWidget();
-                QTest::keyClick(focused != nullptr ? focused : view,
-                                *key == Qt::Key_Backtab ? Qt::Key_Tab : *key,
-                                *key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-                QTest::qWait(120);
-            }
-        } else if (kind == u"focused") {
-            QStringList path;
-            for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != view; w = w->parentWidget()) {
-                path.append(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                      : w->objectName());
-            }
-            std::printf("focus: %s\n", qPrintable(path.join(QStringLiteral(" < "))));
-        } else if (kind == u"textscale") {
-            bv::theme::DisplaySettings::instance().setTextScale(value.toDouble());
-            QTest::qWait(300);
         } else {
             std::fprintf(stderr, "unknown step %s\n", qPrintable(step));
             return 2;
