@@ -422,9 +422,10 @@ void PlayerProfileView::buildProgressCard(QWidget* parent)
 {
     m_progressCard = new PlayerCard(QStringLiteral("Tournament progress"), parent);
     m_progressCard->setObjectName(QStringLiteral("profileProgressCard"));
+    // Points: the whole-number scale from 0.
     m_progressChart = new screens::ProgressLineChart({},
                                                      QStringLiteral("Cumulative tournament points"),
-                                                     false,
+                                                     true,
                                                      screens::ProgressLineChart::Form::captioned,
                                                      {},
                                                      m_progressCard);

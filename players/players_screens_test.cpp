@@ -6,6 +6,8 @@
 #include "players/roster_list.h"
 #include "players/saved_player_picker_page.h"
 #include "players/testing/players_shell_fixture.h"
+#include "screens/common/progress_chart.h"
+#include "screens/common/progress_line_chart.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
@@ -291,6 +293,29 @@ TEST_F(PlayersScreensTest, anOpenProfileFollowsAChangeElsewhereKeepingItsFocusAn
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->hasFocus());
     EXPECT_EQ(body->verticalScrollBar()->value(), scrolled);
+}
+
+// The profile's tournament progress counts points: its axis runs in whole steps from 0, never
+// through values such as 0.8 that no score can take.
+TEST_F(PlayersScreensTest, theProgressChartOfAProfileStepsItsAxisInWholePoints)
+{
+    core::Tournament t = field(12, 6);
+    start({t}, shell::section::Players, QSize(1000, 700));
+    shell->openSelectedTournamentPlayer(t.players[4].number);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("profileProgressChart")) != nullptr; }));
+    auto* chart = find<screens::ProgressLineChart>(QStringLiteral("profileProgressChart"));
+    ASSERT_NE(chart, nullptr);
+    const screens::ProgressLineChartPainter painter = chart->painter();
+    ASSERT_NE(painter.points, nullptr);
+    ASSERT_GE(painter.points->size(), 2);
+    EXPECT_TRUE(painter.wholeNumberScale);
+    const std::optional<screens::ProgressChartLayout> layout =
+        screens::layoutProgressChart(*painter.points, QSizeF(400, 160), painter.wholeNumberScale);
+    ASSERT_TRUE(layout.has_value());
+    for (const screens::ProgressChartLayout::GridLine& line : layout->grid) {
+        EXPECT_FALSE(line.label.contains(u'.')) << line.label.toStdString();
+    }
+    EXPECT_EQ(layout->grid.last().label, QStringLiteral("0"));
 }
 
 TEST_F(PlayersScreensTest, aPlayerPageOfAnUnregisteredNumberOrAClosedRegistrationOpensNothing)
