@@ -378,6 +378,11 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
 
     m_list->setRows(buildBoardRows(
         tournament, round, m_view.listedGames, m_state.openResultBoard, isRoundEditable(tournament, round)));
+    if (tournament.id != m_listedTournament || round.number != m_listedRound) {
+        m_listedTournament = tournament.id;
+        m_listedRound = round.number;
+        m_list->scrollToTop();
+    }
     placeContent();
 }
 
