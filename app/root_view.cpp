@@ -166,7 +166,8 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
 {
     const reports::ReportServices services = reportServices(options);
     shell::ShellScreens screens;
-    // The tournaments list tells under its header what the workspace holds as a whole.
+    // The tournaments list tells under its header of a storage notice and of tournaments the last
+    // load left as stored.
     screens::installTournamentSetupScreens(screens, [](shell::ShellHost& shell) -> QWidget* {
         auto* summary = new WorkspaceSummaryView(shell.controller());
         summary->setCompact(true);

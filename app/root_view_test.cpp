@@ -87,19 +87,26 @@ protected:
         QFile file(databasePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Runs the start-up and gives the text the user sees.
+    // What the workspace holds, in a line of the test's own.
+    static QString holdings(const store::WorkspaceController& controller)
+    {
+        return QStringLiteral("%1 tournaments · %2 players · %3 series")
+            .arg(controller.tournaments().size())
+            .arg(controller.libraryPlayers().size())
+            .arg(controller.series().size());
+    }
+    // Runs the start-up and gives the error page's text, or else what the opened workspace holds.
     QString start(std::unique_ptr<QWidget>& view) const
     {
         view.reset(createRootView(m_options));
         if (auto* page = qobject_cast<StorageErrorPage*>(view.get())) {
             return page->findChild<QLabel*>(QStringLiteral("storageErrorLabel"))->text();
         }
-        // The workspace opens in the shell; its tournaments section tells what the workspace holds.
         if (auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get())) {
             shell->selectSection(shell::section::Tournaments);
         }
-        auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
-        return counts ? counts->text() : QString();
+        auto* summary = view->findChild<WorkspaceSummaryView*>();
+        return summary ? holdings(summary->controller()) : QString();
     }
     template <typename F>
     void withDatabase(F&& body)
@@ -276,20 +283,31 @@ TEST_F(RootViewTest, aTournamentThatNoLongerValidatesDoesNotLockTheWorkspace)
     });
 }
 
-TEST_F(RootViewTest, theSummaryFollowsTheController)
+// The tournaments list carries no line counting what the workspace holds (groups would count as
+// tournaments, library players as players); its notices area stays out of sight while empty.
+TEST_F(RootViewTest, theTournamentsListShowsNoCountsLineUnderItsTitle)
 {
     std::unique_ptr<QWidget> view;
     start(view);
     auto* summary = view->findChild<WorkspaceSummaryView*>();
     ASSERT_NE(summary, nullptr);
     store::WorkspaceController* controller = &summary->controller();
-    auto* counts = view->findChild<QLabel*>(QStringLiteral("workspaceCountsLabel"));
     store::WorkspaceRepository repository(controller->repository().database());
     QList<core::Tournament> batch{tournament(FirstId, QStringLiteral("Spring Open"))};
     repository.saveTournaments(batch);
     auto load = controller->loadState();
     ASSERT_TRUE(load.isFinished());
-    EXPECT_EQ(counts->text(), QStringLiteral("1 tournament · 3 players · 0 series"));
+    EXPECT_EQ(holdings(*controller), QStringLiteral("1 tournaments · 3 players · 0 series"));
+    view->resize(1280, 800);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("tournament ·"))) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains(QStringLiteral("tournaments ·"))) << label->text().toStdString();
+        }
+    }
+    EXPECT_FALSE(summary->isVisible());
 }
 
 TEST_F(RootViewTest, theLicencesPageListsWhatTheBuildShips)

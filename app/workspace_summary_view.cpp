@@ -7,14 +7,6 @@
 #include <QVBoxLayout>
 
 namespace bv::app {
-namespace {
-
-QString counted(qsizetype count, const QString& one, const QString& many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
-} // namespace
 
 WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controller, QWidget* parent)
     : QWidget(parent)
@@ -29,8 +21,6 @@ WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controlle
     title->setFont(titleFont);
     m_title = title;
 
-    m_countsLabel = new QLabel(this);
-    m_countsLabel->setObjectName(QStringLiteral("workspaceCountsLabel"));
     m_unsavedLabel = new QLabel(this);
     m_unsavedLabel->setObjectName(QStringLiteral("unsavedTournamentsLabel"));
     m_unsavedLabel->setTextFormat(Qt::PlainText);
@@ -40,7 +30,6 @@ WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controlle
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_countsLabel, 0, Qt::AlignHCenter);
     layout->addWidget(m_unsavedLabel, 0, Qt::AlignHCenter);
     layout->addStretch();
 
@@ -51,6 +40,7 @@ WorkspaceSummaryView::WorkspaceSummaryView(store::WorkspaceController& controlle
 void WorkspaceSummaryView::setCompact(bool compact)
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
+    m_compact = compact;
     m_title->setVisible(!compact);
     column->setContentsMargins(compact ? QMargins() : QMargins(9, 9, 9, 9));
     // Without the stretches the line sits at the top, left-aligned like the list below it.
@@ -60,20 +50,13 @@ void WorkspaceSummaryView::setCompact(bool compact)
         }
     }
     const Qt::Alignment alignment = compact ? Qt::AlignLeft : Qt::AlignHCenter;
-    column->setAlignment(m_countsLabel, alignment);
     column->setAlignment(m_unsavedLabel, alignment);
     m_unsavedLabel->setAlignment(alignment);
-    m_countsLabel->setForegroundRole(QPalette::PlaceholderText);
+    refresh();
 }
 
 void WorkspaceSummaryView::refresh()
 {
-    m_countsLabel->setText(
-        QStringLiteral("%1 · %2 · %3")
-            .arg(
-                counted(m_controller.tournaments().size(), QStringLiteral("tournament"), QStringLiteral("tournaments")),
-                counted(m_controller.libraryPlayers().size(), QStringLiteral("player"), QStringLiteral("players")),
-                counted(m_controller.series().size(), QStringLiteral("series"), QStringLiteral("series"))));
     QStringList lines;
     if (const std::optional<QString> notice = m_controller.storageNotice()) {
         lines.append(*notice);
@@ -83,6 +66,9 @@ void WorkspaceSummaryView::refresh()
     }
     m_unsavedLabel->setText(lines.join(u'\n'));
     m_unsavedLabel->setVisible(!lines.isEmpty());
+    if (m_compact) {
+        setVisible(!lines.isEmpty());
+    }
 }
 
 } // namespace bv::app

@@ -8,11 +8,16 @@
 //   shot:<file.png>            saves the window (and an open dialog as <file>-dialog.png)
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
-//   key:<key>                  presses the key ("Tab", "Space", "Ctrl+P") on the widget with the focus
-//                              and prints the object name of the widget that has it afterwards
+//   key:<key>[*<count>]        presses the key ("Tab", "Shift+Tab", "Space", "Ctrl+P") on the widget with
+//                              the focus, count times, and prints the object name of the widget that has
+//                              it afterwards
+//   focus:<object name>        gives that widget the keyboard focus, as the Tab key would
+//   focused:                   prints the object name of the focused widget and its ancestors
+//   textscale:<factor>         changes the text size while the window runs (1, 1.5)
 // A step that finds no widget stops the run with exit code 1.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
+#include "shell/theme/display_settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -102,12 +107,33 @@ int main(int argc, char** argv)
             area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
             QTest::qWait(150);
         } else if (kind == u"key") {
-            const QKeyCombination key = QKeySequence::fromString(value)[0];
-            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view;
-            QTest::keyClick(focused, key.key(), key.keyboardModifiers());
-            QTest::qWait(150);
+            const QKeyCombination key = QKeySequence::fromString(value.section(u'*', 0, 0))[0];
+            const int count = value.contains(u'*') ? value.section(u'*', 1).toInt() : 1;
+            for (int n = 0; n < count; ++n) {
+                QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+                QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+                QTest::qWait(120);
+            }
             QWidget* now = QApplication::focusWidget();
             std::printf("focus %s\n", now ? qPrintable(now->objectName()) : "(none)");
+        } else if (kind == u"focus") {
+            QWidget* target = visibleWidget(view, value);
+            if (target == nullptr) {
+                std::fprintf(stderr, "no visible widget named %s\n", qPrintable(value));
+                return 1;
+            }
+            target->setFocus(Qt::TabFocusReason);
+            QTest::qWait(100);
+        } else if (kind == u"focused") {
+            QStringList path;
+            for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != view; w = w->parentWidget()) {
+                path.append(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                      : w->objectName());
+            }
+            std::printf("focus: %s\n", qPrintable(path.join(QStringLiteral(" < "))));
+        } else if (kind == u"textscale") {
+            bv::theme::DisplaySettings::instance().setTextScale(value.toDouble());
+            QTest::qWait(300);
         } else if (kind == u"type") {
             auto* edit = qobject_cast<QLineEdit*>(visibleWidget(view, value.section(u'=', 0, 0)));
             if (edit == nullptr) {

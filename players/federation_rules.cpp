@@ -39,10 +39,14 @@ QList<core::FederationInfo> federationOptions(const QString& text)
         return core::allFederations();
     }
     const QStringList words = shell::search::foldSearchText(text).split(u' ', Qt::SkipEmptyParts);
+    // The federation the text names comes first, so that choosing the first offer after typing
+    // "GER" takes Germany, not Algeria; the others follow in country-name order.
     QList<core::FederationInfo> options;
+    if (resolved) {
+        options.append(*resolved);
+    }
     for (const core::FederationInfo& info : core::allFederations()) {
         if (resolved && resolved->code == info.code) {
-            options.append(info);
             continue;
         }
         const QString haystack = shell::search::foldSearchText(info.countryName + u' ' + info.code);

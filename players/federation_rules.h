@@ -16,8 +16,9 @@ QString federationOptionLabel(const core::FederationInfo& info);
 // A code or alias ("hun", "FIDE"), a country name ("hungary", accents and case ignored) or an
 // option label ("Hungary (HUN)"); none for anything else, so "Hung" resolves to nothing.
 std::optional<core::FederationInfo> resolveFederation(const QString& text);
-// Every federation for empty text or a chosen federation's exact label; otherwise, in country-name
-// order, the resolved federation and those whose folded "<country> <code>" holds every typed word.
+// Every federation for empty text or a chosen federation's exact label; otherwise the resolved
+// federation first, then, in country-name order, those whose folded "<country> <code>" holds every
+// typed word.
 QList<core::FederationInfo> federationOptions(const QString& text);
 // "Select a country or enter a FIDE code" for a non-empty text that resolves to nothing, unless it
 // is the code the field started with (an unlisted code already stored may be kept).

@@ -20,9 +20,16 @@ QStringList codes(const QList<core::FederationInfo>& infos)
 TEST(FederationRules, countryNamesCodesAndLabelsResolve)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"hungary", "HUN"},       {"Hungary (HUN)", "HUN"}, {"HUN", "HUN"}, {"  hun  ", "HUN"},
-        {"FIDE", "FID"},          {"ROM", "ROU"},           {"Hung", ""},   {"", ""},
-        {"CÔTE D’IVOIRE", "CIV"}, {"cote d ivoire", "CIV"},
+        {"hungary", "HUN"},
+        {"Hungary (HUN)", "HUN"},
+        {"HUN", "HUN"},
+        {"  hun  ", "HUN"},
+        {"FIDE", "FID"},
+        {"ROM", "ROU"},
+        {"Hung", ""},
+        {"", ""},
+        {"CÔTE D’IVOIRE", "CIV"},
+        {"cote d ivoire", "CIV"},
     };
     for (const auto& [text, code] : cases) {
         const std::optional<core::FederationInfo> info = players::resolveFederation(QString::fromUtf8(text));
@@ -30,15 +37,19 @@ TEST(FederationRules, countryNamesCodesAndLabelsResolve)
     }
 }
 
-TEST(FederationRules, typedWordsNarrowTheOptionsInCountryOrder)
+// The federation a code or name names comes first (the first offer is the one a submit takes), the
+// others in country-name order.
+TEST(FederationRules, typedWordsNarrowTheOptionsTheNamedFederationFirst)
 {
     const QStringList ger = codes(players::federationOptions(QStringLiteral("ger")));
-    EXPECT_TRUE(ger.contains(QStringLiteral("GER")));
+    ASSERT_FALSE(ger.isEmpty());
+    EXPECT_EQ(ger.first(), QStringLiteral("GER"));
     EXPECT_TRUE(ger.contains(QStringLiteral("ALG"))) << "Algeria";
     EXPECT_TRUE(ger.contains(QStringLiteral("NIG"))) << "Niger";
     EXPECT_TRUE(ger.contains(QStringLiteral("NGR"))) << "Nigeria";
-    EXPECT_LT(ger.indexOf(QStringLiteral("ALG")), ger.indexOf(QStringLiteral("GER")));
-    EXPECT_LT(ger.indexOf(QStringLiteral("GER")), ger.indexOf(QStringLiteral("NIG")));
+    EXPECT_EQ(ger.count(QStringLiteral("GER")), 1);
+    EXPECT_LT(ger.indexOf(QStringLiteral("ALG")), ger.indexOf(QStringLiteral("NIG")));
+    EXPECT_EQ(codes(players::federationOptions(QStringLiteral("hungary"))).value(0), QStringLiteral("HUN"));
 
     const qsizetype all = core::allFederations().size();
     EXPECT_EQ(players::federationOptions(QString()).size(), all);

@@ -11,8 +11,8 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
-#include "shell/theme/display_settings.h"
 #include "shell/shell_host.h"
+#include "shell/theme/display_settings.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 
@@ -94,7 +94,8 @@ PlayerPage::PlayerPage(shell::ShellHost& shell,
     setObjectName(QStringLiteral("playerPage"));
     m_outer->setContentsMargins(0, 0, 0, 0);
     connect(&m_shell.controller(), &store::WorkspaceController::changed, this, &PlayerPage::onControllerChanged);
-    rebuild();
+    buildFrame();
+    fill();
 }
 
 PlayerPage::PlayerPage(shell::ShellHost& shell,
@@ -113,7 +114,8 @@ PlayerPage::PlayerPage(shell::ShellHost& shell,
 {
     setObjectName(QStringLiteral("playerPage"));
     m_outer->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    buildFrame();
+    fill();
 }
 
 PlayerPage::~PlayerPage() = default;
@@ -125,56 +127,75 @@ void PlayerPage::onControllerChanged()
     }
     ResolvedEntrant resolved =
         resolveEditedEntrant(m_shell.controller().tournaments(), m_capturedTournament, m_state.player());
-    const bool editing = m_state.isEditing();
     m_state.setInputs(std::move(resolved.tournament), std::move(resolved.player));
-    if (!editing) {
-        rebuild();
+    // The editor keeps what is typed; the profile shows the stored player.
+    if (!m_state.isEditing()) {
+        fill();
     }
 }
 
-void PlayerPage::rebuild()
+void PlayerPage::buildFrame()
 {
-    if (m_frame) {
-        m_frame->hide();
-        m_frame->deleteLater();
-        m_frame = nullptr;
-    }
-    m_validator = std::make_unique<kit::FormValidator>();
-    m_textFields.clear();
     m_compact = PlayerEditorState::compactActions(width() > 0 ? width() : 1280, theme::textScale());
-    const bool editing = m_state.isEditing();
+    auto* body = new QWidget;
+    m_bodyColumn = new QVBoxLayout(body);
+    m_bodyColumn->setContentsMargins(0, 8, 0, 24);
+    m_bodyColumn->setSpacing(12);
+    m_progress = new QProgressBar(body);
+    m_progress->setObjectName(QStringLiteral("playerLinkProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setMaximumHeight(3);
+    m_progress->setTextVisible(false);
+    m_bodyColumn->addWidget(m_progress);
+    m_error = new kit::ErrorNote(QString(), body);
+    m_bodyColumn->addWidget(m_error);
 
     kit::KitPage::Options options;
     options.title = m_state.title();
     options.subtitle = m_state.subtitle();
-    if (m_state.player()) {
-        options.leading = new screens::FederationFlag(m_state.workingCopy().federation, 20);
-    }
-    options.body = editing ? buildEditor() : buildProfile();
+    m_flag = new screens::FederationFlag(m_state.workingCopy().federation, 20);
+    options.leading = m_flag;
+    options.body = body;
     options.primaryAction = buildActions();
     options.maxContentWidth = m_state.maxContentWidth();
-    options.bottomAction = !editing;
+    options.bottomAction = !m_state.isEditing();
     options.key = m_state.pageKey();
     m_frame = new kit::KitPage(options, this);
-    m_frame->setObjectName(m_state.pageKey());
-    connect(m_frame, &kit::KitPage::closeRequested, this, [this] {
-        close(false);
-    });
+    connect(m_frame, &kit::KitPage::closeRequested, this, [this] { close(false); });
     m_outer->addWidget(m_frame);
+}
+
+void PlayerPage::fill()
+{
+    const bool editing = m_state.isEditing();
+    m_frame->setObjectName(m_state.pageKey());
+    m_frame->header()->setTitle(m_state.title());
+    m_frame->header()->setSubtitle(m_state.subtitle());
+    m_frame->setMaxContentWidth(m_state.maxContentWidth());
+    m_frame->setBottomAction(!editing);
+    m_flag->setCode(m_state.workingCopy().federation);
+    m_flag->setVisible(m_state.player().has_value());
+    m_error->setText(m_state.error().value_or(QString()));
+    m_error->setObjectName(m_state.error() ? QStringLiteral("playerPageError") : QString());
+    m_error->setVisible(m_state.error().has_value());
+    if (editing) {
+        if (m_profile != nullptr) {
+            m_profile->hide();
+        }
+        if (m_editor == nullptr) {
+            m_editor = buildEditor();
+            m_bodyColumn->addWidget(m_editor);
+        }
+        m_editor->show();
+        fillEditor();
+    } else {
+        fillProfile();
+    }
     refreshActions();
 }
 
 QWidget* PlayerPage::buildActions()
 {
-    if (m_state.isEditing()) {
-        if (!m_state.hasSaveAction()) {
-            return nullptr;
-        }
-        m_saveButton = playerButton(
-            QStringLiteral("savePlayerButton"), m_state.saveLabel(), QStringLiteral("primary"), {}, nullptr);
-        connect(m_saveButton, &QPushButton::clicked, this, &PlayerPage::save);
-        return m_saveButton;
-    }
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
@@ -186,9 +207,12 @@ QWidget* PlayerPage::buildActions()
                                 actions,
                                 m_compact);
     connect(m_editButton, &QPushButton::clicked, this, [this] {
-        if (m_state.isEditEnabled()) {
+        if (m_state.isEditEnabled() && !m_state.isEditing()) {
             m_state.startEditing();
-            rebuild();
+            fill();
+            if (!m_textFields.isEmpty()) {
+                m_textFields.first().second->setFocus(Qt::OtherFocusReason);
+            }
         }
     });
     m_linkButton = playerButton(QStringLiteral("link-fide-player"),
@@ -198,97 +222,82 @@ QWidget* PlayerPage::buildActions()
                                 actions,
                                 m_compact);
     connect(m_linkButton, &QPushButton::clicked, this, &PlayerPage::linkFide);
+    m_saveButton =
+        playerButton(QStringLiteral("savePlayerButton"), m_state.saveLabel(), QStringLiteral("primary"), {}, actions);
+    connect(m_saveButton, &QPushButton::clicked, this, &PlayerPage::save);
     row->addWidget(m_linkButton);
     row->addWidget(m_editButton);
+    row->addWidget(m_saveButton);
     return actions;
 }
 
 void PlayerPage::refreshActions()
 {
-    if (m_saveButton) {
-        m_saveButton->setText(m_state.saveLabel());
-        m_saveButton->setEnabled(m_state.isSaveEnabled());
+    const bool editing = m_state.isEditing();
+    m_saveButton->setVisible(editing && m_state.hasSaveAction());
+    m_saveButton->setText(m_state.saveLabel());
+    m_saveButton->setEnabled(m_state.isSaveEnabled());
+    m_editButton->setVisible(!editing);
+    m_editButton->setEnabled(m_state.isEditEnabled());
+    const std::optional<QString> editReason = m_state.editDisabledReason();
+    m_editButton->setToolTip(QStringLiteral("Edit player")
+                             + (editReason ? QStringLiteral(" · ") + *editReason : QString()));
+    m_linkButton->setVisible(!editing);
+    // A FIDE link needs the FIDE screens.
+    const bool available = bool(m_options->fide.pickFidePlayer);
+    setPlayerButtonLabel(m_linkButton, m_state.fideLinkLabel());
+    m_linkButton->setEnabled(m_state.isFideLinkEnabled() && available);
+    std::optional<QString> reason = m_state.fideLinkUnavailableReason();
+    if (!reason && !available) {
+        reason = QStringLiteral("The FIDE directory is not available.");
     }
-    if (m_editButton) {
-        m_editButton->setEnabled(m_state.isEditEnabled());
-        const std::optional<QString> reason = m_state.editDisabledReason();
-        m_editButton->setToolTip(QStringLiteral("Edit player") + (reason ? QStringLiteral(" · ") + *reason : QString()));
-    }
-    if (m_linkButton) {
-        // A FIDE link needs the FIDE screens.
-        const bool available = bool(m_options->fide.pickFidePlayer);
-        m_linkButton->setEnabled(m_state.isFideLinkEnabled() && available);
-        std::optional<QString> reason = m_state.fideLinkUnavailableReason();
-        if (!reason && !available) {
-            reason = QStringLiteral("The FIDE directory is not available.");
-        }
-        m_linkButton->setToolTip(m_state.fideLinkLabel() + (reason ? QStringLiteral(" · ") + *reason : QString()));
-    }
+    m_linkButton->setToolTip(m_state.fideLinkLabel() + (reason ? QStringLiteral(" · ") + *reason : QString()));
     if (m_findFideButton) {
         m_findFideButton->setEnabled(m_state.isFindFidePlayerEnabled() && bool(m_options->fide.pickFidePlayer));
     }
     if (m_chooseButton) {
         m_chooseButton->setEnabled(!m_state.isSaving());
     }
-    if (m_progress) {
-        m_progress->setVisible(m_state.isLinking());
-    }
+    m_progress->setVisible(m_state.isLinking());
 }
 
-QWidget* PlayerPage::buildProfile()
+void PlayerPage::fillProfile()
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 24);
-    column->setSpacing(12);
-    m_progress = new QProgressBar(body);
-    m_progress->setObjectName(QStringLiteral("playerLinkProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setMaximumHeight(3);
-    m_progress->setTextVisible(false);
-    column->addWidget(m_progress);
-    if (m_state.error()) {
-        auto* note = new kit::ErrorNote(*m_state.error(), body);
-        note->setObjectName(QStringLiteral("playerPageError"));
-        column->addWidget(note);
+    if (!m_state.player()) {
+        return;
     }
-    m_history = std::make_unique<PlayerHistory>(m_state.tournament(), m_state.workingCopy(), m_shell.controller().tournaments());
-    auto* view = new PlayerProfileView(
-        *m_history,
-        m_profileState,
-        [this](const QString& tournamentId, qint64 number) {
-            openTournamentPlayerPage(m_shell, tournamentId, number);
-        },
-        m_shell.platform().openUrl,
-        body);
-    connect(view, &PlayerProfileView::stateChanged, this, &PlayerPage::rebuild, Qt::QueuedConnection);
-    column->addWidget(view);
-    column->addStretch(1);
-    return body;
+    // The view shows the new history before the old one goes.
+    auto history = std::make_unique<PlayerHistory>(
+        m_state.tournament(), m_state.workingCopy(), m_shell.controller().tournaments());
+    if (m_profile == nullptr) {
+        m_profile = new PlayerProfileView(
+            *history,
+            m_profileState,
+            [this](const QString& tournamentId, qint64 number) {
+                openTournamentPlayerPage(m_shell, tournamentId, number);
+            },
+            m_shell.platform().openUrl);
+        m_bodyColumn->addWidget(m_profile);
+        m_bodyColumn->addStretch(1);
+    } else {
+        m_profile->setHistory(*history);
+    }
+    m_history = std::move(history);
 }
 
 QWidget* PlayerPage::buildEditor()
 {
+    m_validator = std::make_unique<kit::FormValidator>();
     auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("playerEditor-%1").arg(m_state.formGeneration()));
+    body->setObjectName(QStringLiteral("playerEditor"));
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 8, 0, 24);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_progress = new QProgressBar(body);
-    m_progress->setObjectName(QStringLiteral("playerLinkProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setMaximumHeight(3);
-    m_progress->setTextVisible(false);
-    column->addWidget(m_progress);
-    if (m_state.error()) {
-        auto* note = new kit::ErrorNote(*m_state.error(), body);
-        note->setObjectName(QStringLiteral("playerPageError"));
-        column->addWidget(note);
-    }
-    for (const std::optional<QString>& text : {m_state.fideSelectedNote(), m_state.roundsNote()}) {
-        if (text) {
-            column->addWidget(new kit::InfoNote(*text, body));
-        }
+    for (const auto& note : {std::function<std::optional<QString>()>([this] { return m_state.fideSelectedNote(); }),
+                             std::function<std::optional<QString>()>([this] { return m_state.roundsNote(); })}) {
+        auto* shown = new kit::InfoNote(QString(), body);
+        column->addWidget(shown);
+        m_notes.append({shown, note});
     }
 
     auto textField = [this](Field field, QWidget* parent) -> QWidget* {
@@ -383,7 +392,6 @@ QWidget* PlayerPage::buildEditor()
         for (const auto& [value, label] : PlayerEditorState::titleOptions()) {
             m_title->addItem(label, value);
         }
-        m_title->setCurrentIndex(std::max(m_title->findData(m_state.workingCopy().title), 0));
         connect(m_title, &QComboBox::activated, this, [this](int index) {
             m_state.workingCopy().title = m_title->itemData(index).toString();
         });
@@ -413,39 +421,36 @@ QWidget* PlayerPage::buildEditor()
         });
         grid.append(labeled);
     } else {
-        grid.append(new kit::KitReadOnlyField(QStringLiteral("Birth date"), m_state.workingCopy().birthDate, {}, player));
+        grid.append(
+            new kit::KitReadOnlyField(QStringLiteral("Birth date"), m_state.workingCopy().birthDate, {}, player));
     }
     playerColumn->addWidget(new kit::FieldGrid(grid, player));
-    const QString fideId = m_state.workingCopy().fideId;
-    if (!fideId.isEmpty()) {
-        auto* links = new QWidget(player);
-        auto* linkRow = new kit::FlowLayout(links, 8, 8);
-        if (const std::optional<QString> address = core::fideProfileUrl(fideId)) {
-            auto* open = playerButton(QStringLiteral("openFideProfileButton"),
-                                      QStringLiteral("Open FIDE profile"),
-                                      QStringLiteral("ghost"),
-                                      QStringLiteral("open_in_new"),
-                                      links);
-            connect(open, &QPushButton::clicked, this, [this, url = QUrl(*address)] {
-                if (m_shell.platform().openUrl) {
-                    m_shell.platform().openUrl(url);
-                }
-            });
-            linkRow->addWidget(open);
+    // The FIDE links, shown while the form holds a FIDE ID; they follow the ID taken over last.
+    m_fideLinks = new QWidget(player);
+    auto* linkRow = new kit::FlowLayout(m_fideLinks, 8, 8);
+    m_openFideButton = playerButton(QStringLiteral("openFideProfileButton"),
+                                    QStringLiteral("Open FIDE profile"),
+                                    QStringLiteral("ghost"),
+                                    QStringLiteral("open_in_new"),
+                                    m_fideLinks);
+    connect(m_openFideButton, &QPushButton::clicked, this, [this] {
+        const std::optional<QString> address = core::fideProfileUrl(m_state.workingCopy().fideId);
+        if (address && m_shell.platform().openUrl) {
+            m_shell.platform().openUrl(QUrl(*address));
         }
-        if (m_state.isLibraryMode()) {
-            auto* view = playerButton(QStringLiteral("viewFideDataButton"),
-                                      QStringLiteral("View FIDE data"),
-                                      QStringLiteral("outline"),
-                                      QStringLiteral("badge"),
-                                      links);
-            connect(view, &QPushButton::clicked, this, [this, fideId] {
-                openFideProfilePage(m_shell, fideId);
-            });
-            linkRow->addWidget(view);
-        }
-        playerColumn->addWidget(links);
+    });
+    linkRow->addWidget(m_openFideButton);
+    if (m_state.isLibraryMode()) {
+        auto* view = playerButton(QStringLiteral("viewFideDataButton"),
+                                  QStringLiteral("View FIDE data"),
+                                  QStringLiteral("outline"),
+                                  QStringLiteral("badge"),
+                                  m_fideLinks);
+        connect(
+            view, &QPushButton::clicked, this, [this] { openFideProfilePage(m_shell, m_state.workingCopy().fideId); });
+        linkRow->addWidget(view);
     }
+    playerColumn->addWidget(m_fideLinks);
     column->addWidget(section(QStringLiteral("Player"), player, QStringLiteral("playerSection")));
 
     // Ratings.
@@ -453,10 +458,10 @@ QWidget* PlayerPage::buildEditor()
     auto* ratingsColumn = new QVBoxLayout(ratings);
     ratingsColumn->setContentsMargins(0, 0, 0, 0);
     ratingsColumn->setSpacing(8);
-    ratingsColumn->addWidget(new kit::FieldGrid(
-        {textField(Field::standardRating, ratings), textField(Field::rapidRating, ratings),
-         textField(Field::blitzRating, ratings)},
-        ratings));
+    ratingsColumn->addWidget(new kit::FieldGrid({textField(Field::standardRating, ratings),
+                                                 textField(Field::rapidRating, ratings),
+                                                 textField(Field::blitzRating, ratings)},
+                                                ratings));
     if (const std::optional<QString> line = m_state.ratingsLine()) {
         QLabel* label = roleLabel(*line, theme::TextRole::bodySmall, true, ratings);
         label->setObjectName(QStringLiteral("playerRatingsLine"));
@@ -471,13 +476,10 @@ QWidget* PlayerPage::buildEditor()
         participationColumn->setContentsMargins(0, 0, 0, 0);
         participationColumn->setSpacing(8);
         if (m_state.showsActiveSwitch()) {
-            auto* active = new QCheckBox(QStringLiteral("Active"), participation);
-            active->setObjectName(QStringLiteral("playerActiveSwitch"));
-            active->setChecked(m_state.workingCopy().active);
-            connect(active, &QCheckBox::toggled, this, [this](bool on) {
-                m_state.workingCopy().active = on;
-            });
-            participationColumn->addWidget(active);
+            m_activeSwitch = new QCheckBox(QStringLiteral("Active"), participation);
+            m_activeSwitch->setObjectName(QStringLiteral("playerActiveSwitch"));
+            connect(m_activeSwitch, &QCheckBox::toggled, this, [this](bool on) { m_state.workingCopy().active = on; });
+            participationColumn->addWidget(m_activeSwitch);
         } else {
             participationColumn->addWidget(new kit::KitReadOnlyField(
                 QStringLiteral("Status"),
@@ -486,31 +488,70 @@ QWidget* PlayerPage::buildEditor()
                 participation));
         }
         if (m_state.showsRequestedBye()) {
-            auto* bye = new QComboBox;
-            bye->setObjectName(QStringLiteral("playerRequestedByeField"));
+            m_byeField = new QComboBox;
+            m_byeField->setObjectName(QStringLiteral("playerRequestedByeField"));
             for (const auto& [value, label] : m_state.requestedByeOptions()) {
-                bye->addItem(label, value);
+                m_byeField->addItem(label, value);
             }
-            bye->setCurrentIndex(std::max(bye->findData(m_state.requestedByeValue()), 0));
-            bye->setEnabled(!m_state.isDemo());
-            connect(bye, &QComboBox::activated, this, [this, bye](int index) {
-                m_state.setRequestedBye(bye->itemData(index).toInt());
+            m_byeField->setEnabled(!m_state.isDemo());
+            connect(m_byeField, &QComboBox::activated, this, [this](int index) {
+                m_state.setRequestedBye(m_byeField->itemData(index).toInt());
             });
-            participationColumn->addWidget(new kit::LabeledField(m_state.requestedByeLabel(), bye, participation));
+            participationColumn->addWidget(
+                new kit::LabeledField(m_state.requestedByeLabel(), m_byeField, participation));
         }
         if (const std::optional<QString> note = m_state.importedByeNote()) {
             participationColumn->addWidget(new kit::InfoNote(*note, participation));
         }
-        column->addWidget(section(QStringLiteral("Participation"), participation, QStringLiteral("participationSection")));
+        column->addWidget(
+            section(QStringLiteral("Participation"), participation, QStringLiteral("participationSection")));
     }
     column->addStretch(1);
     return body;
 }
 
+void PlayerPage::fillEditor()
+{
+    for (const auto& [shown, text] : std::as_const(m_notes)) {
+        const std::optional<QString> note = text();
+        shown->setText(note.value_or(QString()));
+        shown->setVisible(note.has_value());
+    }
+    if (m_state.formGeneration() == m_filledGeneration) {
+        return;
+    }
+    // The fields take the working copy when they are new and when a FIDE record was taken over.
+    m_filledGeneration = m_state.formGeneration();
+    const core::TournamentPlayer& working = m_state.workingCopy();
+    for (const auto& [field, widget] : std::as_const(m_textFields)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(m_state.initialText(field));
+        }
+    }
+    if (m_federation) {
+        m_federation->setText(initialFederationText(working.federation));
+    }
+    if (m_title) {
+        m_title->setCurrentIndex(std::max(m_title->findData(working.title), 0));
+    }
+    if (m_birthDate) {
+        m_birthDate->setText(working.birthDate);
+    }
+    m_fideLinks->setVisible(!working.fideId.isEmpty());
+    m_openFideButton->setVisible(core::fideProfileUrl(working.fideId).has_value());
+    if (m_activeSwitch) {
+        const QSignalBlocker blocker(m_activeSwitch);
+        m_activeSwitch->setChecked(working.active);
+    }
+    if (m_byeField) {
+        m_byeField->setCurrentIndex(std::max(m_byeField->findData(m_state.requestedByeValue()), 0));
+    }
+}
+
 void PlayerPage::writeForm()
 {
-    for (const auto& [field, edit] : m_textFields) {
-        if (edit) {
+    for (const auto& [field, widget] : std::as_const(m_textFields)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             m_state.writeText(field, edit->text().trimmed());
         }
     }
@@ -554,7 +595,7 @@ void PlayerPage::save()
             if (guard) {
                 guard->m_state.setError(store::userErrorMessage(error));
                 guard->m_state.setSaving(false);
-                guard->rebuild();
+                guard->fill();
             }
         });
 }
@@ -583,13 +624,13 @@ void PlayerPage::linkFide()
                       guard->m_state.applyFideRecord(chosen->player, QDate::currentDate());
                   }
                   guard->m_state.setLinking(false);
-                  guard->rebuild();
+                  guard->fill();
               })
         .onFailed(this, [guard](const std::exception& error) {
             if (guard) {
                 guard->m_state.setError(store::userErrorMessage(error));
                 guard->m_state.setLinking(false);
-                guard->rebuild();
+                guard->fill();
             }
         });
 }
@@ -615,8 +656,10 @@ void PlayerPage::close(bool saved)
 void PlayerPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_state.isEditing() && PlayerEditorState::compactActions(width(), theme::textScale()) != m_compact) {
-        rebuild();
+    if (PlayerEditorState::compactActions(width(), theme::textScale()) != m_compact) {
+        m_compact = !m_compact;
+        setPlayerButtonIconOnly(m_editButton, m_compact);
+        setPlayerButtonIconOnly(m_linkButton, m_compact);
     }
 }
 

@@ -4,15 +4,18 @@
 // player" and the FIDE link action, a new entrant and a "My players" record open on the editor
 // form. Saving registers or updates the entrant through the controller's queue (the entrant found
 // again by identity at that moment), or stores the "My players" record; the page closes with true.
+// The frame and the profile are built once and filled again when the workspace changes, the editor
+// once when editing starts and filled again when a FIDE record is taken over: the keyboard focus
+// and the scroll position stay where they were.
 
 #include "core/directory_player.h"
 #include "players/player_editor_state.h"
 #include "players/player_navigation.h"
 #include "players/player_profile_view.h"
 
-#include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,10 +27,16 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace bv::kit {
+class ErrorNote;
 class FormValidator;
+class InfoNote;
 class KitPage;
 class LabeledField;
 } // namespace bv::kit
+
+namespace bv::screens {
+class FederationFlag;
+}
 
 namespace bv::players {
 
@@ -62,10 +71,14 @@ protected:
 
 private:
     void onControllerChanged();
-    void rebuild();
-    QWidget* buildProfile();
+    void buildFrame();
     QWidget* buildEditor();
     QWidget* buildActions();
+    // Fills the frame and the part on show from the state; builds the profile or the editor the
+    // first time it shows.
+    void fill();
+    void fillProfile();
+    void fillEditor();
     void refreshActions();
     void writeForm();
     void chooseFromMyPlayers();
@@ -82,17 +95,29 @@ private:
     std::unique_ptr<PlayerHistory> m_history;
     QVBoxLayout* m_outer;
     kit::KitPage* m_frame = nullptr;
+    screens::FederationFlag* m_flag = nullptr;
+    QVBoxLayout* m_bodyColumn = nullptr;
+    QProgressBar* m_progress = nullptr;
+    kit::ErrorNote* m_error = nullptr;
+    PlayerProfileView* m_profile = nullptr;
+    QWidget* m_editor = nullptr;
+    // The form generation the editor's fields were last filled from.
+    int m_filledGeneration = -1;
     std::unique_ptr<kit::FormValidator> m_validator;
-    QList<QPair<PlayerEditorState::Field, QLineEdit*>> m_textFields;
+    QList<QPair<PlayerEditorState::Field, QWidget*>> m_textFields;
+    QList<QPair<kit::InfoNote*, std::function<std::optional<QString>()>>> m_notes;
     QLineEdit* m_federation = nullptr;
     QComboBox* m_title = nullptr;
     QLineEdit* m_birthDate = nullptr;
-    QPointer<QPushButton> m_saveButton;
-    QPointer<QPushButton> m_editButton;
-    QPointer<QPushButton> m_linkButton;
-    QPointer<QPushButton> m_findFideButton;
-    QPointer<QPushButton> m_chooseButton;
-    QPointer<QProgressBar> m_progress;
+    QWidget* m_fideLinks = nullptr;
+    QPushButton* m_openFideButton = nullptr;
+    QCheckBox* m_activeSwitch = nullptr;
+    QComboBox* m_byeField = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_linkButton = nullptr;
+    QPushButton* m_findFideButton = nullptr;
+    QPushButton* m_chooseButton = nullptr;
     bool m_compact = false;
 };
 

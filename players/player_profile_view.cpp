@@ -31,10 +31,17 @@ const QList<core::RatingCategory>& categories()
 class RatingTile final : public QWidget
 {
 public:
-    RatingTile(bool tinted, QWidget* parent)
+    explicit RatingTile(QWidget* parent)
         : QWidget(parent)
-        , m_tinted(tinted)
     {
+    }
+
+    void setTinted(bool tinted)
+    {
+        if (tinted != m_tinted) {
+            m_tinted = tinted;
+            update();
+        }
     }
 
 protected:
@@ -57,18 +64,23 @@ protected:
     }
 
 private:
-    bool m_tinted;
+    bool m_tinted = false;
 };
 
 // The results bar: segments as wide as their share, rounded ends.
 class ResultsBar final : public QWidget
 {
 public:
-    ResultsBar(QList<QPair<int, QColor>> segments, QWidget* parent)
+    explicit ResultsBar(QWidget* parent)
         : QWidget(parent)
-        , m_segments(std::move(segments))
     {
         setFixedHeight(8);
+    }
+
+    void setSegments(QList<QPair<int, QColor>> segments)
+    {
+        m_segments = std::move(segments);
+        update();
     }
 
 protected:
@@ -105,12 +117,18 @@ private:
 class ColourDisc final : public QWidget
 {
 public:
-    ColourDisc(bool white, QWidget* parent)
+    explicit ColourDisc(QWidget* parent)
         : QWidget(parent)
-        , m_white(white)
     {
         setFixedSize(12, 12);
+        setWhite(true);
+    }
+
+    void setWhite(bool white)
+    {
+        m_white = white;
         setToolTip(white ? QStringLiteral("White") : QStringLiteral("Black"));
+        update();
     }
 
 protected:
@@ -125,7 +143,7 @@ protected:
     }
 
 private:
-    bool m_white;
+    bool m_white = true;
 };
 
 QString gamesText(const PlayedGameTally& tally)
@@ -144,52 +162,84 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
+QLabel* valueOf(QWidget* row)
+{
+    return row->findChild<QLabel*>(row->objectName() + QStringLiteral("-value"));
+}
+
+void setRowValue(QWidget* row, const QString& value)
+{
+    if (QLabel* shown = valueOf(row)) {
+        shown->setText(value);
+    }
+}
+
 } // namespace
 
-PlayerProfileView::PlayerProfileView(const PlayerHistory& history,
-                                     ProfileViewState& state,
-                                     OpenPlayer openPlayer,
-                                     OpenUrl openUrl,
-                                     QWidget* parent)
+struct PlayerProfileView::Tile
+{
+    RatingTile* tile = nullptr;
+    QLabel* value = nullptr;
+    QLabel* caption = nullptr;
+};
+
+// One row of the game history, filled again for each record it shows.
+struct PlayerProfileView::HistoryRow
+{
+    kit::KitListRow* row = nullptr;
+    QLabel* round = nullptr;
+    ColourDisc* disc = nullptr;
+    QLabel* name = nullptr;
+    QLabel* details = nullptr;
+    QLabel* result = nullptr;
+    QLabel* points = nullptr;
+};
+
+PlayerProfileView::PlayerProfileView(
+    const PlayerHistory& history, ProfileViewState& state, OpenPlayer openPlayer, OpenUrl openUrl, QWidget* parent)
     : QWidget(parent)
-    , m_history(history)
+    , m_history(&history)
     , m_state(state)
     , m_openPlayer(std::move(openPlayer))
     , m_openUrl(std::move(openUrl))
 {
     setObjectName(QStringLiteral("playerProfileView"));
-    m_selected = m_state.allTournaments ? m_history.games() : m_history.gamesInCurrentTournament();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(ratingTiles());
-    if (QWidget* strip = summaryStrip()) {
-        column->addWidget(strip);
-    }
+    buildRatingTiles(this);
+    buildSummaryStrip(this);
     m_columns = new QWidget(this);
     m_left = new QWidget(m_columns);
     auto* left = new QVBoxLayout(m_left);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(16);
-    if (QWidget* card = recordedRatingsCard()) {
-        left->addWidget(card);
-    }
-    left->addWidget(gameHistory());
+    buildRecordedRatingsCard(m_left);
+    buildGameHistory(m_left);
     left->addStretch(1);
     m_right = new QWidget(m_columns);
     auto* right = new QVBoxLayout(m_right);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(16);
-    if (QWidget* card = progressCard()) {
-        right->addWidget(card);
-    }
-    if (QWidget* card = playedGamesCard()) {
-        right->addWidget(card);
-    }
-    right->addWidget(detailsCard());
+    buildProgressCard(m_right);
+    buildPlayedGamesCard(m_right);
+    buildDetailsCard(m_right);
     right->addStretch(1);
     column->addWidget(m_columns);
     arrange();
+    fill();
+}
+
+PlayerProfileView::~PlayerProfileView()
+{
+    qDeleteAll(m_tiles);
+    qDeleteAll(m_historyRows);
+}
+
+void PlayerProfileView::setHistory(const PlayerHistory& history)
+{
+    m_history = &history;
+    fill();
 }
 
 void PlayerProfileView::resizeEvent(QResizeEvent* event)
@@ -219,224 +269,313 @@ void PlayerProfileView::arrange()
     }
 }
 
-QWidget* PlayerProfileView::ratingTiles()
+void PlayerProfileView::fill()
 {
-    auto* tiles = new QWidget(this);
+    m_selected = m_state.allTournaments ? m_history->games() : m_history->gamesInCurrentTournament();
+    fillRatingTiles();
+    fillSummaryStrip();
+    fillRecordedRatings();
+    fillProgress();
+    fillPlayedGames();
+    fillDetails();
+    fillGameHistory();
+}
+
+// Rating tiles -----------------------------------------------------------------------------------
+
+void PlayerProfileView::buildRatingTiles(QWidget* parent)
+{
+    auto* tiles = new QWidget(parent);
     tiles->setObjectName(QStringLiteral("profileRatingTiles"));
     auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const core::RatingCategory eventCategory = m_history.viewedTournament().ratingCategory;
-    const core::TournamentPlayer& entry = m_history.viewedEntry();
     for (core::RatingCategory category : categories()) {
-        const bool own = category == eventCategory;
-        auto* tile = new RatingTile(own, tiles);
-        tile->setObjectName(QStringLiteral("profileRatingTile-") + core::ratingCategoryName(category));
-        auto* column = new QVBoxLayout(tile);
+        auto* tile = new Tile;
+        tile->tile = new RatingTile(tiles);
+        tile->tile->setObjectName(QStringLiteral("profileRatingTile-") + core::ratingCategoryName(category));
+        auto* column = new QVBoxLayout(tile->tile);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(2);
-        column->addWidget(roleLabel(core::ratingCategoryLabel(category), theme::TextRole::labelMedium, true, tile));
-        QLabel* value = styledLabel(ratingText(entry.ratingFor(category)), 26, 700, false, tile);
-        value->setObjectName(QStringLiteral("profileRatingValue-") + core::ratingCategoryName(category));
-        column->addWidget(value);
         column->addWidget(
-            roleLabel(own ? QStringLiteral("This event") : QStringLiteral(" "), theme::TextRole::bodySmall, true, tile));
-        row->addWidget(tile, 1);
+            roleLabel(core::ratingCategoryLabel(category), theme::TextRole::labelMedium, true, tile->tile));
+        tile->value = styledLabel(QString(), 26, 700, false, tile->tile);
+        tile->value->setObjectName(QStringLiteral("profileRatingValue-") + core::ratingCategoryName(category));
+        column->addWidget(tile->value);
+        tile->caption = roleLabel(QStringLiteral(" "), theme::TextRole::bodySmall, true, tile->tile);
+        column->addWidget(tile->caption);
+        row->addWidget(tile->tile, 1);
+        m_tiles.append(tile);
     }
-    return tiles;
+    parent->layout()->addWidget(tiles);
 }
 
-QWidget* PlayerProfileView::summaryStrip()
+void PlayerProfileView::fillRatingTiles()
 {
-    const QList<PlayerGameRecord> current = m_history.gamesInCurrentTournament();
-    const bool anyResult = std::any_of(current.begin(), current.end(), [](const PlayerGameRecord& record) {
-        return record.game.result != core::GameResult::pending;
-    });
-    if (!anyResult) {
-        return nullptr;
+    const core::RatingCategory eventCategory = m_history->viewedTournament().ratingCategory;
+    const core::TournamentPlayer& entry = m_history->viewedEntry();
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const core::RatingCategory category = categories()[i];
+        const bool own = category == eventCategory;
+        m_tiles[i]->tile->setTinted(own);
+        m_tiles[i]->value->setText(ratingText(entry.ratingFor(category)));
+        m_tiles[i]->caption->setText(own ? QStringLiteral("This event") : QStringLiteral(" "));
     }
-    const PlayedGameTally tally(current);
-    const std::optional<int> rank = m_history.tournamentRank();
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("profileSummaryStrip"));
-    auto* row = new QHBoxLayout(strip);
+}
+
+// Summary strip ----------------------------------------------------------------------------------
+
+void PlayerProfileView::buildSummaryStrip(QWidget* parent)
+{
+    m_summary = new QWidget(parent);
+    m_summary->setObjectName(QStringLiteral("profileSummaryStrip"));
+    auto* row = new QHBoxLayout(m_summary);
     row->setContentsMargins(0, 4, 0, 12);
     row->setSpacing(12);
-    const QList<QPair<QString, QString>> cells{
-        {QStringLiteral("Points"), core::formatPoints(tournamentPoints(current))},
-        {QStringLiteral("Rank"), rank ? QStringLiteral("#") + QString::number(*rank) : QStringLiteral("—")},
-        {QStringLiteral("Played"), QString::number(tally.size())},
-        {QStringLiteral("Score"), percentageText(tally.scorePercentage())},
-    };
-    for (const auto& [label, value] : cells) {
-        auto* cell = new QWidget(strip);
+    for (const QString& label :
+         {QStringLiteral("Points"), QStringLiteral("Rank"), QStringLiteral("Played"), QStringLiteral("Score")}) {
+        auto* cell = new QWidget(m_summary);
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(roleLabel(label, theme::TextRole::labelMedium, true, cell));
-        QLabel* shown = styledLabel(value, 22, 700, false, cell);
+        QLabel* shown = styledLabel(QString(), 22, 700, false, cell);
         shown->setObjectName(QStringLiteral("profileSummary-") + label);
         column->addWidget(shown);
         row->addWidget(cell, 1);
+        m_summaryValues.append(shown);
     }
-    return strip;
+    parent->layout()->addWidget(m_summary);
 }
 
-QWidget* PlayerProfileView::recordedRatingsCard()
+void PlayerProfileView::fillSummaryStrip()
 {
-    QList<core::RatingCategory> offered;
-    for (core::RatingCategory category : categories()) {
-        if (isRatingCategoryOffered(recordedRatingsAcrossTournaments(m_history, category))) {
-            offered.append(category);
-        }
+    const QList<PlayerGameRecord> current = m_history->gamesInCurrentTournament();
+    const bool anyResult = std::any_of(current.begin(), current.end(), [](const PlayerGameRecord& record) {
+        return record.game.result != core::GameResult::pending;
+    });
+    m_summary->setVisible(anyResult);
+    if (!anyResult) {
+        return;
     }
-    if (offered.isEmpty()) {
-        return nullptr;
-    }
-    const core::RatingCategory shown =
-        m_state.category && offered.contains(*m_state.category) ? *m_state.category : offered.first();
-    auto* card = new PlayerCard(QStringLiteral("Recorded ratings"), this);
-    card->setObjectName(QStringLiteral("profileRecordedRatings"));
-    auto* chips = new QWidget(card);
+    const PlayedGameTally tally(current);
+    const std::optional<int> rank = m_history->tournamentRank();
+    m_summaryValues[0]->setText(core::formatPoints(tournamentPoints(current)));
+    m_summaryValues[1]->setText(rank ? QStringLiteral("#") + QString::number(*rank) : QStringLiteral("—"));
+    m_summaryValues[2]->setText(QString::number(tally.size()));
+    m_summaryValues[3]->setText(percentageText(tally.scorePercentage()));
+}
+
+// Recorded ratings -------------------------------------------------------------------------------
+
+void PlayerProfileView::buildRecordedRatingsCard(QWidget* parent)
+{
+    m_recordedCard = new PlayerCard(QStringLiteral("Recorded ratings"), parent);
+    m_recordedCard->setObjectName(QStringLiteral("profileRecordedRatings"));
+    auto* chips = new QWidget(m_recordedCard);
     auto* flow = new kit::FlowLayout(chips, 8, 8);
-    for (core::RatingCategory category : offered) {
+    for (core::RatingCategory category : categories()) {
         auto* chip = new screens::ChoiceChip(core::ratingCategoryLabel(category), {}, {}, chips);
         chip->setObjectName(QStringLiteral("profileRatingChip-") + core::ratingCategoryName(category));
         chip->setCheckable(true);
-        chip->setChecked(category == shown);
         connect(chip, &QAbstractButton::clicked, this, [this, category] {
             m_state.category = category;
-            emit stateChanged();
+            fillRecordedRatings();
         });
         flow->addWidget(chip);
+        m_ratingChips.insert(category, chip);
     }
-    card->content()->addWidget(chips);
-    auto* chart = new screens::ProgressLineChart(recordedRatingPoints(recordedRatingsAcrossTournaments(m_history, shown)),
-                                                 core::ratingCategoryLabel(shown) + QStringLiteral(" recorded rating"),
-                                                 false,
-                                                 screens::ProgressLineChart::Form::captioned,
-                                                 core::ratingCategoryName(shown),
-                                                 card);
-    chart->setObjectName(QStringLiteral("profileRatingChart"));
-    card->content()->addWidget(chart);
-    return card;
+    m_recordedCard->content()->addWidget(chips);
+    m_ratingChart = new screens::ProgressLineChart(
+        {}, QString(), false, screens::ProgressLineChart::Form::captioned, {}, m_recordedCard);
+    m_ratingChart->setObjectName(QStringLiteral("profileRatingChart"));
+    m_recordedCard->content()->addWidget(m_ratingChart);
+    parent->layout()->addWidget(m_recordedCard);
 }
 
-QWidget* PlayerProfileView::progressCard()
+void PlayerProfileView::fillRecordedRatings()
 {
-    const QList<ChartPoint> points = cumulativePointsByRound(m_history);
-    if (points.size() <= 1) {
-        return nullptr;
+    QList<core::RatingCategory> offered;
+    for (core::RatingCategory category : categories()) {
+        if (isRatingCategoryOffered(recordedRatingsAcrossTournaments(*m_history, category))) {
+            offered.append(category);
+        }
     }
-    auto* card = new PlayerCard(QStringLiteral("Tournament progress"), this);
-    card->setObjectName(QStringLiteral("profileProgressCard"));
-    auto* chart = new screens::ProgressLineChart(
-        points, QStringLiteral("Cumulative tournament points"), false, screens::ProgressLineChart::Form::captioned, {}, card);
-    chart->setObjectName(QStringLiteral("profileProgressChart"));
-    card->content()->addWidget(chart);
-    return card;
+    m_recordedCard->setVisible(!offered.isEmpty());
+    if (offered.isEmpty()) {
+        return;
+    }
+    const core::RatingCategory shown =
+        m_state.category && offered.contains(*m_state.category) ? *m_state.category : offered.first();
+    for (auto it = m_ratingChips.cbegin(); it != m_ratingChips.cend(); ++it) {
+        it.value()->setVisible(offered.contains(it.key()));
+        it.value()->setChecked(it.key() == shown);
+    }
+    m_ratingChart->setTitle(core::ratingCategoryLabel(shown) + QStringLiteral(" recorded rating"));
+    m_ratingChart->setPoints(recordedRatingPoints(recordedRatingsAcrossTournaments(*m_history, shown)),
+                             core::ratingCategoryName(shown));
 }
 
-QWidget* PlayerProfileView::playedGamesCard()
+// Tournament progress ----------------------------------------------------------------------------
+
+void PlayerProfileView::buildProgressCard(QWidget* parent)
 {
-    const PlayedGameTally tally(m_selected);
-    if (tally.isEmpty()) {
-        return nullptr;
-    }
-    const theme::WorkspaceTheme& t = theme::themeOf();
-    auto* card = new PlayerCard(
-        m_state.allTournaments ? QStringLiteral("All played games") : QStringLiteral("Played games"), this);
-    card->setObjectName(QStringLiteral("profilePlayedGames"));
-    QList<QPair<QString, QPair<int, QColor>>> segments{
-        {QStringLiteral("Wins"), {tally.countWins(), t.colors.primary}},
-        {QStringLiteral("Draws"), {tally.countDraws(), withAlpha(t.colors.primary, 0.45)}},
-        {QStringLiteral("Losses"), {tally.countLosses(), withAlpha(t.colors.mutedForeground, 0.40)}},
-    };
-    if (tally.otherResultCount() > 0) {
-        segments.append({QStringLiteral("Other"), {tally.otherResultCount(), t.colors.border}});
-    }
-    QList<QPair<int, QColor>> bar;
-    for (const auto& segment : segments) {
-        bar.append(segment.second);
-    }
-    card->content()->addWidget(new ResultsBar(bar, card));
-    auto* counts = new QWidget(card);
+    m_progressCard = new PlayerCard(QStringLiteral("Tournament progress"), parent);
+    m_progressCard->setObjectName(QStringLiteral("profileProgressCard"));
+    // Points: the whole-number scale from 0.
+    m_progressChart = new screens::ProgressLineChart({},
+                                                     QStringLiteral("Cumulative tournament points"),
+                                                     true,
+                                                     screens::ProgressLineChart::Form::captioned,
+                                                     {},
+                                                     m_progressCard);
+    m_progressChart->setObjectName(QStringLiteral("profileProgressChart"));
+    m_progressCard->content()->addWidget(m_progressChart);
+    parent->layout()->addWidget(m_progressCard);
+}
+
+void PlayerProfileView::fillProgress()
+{
+    const QList<ChartPoint> points = cumulativePointsByRound(*m_history);
+    m_progressCard->setVisible(points.size() > 1);
+    m_progressChart->setPoints(points);
+}
+
+// Played games -----------------------------------------------------------------------------------
+
+void PlayerProfileView::buildPlayedGamesCard(QWidget* parent)
+{
+    m_playedCard = new PlayerCard(QStringLiteral("Played games"), parent);
+    m_playedCard->setObjectName(QStringLiteral("profilePlayedGames"));
+    auto* bar = new ResultsBar(m_playedCard);
+    m_resultsBar = bar;
+    m_playedCard->content()->addWidget(bar);
+    auto* counts = new QWidget(m_playedCard);
     auto* countRow = new QHBoxLayout(counts);
     countRow->setContentsMargins(0, 0, 0, 0);
-    for (const auto& segment : segments) {
+    for (const QString& label :
+         {QStringLiteral("Wins"), QStringLiteral("Draws"), QStringLiteral("Losses"), QStringLiteral("Other")}) {
         auto* cell = new QWidget(counts);
         auto* cellColumn = new QVBoxLayout(cell);
         cellColumn->setContentsMargins(0, 0, 0, 0);
         cellColumn->setSpacing(0);
-        QLabel* count = styledLabel(QString::number(segment.second.first), 16, 700, false, cell);
-        count->setObjectName(QStringLiteral("profileCount-") + segment.first);
+        QLabel* count = styledLabel(QString(), 16, 700, false, cell);
+        count->setObjectName(QStringLiteral("profileCount-") + label);
         cellColumn->addWidget(count);
-        cellColumn->addWidget(roleLabel(segment.first, theme::TextRole::bodySmall, true, cell));
+        cellColumn->addWidget(roleLabel(label, theme::TextRole::bodySmall, true, cell));
         countRow->addWidget(cell, 1);
+        m_countCells.append(cell);
+        m_countValues.append(count);
     }
-    card->content()->addWidget(counts);
-    card->content()->addWidget(labelValueRow(QStringLiteral("White"), gamesText(tally.whiteGames()), card,
-                                             QStringLiteral("profileWhiteGames")));
-    card->content()->addWidget(labelValueRow(QStringLiteral("Black"), gamesText(tally.blackGames()), card,
-                                             QStringLiteral("profileBlackGames")));
-    if (const std::optional<qint64> average = tally.averageOpponentRating()) {
-        card->content()->addWidget(labelValueRow(QStringLiteral("Avg. opponent"), QString::number(*average), card,
-                                                 QStringLiteral("profileAverageOpponent")));
+    m_playedCard->content()->addWidget(counts);
+    m_playedRows = {
+        labelValueRow(QStringLiteral("White"), {}, m_playedCard, QStringLiteral("profileWhiteGames")),
+        labelValueRow(QStringLiteral("Black"), {}, m_playedCard, QStringLiteral("profileBlackGames")),
+        labelValueRow(QStringLiteral("Avg. opponent"), {}, m_playedCard, QStringLiteral("profileAverageOpponent"))};
+    for (QWidget* row : m_playedRows) {
+        m_playedCard->content()->addWidget(row);
     }
-    return card;
+    parent->layout()->addWidget(m_playedCard);
 }
 
-QWidget* PlayerProfileView::detailsCard()
+void PlayerProfileView::fillPlayedGames()
 {
-    const core::TournamentPlayer& entry = m_history.viewedEntry();
-    const core::Tournament& tournament = m_history.viewedTournament();
-    auto* card = new PlayerCard(QStringLiteral("Player"), this);
-    card->setObjectName(QStringLiteral("profileDetails"));
-    auto add = [card](const QString& label, const QString& value, const QString& key) {
-        card->content()->addWidget(labelValueRow(label, value, card, key));
-    };
-    if (!entry.title.isEmpty()) {
-        add(QStringLiteral("Title"), entry.title, QStringLiteral("profileTitle"));
+    const PlayedGameTally tally(m_selected);
+    m_playedCard->setVisible(!tally.isEmpty());
+    if (tally.isEmpty()) {
+        return;
     }
-    if (!entry.fideId.isEmpty()) {
-        add(QStringLiteral("FIDE ID"), entry.fideId, QStringLiteral("profileFideId"));
-        const std::optional<QString> address = core::fideProfileUrl(entry.fideId);
-        if (!tournament.demo && address && m_openUrl) {
-            auto* link = playerButton(QStringLiteral("openFideProfileButton"),
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    m_playedCard->setTitle(m_state.allTournaments ? QStringLiteral("All played games")
+                                                  : QStringLiteral("Played games"));
+    const QList<QPair<int, QColor>> segments{
+        {tally.countWins(), t.colors.primary},
+        {tally.countDraws(), withAlpha(t.colors.primary, 0.45)},
+        {tally.countLosses(), withAlpha(t.colors.mutedForeground, 0.40)},
+        {tally.otherResultCount(), t.colors.border},
+    };
+    static_cast<ResultsBar*>(m_resultsBar)->setSegments(segments);
+    for (int i = 0; i < segments.size(); ++i) {
+        m_countValues[i]->setText(QString::number(segments[i].first));
+    }
+    m_countCells[3]->setVisible(tally.otherResultCount() > 0);
+    setRowValue(m_playedRows[0], gamesText(tally.whiteGames()));
+    setRowValue(m_playedRows[1], gamesText(tally.blackGames()));
+    const std::optional<qint64> average = tally.averageOpponentRating();
+    m_playedRows[2]->setVisible(average.has_value());
+    setRowValue(m_playedRows[2], average ? QString::number(*average) : QString());
+}
+
+// Details ----------------------------------------------------------------------------------------
+
+void PlayerProfileView::buildDetailsCard(QWidget* parent)
+{
+    m_detailsCard = new PlayerCard(QStringLiteral("Player"), parent);
+    m_detailsCard->setObjectName(QStringLiteral("profileDetails"));
+    const QList<QPair<QString, QString>> rows{
+        {QStringLiteral("profileTitle"), QStringLiteral("Title")},
+        {QStringLiteral("profileFideId"), QStringLiteral("FIDE ID")},
+        {QString(), QString()},
+        {QStringLiteral("profileFederation"), QStringLiteral("Federation")},
+        {QStringLiteral("profileClub"), QStringLiteral("Club")},
+        {QStringLiteral("profileBirthDate"), QStringLiteral("Birth date")},
+        {QStringLiteral("profileNumber"), QStringLiteral("Pairing number")},
+        {QStringLiteral("profileTournamentRating"), QStringLiteral("Tournament rating")},
+        {QStringLiteral("profileStatus"), QStringLiteral("Status")},
+    };
+    for (const auto& [key, label] : rows) {
+        if (key.isEmpty()) {
+            // The FIDE profile link under the FIDE ID.
+            m_fideLink = playerButton(QStringLiteral("openFideProfileButton"),
                                       QStringLiteral("Open FIDE profile"),
                                       QStringLiteral("ghost"),
                                       QStringLiteral("open_in_new"),
-                                      card);
-            connect(link, &QPushButton::clicked, this, [this, url = QUrl(*address)] {
-                m_openUrl(url);
+                                      m_detailsCard);
+            connect(m_fideLink, &QPushButton::clicked, this, [this] {
+                const std::optional<QString> address = core::fideProfileUrl(m_history->viewedEntry().fideId);
+                if (address && m_openUrl) {
+                    m_openUrl(QUrl(*address));
+                }
             });
-            card->content()->addWidget(link, 0, Qt::AlignLeft);
+            m_detailsCard->content()->addWidget(m_fideLink, 0, Qt::AlignLeft);
+            continue;
         }
+        QWidget* row = labelValueRow(label, {}, m_detailsCard, key);
+        m_detailsCard->content()->addWidget(row);
+        m_detailRows.insert(key, row);
     }
-    if (!entry.federation.isEmpty()) {
-        add(QStringLiteral("Federation"), entry.federation, QStringLiteral("profileFederation"));
-    }
-    if (!entry.club.isEmpty()) {
-        add(QStringLiteral("Club"), entry.club, QStringLiteral("profileClub"));
-    }
-    if (!entry.birthDate.isEmpty()) {
-        add(QStringLiteral("Birth date"), entry.birthDate, QStringLiteral("profileBirthDate"));
-    }
-    add(QStringLiteral("Pairing number"), QStringLiteral("#") + QString::number(entry.number),
-        QStringLiteral("profileNumber"));
-    add(QStringLiteral("Tournament rating"),
-        entry.rating < 1 ? QStringLiteral("Unrated")
-                         : QString::number(entry.rating) + QStringLiteral(" · ")
-                               + core::ratingCategoryLabel(tournament.ratingCategory),
-        QStringLiteral("profileTournamentRating"));
-    add(QStringLiteral("Status"), entry.active ? QStringLiteral("Active") : QStringLiteral("Withdrawn"),
-        QStringLiteral("profileStatus"));
-    return card;
+    parent->layout()->addWidget(m_detailsCard);
 }
 
-QWidget* PlayerProfileView::gameHistory()
+void PlayerProfileView::fillDetails()
 {
-    auto* box = new QWidget(this);
+    const core::TournamentPlayer& entry = m_history->viewedEntry();
+    const core::Tournament& tournament = m_history->viewedTournament();
+    const auto show = [this](const QString& key, const QString& value, bool shown = true) {
+        QWidget* row = m_detailRows.value(key);
+        row->setVisible(shown);
+        setRowValue(row, value);
+    };
+    show(QStringLiteral("profileTitle"), entry.title, !entry.title.isEmpty());
+    show(QStringLiteral("profileFideId"), entry.fideId, !entry.fideId.isEmpty());
+    m_fideLink->setVisible(!entry.fideId.isEmpty() && !tournament.demo && core::fideProfileUrl(entry.fideId)
+                           && m_openUrl);
+    show(QStringLiteral("profileFederation"), entry.federation, !entry.federation.isEmpty());
+    show(QStringLiteral("profileClub"), entry.club, !entry.club.isEmpty());
+    show(QStringLiteral("profileBirthDate"), entry.birthDate, !entry.birthDate.isEmpty());
+    show(QStringLiteral("profileNumber"), QStringLiteral("#") + QString::number(entry.number));
+    show(QStringLiteral("profileTournamentRating"),
+         entry.rating < 1 ? QStringLiteral("Unrated")
+                          : QString::number(entry.rating) + QStringLiteral(" · ")
+                                + core::ratingCategoryLabel(tournament.ratingCategory));
+    show(QStringLiteral("profileStatus"), entry.active ? QStringLiteral("Active") : QStringLiteral("Withdrawn"));
+}
+
+// Game history -----------------------------------------------------------------------------------
+
+void PlayerProfileView::buildGameHistory(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("profileGameHistory"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -444,74 +583,124 @@ QWidget* PlayerProfileView::gameHistory()
     auto* header = new QWidget(box);
     auto* flow = new kit::FlowLayout(header, 8, 8);
     flow->addWidget(roleLabel(QStringLiteral("Game history"), theme::TextRole::titleMedium, false, header));
-    if (m_history.entries().size() > 1) {
-        const QList<QPair<QString, bool>> chips{{QStringLiteral("This tournament"), false},
-                                                {QStringLiteral("All tournaments"), true}};
-        for (const auto& [label, all] : chips) {
-            auto* chip = new screens::ChoiceChip(label, {}, {}, header);
-            chip->setObjectName(all ? QStringLiteral("historyAllTournaments") : QStringLiteral("historyThisTournament"));
-            chip->setCheckable(true);
-            chip->setChecked(m_state.allTournaments == all);
-            connect(chip, &QAbstractButton::clicked, this, [this, all = all] {
-                m_state.allTournaments = all;
-                emit stateChanged();
-            });
-            flow->addWidget(chip);
-        }
-    }
-    column->addWidget(header);
-    if (m_selected.isEmpty()) {
-        QLabel* none = roleLabel(QStringLiteral("No published games yet"), theme::TextRole::bodyMedium, true, box);
-        none->setObjectName(QStringLiteral("historyEmpty"));
-        column->addWidget(none);
-        return box;
-    }
-    auto* card = new PlayerCard(QString(), box, true);
-    const int shown = std::min<int>(m_state.pageSize, int(m_selected.size()));
-    for (int i = 0; i < shown; ++i) {
-        card->content()->addWidget(historyRow(m_selected[i], i));
-    }
-    column->addWidget(card);
-    if (shown < m_selected.size()) {
-        auto* more = playerButton(
-            QStringLiteral("showMoreGames"), QStringLiteral("Show more games"), QStringLiteral("outline"), {}, box);
-        connect(more, &QPushButton::clicked, this, [this] {
-            m_state.pageSize += 50;
-            emit stateChanged();
+    m_historyChips = new QWidget(header);
+    auto* chipRow = new QHBoxLayout(m_historyChips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(8);
+    for (const bool all : {false, true}) {
+        auto* chip = new screens::ChoiceChip(
+            all ? QStringLiteral("All tournaments") : QStringLiteral("This tournament"), {}, {}, m_historyChips);
+        chip->setObjectName(all ? QStringLiteral("historyAllTournaments") : QStringLiteral("historyThisTournament"));
+        chip->setCheckable(true);
+        connect(chip, &QAbstractButton::clicked, this, [this, all] {
+            m_state.allTournaments = all;
+            fill();
         });
-        column->addWidget(more, 0, Qt::AlignLeft);
+        chipRow->addWidget(chip);
+        (all ? m_allTournamentsChip : m_thisTournamentChip) = chip;
     }
-    return box;
+    flow->addWidget(m_historyChips);
+    column->addWidget(header);
+    m_historyEmpty = roleLabel(QStringLiteral("No published games yet"), theme::TextRole::bodyMedium, true, box);
+    m_historyEmpty->setObjectName(QStringLiteral("historyEmpty"));
+    column->addWidget(m_historyEmpty);
+    m_historyCard = new PlayerCard(QString(), box, true);
+    column->addWidget(m_historyCard);
+    m_showMore = playerButton(
+        QStringLiteral("showMoreGames"), QStringLiteral("Show more games"), QStringLiteral("outline"), {}, box);
+    connect(m_showMore, &QPushButton::clicked, this, [this] {
+        m_state.pageSize += 50;
+        fillGameHistory();
+    });
+    column->addWidget(m_showMore, 0, Qt::AlignLeft);
+    parent->layout()->addWidget(box);
 }
 
-QWidget* PlayerProfileView::historyRow(const PlayerGameRecord& record, int index)
+void PlayerProfileView::fillGameHistory()
+{
+    m_historyChips->setVisible(m_history->entries().size() > 1);
+    m_thisTournamentChip->setChecked(!m_state.allTournaments);
+    m_allTournamentsChip->setChecked(m_state.allTournaments);
+    m_historyEmpty->setVisible(m_selected.isEmpty());
+    m_historyCard->setVisible(!m_selected.isEmpty());
+    const int shown = std::min<int>(m_state.pageSize, int(m_selected.size()));
+    // The rows on show are kept and filled in order; those beyond the records are hidden.
+    for (int i = 0; i < shown; ++i) {
+        HistoryRow* row = historyRow(i);
+        fillHistoryRow(*row, m_selected[i]);
+        row->row->show();
+    }
+    for (int i = shown; i < m_historyRows.size(); ++i) {
+        m_historyRows[i]->row->hide();
+        m_historyRows[i]->row->setObjectName(QString());
+    }
+    m_showMore->setVisible(shown < m_selected.size());
+}
+
+PlayerProfileView::HistoryRow* PlayerProfileView::historyRow(int index)
+{
+    if (index < m_historyRows.size()) {
+        return m_historyRows[index];
+    }
+    auto* row = new HistoryRow;
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(16, 0, 16, 0);
+    line->setSpacing(12);
+    auto* roundBox = new QWidget(content);
+    roundBox->setFixedWidth(32);
+    auto* roundColumn = new QVBoxLayout(roundBox);
+    roundColumn->setContentsMargins(0, 0, 0, 0);
+    roundColumn->setSpacing(4);
+    row->round = styledLabel(QString(), 13, 700, false, roundBox);
+    roundColumn->addWidget(row->round);
+    row->disc = new ColourDisc(roundBox);
+    roundColumn->addWidget(row->disc, 0, Qt::AlignHCenter);
+    line->addWidget(roundBox);
+
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    row->name = styledLabel(QString(), 13, 600, false, content);
+    row->name->setObjectName(QStringLiteral("historyOpponent"));
+    row->name->setMinimumWidth(40);
+    row->name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    middle->addWidget(row->name);
+    row->details = roleLabel(QString(), theme::TextRole::bodySmall, true, content);
+    row->details->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    middle->addWidget(row->details);
+    line->addLayout(middle, 1);
+
+    auto* resultBox = new QWidget(content);
+    resultBox->setMinimumWidth(96);
+    auto* resultColumn = new QVBoxLayout(resultBox);
+    resultColumn->setContentsMargins(0, 0, 0, 0);
+    resultColumn->setSpacing(0);
+    row->result = styledLabel(QString(), 16, 700, false, resultBox);
+    row->result->setObjectName(QStringLiteral("historyResult"));
+    row->result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    resultColumn->addWidget(row->result);
+    row->points = roleLabel(QString(), theme::TextRole::bodySmall, true, resultBox);
+    row->points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    resultColumn->addWidget(row->points);
+    line->addWidget(resultBox);
+
+    kit::ListRowOptions options;
+    options.divider = true;
+    row->row = new kit::KitListRow(content, options, m_historyCard);
+    m_historyCard->content()->addWidget(row->row);
+    m_historyRows.append(row);
+    return row;
+}
+
+void PlayerProfileView::fillHistoryRow(HistoryRow& row, const PlayerGameRecord& record)
 {
     const core::TournamentPlayer* opponent = opponentOfGame(record);
     const bool played = hasPlayedOpponent(record);
     const theme::WorkspaceTheme& t = theme::themeOf();
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(12);
-    auto* roundColumn = new QVBoxLayout;
-    roundColumn->setSpacing(4);
-    roundColumn->addWidget(styledLabel(QStringLiteral("R") + QString::number(record.round->number), 13, 700, false, content));
-    if (opponent) {
-        roundColumn->addWidget(new ColourDisc(record.isWhite(), content), 0, Qt::AlignHCenter);
-    }
-    auto* roundBox = new QWidget(content);
-    roundBox->setFixedWidth(32);
-    roundBox->setLayout(roundColumn);
-    roundColumn->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(roundBox);
-
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(2);
-    QLabel* name = styledLabel(opponent ? opponent->name : QStringLiteral("Bye"), 13, 600, false, content);
-    name->setObjectName(QStringLiteral("historyOpponent"));
-    name->setMinimumWidth(40);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    middle->addWidget(name);
+    row.round->setText(QStringLiteral("R") + QString::number(record.round->number));
+    row.disc->setVisible(opponent != nullptr);
+    row.disc->setWhite(record.isWhite());
+    row.name->setText(opponent ? opponent->name : QStringLiteral("Bye"));
     QStringList details;
     if (opponent && opponent->rating > 0) {
         details.append(QString::number(opponent->rating));
@@ -529,50 +718,31 @@ QWidget* PlayerProfileView::historyRow(const PlayerGameRecord& record, int index
         details.append(record.tournament->name);
         details.append(core::ratingCategoryLabel(record.tournament->ratingCategory));
     }
-    if (!details.isEmpty()) {
-        QLabel* line = roleLabel(details.join(QStringLiteral(" · ")), theme::TextRole::bodySmall, true, content);
-        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        middle->addWidget(line);
-    }
-    row->addLayout(middle, 1);
-
-    auto* resultColumn = new QVBoxLayout;
-    resultColumn->setSpacing(0);
-    QLabel* result = styledLabel(historyResultLabel(record), played ? 16 : 12, 700, false, content);
-    result->setObjectName(QStringLiteral("historyResult"));
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row.details->setText(details.join(QStringLiteral(" · ")));
+    row.details->setVisible(!details.isEmpty());
+    row.result->setText(historyResultLabel(record));
+    theme::TextStyle resultStyle;
+    resultStyle.size = played ? 16 : 12;
+    resultStyle.weight = 700;
+    resultStyle.lineHeight = resultStyle.size * 1.35;
+    row.result->setFont(t.font(resultStyle));
     if (played && gamePointsOfRecord(record) == 1.0) {
-        QPalette palette = result->palette();
+        QPalette palette = row.result->palette();
         palette.setColor(QPalette::WindowText, t.colors.primary);
-        result->setPalette(palette);
+        row.result->setPalette(palette);
+    } else {
+        // The colour of the text around it.
+        row.result->setPalette(QPalette());
     }
-    resultColumn->addWidget(result);
-    if (record.game.result != core::GameResult::pending) {
-        QLabel* points = roleLabel(historyPointsLine(record), theme::TextRole::bodySmall, true, content);
-        points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        resultColumn->addWidget(points);
-    }
-    auto* resultBox = new QWidget(content);
-    resultBox->setMinimumWidth(96);
-    resultBox->setLayout(resultColumn);
-    resultColumn->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(resultBox);
-
-    kit::ListRowOptions options;
-    options.divider = true;
-    options.key = QStringLiteral("history-%1-%2-%3")
-                      .arg(record.tournament->id)
-                      .arg(record.round->number)
-                      .arg(record.game.board);
+    row.points->setVisible(record.game.result != core::GameResult::pending);
+    row.points->setText(record.game.result != core::GameResult::pending ? historyPointsLine(record) : QString());
+    row.row->setObjectName(
+        QStringLiteral("history-%1-%2-%3").arg(record.tournament->id).arg(record.round->number).arg(record.game.board));
     if (opponent && m_openPlayer) {
-        options.onTap = [this, id = record.tournament->id, number = opponent->number] {
-            m_openPlayer(id, number);
-        };
+        row.row->setOnTap([this, id = record.tournament->id, number = opponent->number] { m_openPlayer(id, number); });
+    } else {
+        row.row->setOnTap({});
     }
-    auto* listRow = new kit::KitListRow(content, options);
-    listRow->setObjectName(options.key);
-    Q_UNUSED(index);
-    return listRow;
 }
 
 } // namespace bv::players

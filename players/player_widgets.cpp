@@ -8,24 +8,39 @@
 
 namespace bv::players {
 
-QPushButton* playerButton(const QString& key,
-                          const QString& label,
-                          const QString& kind,
-                          const QString& icon,
-                          QWidget* parent,
-                          bool iconOnly)
+QPushButton* playerButton(
+    const QString& key, const QString& label, const QString& kind, const QString& icon, QWidget* parent, bool iconOnly)
 {
-    auto* button = new QPushButton(iconOnly ? QString() : label, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(key);
-    button->setProperty("buttonKind", iconOnly && kind != u"primary" ? QStringLiteral("icon") : kind);
+    button->setProperty("playerKind", kind);
     button->setProperty("playerIcon", icon);
+    button->setProperty("playerLabel", label);
     button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(label);
-    if (iconOnly) {
-        button->setToolTip(label);
-    }
-    restyleButtonIcon(button);
+    setPlayerButtonIconOnly(button, iconOnly);
     return button;
+}
+
+void setPlayerButtonIconOnly(QPushButton* button, bool iconOnly)
+{
+    const QString kind = button->property("playerKind").toString();
+    const QString label = button->property("playerLabel").toString();
+    button->setProperty("playerIconOnly", iconOnly);
+    button->setText(iconOnly ? QString() : label);
+    button->setProperty("buttonKind", iconOnly && kind != u"primary" ? QStringLiteral("icon") : kind);
+    button->setAccessibleName(label);
+    button->setToolTip(iconOnly ? label : QString());
+    restyleButtonIcon(button);
+    button->updateGeometry();
+    button->update();
+}
+
+void setPlayerButtonLabel(QPushButton* button, const QString& label)
+{
+    if (button->property("playerLabel").toString() != label) {
+        button->setProperty("playerLabel", label);
+        setPlayerButtonIconOnly(button, button->property("playerIconOnly").toBool());
+    }
 }
 
 void restyleButtonIcon(QPushButton* button)
@@ -71,12 +86,20 @@ PlayerCard::PlayerCard(const QString& title, QWidget* parent, bool flush)
     column->setContentsMargins(flush ? QMargins(1, 1, 1, 1) : QMargins(16, 14, 16, 16));
     column->setSpacing(10);
     if (!title.isEmpty()) {
-        column->addWidget(roleLabel(title, theme::TextRole::titleSmall, false, this));
+        m_title = roleLabel(title, theme::TextRole::titleSmall, false, this);
+        column->addWidget(m_title);
     }
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(flush ? 0 : 8);
     column->addLayout(m_content);
+}
+
+void PlayerCard::setTitle(const QString& title)
+{
+    if (m_title != nullptr) {
+        m_title->setText(title);
+    }
 }
 
 void PlayerCard::paintEvent(QPaintEvent*)

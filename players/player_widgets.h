@@ -23,6 +23,10 @@ QPushButton* playerButton(const QString& key,
                           bool iconOnly = false);
 // Sets the icon again in the colour of the button's kind (after a theme change).
 void restyleButtonIcon(QPushButton* button);
+// Switches a button of playerButton between its labelled and its icon-only form.
+void setPlayerButtonIconOnly(QPushButton* button, bool iconOnly);
+// Gives a button of playerButton another label, in either form.
+void setPlayerButtonLabel(QPushButton* button, const QString& label);
 
 QLabel* roleLabel(const QString& text, theme::TextRole role, bool muted, QWidget* parent);
 // A label in a text style of that size and weight.
@@ -38,12 +42,15 @@ public:
     explicit PlayerCard(const QString& title = {}, QWidget* parent = nullptr, bool flush = false);
 
     QVBoxLayout* content() const { return m_content; }
+    // Replaces the title of a card built with one.
+    void setTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* m_content;
+    QLabel* m_title = nullptr;
 };
 
 // A row of a muted label and a right-aligned value.

@@ -6,6 +6,9 @@
 #include "players/roster_list.h"
 #include "players/saved_player_picker_page.h"
 #include "players/testing/players_shell_fixture.h"
+#include "screens/common/progress_chart.h"
+#include "screens/common/progress_line_chart.h"
+#include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 
@@ -13,7 +16,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace bv::players {
 namespace {
@@ -248,6 +254,68 @@ TEST_F(PlayersScreensTest, anOpenEditorSavesIntoItsOwnPlayerAfterTheFieldWasRenu
     EXPECT_EQ(byFideId(other)->club, t.players[2].club);
     EXPECT_EQ(byFideId(other)->name, t.players[2].name);
     EXPECT_EQ(byFideId(mine)->name, t.players[1].name);
+}
+
+// A change of the tournament elsewhere refills the open profile in place: the page, its controls,
+// the keyboard focus and the scroll position stay, and the stored player shows.
+TEST_F(PlayersScreensTest, anOpenProfileFollowsAChangeElsewhereKeepingItsFocusAndScroll)
+{
+    core::Tournament t = field(12, 6);
+    start({t}, shell::section::Players, QSize(1000, 560));
+    const QString fideId = t.players[4].fideId;
+    shell->openSelectedTournamentPlayer(t.players[4].number);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("player-profile")) != nullptr; }));
+    QPointer<kit::KitPage> page = find<kit::KitPage>(QStringLiteral("player-profile"));
+    auto* body = page->findChild<QScrollArea*>(QStringLiteral("pageBody"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(settle([&] { return body->verticalScrollBar()->maximum() > 100; }));
+    QPointer<QWidget> row = page->findChildren<kit::KitListRow*>().value(3);
+    ASSERT_NE(row, nullptr);
+    row->setFocus(Qt::TabFocusReason);
+    body->ensureWidgetVisible(row);
+    const int scrolled = body->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_TRUE(row->hasFocus());
+
+    ASSERT_TRUE(store::testing::waitFor(controller->updateTournament(
+        [&](core::Tournament& stored) {
+            for (core::TournamentPlayer& player : stored.players) {
+                if (player.fideId == fideId) {
+                    player.club = QStringLiteral("Szegedi SE");
+                }
+            }
+        },
+        t.id,
+        false)));
+    ASSERT_TRUE(settle([&] { return text(QStringLiteral("profileClub-value")) == QStringLiteral("Szegedi SE"); }));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->hasFocus());
+    EXPECT_EQ(body->verticalScrollBar()->value(), scrolled);
+}
+
+// The profile's tournament progress counts points: its axis runs in whole steps from 0, never
+// through values such as 0.8 that no score can take.
+TEST_F(PlayersScreensTest, theProgressChartOfAProfileStepsItsAxisInWholePoints)
+{
+    core::Tournament t = field(12, 6);
+    start({t}, shell::section::Players, QSize(1000, 700));
+    shell->openSelectedTournamentPlayer(t.players[4].number);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("profileProgressChart")) != nullptr; }));
+    auto* chart = find<screens::ProgressLineChart>(QStringLiteral("profileProgressChart"));
+    ASSERT_NE(chart, nullptr);
+    const screens::ProgressLineChartPainter painter = chart->painter();
+    ASSERT_NE(painter.points, nullptr);
+    ASSERT_GE(painter.points->size(), 2);
+    EXPECT_TRUE(painter.wholeNumberScale);
+    const std::optional<screens::ProgressChartLayout> layout =
+        screens::layoutProgressChart(*painter.points, QSizeF(400, 160), painter.wholeNumberScale);
+    ASSERT_TRUE(layout.has_value());
+    for (const screens::ProgressChartLayout::GridLine& line : layout->grid) {
+        EXPECT_FALSE(line.label.contains(u'.')) << line.label.toStdString();
+    }
+    EXPECT_EQ(layout->grid.last().label, QStringLiteral("0"));
 }
 
 TEST_F(PlayersScreensTest, aPlayerPageOfAnUnregisteredNumberOrAClosedRegistrationOpensNothing)

@@ -91,6 +91,7 @@ bv_add_tests(shell GUI
         settings_sync_card_test.cpp
         shell_actions_test.cpp
         shell_refresh_test.cpp
+        snackbar_test.cpp
         sync_status_test.cpp
         testing/test_shell_host_test.cpp
         tournament_switcher_item_test.cpp

@@ -96,9 +96,14 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const theme::WorkspaceColors colours = theme::colorsOf();
-    const qreal radius = theme::metricsOf().radius;
+    const theme::WorkspaceMetrics metrics = theme::metricsOf();
+    const qreal radius = metrics.radius;
+    // "Bold" navigation: the selected entry is filled with the accent and its label is bold.
+    const bool bold = metrics.boldMenus && m_selected;
     QColor fill;
-    if (m_selected) {
+    if (bold) {
+        fill = colours.primary;
+    } else if (m_selected) {
         fill = colours.sidebarAccent;
     } else if (m_hover) {
         fill = theme::withAlpha(colours.sidebarForeground, 0.06);
@@ -114,16 +119,33 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
-    const QColor ink = m_selected ? colours.sidebarAccentForeground : colours.sidebarForeground;
+    const QColor ink = bold         ? colours.primaryForeground
+                       : m_selected ? colours.sidebarAccentForeground
+                                    : colours.sidebarForeground;
+    const QFont::Weight selectedWeight = bold ? QFont::Bold : QFont::DemiBold;
     QFont font = this->font();
+    // On the accent fill the icon takes the label's colour.
+    const auto paintIcon = [&](const QRect& box) {
+        if (!bold) {
+            m_icon.paint(&painter, box);
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        QPixmap glyph = m_icon.pixmap(box.size(), ratio);
+        QPainter tint(&glyph);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(glyph.rect(), ink);
+        tint.end();
+        painter.drawPixmap(box, glyph);
+    };
 
     if (m_tile) {
         const int iconTop = height() / 2 - 18;
         if (!m_icon.isNull()) {
-            m_icon.paint(&painter, QRect(width() / 2 - 10, iconTop, 20, 20));
+            paintIcon(QRect(width() / 2 - 10, iconTop, 20, 20));
         }
         font.setPixelSize(11);
-        font.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+        font.setWeight(m_selected ? selectedWeight : QFont::Medium);
         painter.setFont(font);
         painter.setPen(ink);
         painter.drawText(QRect(0, iconTop + 22, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
@@ -133,7 +155,7 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     const int gap = (m_rowHeight - 16) / 2;
     const QRect iconRect(gap, (height() - 16) / 2, 16, 16);
     if (!m_icon.isNull()) {
-        m_icon.paint(&painter, iconRect);
+        paintIcon(iconRect);
     } else {
         painter.setPen(QPen(ink, 1.4));
         painter.drawRoundedRect(QRectF(iconRect).adjusted(2, 2, -2, -2), 3, 3);
@@ -141,7 +163,7 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     if (m_collapsed) {
         return;
     }
-    font.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+    font.setWeight(m_selected ? selectedWeight : QFont::Medium);
     painter.setFont(font);
     painter.setPen(ink);
     const int left = iconRect.right() + 1 + 8;

@@ -1,24 +1,90 @@
 #include "shell/snackbar.h"
 
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace bv::shell {
+namespace {
+
+// The action of a message, painted by itself: the style's button faces are made for the window's
+// surfaces, not for the inverted bar, so its label takes the bar's action colour, with a faint
+// fill under the pointer and a ring for the keyboard focus.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class SnackbarAction final : public QPushButton
+{
+public:
+    explicit SnackbarAction(QWidget* parent)
+        : QPushButton(parent)
+    {
+    }
+
+    void setInk(const QColor& ink)
+    {
+        m_ink = ink;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isDown() || underMouse()) {
+            QColor wash = m_ink;
+            wash.setAlphaF(isDown() ? 0.2F : 0.12F);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(wash);
+            painter.drawRoundedRect(box, 4, 4);
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(m_ink, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 4, 4);
+        }
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        painter.setFont(bold);
+        painter.setPen(m_ink);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
 
 Snackbar::Snackbar(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("workspace-snackbar"));
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);
     setFrameShape(QFrame::NoFrame);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::WindowText));
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::Base));
-    colours.setColor(QPalette::ButtonText, colours.color(QPalette::Highlight).lighter(150));
-    setPalette(colours);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
@@ -26,7 +92,7 @@ Snackbar::Snackbar(QWidget* parent)
     m_label->setObjectName(QStringLiteral("workspaceSnackbarText"));
     m_label->setWordWrap(true);
     m_label->setAccessibleName(QStringLiteral("Message"));
-    m_action = new QPushButton(this);
+    m_action = new SnackbarAction(this);
     m_action->setObjectName(QStringLiteral("workspaceSnackbarAction"));
     m_action->setFlat(true);
     m_action->setCursor(Qt::PointingHandCursor);
@@ -43,7 +109,41 @@ Snackbar::Snackbar(QWidget* parent)
         }
     });
     parent->installEventFilter(this);
+    applyColours();
     hide();
+}
+
+void Snackbar::applyColours()
+{
+    // The bar inverts the theme: the foreground colour as its fill, the background colour as its
+    // text. The bar's own sheet sets the fill and both texts together, so the label never keeps a
+    // colour of the application's that matches the fill, and a theme switch changes all three.
+    const theme::WorkspaceTheme& current = theme::themeOf();
+    const theme::WorkspaceColors& c = current.colors;
+    // The accent when it stands out from the bar, else the text colour (a neutral accent is as
+    // dark as the bar in the light theme).
+    const QColor accent = current.isDark() ? c.primary.darker(130) : c.primary.lighter(150);
+    const QColor action = contrastRatio(accent, c.foreground) >= 4.5 ? accent : c.background;
+    const QString sheet =
+        QStringLiteral("QFrame#workspace-snackbar { background: %1; border: none; border-radius: %2px; }\n"
+                       "QLabel#workspaceSnackbarText { color: %3; background: transparent; }\n"
+                       "QPushButton#workspaceSnackbarAction { color: %4; background: transparent; border: none;"
+                       " padding: 6px 12px; }\n")
+            .arg(c.foreground.name(QColor::HexArgb))
+            .arg(current.rPlus())
+            .arg(c.background.name(QColor::HexArgb), action.name(QColor::HexArgb));
+    if (sheet != styleSheet()) {
+        setStyleSheet(sheet);
+    }
+    static_cast<SnackbarAction*>(m_action)->setInk(action);
+}
+
+void Snackbar::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        applyColours();
+    }
 }
 
 void Snackbar::showMessage(const QString& text, const QString& actionLabel, std::function<void()> action)

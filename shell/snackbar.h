@@ -32,8 +32,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColours();
+
     QLabel* m_label = nullptr;
     QPushButton* m_action = nullptr;
     QTimer* m_timer = nullptr;

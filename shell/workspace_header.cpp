@@ -2,7 +2,7 @@
 
 #include "shell/eliding_label.h"
 #include "shell/fide_mode_badge.h"
-#include "shell/kit/page.h"
+#include "shell/kit/global_search_trigger.h"
 #include "shell/sync_status_button.h"
 
 #include <QBoxLayout>

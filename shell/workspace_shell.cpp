@@ -38,6 +38,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -46,6 +48,47 @@
 
 namespace bv::shell {
 namespace {
+
+// Paints the outlined or the filled icon, whichever the appearance of the moment asks for, so a
+// change of the icons option reaches the navigation without building it again.
+class NavigationIconEngine final : public QIconEngine
+{
+public:
+    NavigationIconEngine(QIcon outlined, QIcon solid)
+        : m_outlined(std::move(outlined))
+        , m_solid(std::move(solid))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        shown().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return shown().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new NavigationIconEngine(m_outlined, m_solid); }
+    QString key() const override { return QStringLiteral("bv-navigation"); }
+
+private:
+    const QIcon& shown() const { return theme::metricsOf().solidIcons && !m_solid.isNull() ? m_solid : m_outlined; }
+
+    QIcon m_outlined;
+    QIcon m_solid;
+};
+
+QIcon navigationIcon(const QIcon& outlined, const QIcon& solid)
+{
+    if (outlined.isNull() || solid.isNull()) {
+        return outlined;
+    }
+    return QIcon(new NavigationIconEngine(outlined, solid));
+}
 
 const QString SignedOutMessage = QStringLiteral("Signed out. Your work remains on this device.");
 
@@ -108,8 +151,10 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
+    // The navigation's icons take their filled variant while the appearance asks for solid icons.
     const IconLookup iconOf = [this](const QString& name) {
-        return icon(name);
+        const QString solid = solidNavigationIcon(name);
+        return solid == name ? icon(name) : navigationIcon(icon(name), icon(solid));
     };
     m_sidebar = new WorkspaceSidebar(iconOf, m_controller.sidebarCollapsed(), this);
     root->addWidget(m_sidebar);

@@ -1,24 +1,24 @@
 #include "shell/workspace_shell.h"
 
-#include "shell/theme/theme_style.h"
-#include "shell/theme/workspace_theme.h"
-
 #include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "core/utc_time.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
+#include "shell/account/feedback_report.h"
+#include "shell/empty_page.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
-#include "shell/empty_page.h"
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_refresh.h"
 #include "shell/sidebar_nav_item.h"
-#include "shell/sync_status_button.h"
-#include "shell/tournament_switcher_item.h"
-#include "shell/account/feedback_report.h"
-#include "shell/workspace_layout.h"
 #include "shell/snackbar.h"
+#include "shell/sync_status_button.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_appearance.h"
+#include "shell/theme/workspace_theme.h"
+#include "shell/tournament_switcher_item.h"
+#include "shell/workspace_layout.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
@@ -30,8 +30,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -132,13 +132,18 @@ protected:
             return new QLabel(QStringLiteral("calendar"));
         });
         ShellPlatform platform;
-        platform.prefersDark = [this] { return platformDark; };
-        platform.reduceMotion = [] { return true; };
+        platform.prefersDark = [this] {
+            return platformDark;
+        };
+        platform.reduceMotion = [] {
+            return true;
+        };
         platform.openUrl = [this](const QUrl& url) {
             openedUrls.append(url);
             return browserWorks;
         };
         platform.websiteAddress = QStringLiteral("https://site.example");
+        platform.icon = iconLookup;
         WorkspaceShell::Options options;
         options.tickers = [this] {
             auto ticker = std::make_unique<account::ManualTicker>();
@@ -183,6 +188,8 @@ protected:
     core::FixedClock* clock = nullptr;
     QList<QUrl> openedUrls;
     bool browserWorks = true;
+    // The icons of the platform; none unless a test gives them.
+    std::function<QIcon(const QString&)> iconLookup;
     bool platformDark = false;
     int fideChecks = 0;
     CheckCounts linkedChecks;
@@ -356,6 +363,53 @@ TEST_F(WorkspaceShellTest, theSidebarAndHeaderFollowAThemeChangedWhileShown)
                   theme::colorsOf().sidebar);
         EXPECT_EQ(child(QStringLiteral("workspace-header"))->palette().color(QPalette::Window),
                   theme::colorsOf().background);
+    }
+    theme::applyTheme(*application, before);
+}
+
+// The "Solid" icons and "Bold" menus of an appearance reach the navigation while it is shown: an
+// entry's icon turns to its filled variant, the selected entry is filled with the accent; back to
+// outlined and subtle with the default appearance.
+TEST_F(WorkspaceShellTest, solidIconsAndBoldMenusReachTheNavigationWhileShown)
+{
+    iconLookup = [](const QString& name) {
+        QPixmap square(32, 32);
+        square.fill(name.endsWith(QStringLiteral("-fill")) ? Qt::red : Qt::blue);
+        return QIcon(square);
+    };
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    shell->selectSection(section::Tournaments);
+    settle();
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme before = theme::themeOf();
+    theme::WorkspaceAppearance emphatic;
+    for (const theme::AppearancePreset& preset : theme::appearancePresets()) {
+        if (preset.name == QStringLiteral("High contrast")) {
+            emphatic = preset.appearance;
+        }
+    }
+    auto* selected = child<SidebarNavItem>(QStringLiteral("nav-6"));
+    auto* other = child<SidebarNavItem>(QStringLiteral("nav-8"));
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto iconColour = [](SidebarNavItem* item) {
+        const QImage face = item->grab().toImage();
+        const int gap = (item->height() - 16) / 2;
+        return face.pixelColor(gap + 8, item->height() / 2);
+    };
+    const auto fillColour = [](SidebarNavItem* item) {
+        const QImage face = item->grab().toImage();
+        return face.pixelColor(item->width() - 4, item->height() / 2);
+    };
+    for (const bool strong : {true, false, true}) {
+        const theme::WorkspaceTheme installed = strong ? theme::buildWorkspaceTheme(theme::Brightness::light, emphatic)
+                                                       : theme::buildWorkspaceTheme(theme::Brightness::light);
+        ASSERT_EQ(installed.metrics.solidIcons, strong);
+        ASSERT_EQ(installed.metrics.boldMenus, strong);
+        theme::applyTheme(*application, installed);
+        settle();
+        EXPECT_EQ(iconColour(other), strong ? QColor(Qt::red) : QColor(Qt::blue)) << strong;
+        EXPECT_EQ(fillColour(selected) == installed.colors.primary, strong) << strong;
     }
     theme::applyTheme(*application, before);
 }
@@ -571,7 +625,10 @@ TEST_F(WorkspaceShellTest, adminButtonOnlyShowsThePageAndTheServiceDecides)
     settle();
     EXPECT_FALSE(child(QStringLiteral("admin-action"))->isVisible());
     auto& session = controller->session();
-    auto denied = session.send("GET", QStringLiteral("admin/analytics?days=30"), session.authorizedHeaders(), std::nullopt,
+    auto denied = session.send("GET",
+                               QStringLiteral("admin/analytics?days=30"),
+                               session.authorizedHeaders(),
+                               std::nullopt,
                                std::chrono::milliseconds(3000));
     ASSERT_TRUE(waitFor(denied));
     EXPECT_EQ(denied.result().status, 403);
@@ -583,8 +640,11 @@ TEST_F(WorkspaceShellTest, adminButtonOnlyShowsThePageAndTheServiceDecides)
     QTest::mouseClick(child(QStringLiteral("admin-action")), Qt::LeftButton);
     settle();
     EXPECT_EQ(shell->currentEntry(), store::WorkspaceEntry::admin);
-    auto allowed = session.send("GET", QStringLiteral("admin/analytics?days=30"), session.authorizedHeaders(),
-                                std::nullopt, std::chrono::milliseconds(3000));
+    auto allowed = session.send("GET",
+                                QStringLiteral("admin/analytics?days=30"),
+                                session.authorizedHeaders(),
+                                std::nullopt,
+                                std::chrono::milliseconds(3000));
     ASSERT_TRUE(waitFor(allowed));
     EXPECT_EQ(allowed.result().status, 200);
 }
@@ -614,7 +674,9 @@ TEST_F(WorkspaceShellTest, eachReturnToTheForegroundChecksAndReportsActivityAtMo
     start();
     signIn();
     ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }));
-    auto reports = [&] { return service.requestsTo("POST", QStringLiteral("auth/activity")).size(); };
+    auto reports = [&] {
+        return service.requestsTo("POST", QStringLiteral("auth/activity")).size();
+    };
     const qsizetype before = reports();
     const int resumed = linkedChecks.resumes;
     const int left = linkedChecks.leaves;
@@ -647,7 +709,8 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
 {
     start();
     QTest::mouseClick(child(QStringLiteral("account-menu")), Qt::LeftButton);
-    QAction* account = child<QMenu>(QStringLiteral("profileMenu"))->findChild<QAction*>(QStringLiteral("profile-account"));
+    QAction* account =
+        child<QMenu>(QStringLiteral("profileMenu"))->findChild<QAction*>(QStringLiteral("profile-account"));
     child<QMenu>(QStringLiteral("profileMenu"))->close();
     account->trigger();
     ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-sign-in")) != nullptr; }, 2000));
@@ -670,7 +733,8 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
     auto* code = child<QLineEdit>(QStringLiteral("sign-in-code"));
     QTest::keyClicks(code, QStringLiteral("12345"));
     QTest::mouseClick(child<QPushButton>(QStringLiteral("sign-in-submit")), Qt::LeftButton);
-    EXPECT_EQ(child<kit::LabeledField>(QStringLiteral("signInCodeField"))->error(), QStringLiteral("Enter the six-digit code."));
+    EXPECT_EQ(child<kit::LabeledField>(QStringLiteral("signInCodeField"))->error(),
+              QStringLiteral("Enter the six-digit code."));
     code->clear();
     QTest::keyClicks(code, service.lastEmailCode());
     QTest::keyClick(code, Qt::Key_Return);
@@ -757,7 +821,8 @@ TEST_F(WorkspaceShellTest, footerCountsAndShowMoreBuildsTheNextForty)
     // The scope chip keeps the entrants alone.
     QTest::mouseClick(child<QPushButton>(QStringLiteral("globalSearchScopePlayers")), Qt::LeftButton);
     EXPECT_EQ(overlay->state().scope(), search::SearchScope::players);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("globalSearchCount"))->text(), QString::fromUtf16(u"41 results · On this device"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("globalSearchCount"))->text(),
+              QString::fromUtf16(u"41 results · On this device"));
     auto* more = child<QPushButton>(QStringLiteral("globalSearchShowMore"));
     ASSERT_TRUE(more->isVisible());
     EXPECT_EQ(overlay->state().visibleCount(), 40);

@@ -141,6 +141,18 @@ FederationFlag::FederationFlag(const QString& code, int width, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
+void FederationFlag::setCode(const QString& code)
+{
+    if (code == m_code) {
+        return;
+    }
+    m_code = code;
+    m_text = federationFlagText(code);
+    setToolTip(m_text);
+    setAccessibleName(m_text);
+    update();
+}
+
 QSize FederationFlag::sizeHint() const
 {
     return {m_width, qRound(m_width * 0.75)};

@@ -42,6 +42,7 @@ public:
     FederationFlag(const QString& code, int width, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
+    void setCode(const QString& code);
     bool showsFallbackIcon() const { return federationFlagFallsBack(m_code); }
     QSize sizeHint() const override;
 

@@ -57,6 +57,14 @@ void ProgressLineChart::setPoints(QList<ChartPoint> points, const QString& serie
     follow();
 }
 
+void ProgressLineChart::setTitle(const QString& title)
+{
+    if (title != m_title) {
+        m_title = title;
+        follow();
+    }
+}
+
 int ProgressLineChart::selectedIndex() const
 {
     const int last = std::max(0, int(m_points->size()) - 1);

@@ -39,6 +39,8 @@ public:
     // another series, select the last point again.
     void setPoints(QList<ChartPoint> points, const QString& series = {});
     const QList<ChartPoint>& points() const { return *m_points; }
+    // The title read out with the values.
+    void setTitle(const QString& title);
     // The displayed point: the selected one, else the last.
     int selectedIndex() const;
     int displayedIndex() const { return selectedIndex(); }

@@ -9,10 +9,12 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bv::screens {
 namespace {
@@ -50,8 +53,9 @@ bool keyboardFocus(const QWidget* w)
 
 // The result button --------------------------------------------------------------------------------
 
-ResultCellButton::ResultCellButton(QWidget* parent)
+ResultCellButton::ResultCellButton(BoardListView& view, QWidget* parent)
     : QAbstractButton(parent)
+    , m_view(view)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,6 +96,51 @@ void ResultCellButton::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void ResultCellButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        animateClick();
+        return;
+    case Qt::Key_Down:
+        event->accept();
+        m_view.stepFocus(m_board, 1);
+        return;
+    case Qt::Key_Up:
+        event->accept();
+        m_view.stepFocus(m_board, -1);
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void ResultCellButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    // Tabbing in from outside the list lands on whichever button the focus chain holds next; the
+    // list sends it to the board it is entered at.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && !m_view.m_steppingFocus) {
+        const std::optional<qint64> entry = m_view.entryBoard(event->reason() == Qt::TabFocusReason);
+        if (entry && *entry != m_board) {
+            m_view.focusBoard(*entry);
+        }
+    }
+}
+
+bool ResultCellButton::focusNextPrevChild(bool next)
+{
+    m_view.stepFocus(m_board, next ? 1 : -1);
+    return true;
 }
 
 // The view -------------------------------------------------------------------------------------------
@@ -223,6 +272,12 @@ void BoardListView::setRows(QList<BoardRow> rows)
     syncPickers(rows);
     m_model->setRows(std::move(rows));
     syncOverlays();
+    if (const std::optional<qint64> board = std::exchange(m_focusAfterRefill, std::nullopt)) {
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr || focused == this || isAncestorOf(focused)) {
+            focusBoard(*board);
+        }
+    }
 }
 
 void BoardListView::startEntrances(const QList<BoardRow>& rows)
@@ -283,10 +338,26 @@ void BoardListView::syncPickers(const QList<BoardRow>& rows)
                 slot.opacity = new QGraphicsOpacityEffect(slot.widget);
                 slot.opacity->setOpacity(0);
                 slot.widget->setGraphicsEffect(slot.opacity);
-                connect(slot.widget, &ResultPicker::chosen, this, &BoardListView::resultChosen);
+                connect(slot.widget, &ResultPicker::chosen, this, [this](qint64 board, core::GameResult result) {
+                    // The focus was on the closing picker: it goes to the next pending board at
+                    // once, before the closing picker lets it fall out of the list, and again once
+                    // the rows are refilled.
+                    const QWidget* focused = QApplication::focusWidget();
+                    if (focused != nullptr && (focused == this || isAncestorOf(focused))) {
+                        const qint64 target = boardAfterChoice(board);
+                        focusBoard(target);
+                        m_focusAfterRefill = target;
+                    }
+                    emit resultChosen(board, result);
+                });
                 m_pickers.insert(*open, slot);
             }
+            const ResultCellButton* button = m_buttons.value(*open, nullptr);
+            const bool fromButton = button != nullptr && button->hasFocus();
             animatePicker(*open, true);
+            if (fromButton && m_pickers[*open].widget) {
+                m_pickers[*open].widget->focusCurrent();
+            }
         }
         for (const BoardRow& row : rows) {
             if (row.board == *open && m_pickers[*open].widget) {
@@ -417,7 +488,7 @@ void BoardListView::syncOverlays()
                     if (!m_spareButtons.isEmpty()) {
                         button = m_spareButtons.takeLast();
                     } else {
-                        button = new ResultCellButton(viewport());
+                        button = new ResultCellButton(*this, viewport());
                         connect(button, &QAbstractButton::clicked, this, [this, button] {
                             emit resultActivated(button->board());
                         });
@@ -475,6 +546,92 @@ void BoardListView::scrollToBoard(qint64 board)
     if (row >= 0) {
         scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
         syncOverlays();
+    }
+}
+
+bool BoardListView::focusBoard(qint64 board)
+{
+    const int row = m_model->rowOfBoard(board);
+    if (row < 0 || m_model->rows()[row].entry == BoardEntry::none) {
+        return false;
+    }
+    scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
+    syncOverlays();
+    ResultCellButton* button = m_buttons.value(board, nullptr);
+    if (button == nullptr) {
+        return false;
+    }
+    m_steppingFocus = true;
+    button->setFocus(Qt::TabFocusReason);
+    m_steppingFocus = false;
+    return true;
+}
+
+void BoardListView::stepFocus(qint64 board, int step)
+{
+    const QList<BoardRow>& rows = m_model->rows();
+    for (int i = m_model->rowOfBoard(board) + step; i >= 0 && i < rows.size(); i += step) {
+        if (rows[i].entry != BoardEntry::none && focusBoard(rows[i].board)) {
+            return;
+        }
+    }
+    leaveList(step > 0);
+}
+
+std::optional<qint64> BoardListView::entryBoard(bool forward) const
+{
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+    for (const BoardRow& row : m_model->rows()) {
+        if (row.entry == BoardEntry::none) {
+            continue;
+        }
+        if (forward && row.result == core::GameResult::pending) {
+            return row.board;
+        }
+        first = first.value_or(row.board);
+        last = row.board;
+    }
+    return forward ? first : last;
+}
+
+qint64 BoardListView::boardAfterChoice(qint64 board) const
+{
+    const QList<BoardRow>& rows = m_model->rows();
+    const int from = m_model->rowOfBoard(board);
+    for (int n = 1; n < rows.size(); ++n) {
+        const BoardRow& row = rows[(from + n) % rows.size()];
+        if (row.entry != BoardEntry::none && row.result == core::GameResult::pending && row.board != board) {
+            return row.board;
+        }
+    }
+    return board;
+}
+
+void BoardListView::leaveList(bool next)
+{
+    // The widget after (or before) the list in the window's focus chain, skipping the list's own
+    // buttons and pickers.
+    QWidget* w = next ? nextInFocusChain() : previousInFocusChain();
+    while (w != nullptr && w != this) {
+        const bool ours = isAncestorOf(w);
+        if (!ours && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && w->window() == window()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+}
+
+void BoardListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // The list hands the focus on to a board's result button when tabbed into.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        if (const std::optional<qint64> board = entryBoard(event->reason() == Qt::TabFocusReason)) {
+            focusBoard(*board);
+        }
     }
 }
 

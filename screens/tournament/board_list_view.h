@@ -16,21 +16,26 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace bv::screens {
 
+class BoardListView;
 class ResultPicker;
 
 // The transparent button over a row's result cell: the row paints the look, the button adds
-// hover, press and focus and takes clicks and keys.
+// hover, press and focus and takes clicks and keys. Space and Enter press it; Tab, Shift+Tab and
+// the up and down arrows step to the next or previous board, scrolling the list, and leave the
+// list at its ends.
 class ResultCellButton final : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    explicit ResultCellButton(QWidget* parent = nullptr);
+    ResultCellButton(BoardListView& view, QWidget* parent);
     qint64 board() const { return m_board; }
     void setBoard(qint64 board) { m_board = board; }
 
@@ -38,8 +43,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    BoardListView& m_view;
     qint64 m_board = 0;
     bool m_hovered = false;
 };
@@ -76,6 +85,12 @@ public:
     // The picker of a board while open or closing, or null.
     ResultPicker* picker(qint64 board) const;
     void scrollToBoard(qint64 board);
+    // Scrolls the board's row into view and gives the keyboard focus to its result button; false
+    // when the board has none.
+    bool focusBoard(qint64 board);
+    // From a board's button: the keyboard focus to the next (step 1) or previous (step −1) board
+    // with a result button, else out of the list to the widget after or before it.
+    void stepFocus(qint64 board, int step);
     // Test seam: whether the entrance and picker animations are running.
     bool isAnimating() const;
 
@@ -97,8 +112,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    friend class ResultCellButton;
     struct PickerSlot
     {
         QPointer<ResultPicker> widget;
@@ -116,6 +133,13 @@ private:
     void removePicker(qint64 board);
     void pickerStepped(qint64 board);
     void startEntrances(const QList<BoardRow>& rows);
+    // The board the keyboard focus enters the list at: the first pending board going forward (else
+    // the first), the last board going backward.
+    std::optional<qint64> entryBoard(bool forward) const;
+    // After a result was chosen: the next board still pending after it, else the first pending
+    // one, else the board itself.
+    qint64 boardAfterChoice(qint64 board) const;
+    void leaveList(bool next);
     // The player whose name is under the viewport point, or 0.
     qint64 playerAt(const QPoint& point) const;
     // The tooltip of what is under the point: the colour dot or the flag.
@@ -135,6 +159,10 @@ private:
     int m_hoveredRow = -1;
     qreal m_lastWidth = -1;
     bool m_syncing = false;
+    // Set while the list itself moves the focus between its buttons.
+    bool m_steppingFocus = false;
+    // The board whose button takes the focus back once the rows are refilled after a choice.
+    std::optional<qint64> m_focusAfterRefill;
     // Entrance start times (ms on m_clock) by row key.
     QHash<QString, qint64> m_entranceStart;
     QElapsedTimer m_clock;

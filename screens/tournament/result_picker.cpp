@@ -4,6 +4,8 @@
 #include "screens/tournament/result_labels.h"
 #include "shell/kit/flow_layout.h"
 
+#include <QKeyEvent>
+
 namespace bv::screens {
 
 ResultPicker::ResultPicker(core::BoardRef board, core::GameResult current, QWidget* parent)
@@ -24,6 +26,7 @@ ResultPicker::ResultPicker(core::BoardRef board, core::GameResult current, QWidg
             chip->setChecked(!chip->isChecked());
             emit chosen(m_board, result);
         });
+        chip->installEventFilter(this);
         flow->addWidget(chip);
         m_chips.append(chip);
         m_results.append(choice.result);
@@ -47,6 +50,35 @@ void ResultPicker::setInteractive(bool interactive)
             chip->clearFocus();
         }
     }
+}
+
+void ResultPicker::focusCurrent()
+{
+    if (m_chips.isEmpty()) {
+        return;
+    }
+    // A board still pending starts at the first result, not at "Clear".
+    ChoiceChip* target = m_chips.first();
+    for (int i = 0; i < m_chips.size(); ++i) {
+        if (m_chips[i]->isChecked() && m_results[i] != core::GameResult::pending) {
+            target = m_chips[i];
+        }
+    }
+    target->setFocus(Qt::TabFocusReason);
+}
+
+bool ResultPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* chip = qobject_cast<ChoiceChip*>(watched);
+        if (chip != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            chip->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ResultPicker::heightForWidth(int width) const

@@ -29,12 +29,19 @@ public:
     QList<ChoiceChip*> chips() const { return m_chips; }
     // While closing it takes no input or focus.
     void setInteractive(bool interactive);
+    // Gives the keyboard focus to the chip of the current result (the first chip for a pending
+    // board).
+    void focusCurrent();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
 signals:
     void chosen(qint64 board, core::GameResult result);
+
+protected:
+    // Enter on a chip chooses it, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     qint64 m_board;

@@ -14,7 +14,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
-#include "shell/kit/toolbar.h"
+#include "shell/kit/pairing_row_layout.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
@@ -378,6 +378,11 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
 
     m_list->setRows(buildBoardRows(
         tournament, round, m_view.listedGames, m_state.openResultBoard, isRoundEditable(tournament, round)));
+    if (tournament.id != m_listedTournament || round.number != m_listedRound) {
+        m_listedTournament = tournament.id;
+        m_listedRound = round.number;
+        m_list->scrollToTop();
+    }
     placeContent();
 }
 

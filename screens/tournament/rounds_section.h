@@ -101,6 +101,9 @@ private:
     QWidget* m_emptyForm = nullptr;
     QWidget* m_emptyHolder = nullptr;
     QString m_emptySignature;
+    // The tournament and round the board list shows; another one opens at its first board.
+    QString m_listedTournament;
+    qint64 m_listedRound = 0;
     QWidget* m_roundsForm = nullptr;
     reports::ReportToolbar* m_toolbar = nullptr;
     RoundChooser* m_chooser = nullptr;

@@ -7,10 +7,12 @@
 #include "screens/tournament/testing/shell_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace bv::screens {
 namespace {
@@ -355,6 +357,107 @@ TEST_F(RoundsSectionTest, aLongRoundHasButtonsOnlyForTheRowsOnScreen)
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Enter result, board 400"));
     click(button);
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-400")) != nullptr; }));
+}
+
+// Result entry by keyboard alone: Enter on a board's button opens its picker with the focus on
+// the current result, Enter on a chip records it and the focus moves on to the next pending board;
+// the arrows and Tab reach every board, scrolling the list, and Tab leaves the list after the last.
+TEST_F(RoundsSectionTest, resultsAreEnteredBoardAfterBoardByKeyboardAlone)
+{
+    core::Tournament t = field(40, 5);
+    QList<core::Game> games;
+    for (int b = 1; b <= 20; ++b) {
+        games.append(game(b, 2 * b - 1, 2 * b, GameResult::pending));
+    }
+    addRound(t, games);
+    start({t}, QSize(1280, 600));
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    const auto button = [this](qint64 board) {
+        return find<QAbstractButton>(QStringLiteral("game-result-1-%1").arg(board));
+    };
+    const auto focusedBoard = [this]() -> qint64 {
+        const auto* focused = qobject_cast<ResultCellButton*>(QApplication::focusWidget());
+        return focused != nullptr && list()->isAncestorOf(focused) ? focused->board() : 0;
+    };
+    ASSERT_NE(button(1), nullptr);
+    button(1)->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(settle([&] { return focusedBoard() == 1; }));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-1")) != nullptr; }));
+    ASSERT_TRUE(settle([&] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr && focused->objectName().startsWith(QStringLiteral("result-choice-1-1-"));
+    }));
+    // The chips of the picker, by Tab, to the draw.
+    const QString draw = QStringLiteral("result-choice-1-1-%1").arg(core::gameResultName(GameResult::draw));
+    for (int n = 0; n < 12 && QApplication::focusWidget()->objectName() != draw; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), draw);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return stored(1, 1) == GameResult::draw; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-1")) == nullptr; }));
+    EXPECT_EQ(focusedBoard(), 2);
+
+    // Down to the last board, far below the visible rows; Up comes back.
+    const int firstOnShow = list()->verticalScrollBar()->value();
+    for (int board = 3; board <= 20; ++board) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(focusedBoard(), board);
+    }
+    EXPECT_GT(list()->verticalScrollBar()->value(), firstOnShow);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(focusedBoard(), 19);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focusedBoard(), 20);
+    // Enter opens board 20 too, and a choice there goes back to the first board still pending.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-20")) != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return stored(1, 20) != GameResult::pending; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("result-picker-1-20")) == nullptr; }));
+    EXPECT_EQ(focusedBoard(), 2);
+    // Shift+Tab from the first board leaves the list, Tab after the last board too.
+    list()->scrollToBoard(1);
+    ASSERT_NE(button(1), nullptr);
+    button(1)->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(focusedBoard(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(list()->isAncestorOf(QApplication::focusWidget()));
+    list()->scrollToBoard(20);
+    ASSERT_NE(button(20), nullptr);
+    button(20)->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(focusedBoard(), 20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(list()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), list());
+}
+
+// A newly paired round opens at its first board, whatever the list showed of the round before.
+TEST_F(RoundsSectionTest, aNewlyPairedRoundOpensAtItsFirstBoard)
+{
+    core::Tournament t = field(40, 5);
+    QList<core::Game> games;
+    for (int b = 1; b <= 20; ++b) {
+        games.append(game(b, 2 * b - 1, 2 * b, GameResult::draw));
+    }
+    addRound(t, games);
+    pairing::EnginePairs next;
+    for (int b = 1; b <= 20; ++b) {
+        next.append({b, b + 20});
+    }
+    start({t}, QSize(1280, 600));
+    engine.setSchedule({pairing::EnginePairs{}, next});
+    list()->scrollToBoard(20);
+    ASSERT_TRUE(settle([&] { return list()->verticalScrollBar()->value() > 0; }));
+    click(QStringLiteral("pairNextRoundButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 2; }));
+    ASSERT_TRUE(settle([&] { return subtitle() == QString::fromUtf16(u"Round 2 · Draft"); }));
+    EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

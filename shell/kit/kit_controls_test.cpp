@@ -1,5 +1,6 @@
 #include "shell/kit/account_controls.h"
 #include "shell/kit/appearance_pickers.h"
+#include "shell/kit/compact_controls_theme.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"

@@ -101,6 +101,43 @@ TEST_F(KitWidgetsTest, switchingThemesUnderAShownGalleryRepaintsEveryControl)
     }
 }
 
+// The style sheet polishes every widget anew when a theme is installed, in no fixed order, which
+// resets the colours and fonts a widget gave its children. Page titles keep the installed theme's
+// colour and the text size through every switch, whatever the order.
+TEST_F(KitWidgetsTest, pageTitlesFollowEveryThemeAndTextSizeSwitch)
+{
+    std::unique_ptr<QWidget> gallery(buildKitGallery());
+    gallery->resize(1100, 1800);
+    gallery->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery.get()));
+    const QList<PageHeader*> headers = gallery->findChildren<PageHeader*>();
+    ASSERT_GE(headers.size(), 2);
+    struct Step
+    {
+        Brightness brightness;
+        qreal textScale;
+    };
+    for (const Step& step : {Step{Brightness::dark, 1},
+                             Step{Brightness::light, 1},
+                             Step{Brightness::dark, 1.5},
+                             Step{Brightness::light, 1.5},
+                             Step{Brightness::dark, 1},
+                             Step{Brightness::light, 1}}) {
+        theme::DisplaySettings::instance().setOverrides(step.textScale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(step.brightness);
+        use(installed);
+        QApplication::processEvents();
+        const QFont title = installed.font(theme::TextRole::headlineMedium);
+        for (PageHeader* header : headers) {
+            const QLabel* label = header->titleLabel();
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), installed.colors.foreground)
+                << header->title().toStdString() << " at " << step.textScale;
+            EXPECT_EQ(label->font().pixelSize(), title.pixelSize())
+                << header->title().toStdString() << " at " << step.textScale;
+        }
+    }
+}
+
 TEST_F(KitWidgetsTest, pagePutsThePrimaryActionInTheBottomBarOnlyWhenNarrow)
 {
     auto* save = new QPushButton(QStringLiteral("Save"));
@@ -191,7 +228,8 @@ TEST_F(KitWidgetsTest, aLabelledToolbarButtonAtItsSizeHintShowsItsWholeLabel)
             option.icon = button.icon();
             option.iconSize = button.iconSize();
             const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-            const int needed = button.iconSize().width() + theme::ButtonIconGap + button.fontMetrics().horizontalAdvance(button.text());
+            const int needed = button.iconSize().width() + theme::ButtonIconGap
+                               + button.fontMetrics().horizontalAdvance(button.text());
             EXPECT_GE(contents.width(), needed) << preset << primary;
         }
     }

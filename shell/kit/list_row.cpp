@@ -60,11 +60,23 @@ KitListRow::KitListRow(QWidget* child, ListRowOptions options, QWidget* parent)
         layout->addWidget(child);
     }
     setAttribute(Qt::WA_Hover);
+    setOnTap(std::move(m_options.onTap));
+    restyle();
+}
+
+void KitListRow::setOnTap(std::function<void()> onTap)
+{
+    m_options.onTap = std::move(onTap);
     if (m_options.onTap) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+    } else {
+        unsetCursor();
+        if (hasFocus()) {
+            clearFocus();
+        }
+        setFocusPolicy(Qt::NoFocus);
     }
-    restyle();
 }
 
 void KitListRow::setHighlighted(bool highlighted)

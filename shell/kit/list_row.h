@@ -36,6 +36,9 @@ public:
     KitListRow(QWidget* child, ListRowOptions options, QWidget* parent = nullptr);
 
     void setHighlighted(bool highlighted);
+    // A row with a tap action takes the pointer cursor and the keyboard focus; without one it does
+    // neither.
+    void setOnTap(std::function<void()> onTap);
     bool isHighlighted() const { return m_options.highlighted; }
 
 signals:

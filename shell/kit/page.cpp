@@ -1,22 +1,16 @@
 #include "shell/kit/page.h"
 
-#include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
-#include "shell/theme/painters.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace bv::kit {
@@ -78,16 +72,9 @@ PageHeader::PageHeader(Options options, QWidget* parent)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
     column->addLayout(titleRow);
-    if (!options.subtitle.isEmpty()) {
-        column->addSpacing(2);
-        m_subtitle = new QLabel(options.subtitle);
-        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-        m_subtitle->setWordWrap(true);
-        m_subtitle->setTextFormat(Qt::PlainText);
-        m_subtitle->setMaximumHeight(2 * 22);
-        column->addWidget(m_subtitle);
-    }
+    m_column = column;
     m_row->addLayout(column, 1);
+    setSubtitle(options.subtitle);
     setTrailing(options.trailing);
     restyle();
 }
@@ -138,6 +125,25 @@ void PageHeader::restyle()
         setTextColor(m_subtitle, t.colors.mutedForeground);
     }
     elide();
+}
+
+void PageHeader::setSubtitle(const QString& subtitle)
+{
+    if (m_subtitle == nullptr) {
+        if (subtitle.isEmpty()) {
+            return;
+        }
+        m_column->addSpacing(2);
+        m_subtitle = new QLabel(this);
+        m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+        m_subtitle->setWordWrap(true);
+        m_subtitle->setTextFormat(Qt::PlainText);
+        m_subtitle->setMaximumHeight(2 * 22);
+        m_column->addWidget(m_subtitle);
+        restyle();
+    }
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void PageHeader::setTitle(const QString& title)
@@ -228,6 +234,22 @@ bool KitPage::actionInBottomBar() const
     return m_options.primaryAction != nullptr && pageHasBottomBar(width(), m_options.bottomAction, true);
 }
 
+void KitPage::setMaxContentWidth(qreal width)
+{
+    if (width != m_options.maxContentWidth) {
+        m_options.maxContentWidth = width;
+        relayout();
+    }
+}
+
+void KitPage::setBottomAction(bool bottomAction)
+{
+    if (bottomAction != m_options.bottomAction) {
+        m_options.bottomAction = bottomAction;
+        relayout();
+    }
+}
+
 void KitPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -262,174 +284,6 @@ void KitPage::relayout()
         }
     }
     m_bottomBar->setVisible(bottom);
-}
-
-BrandMark::BrandMark(bool logoOnly, QWidget* parent)
-    : QWidget(parent)
-    , m_logoOnly(logoOnly)
-{
-    setObjectName(QStringLiteral("brandMark"));
-    if (logoOnly) {
-        setAccessibleName(QStringLiteral("Brevanto"));
-    }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize BrandMark::sizeHint() const
-{
-    return {34, 34};
-}
-
-void BrandMark::paintEvent(QPaintEvent*)
-{
-    static QSvgRenderer logo(QDir(assetsFolder()).filePath(QStringLiteral("brand/brevanto.svg")));
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    logo.render(&p, QRectF(0, 0, 34, 34));
-}
-
-WorkspaceContentFrame::WorkspaceContentFrame(QWidget* content, bool framed, QWidget* parent)
-    : QWidget(parent)
-    , m_content(content)
-{
-    setObjectName(QStringLiteral("workspaceContentFrame"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    if (content != nullptr) {
-        layout->addWidget(content);
-    }
-    setFramed(framed);
-}
-
-void WorkspaceContentFrame::setFramed(bool framed)
-{
-    m_framed = framed;
-    // The panel sits 8 px from the top, right and bottom edges and against the sidebar.
-    layout()->setContentsMargins(framed ? QMargins(0, 8, 8, 8) : QMargins());
-    update();
-}
-
-void WorkspaceContentFrame::paintEvent(QPaintEvent*)
-{
-    const theme::WorkspaceTheme& t = themeOf();
-    QPainter p(this);
-    if (!m_framed) {
-        return;
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0, 8, -8, -8);
-    if (!t.isDark()) {
-        theme::paintElevation(p, panel, t.l(), theme::Elevation::raised);
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.colors.background);
-    p.drawRoundedRect(panel, t.l(), t.l());
-}
-
-WideSearchBox::WideSearchBox(std::function<void()> open, QWidget* parent)
-    : QWidget(parent)
-    , m_open(std::move(open))
-{
-    setObjectName(QStringLiteral("wideSearchBox"));
-    setAccessibleName(QStringLiteral("Search anything…"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(36, 0, 8, 0);
-    row->setSpacing(4);
-    row->addStretch(1);
-    row->addWidget(new KeyCap(QStringLiteral("Ctrl")));
-    row->addWidget(new KeyCap(QStringLiteral("K")));
-}
-
-QSize WideSearchBox::sizeHint() const
-{
-    return {280, themeOf().controlHeight()};
-}
-
-void WideSearchBox::paintEvent(QPaintEvent*)
-{
-    const theme::WorkspaceTheme& t = themeOf();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(t.line(), 1));
-    p.setBrush(m_hovered ? t.fieldFillHovered() : t.fieldFill());
-    p.drawRoundedRect(box, t.r(), t.r());
-    paintIcon(p, QRectF(12, (height() - 16) / 2.0, 16, 16), QStringLiteral("search"), t.colors.mutedForeground);
-    p.setFont(t.font(theme::TextRole::bodyMedium));
-    p.setPen(t.colors.mutedForeground);
-    p.drawText(QRectF(36, 0, width() - 100, height()), Qt::AlignVCenter, QStringLiteral("Search anything…"));
-    if (hasFocus()) {
-        theme::paintFocusRing(
-            p, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), t.r(), theme::withAlpha(t.colors.ring, 0.6));
-    }
-}
-
-void WideSearchBox::mouseReleaseEvent(QMouseEvent*)
-{
-    if (m_open) {
-        m_open();
-    }
-}
-
-void WideSearchBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        if (m_open) {
-            m_open();
-        }
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void WideSearchBox::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void WideSearchBox::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-GlobalSearchTrigger::GlobalSearchTrigger(bool wide, std::function<void()> open, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("global-search"));
-    auto* button = new QPushButton;
-    button->setObjectName(QStringLiteral("globalSearchButton"));
-    button->setToolTip(QStringLiteral("Search everything"));
-    button->setAccessibleName(QStringLiteral("Search everything"));
-    theme::setButtonKind(button, theme::ButtonKind::icon);
-    button->setIcon(kitIcon(QStringLiteral("search"), themeOf().colors.mutedForeground, 18));
-    button->setIconSize(QSize(18, 18));
-    connect(button, &QPushButton::clicked, this, [open] {
-        if (open) {
-            open();
-        }
-    });
-    m_button = button;
-    m_box = new WideSearchBox(open);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_button);
-    layout->addWidget(m_box);
-    setWide(wide);
-}
-
-void GlobalSearchTrigger::setWide(bool wide)
-{
-    m_wide = wide;
-    m_button->setVisible(!wide);
-    m_box->setVisible(wide);
 }
 
 } // namespace bv::kit

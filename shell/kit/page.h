@@ -1,15 +1,12 @@
 #pragma once
 
-// The frame of every pushed page and of the workspace window: PageHeader (back button, title,
-// subtitle, leading and trailing elements), KitPage (header bar, scrolling centred body, bottom
-// action bar on narrow windows), BrandMark, WorkspaceContentFrame, GlobalSearchTrigger and the
-// WideSearchBox. Object names: "pageHeader", "pageTitle", "pageSubtitle", "pageBackButton",
-// "pageHeaderBar", "pageBody", "pageBottomBar", "global-search".
+// The frame of every pushed page: PageHeader (back button, title, subtitle, leading and trailing
+// elements), BackButton, PageFrame and KitPage (header bar, scrolling centred body, bottom action
+// bar on narrow windows). Object names: "pageHeader", "pageTitle", "pageSubtitle", "pageBackButton",
+// "pageHeaderBar", "pageBody", "pageBottomBar".
 
 #include <QPushButton>
 #include <QWidget>
-
-#include <functional>
 
 class QHBoxLayout;
 class QLabel;
@@ -41,6 +38,8 @@ public:
     const QString& title() const { return m_fullTitle; }
     // Replaces the title (a page that learns its subject's name after loading).
     void setTitle(const QString& title);
+    // Replaces the subtitle; an empty one is hidden.
+    void setSubtitle(const QString& subtitle);
     // Moves the trailing element in or out of the header (KitPage does on narrow widths).
     void setTrailing(QWidget* trailing);
 
@@ -53,6 +52,7 @@ private:
     void elide();
 
     QHBoxLayout* m_row;
+    QVBoxLayout* m_column = nullptr;
     QLabel* m_title;
     QLabel* m_subtitle = nullptr;
     QString m_fullTitle;
@@ -112,6 +112,10 @@ public:
     explicit KitPage(Options options, QWidget* parent = nullptr);
 
     PageHeader* header() const { return m_header; }
+    // A page that changes its form (a profile that becomes an editor) changes these in place.
+    void setMaxContentWidth(qreal width);
+    // Whether the primary action moves to a bottom bar on narrow windows.
+    void setBottomAction(bool bottomAction);
     QWidget* body() const { return m_body; }
     // Whether the primary action sits in the bottom bar now.
     bool actionInBottomBar() const;
@@ -136,77 +140,5 @@ private:
 // Asks the nearest page stack to close its top page: the page frame around the widget emits
 // closeRequested. Nothing happens outside a page.
 void closeCurrentPage(QWidget* context);
-
-// The 34 × 34 logo (our SVG drawing in assets/brand), labelled "Brevanto" in its logo-only form.
-class BrandMark final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit BrandMark(bool logoOnly = true, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_logoOnly;
-};
-
-// The content panel beside the sidebar: when framed, filled with the background, rounded by the
-// large radius, raised in the light theme and inset 8 px from the top, right and bottom.
-class WorkspaceContentFrame final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WorkspaceContentFrame(QWidget* content, bool framed = false, QWidget* parent = nullptr);
-    void setFramed(bool framed);
-    bool isFramed() const { return m_framed; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QWidget* m_content;
-    bool m_framed = false;
-};
-
-// "Search anything…" with a search icon and the Ctrl K key caps.
-class WideSearchBox final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WideSearchBox(std::function<void()> open, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    std::function<void()> m_open;
-    bool m_hovered = false;
-};
-
-// The header's search entry: an icon button ("Search everything") or, when wide, the search box.
-class GlobalSearchTrigger final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    GlobalSearchTrigger(bool wide, std::function<void()> open, QWidget* parent = nullptr);
-    void setWide(bool wide);
-    bool isWide() const { return m_wide; }
-
-private:
-    QWidget* m_button;
-    QWidget* m_box;
-    bool m_wide = false;
-};
 
 } // namespace bv::kit

@@ -1,6 +1,7 @@
 #include "shell/kit/sign_in_frame.h"
 
 #include "shell/kit/accessibility.h"
+#include "shell/kit/brand_mark.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"

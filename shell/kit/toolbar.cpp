@@ -2,7 +2,6 @@
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
-#include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -130,43 +129,6 @@ void ToolbarPanel::restyle()
         style.letterSpacing = 0.18;
     }
     setFont(t.font(style));
-}
-
-CompactControlsTheme::CompactControlsTheme(QWidget* child, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("compactControls"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (child != nullptr) {
-        layout->addWidget(child);
-    }
-    theme::setCompactButtons(this);
-}
-
-PairingRowLayout::PairingRowLayout(QWidget* number, QWidget* first, QWidget* middle, QWidget* second, QWidget* parent)
-    : QWidget(parent)
-    , m_number(number)
-    , m_middle(middle)
-{
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(number, 0, Qt::AlignVCenter);
-    row->addWidget(first, 1, Qt::AlignVCenter);
-    row->addSpacing(20);
-    row->addWidget(middle, 0, Qt::AlignVCenter);
-    row->addSpacing(20);
-    row->addWidget(second, 1, Qt::AlignVCenter);
-    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &PairingRowLayout::rescale);
-    rescale();
-}
-
-void PairingRowLayout::rescale()
-{
-    const qreal k = pairingRowScale(theme::textScale());
-    m_number->setFixedWidth(qRound(58 * k));
-    m_middle->setFixedWidth(qRound(94 * k));
 }
 
 } // namespace bv::kit

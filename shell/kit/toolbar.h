@@ -1,9 +1,7 @@
 #pragma once
 
 // Toolbar pieces of the kit: KitToolbarButton (a labelled or icon-only button in the primary or
-// outline look, H = 36 or 44 plus extraSpacing high), ToolbarPanel (the strip above a table),
-// PairingRowLayout (board number, White, result, Black with slots that grow with the text) and
-// CompactControlsTheme (a container whose buttons take the compact sizes).
+// outline look, H = 36 or 44 plus extraSpacing high) and ToolbarPanel (the strip above a table).
 
 #include <QPushButton>
 #include <QWidget>
@@ -72,30 +70,6 @@ protected:
 
 private:
     void restyle();
-};
-
-// Gives the buttons below it (icon, primary, outline and ghost push buttons) the compact look:
-// at least a square of compactButtonSide(), no vertical inner margin and narrower side margins.
-class CompactControlsTheme final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit CompactControlsTheme(QWidget* child, QWidget* parent = nullptr);
-};
-
-class PairingRowLayout final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    PairingRowLayout(QWidget* number, QWidget* first, QWidget* middle, QWidget* second, QWidget* parent = nullptr);
-    // Applies the current text scale to the fixed slots (58 k and 94 k wide).
-    void rescale();
-
-private:
-    QWidget* m_number;
-    QWidget* m_middle;
 };
 
 } // namespace bv::kit

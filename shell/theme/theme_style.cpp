@@ -645,6 +645,20 @@ void applyTheme(QApplication& application, const WorkspaceTheme& theme)
     font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
     QApplication::setFont(font);
     application.setStyleSheet(buildStyleSheet(theme));
+    // The sheet polishes every widget anew, in no fixed order, and a polish resets the colours and
+    // fonts a widget gave its children before; a new application palette reaches none of them,
+    // since the sheet's palettes are their own. So every widget hears of the change once more, now
+    // that the last step is done, as the palette change that widgets styling themselves follow.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widgets.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        if (widget) {
+            QEvent changed(QEvent::PaletteChange);
+            QCoreApplication::sendEvent(widget, &changed);
+        }
+    }
 }
 
 } // namespace bv::theme
