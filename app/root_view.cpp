@@ -23,6 +23,7 @@
 #include "publishing/screens/public_page_panel.h"
 #include "reports/report_actions.h"
 #include "screens/finance/finance_screens.h"
+#include "screens/groups/group_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -178,6 +179,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
         return reports::printPairings(services, tournament, round);
     });
     screens::installRoundsScreens(screens, pairings);
+    screens::installGroupScreens(screens);
     screens::StandingsScreensOptions standings;
     standings.saveStandingsPdf = [services](const core::Tournament& tournament) {
         return reports::saveStandingsPdf(services, tournament);
