@@ -20,7 +20,7 @@
 #include "players/players_screens.h"
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
-#include "publishing/screens/public_page_panel.h"
+#include "publishing/screens/publishing_screens.h"
 #include "reports/report_actions.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/groups/group_screens.h"
@@ -47,7 +47,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -197,26 +196,8 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     screens::installTournamentImportScreens(screens);
     screens::ReportsSectionOptions reportsSection;
     reportsSection.reports = services;
-    // The section is built anew for every tournament selected, so its panel is that tournament's.
-    reportsSection.publicPagePanel = [](shell::ShellHost& shell) -> QWidget* {
-        const core::Tournament* selected = shell.controller().selectedTournament();
-        if (selected == nullptr) {
-            return nullptr;
-        }
-        publishing::PublicPageActions actions;
-        actions.showMessage = [&shell](const QString& text) {
-            shell.showMessage(text);
-        };
-        QPointer<QWidget> window = shell.widget();
-        actions.openAccountPage = [window] {
-            if (auto* workspace = qobject_cast<shell::WorkspaceShell*>(window.data())) {
-                workspace->openAccountPage();
-            }
-        };
-        actions.copyText = shell.platform().copyText;
-        actions.openUrl = shell.platform().openUrl;
-        return new publishing::PublicPagePanel(shell.controller(), selected->id, std::move(actions));
-    };
+    reportsSection.publicPagePanel = publishing::createSelectedPublicPagePanel;
+    publishing::installPublishingScreens(screens);
     screens::installExportTiles(screens, screens::desktopFileDialogs(), reportsSection);
     players::fide::installFideScreens(screens);
     // The player screens after the FIDE screens: their library section replaces the FIDE-only one,

@@ -27,6 +27,7 @@
 #include "store/workspace_repository.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -476,6 +478,94 @@ TEST_F(RootViewTest, reportsOfAPublishedTournamentCarryItsLiveLinkThroughTheSave
             return panel && panel->isVisible();
         },
         5000));
+}
+
+} // namespace
+} // namespace bv::app
+
+namespace bv::app {
+namespace {
+
+// An organizer publishes a tournament from its Reports section; the header button opens its page.
+TEST_F(RootViewTest, anOrganizerPublishesFromTheReportsSectionAndTheHeaderOpensThePage)
+{
+    store::testing::FakeService service;
+    const QString email = QStringLiteral("ada@example.com");
+    service.addAccount(email, QStringLiteral("correct horse battery"));
+    m_options.serviceAddress = service.baseUrl();
+    withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        QList<core::Tournament> stored{tournament(FirstId, QStringLiteral("Autumn Open"))};
+        repository.saveTournaments(stored);
+    });
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    store::WorkspaceController& controller = shell->controller();
+    auto signIn = controller.accountClient().signInWithPassword(email, QStringLiteral("correct horse battery"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.isFinished() && controller.session().isSignedIn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.session().syncRunning(); }, 10000));
+    auto synchronized = controller.synchronize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synchronized.isFinished(); }, 10000));
+    ASSERT_TRUE(service.record(QStringLiteral("tournaments"), FirstId).has_value());
+
+    controller.selectTournament(FirstId);
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("tournament-publication"));
+    ASSERT_NE(button, nullptr);
+    shell->selectSection(shell::section::Tournaments);
+    EXPECT_FALSE(button->isVisible());
+    shell->selectSection(shell::section::Reports);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+    EXPECT_EQ(button->text(), QStringLiteral("Publish"));
+
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* candidate : view->findChildren<QWidget*>(QStringLiteral("public-page-panel"))) {
+                if (candidate->isVisible()) {
+                    panel = candidate;
+                }
+            }
+            return panel != nullptr;
+        },
+        5000));
+    auto* publish = panel->findChild<QPushButton*>(QStringLiteral("publish-to-website"));
+    ASSERT_NE(publish, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publish->isEnabled(); }, 5000));
+    QTest::mouseClick(publish, Qt::LeftButton);
+    QPushButton* confirm = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = top->findChild<QPushButton*>(QStringLiteral("confirm-publish"));
+                    found && found->isVisible()) {
+                    confirm = found;
+                }
+            }
+            return confirm != nullptr;
+        },
+        5000));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.publication(FirstId).has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("Live page"); }, 5000));
+    EXPECT_EQ(shell->currentMessage(),
+              QStringLiteral("The tournament is public. Changes appear on its page automatically."));
+
+    // The header button opens the page once; pressed on the page itself it does nothing.
+    const QString route = QStringLiteral("/tournaments/") + FirstId + QStringLiteral("/publication");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(shell->currentRoute(), route);
+    auto* page = view->findChild<QWidget*>(QStringLiteral("publicPageScreen"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("publicPageScreen")).size(), 1);
+    auto* link = page->findChild<QLabel*>(QStringLiteral("public-page-link"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), service.baseUrl() + QStringLiteral("/t/?id=") + FirstId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.session().syncRunning(); }, 10000));
 }
 
 } // namespace

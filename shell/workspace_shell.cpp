@@ -128,6 +128,9 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     root->addWidget(main, 1);
 
     m_header = new WorkspaceHeader(m_controller, m_platform, main);
+    if (m_screens.tournamentHeaderAction) {
+        m_header->setTournamentAction(m_screens.tournamentHeaderAction(*this));
+    }
     column->addWidget(m_header);
     m_compactTabs = new CompactTabStrip(iconOf, main);
     column->addWidget(m_compactTabs);
@@ -279,6 +282,11 @@ std::optional<QString> WorkspaceShell::currentRouteName() const
     return m_routeName;
 }
 
+std::optional<QString> WorkspaceShell::currentRoute() const
+{
+    return m_pages->topRouteName();
+}
+
 std::optional<store::WorkspaceEntry> WorkspaceShell::currentEntry() const
 {
     std::optional<QString> selected;
@@ -392,6 +400,7 @@ void WorkspaceShell::refreshHeader()
     state.admin = m_tracker && m_tracker->isAdmin();
     state.entry = currentEntry();
     state.settingsShown = effectiveSection() == section::Settings && !m_routeName;
+    state.tournamentSection = isTournamentSection();
     m_header->refresh(state);
 }
 

@@ -128,6 +128,8 @@ public:
     // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
     void showGroupManagementPage() override;
     void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt) override;
+    void showAccountPage() override { openAccountPage(); }
+    std::optional<QString> currentRoute() const override;
     void openHelp();
     void openVideoTutorials();
     void openAdminDashboard();
