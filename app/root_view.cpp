@@ -24,6 +24,7 @@
 #include "reports/report_actions.h"
 #include "screens/calendar/calendar_screens.h"
 #include "screens/finance/finance_screens.h"
+#include "screens/groups/group_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -181,6 +182,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
         return reports::printPairings(services, tournament, round);
     });
     screens::installRoundsScreens(screens, pairings);
+    screens::installGroupScreens(screens);
     screens::StandingsScreensOptions standings;
     standings.saveStandingsPdf = [services](const core::Tournament& tournament) {
         return reports::saveStandingsPdf(services, tournament);
