@@ -265,12 +265,34 @@ private:
         for (std::size_t q = 0; q < 2 * ne; ++q) {
             m_byWeight[q] = m_neighbend[q].end;
         }
-        for (int v = 0; v < n; ++v) {
-            std::sort(m_byWeight.begin() + m_neighbStart[v], m_byWeight.begin() + m_neighbStart[v + 1], [this](int a, int b) {
-                const auto& wa = m_edges[a / 2].weight;
-                const auto& wb = m_edges[b / 2].weight;
-                return wa > wb || (wa == wb && a < b);
-            });
+        if constexpr (Windowed) {
+            for (int v = 0; v < n; ++v) {
+                std::sort(m_byWeight.begin() + m_neighbStart[v],
+                          m_byWeight.begin() + m_neighbStart[v + 1],
+                          [this](int a, int b) {
+                              const auto& wa = m_edges[a / 2].weight;
+                              const auto& wb = m_edges[b / 2].weight;
+                              return wa > wb || (wa == wb && a < b);
+                          });
+            }
+        } else {
+            // The weights in scan order lie side by side: each list is sorted on its own copy of them
+            // instead of reading every edge from afar.
+            std::vector<std::pair<Weight, int>> keyed;
+            for (int v = 0; v < n; ++v) {
+                const int first = m_neighbStart[v];
+                const int last = m_neighbStart[v + 1];
+                keyed.clear();
+                for (int q = first; q < last; ++q) {
+                    keyed.emplace_back(m_neighbWeight[q], m_neighbend[q].end);
+                }
+                std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+                    return a.first > b.first || (a.first == b.first && a.second < b.second);
+                });
+                for (int q = first; q < last; ++q) {
+                    m_byWeight[q] = keyed[q - first].second;
+                }
+            }
         }
         m_freeCursor.assign(m_neighbStart.begin(), m_neighbStart.end() - 1);
         m_mate.assign(n, -1);

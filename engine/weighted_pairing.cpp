@@ -40,8 +40,11 @@ void LexicographicMatching::shareLastValues()
         hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
         hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
     }
-    const auto [it, added] = m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
-    if (!added) {
+    // Looked up before it is added: most lists repeat, and an emplace would allocate a node each time.
+    const auto it = m_lists.find(hash);
+    if (it == m_lists.end()) {
+        m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
+    } else {
         const Edge& first = m_edges[it->second];
         if (first.termCount == e.termCount
             && std::equal(m_terms.begin() + first.firstTerm, m_terms.begin() + first.firstTerm + first.termCount,
