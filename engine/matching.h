@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace bv::engine {
@@ -221,6 +223,7 @@ private:
     // along each list the neighbours are matched.
     std::vector<int> m_byWeight;
     std::vector<int> m_freeCursor;
+    static constexpr std::size_t FewWeights = 16;
 
     void init()
     {
@@ -276,21 +279,50 @@ private:
                           });
             }
         } else {
-            // The weights in scan order lie side by side: each list is sorted on its own copy of them
-            // instead of reading every edge from afar.
-            std::vector<std::pair<Weight, int>> keyed;
+            // The weights in scan order lie side by side, and each list is in edge order already, so a
+            // stable sort by weight alone gives the order wanted. Lists of a few distinct weights, as
+            // packed criteria mostly give, are sorted by counting; others on their own copy of the weights.
+            std::vector<Weight> distinct;
+            std::vector<unsigned char> bucket;
+            std::vector<int> keyed;
             for (int v = 0; v < n; ++v) {
                 const int first = m_neighbStart[v];
                 const int last = m_neighbStart[v + 1];
-                keyed.clear();
-                for (int q = first; q < last; ++q) {
-                    keyed.emplace_back(m_neighbWeight[q], m_neighbend[q].end);
+                distinct.clear();
+                bool few = true;
+                for (int q = first; q < last && few; ++q) {
+                    const Weight& w = m_neighbWeight[q];
+                    if (std::find(distinct.begin(), distinct.end(), w) == distinct.end()) {
+                        few = distinct.size() < FewWeights;
+                        distinct.push_back(w);
+                    }
                 }
-                std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-                    return a.first > b.first || (a.first == b.first && a.second < b.second);
-                });
+                if (few) {
+                    std::sort(distinct.begin(), distinct.end(), std::greater<>());
+                    bucket.resize(static_cast<std::size_t>(last - first));
+                    std::array<int, FewWeights + 1> start{};
+                    for (int q = first; q < last; ++q) {
+                        const auto at =
+                            std::find(distinct.begin(), distinct.end(), m_neighbWeight[q]) - distinct.begin();
+                        bucket[static_cast<std::size_t>(q - first)] = static_cast<unsigned char>(at);
+                        ++start[static_cast<std::size_t>(at) + 1];
+                    }
+                    for (std::size_t b = 1; b < start.size(); ++b) {
+                        start[b] += start[b - 1];
+                    }
+                    for (int q = first; q < last; ++q) {
+                        m_byWeight[first + start[bucket[static_cast<std::size_t>(q - first)]]++] = m_neighbend[q].end;
+                    }
+                    continue;
+                }
+                keyed.resize(static_cast<std::size_t>(last - first));
                 for (int q = first; q < last; ++q) {
-                    m_byWeight[q] = keyed[q - first].second;
+                    keyed[static_cast<std::size_t>(q - first)] = q;
+                }
+                std::stable_sort(
+                    keyed.begin(), keyed.end(), [this](int a, int b) { return m_neighbWeight[a] > m_neighbWeight[b]; });
+                for (int q = first; q < last; ++q) {
+                    m_byWeight[q] = m_neighbend[keyed[static_cast<std::size_t>(q - first)]].end;
                 }
             }
         }
