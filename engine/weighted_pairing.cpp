@@ -30,32 +30,35 @@ int LexicographicMatching::addSlot(std::int64_t low, std::int64_t high)
 
 void LexicographicMatching::shareLastValues()
 {
-    if (!m_interning || m_edges.empty() || m_edges.back().termCount == 0) {
-        return;
-    }
-    Edge& e = m_edges.back();
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (std::uint32_t t = 0; t < e.termCount; ++t) {
-        const Term& term = m_terms[e.firstTerm + t];
-        hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
-        hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
-    }
-    // Looked up before it is added: most lists repeat, and an emplace would allocate a node each time.
-    const auto it = m_lists.find(hash);
-    if (it == m_lists.end()) {
-        m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
-    } else {
-        const Edge& first = m_edges[it->second];
-        if (first.termCount == e.termCount
-            && std::equal(m_terms.begin() + first.firstTerm, m_terms.begin() + first.firstTerm + first.termCount,
-                          m_terms.begin() + e.firstTerm,
-                          [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; })) {
-            m_terms.resize(e.firstTerm);
-            e.firstTerm = first.firstTerm;
-            ++m_listHits;
+    // An edge lent its values holds no list of its own.
+    const bool lent = m_lastLent;
+    m_lastLent = false;
+    if (!lent && m_interning && !m_edges.empty() && m_edges.back().termCount != 0) {
+        Edge& e = m_edges.back();
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (std::uint32_t t = 0; t < e.termCount; ++t) {
+            const Term& term = m_terms[e.firstTerm + t];
+            hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
+            hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
+        }
+        // Looked up before it is added: most lists repeat, and an emplace would allocate a node each time.
+        const auto it = m_lists.find(hash);
+        if (it == m_lists.end()) {
+            m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
+        } else {
+            const Edge& first = m_edges[it->second];
+            if (first.termCount == e.termCount
+                && std::equal(m_terms.begin() + first.firstTerm,
+                              m_terms.begin() + first.firstTerm + first.termCount,
+                              m_terms.begin() + e.firstTerm,
+                              [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; })) {
+                m_terms.resize(e.firstTerm);
+                e.firstTerm = first.firstTerm;
+                ++m_listHits;
+            }
         }
     }
-    if (m_edges.size() == 4096 && m_listHits < 2048) {
+    if (m_interning && m_edges.size() == 4096 && m_listHits < 2048) {
         m_interning = false;
         m_lists = {};
     }
@@ -65,6 +68,15 @@ void LexicographicMatching::addEdge(int u, int v)
 {
     shareLastValues();
     m_edges.push_back(Edge{u, v, static_cast<std::uint32_t>(m_terms.size()), 0});
+}
+
+void LexicographicMatching::addEdgeLike(int u, int v, std::size_t like)
+{
+    shareLastValues();
+    const Edge model = m_edges[like];
+    m_edges.push_back(Edge{u, v, model.firstTerm, model.termCount});
+    m_lastLent = true;
+    ++m_listHits;
 }
 
 void LexicographicMatching::addValue(int slot, std::int64_t value)

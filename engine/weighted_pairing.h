@@ -29,6 +29,10 @@ public:
     // Starts a new edge between u and v; slot values are then given by `addValue`.
     void addEdge(int u, int v);
     void addValue(int slot, std::int64_t value);
+    // Adds an edge between u and v with the values of edge `like`, added before: a caller that knows
+    // two pairs alike spares the values and their lookup.
+    void addEdgeLike(int u, int v, std::size_t like);
+    std::size_t edgeCount() const { return m_edges.size(); }
 
     // The widest weight, in 64-bit limbs, that one solve may use. Criteria that need more are
     // decided in a chain of solves: each packs as many slots as fit, and what its optimal duals say
@@ -121,6 +125,7 @@ private:
     std::unordered_map<std::uint64_t, std::uint32_t> m_lists; // hash -> the edge that first held it
     std::size_t m_listHits = 0;
     bool m_interning = true;
+    bool m_lastLent = false; // the last edge holds the values of an earlier one
     void shareLastValues();
 
     // One edge of a solve in the chain: an edge of the problem, or one to the stand-in vertex
