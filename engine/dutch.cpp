@@ -128,11 +128,15 @@ private:
     // down[i] (slot, value) besides.
     using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
     // `pairs`, when given, keeps only the pairs (h, l) whose entry h * m_n + l is set, by local index.
+    // `restImplicit` leaves the pairs of the players outside the core out of the edge list, as
+    // LexicographicMatching::keepRestImplicit describes (not with `down` or `pairs`): the problem is then
+    // answered by solveWithoutRest alone.
     Problem build(const Bracket& b,
                   const std::vector<char>* excluded,
                   int wildcard = -1,
                   const DownValues* down = nullptr,
-                  const std::vector<char>* pairs = nullptr) const;
+                  const std::vector<char>* pairs = nullptr,
+                  bool restImplicit = false) const;
     std::vector<int> settle(const Bracket& r) const;
     std::optional<std::vector<int>>
     solveTies(const Bracket& r, const LexicographicMatching::Proof& proof, bool exchanges) const;
@@ -794,8 +798,20 @@ DutchRound::solveBelow(const Bracket& base, const std::vector<char>& rest, int p
     below.mdps = 0;
     below.inGraph = rest;
     below.inGraph[player] = 1;
-    const Problem problem = build(below, nullptr, wildcard ? player : -1);
-    const auto mate = problem.matching.solve();
+    // The rest of the round is large and mostly pairs among itself: its pairs are left out of the
+    // graph while the core's answer is proved without them.
+    Problem problem = build(below, nullptr, wildcard ? player : -1, nullptr, nullptr, true);
+    std::optional<std::vector<int>> solved;
+    if (problem.matching.restLeftOut()) {
+        solved = problem.matching.solveWithoutRest();
+    } else {
+        solved = problem.matching.solve();
+    }
+    if (!solved) {
+        problem = build(below, nullptr, wildcard ? player : -1);
+        solved = problem.matching.solve();
+    }
+    const std::vector<int>& mate = *solved;
     Below out;
     out.rest = rest;
     out.score = score;
@@ -929,11 +945,13 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
 }
 
 DutchRound::Problem DutchRound::build(const Bracket& b,
-                                     const std::vector<char>* excluded,
-                                     int wildcard,
-                                     const DownValues* down,
-                                     const std::vector<char>* pairs) const
+                                      const std::vector<char>* excluded,
+                                      int wildcard,
+                                      const DownValues* down,
+                                      const std::vector<char>* pairs,
+                                      bool restImplicit) const
 {
+    restImplicit = restImplicit && down == nullptr && pairs == nullptr;
     Problem prob;
     std::vector<int>& local = prob.local;
     std::vector<int>& compact = prob.compact;
@@ -1037,6 +1055,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
     for (int k = 0; k < m.slotCount(); ++k) {
         prob.insideOnly[k] = (k >= insideFirst && k < insideEnd) || k >= afterBye ? 1 : 0;
     }
+    std::vector<char> coreOf; // by compact index
     {
         // The core: the players whose pairs the criteria weigh, the bye candidates and the
         // highest of the others, enough to take the players who go down.
@@ -1066,8 +1085,24 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
             core.push_back(1);
             spare.push_back(0);
         }
+        coreOf = core;
         m.setCore(std::move(core), std::move(spare));
     }
+    restImplicit = restImplicit && m.restCanBeLeftOut();
+    if (restImplicit) {
+        m.keepRestImplicit();
+    }
+    // The values of a pair outside the bracket, which are all it carries.
+    const auto outsideKey = [&](int h, int l) {
+        const FirstValues first = firstValues(b, h, l);
+        return static_cast<std::uint64_t>(first.completion) | static_cast<std::uint64_t>(first.next) << 8
+               | static_cast<std::uint64_t>(first.nextScore) << 16 | static_cast<std::uint64_t>(first.bye) << 40;
+    };
+    // Left out, the pairs of the rest carry one list of values and those of a core player with the
+    // rest one for that player: each taken from the first such pair, and checked on every other.
+    constexpr std::uint64_t NoKey = ~std::uint64_t{0};
+    std::uint64_t restKey = NoKey;
+    std::vector<std::uint64_t> crossingKey(restImplicit ? static_cast<std::size_t>(v) : 0, NoKey);
     std::unordered_map<std::uint64_t, std::size_t> outside; // values of a pair outside -> its first edge
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {
@@ -1082,12 +1117,31 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
                 continue;
             }
+            if (restImplicit && !(coreOf[a] && coreOf[c])) {
+                if (b.inC[l]) {
+                    return build(b, excluded, wildcard, down, pairs, false); // not a pair of the rest
+                }
+                const std::uint64_t key = outsideKey(h, l);
+                std::uint64_t& known = coreOf[a] ? crossingKey[a] : coreOf[c] ? crossingKey[c] : restKey;
+                if (known == NoKey) {
+                    known = key;
+                    if (coreOf[a] || coreOf[c]) {
+                        m.startCrossingValues(coreOf[a] ? a : c);
+                    } else {
+                        m.startRestValues();
+                    }
+                    addPairValues(m, b, h, l, slot, mp);
+                } else if (known != key) {
+                    return build(b, excluded, wildcard, down, pairs, false);
+                }
+                if (!coreOf[a] && !coreOf[c]) {
+                    m.addRestPair(a, c);
+                }
+                continue;
+            }
             if (!b.inC[l]) {
                 // Outside the bracket the first values are all a pair carries: pairs alike share one list.
-                const FirstValues first = firstValues(b, h, l);
-                const std::uint64_t key =
-                    static_cast<std::uint64_t>(first.completion) | static_cast<std::uint64_t>(first.next) << 8
-                    | static_cast<std::uint64_t>(first.nextScore) << 16 | static_cast<std::uint64_t>(first.bye) << 40;
+                const std::uint64_t key = outsideKey(h, l);
                 const auto [it, added] = outside.try_emplace(key, m.edgeCount());
                 if (!added) {
                     m.addEdgeLike(a, c, it->second);
