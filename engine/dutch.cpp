@@ -109,6 +109,7 @@ private:
         std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
         bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
         bool exchanges = true; // tie-breaks: the pairs may exchange players between S1 and S2
+        bool belowBracket = false; // the graph is the rest of the round below C and one player of C
     };
 
     struct Problem
@@ -121,6 +122,7 @@ private:
         std::vector<int> fromCompact(const std::vector<int>& mate) const;
         std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
         int commonSlots = 0; // the criteria a bracket and its remainder share
+        bool fewerCandidates = false; // the core takes only some of the bye candidates
     };
     // `wildcard`, when given, is joined to every other player of the graph, met before or not.
     // `down`, when given, adds one more vertex, the last, joined to every player i of the graph: a
@@ -174,6 +176,7 @@ private:
     };
     const Below& solveBelow(const Bracket& base, const std::vector<char>& rest, int player, bool wildcard) const;
     mutable std::deque<Below> m_below; // a deque: the answers handed out stay where they are
+    mutable std::vector<char> m_pairMarks; // by h * m_n + l, all clear between uses
     // The values that every pair carries: completion and the bye, and the pairs of the next scoregroup
     // by the score of their higher player. A pair outside the bracket carries no others, so these
     // numbers are the whole of its values.
@@ -686,7 +689,9 @@ DutchRound::solveTies(const Bracket& r, const LexicographicMatching::Proof& proo
         }
         return inS1(u) || inS1(v); // S1 pairs inside the remainder
     };
-    std::vector<char> tight(static_cast<std::size_t>(m_n) * m_n, 0);
+    // The pairs kept are marked in a matrix that stays allocated, and cleared again below.
+    std::vector<char>& tight = m_pairMarks;
+    tight.resize(static_cast<std::size_t>(m_n) * m_n, 0);
     LexicographicMatching::Proof kept;
     kept.coverTotal = proof.coverTotal;
     for (std::size_t e = 0; e < proof.edges.size(); ++e) {
@@ -703,6 +708,11 @@ DutchRound::solveTies(const Bracket& r, const LexicographicMatching::Proof& proo
     Bracket t = r;
     t.exchanges = exchanges;
     Problem ties = build(t, nullptr, -1, nullptr, &tight);
+    for (const auto& [u, v] : kept.edges) {
+        if (v >= 0) {
+            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 0;
+        }
+    }
     const std::vector<std::pair<int, int>> edges = kept.edges;
     const std::vector<std::int32_t> covers = kept.cover;
     for (auto& [u, v] : kept.edges) {
@@ -796,16 +806,22 @@ DutchRound::solveBelow(const Bracket& base, const std::vector<char>& rest, int p
     Bracket below = base;
     below.tieBreaks = false;
     below.mdps = 0;
+    below.belowBracket = true;
     below.inGraph = rest;
     below.inGraph[player] = 1;
     // The rest of the round is large and mostly pairs among itself: its pairs are left out of the
-    // graph while the core's answer is proved without them.
+    // graph while the core's answer is proved without them. A core with only some of the bye
+    // candidates is tried first, then one with all of them, then every pair.
+    const auto solveBuilt = [](const Problem& problem) {
+        return problem.matching.restLeftOut() ? problem.matching.solveWithoutRest()
+                                              : std::optional<std::vector<int>>(problem.matching.solve());
+    };
     Problem problem = build(below, nullptr, wildcard ? player : -1, nullptr, nullptr, true);
-    std::optional<std::vector<int>> solved;
-    if (problem.matching.restLeftOut()) {
-        solved = problem.matching.solveWithoutRest();
-    } else {
-        solved = problem.matching.solve();
+    auto solved = solveBuilt(problem);
+    if (!solved && problem.fewerCandidates) {
+        below.belowBracket = false;
+        problem = build(below, nullptr, wildcard ? player : -1, nullptr, nullptr, true);
+        solved = solveBuilt(problem);
     }
     if (!solved) {
         problem = build(below, nullptr, wildcard ? player : -1);
@@ -1075,6 +1091,47 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
                 core[a] = 1;
                 --extra;
                 ++inCore;
+            }
+        }
+        if (b.belowBracket && !b.byeByGames) {
+            // Below a bracket the bye candidates weigh alike, and the lowest scoregroup of an early round
+            // is a large field of them: a core that takes only some of them, beside the players the
+            // criteria weigh and the highest of the others, leaves the rest far larger. Taken when the
+            // rest is all candidates or all others, so that its pairs weigh alike.
+            std::vector<char> fewer(static_cast<std::size_t>(v), 0);
+            int weighedHere = 0;
+            for (int a = 0; a < v; ++a) {
+                const int i = local[a];
+                if (b.inC[i] || b.inN[i] || (!b.limbo.empty() && b.limbo[i])) {
+                    fewer[a] = 1;
+                    ++weighedHere;
+                }
+            }
+            int more = std::max(12, weighedHere / 2);
+            int candidates = 0;
+            int taken = weighedHere;
+            for (int a = 0; a < v; ++a) {
+                if (!fewer[a] && (more > 0 || (m_candidate[local[a]] && candidates < 12))) {
+                    fewer[a] = 1;
+                    --more;
+                    ++taken;
+                }
+                candidates += fewer[a] && m_candidate[local[a]] ? 1 : 0;
+            }
+            for (int a = 0; a < v && (v - taken) % 2 != 0; ++a) {
+                if (!fewer[a]) {
+                    fewer[a] = 1;
+                    ++taken;
+                }
+            }
+            int restCandidates = 0;
+            for (int a = 0; a < v; ++a) {
+                restCandidates += !fewer[a] && m_candidate[local[a]] ? 1 : 0;
+            }
+            const int restLeft = v - taken;
+            if (restLeft > v - inCore && (restCandidates == 0 || restCandidates == restLeft)) {
+                core = std::move(fewer);
+                prob.fewerCandidates = true;
             }
         }
         std::vector<char> spare(static_cast<std::size_t>(v), 0);

@@ -409,8 +409,9 @@ TEST(LexicographicMatching, leavesThePairsOfItsRestOutAndAnswersAlike)
                 --restCount;
             }
         }
+        // Spare vertices in the core, and in a third of the graphs in the rest as well.
         for (int v = 0; v < n; ++v) {
-            spare[v] = core[v] && rng() % 3 == 0 ? 1 : 0;
+            spare[v] = (core[v] || round % 3 == 1) && rng() % 3 == 0 ? 1 : 0;
         }
         // Completion first, then small values: one row for the pairs of the rest, one for the pairs of
         // each core vertex with the rest, mostly no better than the rest's own.

@@ -4,9 +4,41 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace bv::engine {
+
+// An allocator whose resize leaves trivial elements unset: large arrays that are written in full
+// right after they are sized need no zeroing first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using UninitializedVector = std::vector<T, UninitializedAllocator<T>>;
 
 template <class Weight>
 struct WeightedEdge
@@ -184,7 +216,7 @@ public:
 private:
     int m_n;
     std::vector<WeightedEdge<Weight>> m_edges; // weights doubled by init()
-    std::vector<int> m_endpoint;
+    UninitializedVector<int> m_endpoint;
     // The endpoints facing v: m_neighbend[m_neighbStart[v] .. m_neighbStart[v + 1]), each with the
     // vertex at that end, so the scan reads its neighbours in one sequential pass.
     struct NeighbourEnd
@@ -193,7 +225,7 @@ private:
         int vertex;
     };
     std::vector<int> m_neighbStart;
-    std::vector<NeighbourEnd> m_neighbend;
+    UninitializedVector<NeighbourEnd> m_neighbend;
     // The doubled weight of the edge of each neighbour end (narrow weights), or its window (wide
     // ones), in the same order: the scan reads them in sequence instead of one edge at a time.
     std::vector<Weight> m_neighbWeight;
@@ -221,7 +253,7 @@ private:
     std::vector<int> m_queue;
     // Each vertex's neighbour ends by falling weight, in the ranges of m_neighbStart, and how far
     // along each list the neighbours are matched.
-    std::vector<int> m_byWeight;
+    UninitializedVector<int> m_byWeight;
     std::vector<int> m_freeCursor;
     static constexpr std::size_t FewWeights = 16;
 
@@ -253,20 +285,22 @@ private:
             m_neighbend[m_neighbStart[e.v + 1]++] = NeighbourEnd{static_cast<int>(2 * k), e.u};
         }
         if constexpr (Windowed) {
-            m_neighbWindow.resize(2 * ne);
+            m_neighbWindow.reserve(2 * ne);
             for (std::size_t q = 0; q < 2 * ne; ++q) {
-                m_neighbWindow[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight.window();
+                m_neighbWindow.push_back(m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight.window());
             }
         } else {
-            m_neighbWeight.resize(2 * ne);
+            m_neighbWeight.reserve(2 * ne);
             for (std::size_t q = 0; q < 2 * ne; ++q) {
-                m_neighbWeight[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight;
+                m_neighbWeight.push_back(m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight);
             }
         }
         m_neighbStart.pop_back();
         m_byWeight.resize(2 * ne);
-        for (std::size_t q = 0; q < 2 * ne; ++q) {
-            m_byWeight[q] = m_neighbend[q].end;
+        if constexpr (Windowed) {
+            for (std::size_t q = 0; q < 2 * ne; ++q) {
+                m_byWeight[q] = m_neighbend[q].end;
+            }
         }
         if constexpr (Windowed) {
             for (int v = 0; v < n; ++v) {

@@ -884,24 +884,12 @@ std::vector<int> LexicographicMatching::solve(Proof* proof) const
 
 bool LexicographicMatching::restCanBeLeftOut() const
 {
-    // As solve does: an odd graph takes the stand-in, joined to the spare vertices, which must lie in
-    // the core here; without it the solve would leave the core.
+    // As solve does: an odd graph takes the stand-in, joined to the spare vertices; without one the
+    // solve would leave the core.
     if (m_core.empty() || std::find(m_core.begin(), m_core.end(), 0) == m_core.end()) {
         return false;
     }
-    if (m_vertexCount % 2 == 0) {
-        return true;
-    }
-    bool spare = false;
-    for (int v = 0; v < m_vertexCount; ++v) {
-        if (m_spare[v]) {
-            if (!m_core[v]) {
-                return false;
-            }
-            spare = true;
-        }
-    }
-    return spare;
+    return m_vertexCount % 2 == 0 || std::find(m_spare.begin(), m_spare.end(), 1) != m_spare.end();
 }
 
 std::optional<std::vector<int>> LexicographicMatching::solveWithoutRest() const
@@ -1042,10 +1030,16 @@ std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int 
             }
         }
     }
-    // The stand-in's edges take the heaviest weight, as in the first solve of a chain.
+    // The stand-in's edges take the heaviest weight, as in the first solve of a chain; those to spare
+    // vertices of the rest lead out of the core like the pairs of a core vertex with the rest.
+    bool standInCrossing = false;
     for (int v = 0; v < n && vertices > n; ++v) {
         if (m_spare[v]) {
-            coreEdges.push_back(WeightedEdge<W>{compact[v], compact[n], heaviest});
+            if (m_core[v]) {
+                coreEdges.push_back(WeightedEdge<W>{compact[v], compact[n], heaviest});
+            } else {
+                standInCrossing = true;
+            }
         }
     }
     if (restWeight.isNegative()) {
@@ -1064,6 +1058,13 @@ std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int 
             }
         }
     }
+    if (from > 0 && standInCrossing) {
+        W want = heaviest;
+        want -= halfRest;
+        if (want.isPositive()) {
+            coreEdges.push_back(WeightedEdge<W>{compact[n], coreCount + pendantCount++, want});
+        }
+    }
     MaxWeightMatching<W> matching(coreCount + pendantCount, std::move(coreEdges));
     auto coreMate = matching.solve();
     for (int c = 0; c < coreCount; ++c) {
@@ -1078,6 +1079,13 @@ std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int 
             if (slack.isNegative()) {
                 return std::nullopt;
             }
+        }
+    }
+    if (standInCrossing) {
+        W slack = matching.vertexDual(compact[n]) + restDual;
+        slack -= heaviest.twice();
+        if (slack.isNegative()) {
+            return std::nullopt;
         }
     }
     std::vector<std::vector<int>> restAdjacency(static_cast<std::size_t>(restCount));
