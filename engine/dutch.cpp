@@ -205,21 +205,33 @@ std::optional<std::vector<int>> DutchRound::completion(const std::vector<char>& 
         }
     }
     const int v = static_cast<int>(local.size());
-    // A dummy vertex next to every bye candidate takes the place of the bye.
-    std::vector<std::vector<int>> adj(v + 1);
+    // A dummy vertex next to every bye candidate takes the place of the bye. Each player's neighbours
+    // in rank order, the dummy last, in one flat list read row by row from the matrix of allowed pairs.
+    const bool dummy = v % 2 == 1;
+    std::vector<int> start{0};
+    std::vector<int> neighbours;
+    start.reserve(static_cast<std::size_t>(v) + 2);
     for (int a = 0; a < v; ++a) {
-        for (int b = a + 1; b < v; ++b) {
-            if (allowed(local[a], local[b])) {
-                adj[a].push_back(b);
-                adj[b].push_back(a);
+        const char* row = &m_allowed[static_cast<std::size_t>(local[a]) * m_n];
+        for (int b = 0; b < v; ++b) {
+            if (row[local[b]] != 0) {
+                neighbours.push_back(b);
             }
         }
-        if (v % 2 == 1 && candidates[local[a]]) {
-            adj[a].push_back(v);
-            adj[v].push_back(a);
+        if (dummy && candidates[local[a]]) {
+            neighbours.push_back(v);
         }
+        start.push_back(static_cast<int>(neighbours.size()));
     }
-    const auto mate = maximumCardinalityMatching(adj);
+    if (dummy) {
+        for (int a = 0; a < v; ++a) {
+            if (candidates[local[a]]) {
+                neighbours.push_back(a);
+            }
+        }
+        start.push_back(static_cast<int>(neighbours.size()));
+    }
+    const auto mate = maximumCardinalityMatching(start, neighbours);
     std::vector<int> out(m_n, -1);
     for (int a = 0; a < v; ++a) {
         if (mate[a] < 0) {
