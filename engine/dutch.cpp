@@ -143,6 +143,7 @@ private:
     std::optional<std::vector<int>>
     solveTies(const Bracket& r, const LexicographicMatching::Proof& proof, bool exchanges) const;
     bool settleLastBracket(const Bracket& b, const std::vector<int>& members);
+    std::optional<std::vector<int>> settleResidents(const Bracket& b, const std::vector<int>& members) const;
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -792,6 +793,53 @@ bool DutchRound::settleLastBracket(const Bracket& b, const std::vector<int>& mem
     return true;
 }
 
+// A bracket without moved-down players is its own remainder. It is settled at once, on its own players,
+// when it pairs whole beside a rest that completes on its own, or when it leaves one player to go down
+// whom the rest takes as well as anybody of his score: then the bracket's own pairing is what its
+// solve apart and the remainder's would give. Nothing when neither holds, or when a bye candidate in
+// the bracket might take the bye instead.
+std::optional<std::vector<int>> DutchRound::settleResidents(const Bracket& b, const std::vector<int>& members) const
+{
+    std::vector<char> inRest(m_n, 0);
+    bool rest = false;
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && (b.inGraph.empty() || b.inGraph[i]) && !b.inC[i]) {
+            inRest[i] = 1;
+            rest = true;
+        }
+    }
+    if (!rest) {
+        return std::nullopt;
+    }
+    for (int i : members) {
+        if (m_candidate[i]) {
+            return std::nullopt;
+        }
+    }
+    Bracket r = b;
+    r.tieBreaks = true;
+    r.limbo.assign(m_n, 0);
+    int k = 0;
+    for (int i : members) {
+        r.bsn[i] = ++k;
+    }
+    r.size = k;
+    r.pairs = k / 2;
+    if (k % 2 != 0) {
+        return solveRemainderLeavingOne(r);
+    }
+    auto mate = solveRemainderAlone(r);
+    for (int i : members) {
+        if (mate[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    if (!completion(inRest, m_candidate)) {
+        return std::nullopt;
+    }
+    return mate;
+}
+
 // When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
 // the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
 // same to all of them, and the remainder is settled on its own players.
@@ -1344,6 +1392,21 @@ std::vector<Board> DutchRound::pair()
             }
             b.byeByGames = false;
             m_below.clear();
+            if (b.mdps == 0 && members.size() >= 2) {
+                if (const auto settled = settleResidents(b, members)) {
+                    for (int i : members) {
+                        const int o = (*settled)[i];
+                        if (o >= 0 && b.inC[o]) {
+                            m_partner[i] = o;
+                            m_done[i] = 1;
+                        }
+                    }
+                    if (b.inGraph.empty() || completable(m_candidate)) {
+                        break;
+                    }
+                    continue;
+                }
+            }
             BracketProof proof;
             auto apart = solveBracketApart(b, members);
             auto mate = apart ? std::move(*apart) : solveProving(b, proof);
