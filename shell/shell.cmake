@@ -2,16 +2,21 @@
 # and the shell window with its navigation, page stack, palette and account pages.
 bv_add_library(shell
     SOURCES
+        activity_watch.cpp
         appearance_code.cpp
         appearance_code_dialog.cpp
         appearance_page.cpp
         appearance_page_state.cpp
         appearance_preview.cpp
+        compact_tab_strip.cpp
         eliding_label.cpp
         empty_page.cpp
         fide_mode_badge.cpp
+        group_tab_strip.cpp
+        navigation_parts.cpp
         page_stack.cpp
         refresh_when_shown.cpp
+        search_palette_host.cpp
         settings_screen.cpp
         settings_sync_card.cpp
         shell_actions.cpp
@@ -25,9 +30,12 @@ bv_add_library(shell
         tournament_switcher_item.cpp
         user_manual.cpp
         user_manual_page.cpp
+        workspace_bottom_bar.cpp
+        workspace_header.cpp
         workspace_layout.cpp
         workspace_routes.cpp
         workspace_shell.cpp
+        workspace_sidebar.cpp
     PUBLIC_LINKS
         bv_core
         bv_store
