@@ -1,9 +1,10 @@
 #pragma once
 
 // The table of the reports: a header row filled in ink with white bold labels, body rows on
-// alternating bands with hairlines between them, one highlighted column, fixed and flexible column
-// widths. In a page flow a table continues on the next page with its header row repeated, and the
-// header row never stands alone at the foot of a page.
+// alternating bands with hairlines between them, one highlighted column, fixed, flexible and
+// content-sized column widths. The fill, the bands, the rules and each column's alignment can be
+// changed (the invoice's tables are plainer). In a page flow a table continues on the next page with
+// its header row repeated, and the header row never stands alone at the foot of a page.
 
 #include "reports/layout/report_element.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace bv::reports::layout {
@@ -20,15 +22,19 @@ namespace bv::reports::layout {
 // A body cell: a text in the row's style, or any element.
 using TableCell = std::variant<QString, ElementPtr>;
 
-// A column's width: a fixed width in points, or a share (by weight) of what the fixed columns
-// leave.
+// A column's width: a fixed width in points, the width of the column's widest cell (header
+// included, with the padding), or a share (by weight) of what the other columns leave. Columns sized
+// by their content are narrowed in proportion when they would leave the flexible columns less than a
+// quarter of the table's width, so that long amounts never squeeze a text column to nothing.
 struct ColumnWidth
 {
     bool flexible = true;
     qreal value = 1;
+    bool content = false;
 
-    static ColumnWidth fixed(qreal width) { return {false, width}; }
-    static ColumnWidth flex(qreal weight = 1) { return {true, weight}; }
+    static ColumnWidth fixed(qreal width) { return {false, width, false}; }
+    static ColumnWidth flex(qreal weight = 1) { return {true, weight, false}; }
+    static ColumnWidth fitContent() { return {false, 0, true}; }
 };
 
 struct TableStyle
@@ -46,7 +52,12 @@ struct TableStyle
     QColor highlight = QColor(0x41, 0x69, 0xB1);
     QColor band = QColor(0xF5, 0xF7, 0xFB);
     QColor rule = QColor(0xDF, 0xE6, 0xEF);
+    // The rules between rows; 0 draws none.
     qreal ruleWidth = 0.35;
+    // The header row's fill; none leaves it unfilled.
+    std::optional<QColor> headerFill = QColor(0x17, 0x29, 0x43);
+    // Every second body row on the band colour.
+    bool bands = true;
 };
 
 struct TableSpec
@@ -60,6 +71,10 @@ struct TableSpec
     // Columns whose cells (header included) are left aligned; all others are centred. Every cell
     // is vertically centred.
     QSet<int> leftAligned{1};
+    // Alignments by column that replace the rule above: horizontally left, centred or right; for
+    // body cells also at the top (Qt::AlignTop) instead of vertically centred.
+    QHash<int, Qt::Alignment> headerAlignment;
+    QHash<int, Qt::Alignment> cellAlignment;
     TableStyle style;
 };
 
