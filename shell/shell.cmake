@@ -7,11 +7,15 @@ bv_add_library(shell
         appearance_page.cpp
         appearance_page_state.cpp
         appearance_preview.cpp
+        compact_tab_strip.cpp
         eliding_label.cpp
         empty_page.cpp
         fide_mode_badge.cpp
+        group_tab_strip.cpp
+        navigation_parts.cpp
         page_stack.cpp
         refresh_when_shown.cpp
+        search_palette_host.cpp
         settings_screen.cpp
         settings_sync_card.cpp
         shell_actions.cpp
@@ -25,9 +29,12 @@ bv_add_library(shell
         tournament_switcher_item.cpp
         user_manual.cpp
         user_manual_page.cpp
+        workspace_bottom_bar.cpp
+        workspace_header.cpp
         workspace_layout.cpp
         workspace_routes.cpp
         workspace_shell.cpp
+        workspace_sidebar.cpp
     PUBLIC_LINKS
         bv_core
         bv_store

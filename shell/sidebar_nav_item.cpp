@@ -18,6 +18,12 @@ SidebarNavItem::SidebarNavItem(const QString& key, const QString& label, QWidget
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+SidebarNavItem::SidebarNavItem(const NavigationEntry& entry, QWidget* parent)
+    : SidebarNavItem(entry.key(), entry.label, parent)
+{
+    m_section = entry.section;
+}
+
 void SidebarNavItem::setIcon(const QIcon& icon)
 {
     m_icon = icon;
@@ -140,7 +146,8 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     const int left = iconRect.right() + 1 + 8;
     const QRect labelRect(left, 0, std::max(0, width() - left - 8), height());
-    painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(labelRect,
+                     Qt::AlignVCenter | Qt::AlignLeft,
                      fontMetrics().elidedText(text(), Qt::ElideRight, labelRect.width()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/workspace_layout.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 
@@ -13,7 +15,14 @@ class SidebarNavItem final : public QAbstractButton
     Q_OBJECT
 
 public:
+    // An entry without a section of its own (the feedback entry).
     SidebarNavItem(const QString& key, const QString& label, QWidget* parent = nullptr);
+    // The entry of a section, keyed by it ("nav-6").
+    SidebarNavItem(const NavigationEntry& entry, QWidget* parent = nullptr);
+
+    // The section the entry shows; NoSection for an entry that opens something else.
+    int section() const { return m_section; }
+    static constexpr int NoSection = -100;
 
     void setIcon(const QIcon& icon);
     void setSelected(bool selected);
@@ -34,6 +43,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    int m_section = NoSection;
     QIcon m_icon;
     bool m_selected = false;
     bool m_current = false;

@@ -9,51 +9,34 @@
 
 #include <QFuture>
 #include <QHash>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QHBoxLayout;
-class QLabel;
-class QMenu;
 class QProgressBar;
-class QPushButton;
-class QPropertyAnimation;
-class QScrollArea;
 class QStackedWidget;
-class QToolButton;
-class QVBoxLayout;
 
 namespace bv::store {
 class AccountActivityTracker;
 struct AccountProfile;
 } // namespace bv::store
 
-
-namespace bv::kit {
-class GlobalSearchTrigger;
-}
-
 namespace bv::shell {
 
 namespace account {
 class FeedbackDraftStore;
 }
-namespace search {
-class GlobalSearchOverlay;
-}
-
+class CompactTabStrip;
+class GroupTabStrip;
 class PageStack;
+class SearchPaletteHost;
 class ShellRefresh;
-class ElidingLabel;
-class FideModeBadge;
-class SidebarNavItem;
-class TournamentSwitcherItem;
 class Snackbar;
-class SyncStatusButton;
+class WorkspaceBottomBar;
+class WorkspaceHeader;
+class WorkspaceSidebar;
 
 // The content of the main window for the whole run: the header bar, the navigation (a collapsible
 // sidebar on wide windows, a bottom bar on narrow ones), a thin busy bar and the content area, a page
@@ -126,7 +109,7 @@ public:
     void openSearch();
     void closeSearch(bool restoreFocus = true);
     void openSearchResult(const QString& key);
-    const search::SearchIndex* searchIndex() const { return m_searchIndex.get(); }
+    const search::SearchIndex* searchIndex() const;
 
     // The shell's actions, also handed to screens.
     QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
@@ -163,20 +146,16 @@ protected:
 private:
     void applyColours();
     void applyColoursLater();
-    void buildHeader();
-    void buildSidebar();
-    void buildBottomBar();
+    void connectNavigation();
     void refresh();
     void refreshHeader();
     void refreshSidebar();
     void refreshCompactTabs();
-    void centreSelectedCompactTab();
     void refreshGroupTabs();
     void refreshSections();
     void refreshLayout();
     QWidget* buildSectionContent(int index);
     QWidget* buildSettingsSection();
-    void showProfileMenu();
     void onControllerChanged();
     void onRouteChanged();
     QIcon icon(const QString& name) const;
@@ -188,52 +167,19 @@ private:
     Options m_options;
     BuiltSections m_built;
 
-    QWidget* m_sidebar = nullptr;
-    QPropertyAnimation* m_sidebarAnimation = nullptr;
-    QLabel* m_brandName = nullptr;
-    QList<SidebarNavItem*> m_fixedEntries;
-    QWidget* m_tournamentBlock = nullptr;
-    TournamentSwitcherItem* m_switcher = nullptr;
-    QVBoxLayout* m_tabsColumn = nullptr;
-    QList<SidebarNavItem*> m_sidebarTabs;
-    SidebarNavItem* m_settingsEntry = nullptr;
-    SidebarNavItem* m_feedbackEntry = nullptr;
-    QLabel* m_version = nullptr;
-    QList<QLabel*> m_collapsibleLabels;
-
-    QWidget* m_header = nullptr;
-    QToolButton* m_toggleSidebar = nullptr;
-    QWidget* m_headerDivider = nullptr;
-    QLabel* m_brandMark = nullptr;
-    ElidingLabel* m_heading = nullptr;
-    FideModeBadge* m_fideBadge = nullptr;
-    kit::GlobalSearchTrigger* m_searchTrigger = nullptr;
-    SyncStatusButton* m_syncButton = nullptr;
-    QToolButton* m_themeButton = nullptr;
-    QToolButton* m_adminButton = nullptr;
-    QToolButton* m_accountButton = nullptr;
-    QMenu* m_profileMenu = nullptr;
-
-    QWidget* m_compactTabs = nullptr;
-    QWidget* m_groupTabs = nullptr;
-    QList<QToolButton*> m_compactTabButtons;
-    QScrollArea* m_compactTabScroll = nullptr;
-    QHBoxLayout* m_compactTabRow = nullptr;
-    // The selected tab and the width the compact row was last centred for.
-    int m_compactTabsSection = -2;
-    int m_compactTabsWidth = -1;
+    WorkspaceSidebar* m_sidebar = nullptr;
+    QWidget* m_sidebarRule = nullptr;
+    WorkspaceHeader* m_header = nullptr;
+    CompactTabStrip* m_compactTabs = nullptr;
+    GroupTabStrip* m_groupTabs = nullptr;
     QProgressBar* m_busyBar = nullptr;
     QWidget* m_busySpacer = nullptr;
     PageStack* m_pages = nullptr;
     QStackedWidget* m_sections = nullptr;
     QHash<int, QString> m_sectionKeys;
-    QWidget* m_bottomBar = nullptr;
-    QList<SidebarNavItem*> m_bottomTiles;
+    WorkspaceBottomBar* m_bottomBar = nullptr;
     Snackbar* m_snackbar = nullptr;
-
-    std::shared_ptr<const search::SearchIndex> m_searchIndex;
-    QPointer<search::GlobalSearchOverlay> m_searchOverlay;
-    QPointer<QWidget> m_focusBeforeSearch;
+    SearchPaletteHost* m_search = nullptr;
 
     std::optional<QString> m_routeName;
     bool m_feedbackOpen = false;

@@ -1,0 +1,236 @@
+#include "shell/workspace_sidebar.h"
+
+#include "core/tournament.h"
+#include "core/version.h"
+#include "shell/sidebar_nav_item.h"
+#include "shell/tournament_switcher_item.h"
+
+#include <QEasingCurve>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace bv::shell {
+
+WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* parent)
+    : QWidget(parent)
+    , m_icon(std::move(icon))
+{
+    const NavigationMetrics metrics = themeNavigationMetrics();
+    setObjectName(QStringLiteral("workspace-sidebar"));
+    setFixedWidth(sidebarWidth(metrics, collapsed));
+    m_animation = new QPropertyAnimation(this, "minimumWidth", this);
+    connect(m_animation, &QPropertyAnimation::valueChanged, this, [this](const QVariant& value) {
+        setMaximumWidth(value.toInt());
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(4);
+
+    const int e = metrics.rowHeight();
+    const int o = metrics.innerMargin();
+    auto* brand = new QWidget(this);
+    brand->setFixedHeight(e);
+    auto* brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(o + (e - metrics.brandLogoSize()) / 2, 0, o, 0);
+    brandRow->setSpacing((e - metrics.brandLogoSize()) / 2 + 2);
+    auto* logo = new QLabel(brand);
+    logo->setObjectName(QStringLiteral("sidebarLogo"));
+    logo->setFixedSize(metrics.brandLogoSize(), metrics.brandLogoSize());
+    const QIcon brandIcon = m_icon(QStringLiteral("brand"));
+    if (!brandIcon.isNull()) {
+        logo->setPixmap(brandIcon.pixmap(metrics.brandLogoSize(), metrics.brandLogoSize()));
+    }
+    auto* brandName = new QLabel(QStringLiteral("Brevanto"), brand);
+    QFont brandFont(QStringLiteral("Manrope"));
+    brandFont.setPixelSize(16);
+    brandFont.setWeight(QFont::Bold);
+    brandFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    brandName->setFont(brandFont);
+    brandRow->addWidget(logo);
+    brandRow->addWidget(brandName, 1);
+    column->addWidget(brand);
+    m_collapsibleLabels.append(brandName);
+
+    auto* middle = new QWidget(this);
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(o, 4, o, 0);
+    middleColumn->setSpacing(4);
+    for (const NavigationEntry& entry : fixedNavigationEntries()) {
+        SidebarNavItem* item = navItem(entry, middle);
+        middleColumn->addWidget(item);
+        m_fixedEntries.append(item);
+    }
+
+    m_tournamentBlock = new QWidget(middle);
+    m_tournamentBlock->setObjectName(QStringLiteral("tournament-navigation"));
+    auto* block = new QVBoxLayout(m_tournamentBlock);
+    block->setContentsMargins(-5, o, -5, o);
+    block->setSpacing(4);
+    auto* caption = new QLabel(QStringLiteral("Selected tournament"), m_tournamentBlock);
+    caption->setObjectName(QStringLiteral("selectedTournamentCaption"));
+    caption->setFixedHeight(metrics.compactControls ? 32 : 36);
+    caption->setContentsMargins(5, 0, 5, 0);
+    QFont captionFont = caption->font();
+    captionFont.setPixelSize(12);
+    captionFont.setWeight(QFont::Medium);
+    caption->setFont(captionFont);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    block->addWidget(caption);
+    m_collapsibleLabels.append(caption);
+
+    auto* card = new QFrame(m_tournamentBlock);
+    card->setObjectName(QStringLiteral("tournamentNavigationCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    m_tabsColumn = new QVBoxLayout(card);
+    m_tabsColumn->setContentsMargins(5, 5, 5, 5);
+    m_tabsColumn->setSpacing(2);
+    m_switcher = new TournamentSwitcherItem(card);
+    m_switcher->setIcons(m_icon(QStringLiteral("trophy")), m_icon(QStringLiteral("unfold_more")));
+    connect(m_switcher, &TournamentSwitcherItem::clicked, this, &WorkspaceSidebar::switchTournamentRequested);
+    m_tabsColumn->addWidget(m_switcher);
+    m_tabsColumn->addWidget(dividerLine(card));
+    // The tabs are inserted here on refresh; the settings entry closes the card.
+    m_tabsColumn->addWidget(dividerLine(card));
+    m_settingsEntry = new SidebarNavItem(NavigationEntry{QStringLiteral("Tournament settings"),
+                                                         section::TournamentSettingsTab,
+                                                         QStringLiteral("settings")},
+                                         card);
+    m_settingsEntry->setRowHeight(e);
+    m_settingsEntry->setIcon(m_icon(QStringLiteral("settings")));
+    connect(m_settingsEntry, &SidebarNavItem::clicked, this, &WorkspaceSidebar::tournamentSettingsRequested);
+    m_tabsColumn->addWidget(m_settingsEntry);
+    block->addWidget(card);
+    middleColumn->addWidget(m_tournamentBlock);
+    middleColumn->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll->setWidget(middle);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    middle->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    auto* bottom = new QWidget(this);
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(o, 0, o, 0);
+    bottomColumn->setSpacing(4);
+    m_feedbackEntry = new SidebarNavItem(QStringLiteral("sidebar-feedback"), QStringLiteral("Feedback & bugs"), bottom);
+    m_feedbackEntry->setRowHeight(e);
+    m_feedbackEntry->setIcon(m_icon(QStringLiteral("feedback")));
+    connect(m_feedbackEntry, &SidebarNavItem::clicked, this, &WorkspaceSidebar::feedbackRequested);
+    m_version = new QLabel(QStringLiteral("v") + QLatin1String(core::ProductVersion), bottom);
+    m_version->setObjectName(QStringLiteral("sidebar-version"));
+    QFont versionFont = m_version->font();
+    versionFont.setPixelSize(11);
+    m_version->setFont(versionFont);
+    m_version->setForegroundRole(QPalette::PlaceholderText);
+    m_version->setContentsMargins((e - 16) / 2, 0, 0, 0);
+    bottomColumn->addWidget(m_feedbackEntry);
+    bottomColumn->addWidget(m_version);
+    column->addWidget(bottom);
+}
+
+SidebarNavItem* WorkspaceSidebar::navItem(const NavigationEntry& entry, QWidget* parent)
+{
+    auto* item = new SidebarNavItem(entry, parent);
+    item->setRowHeight(themeNavigationMetrics().rowHeight());
+    item->setIcon(m_icon(entry.icon));
+    connect(item, &SidebarNavItem::clicked, this, [this, item] { emit sectionRequested(item->section()); });
+    return item;
+}
+
+void WorkspaceSidebar::rebuildTabsIfChanged(const QList<NavigationEntry>& tabs)
+{
+    // The tabs are rebuilt only when their set changed (a team tournament has six).
+    bool same = tabs.size() == m_tabs.size();
+    for (int i = 0; same && i < tabs.size(); ++i) {
+        same = m_tabs[i]->section() == tabs[i].section && m_tabs[i]->text() == tabs[i].label;
+    }
+    if (same) {
+        return;
+    }
+    for (SidebarNavItem* old : std::as_const(m_tabs)) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_tabs.clear();
+    for (int i = 0; i < tabs.size(); ++i) {
+        SidebarNavItem* item = navItem(tabs[i], m_switcher->parentWidget());
+        m_tabsColumn->insertWidget(2 + i, item);
+        m_tabs.append(item);
+    }
+}
+
+void WorkspaceSidebar::refresh(const State& state)
+{
+    const bool hasSelection = state.selected != nullptr;
+    const int navigation = navigationSection(state.effectiveSection, hasSelection);
+    const bool collapsed = state.collapsed;
+    // A page on the stack leaves the navigation as it is; only the settings page takes the tabs'
+    // selection.
+    const bool settingsCurrent = state.entry == store::WorkspaceEntry::tournamentSettings;
+
+    for (SidebarNavItem* item : std::as_const(m_fixedEntries)) {
+        item->setSelected(fixedEntrySelected(item->section(), navigation));
+        item->setCurrent(fixedEntryCurrent(item->section(), navigation));
+        item->setCollapsed(collapsed);
+    }
+
+    m_tournamentBlock->setVisible(hasSelection);
+    if (hasSelection) {
+        rebuildTabsIfChanged(tournamentSectionTabs(state.selected->teamEvent.has_value()));
+        for (SidebarNavItem* item : std::as_const(m_tabs)) {
+            const bool on = tournamentTabSelected(item->section(), state.effectiveSection, settingsCurrent);
+            item->setSelected(on);
+            item->setCurrent(on);
+            item->setCollapsed(collapsed);
+        }
+        m_switcher->setName(state.selected->displayName());
+        m_switcher->setCollapsed(collapsed);
+        m_settingsEntry->setSelected(settingsCurrent);
+        m_settingsEntry->setCurrent(settingsCurrent);
+        m_settingsEntry->setCollapsed(collapsed);
+    }
+    m_feedbackEntry->setSelected(state.entry == store::WorkspaceEntry::feedback);
+    m_feedbackEntry->setCollapsed(collapsed);
+    m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
+    m_version->setContentsMargins(collapsed ? 0 : (themeNavigationMetrics().rowHeight() - 16) / 2, 0, 0, 0);
+    for (QLabel* label : std::as_const(m_collapsibleLabels)) {
+        label->setVisible(!collapsed);
+    }
+}
+
+void WorkspaceSidebar::resizeTo(bool collapsed, bool reduceMotion)
+{
+    const int target = sidebarWidth(themeNavigationMetrics(), collapsed);
+    m_animation->stop();
+    if (reduceMotion) {
+        setFixedWidth(target);
+        return;
+    }
+    m_animation->setTargetObject(this);
+    m_animation->setPropertyName("minimumWidth");
+    m_animation->setDuration(220);
+    // The cubic (0.215, 0.61, 0.355, 1.0) is the ease-out cubic curve.
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    m_animation->setStartValue(width());
+    m_animation->setEndValue(target);
+    setMaximumWidth(std::max(width(), target));
+    connect(
+        m_animation,
+        &QPropertyAnimation::finished,
+        this,
+        [this, target] { setFixedWidth(target); },
+        Qt::SingleShotConnection);
+    m_animation->start();
+}
+
+} // namespace bv::shell
