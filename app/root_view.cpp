@@ -8,6 +8,7 @@
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
 #include "finance/entry_fees.h"
+#include "finance/invoices/screens/invoice_screens.h"
 #include "pairing/pairing_engines.h"
 #include "platform/clipboard.h"
 #include "platform/dialog_printing.h"
@@ -201,6 +202,9 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     admin::installAdminScreens(screens);
+    finance::invoices::InvoiceScreenOptions invoices;
+    invoices.reports = services;
+    finance::invoices::installInvoiceScreens(screens, invoices);
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(

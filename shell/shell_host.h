@@ -55,6 +55,8 @@ public:
     virtual void openTournamentImport() = 0;
     // Opens the groups page of the selected tournament's event.
     virtual void showGroupManagementPage() = 0;
+    // Opens the account page, where the organizer signs in; completes when it has closed.
+    virtual QFuture<QVariant> openAccount() { return pushRoute(QStringLiteral("/account")); }
     // The signed-in account's activity reports and cached administrator capability, for the screens
     // of the administrator dashboard; none in a host without an account session.
     virtual store::AccountActivityTracker* accountActivity() { return nullptr; }
