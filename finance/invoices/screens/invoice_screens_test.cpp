@@ -405,6 +405,10 @@ TEST_F(InvoiceScreensTest, laxChecksForSavingAndStrictOnesForReview)
     EXPECT_EQ(fieldError(address), QStringLiteral("Required"));
     EXPECT_TRUE(address->hasFocus());
     type(editor, QStringLiteral("buyerAddress"), QStringLiteral("Main Street 1"));
+    // Codes typed in lower case are stored in capitals, as typed otherwise.
+    type(editor, QStringLiteral("buyerCountry"), QStringLiteral("at"));
+    EXPECT_EQ(editor->fields().buyer.country, QStringLiteral("AT"));
+    EXPECT_EQ(child<QLineEdit>(editor, QStringLiteral("buyerCountry"))->text(), QStringLiteral("at"));
     // Then the reason, whose folded section opens to show it.
     press(editor, QStringLiteral("invoicePrimaryAction"));
     auto* reason = line->findChild<QLineEdit*>(QStringLiteral("lineExemption"));
