@@ -7,6 +7,7 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/errors.h"
+#include "core/tournament.h"
 #include "finance/entry_fees.h"
 #include "finance/invoices/screens/invoice_screens.h"
 #include "pairing/pairing_engines.h"
@@ -20,13 +21,16 @@
 #include "players/players_screens.h"
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
+#include "publishing/screens/publishing_screens.h"
 #include "reports/report_actions.h"
+#include "screens/finance/finance_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "shell/kit/icons.h"
+#include "shell/shell_host.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"
@@ -123,13 +127,18 @@ private:
     players::fide::LinkedFideCheckTriggers m_triggers;
 };
 
-// The report actions of the screens: the desktop's save and print dialogs over the window in use.
-reports::ReportServices reportServices(const QString& assetsFolder)
+// The report actions of the screens: the desktop's save and print dialogs over the window in use
+// (unless the start-up options bring their own), and the public page links that the publication
+// controller keeps, which the reports print as the live-results block.
+reports::ReportServices reportServices(const StartupOptions& options)
 {
     reports::ReportServices services;
-    services.assetsFolder = assetsFolder;
-    services.dialogs = std::make_shared<platform::WidgetFileDialogs>();
-    services.printing = std::make_shared<platform::DialogPrinting>();
+    services.assetsFolder = options.assetsFolder;
+    services.dialogs = options.reportDialogs ? options.reportDialogs : std::make_shared<platform::WidgetFileDialogs>();
+    services.printing = options.reportPrinting ? options.reportPrinting : std::make_shared<platform::DialogPrinting>();
+    services.publicPageLink = [](const QString& tournamentId) {
+        return publishing::publicPageLinkFor(tournamentId);
+    };
     services.now = [] {
         return QDateTime::currentDateTime();
     };
@@ -151,9 +160,9 @@ pairingsReport(std::function<QFuture<void>(const core::Tournament&, const core::
 }
 
 // The screens the shell shows; each screen library adds its own here as it arrives.
-shell::ShellScreens workspaceScreens(const QString& assetsFolder)
+shell::ShellScreens workspaceScreens(const StartupOptions& options)
 {
-    const reports::ReportServices services = reportServices(assetsFolder);
+    const reports::ReportServices services = reportServices(options);
     shell::ShellScreens screens;
     // The tournaments list tells under its header what the workspace holds as a whole.
     screens::installTournamentSetupScreens(screens, [](shell::ShellHost& shell) -> QWidget* {
@@ -186,6 +195,8 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     screens::installTournamentImportScreens(screens);
     screens::ReportsSectionOptions reportsSection;
     reportsSection.reports = services;
+    reportsSection.publicPagePanel = publishing::createSelectedPublicPagePanel;
+    publishing::installPublishingScreens(screens);
     screens::installExportTiles(screens, screens::desktopFileDialogs(), reportsSection);
     players::fide::installFideScreens(screens);
     // The player screens after the FIDE screens: their library section replaces the FIDE-only one,
@@ -200,10 +211,28 @@ shell::ShellScreens workspaceScreens(const QString& assetsFolder)
     playerScreens.payments = [](const store::WorkspaceController& controller, const core::Tournament& tournament) {
         return finance::EntryFeeStandings(tournament, controller.series(), controller.tournaments()).paymentStatuses();
     };
-    players::installPlayersScreens(screens, std::move(playerScreens));
-    admin::installAdminScreens(screens);
+    // The invoice screens plug in here: both the Players rows and the finance pages open a new
+    // invoice for an entrant through this one hook.
     finance::invoices::InvoiceScreenOptions invoices;
     invoices.reports = services;
+    screens::FinanceScreensOptions financeScreens;
+    financeScreens.newInvoice =
+        [invoices](shell::ShellHost& shell, const QString& tournamentId, const QString& playerId) {
+            return finance::invoices::openInvoiceEditor(shell, invoices, tournamentId, playerId).then([] {
+                return QVariant();
+            });
+        };
+    financeScreens.invoices = [invoices](shell::ShellHost& shell, const QString& tournamentId) {
+        return finance::invoices::openInvoicesList(shell, invoices, tournamentId).then([] { return QVariant(); });
+    };
+    playerScreens.newInvoice = [open = financeScreens.newInvoice](shell::ShellHost& shell,
+                                                                  const core::TournamentPlayer& entrant) {
+        const core::Tournament* tournament = shell.controller().selectedTournament();
+        open(shell, tournament ? tournament->id : QString(), entrant.directoryId);
+    };
+    players::installPlayersScreens(screens, std::move(playerScreens));
+    screens::installFinanceScreens(screens, std::move(financeScreens));
+    admin::installAdminScreens(screens);
     finance::invoices::installInvoiceScreens(screens, invoices);
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
@@ -270,8 +299,7 @@ QWidget* openWorkspace(const StartupOptions& options)
                             [themes = workspace->themes.get()] { themes->desktopPreferenceChanged(); });
     trace.step("theme installed");
 
-    auto* view = new shell::WorkspaceShell(
-        *workspace->controller, workspaceScreens(options.assetsFolder), shellPlatform(options));
+    auto* view = new shell::WorkspaceShell(*workspace->controller, workspaceScreens(options), shellPlatform(options));
     workspace->themes->setWindow(view);
     workspace.release()->setParent(view);
     trace.step("root view built");

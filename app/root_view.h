@@ -10,8 +10,10 @@ class QObject;
 class QWidget;
 
 namespace bv::platform {
+class FileDialogs;
+class Printing;
 class SecureStore;
-}
+} // namespace bv::platform
 
 namespace bv::store {
 class DocumentDb;
@@ -39,6 +41,10 @@ struct StartupOptions
     // Calls the function, while context lives, each time that preference changes.
     std::function<void(QObject* context, std::function<void()> changed)> watchPreference =
         [](QObject*, std::function<void()>) {};
+    // Test seams: the save dialog and the printing service of the PDF reports; none gives the
+    // desktop's own dialogs over the window in use.
+    std::shared_ptr<platform::FileDialogs> reportDialogs;
+    std::shared_ptr<platform::Printing> reportPrinting;
 
     static StartupOptions defaults();
 };

@@ -8,20 +8,26 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/tournament.h"
+#include "platform/fake/fake_file_dialogs.h"
+#include "platform/fake/fake_printing.h"
 #include "platform/memory_secure_store.h"
 #include "players/roster_list.h"
+#include "publishing/publication_controller.h"
+#include "reports/layout/testing/pdf_tools.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
-#include "store/db_file.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
+#include "store/db_file.h"
 #include "store/document_db.h"
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_lock.h"
 #include "store/workspace_repository.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -29,9 +35,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -211,8 +218,9 @@ TEST_F(RootViewTest, aWorkspaceInUseOrNotARegularFileShowsTheStoragePage)
     ASSERT_TRUE(QFile::remove(databasePath()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(databasePath()).constData(), 0600), 0);
     std::unique_ptr<QWidget> view;
-    EXPECT_EQ(start(view),
-              StorageErrorPage::text(QStringLiteral("The workspace file %1 is not a regular file.").arg(databasePath())));
+    EXPECT_EQ(
+        start(view),
+        StorageErrorPage::text(QStringLiteral("The workspace file %1 is not a regular file.").arg(databasePath())));
     EXPECT_FALSE(QFileInfo(databasePath()).isFile());
 }
 
@@ -223,8 +231,8 @@ TEST_F(RootViewTest, aFullDiskOpensTheWorkspaceAndSaysSo)
     ASSERT_TRUE(QDir().mkpath(m_folder));
     QByteArray content = "{\"version\":1,\"brevanto-db\":1}\n";
     for (int i = 0; i < 10; ++i) {
-        content += "{\"key\":\"sidebarCollapsed\",\"store\":\"settings\",\"value\":" + QByteArray(i % 2 ? "true" : "false")
-                   + "}\n";
+        content += "{\"key\":\"sidebarCollapsed\",\"store\":\"settings\",\"value\":"
+                   + QByteArray(i % 2 ? "true" : "false") + "}\n";
     }
     {
         QFile file(databasePath());
@@ -386,7 +394,8 @@ TEST_F(RootViewTest, anAdministratorOpensTheDashboardFromTheHeader)
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isVisible());
 
-    auto signIn = shell->controller().accountClient().signInWithPassword(email, QStringLiteral("correct horse battery"));
+    auto signIn =
+        shell->controller().accountClient().signInWithPassword(email, QStringLiteral("correct horse battery"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.isFinished() && shell->activityTracker().isAdmin(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -396,6 +405,167 @@ TEST_F(RootViewTest, anAdministratorOpensTheDashboardFromTheHeader)
     EXPECT_EQ(page->state().accountsPage()->total, 30);
     EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/admin"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shell->controller().session().syncRunning(); }, 10000));
+}
+
+} // namespace
+} // namespace bv::app
+
+namespace bv::app {
+namespace {
+
+// The reports of the running program: the Standings toolbar saves through the save dialog and
+// prints through the printing service, and a published tournament's PDF carries the live-results
+// link that the publication controller keeps; the Reports section opens with its public page panel.
+TEST_F(RootViewTest, reportsOfAPublishedTournamentCarryItsLiveLinkThroughTheSaveDialogAndThePrinter)
+{
+    withDatabase([](store::DocumentDb& db, store::WorkspaceRepository& repository) {
+        QList<core::Tournament> batch{tournament(FirstId, QStringLiteral("Spring Open"))};
+        repository.saveTournaments(batch);
+        repository.writeSetting(QStringLiteral("selected"), Json(FirstId.toStdString()));
+        db.transaction([](store::Transaction& t) {
+            t.put(publishing::PublicationsStore,
+                  store::RecordKey(FirstId),
+                  Json{{"sourceVersion", 1}, {"format", 1}, {"updatedAt", ""}});
+        });
+    });
+    auto dialogs = std::make_shared<platform::FakeFileDialogs>();
+    auto printing = std::make_shared<platform::FakePrinting>();
+    m_options.reportDialogs = dialogs;
+    m_options.reportPrinting = printing;
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    shell->selectSection(shell::section::Standings);
+    const auto visibleButton = [&](const QString& name) -> QAbstractButton* {
+        for (QAbstractButton* button : view->findChildren<QAbstractButton*>(name)) {
+            if (button->isVisible()) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    QAbstractButton* save = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (save = visibleButton(QStringLiteral("save-report-pdf"))) && save->isEnabled(); }, 5000));
+
+    const QString path = m_dir.filePath(QStringLiteral("standings.pdf"));
+    dialogs->queueSaveAnswer(path);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path) && save->isEnabled(); }, 20000));
+    ASSERT_EQ(dialogs->saveRequests().size(), 1);
+    EXPECT_EQ(dialogs->saveRequests()[0].proposedName, QStringLiteral("Spring Open-standings.pdf"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString link = QStringLiteral("https://service.example/t/?id=") + FirstId;
+    EXPECT_EQ(reports::testing::pdfLinks(saved.readAll()).join(u'|').toStdString(),
+              (QStringLiteral("1 ") + link).toStdString());
+
+    printing->queueAccept();
+    QTest::mouseClick(visibleButton(QStringLiteral("print-report")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !printing->jobs().isEmpty() && save->isEnabled(); }, 20000));
+    EXPECT_EQ(printing->jobs()[0].request.jobName, QStringLiteral("Spring Open-standings.pdf"));
+    ASSERT_TRUE(printing->jobs()[0].document);
+    EXPECT_EQ(printing->jobs()[0].document->pageCount(), 1);
+
+    shell->selectSection(shell::section::Reports);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* panel = view->findChild<QWidget*>(QStringLiteral("public-page-panel"));
+            return panel && panel->isVisible();
+        },
+        5000));
+}
+
+} // namespace
+} // namespace bv::app
+
+namespace bv::app {
+namespace {
+
+// An organizer publishes a tournament from its Reports section; the header button opens its page.
+TEST_F(RootViewTest, anOrganizerPublishesFromTheReportsSectionAndTheHeaderOpensThePage)
+{
+    store::testing::FakeService service;
+    const QString email = QStringLiteral("ada@example.com");
+    service.addAccount(email, QStringLiteral("correct horse battery"));
+    m_options.serviceAddress = service.baseUrl();
+    withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        QList<core::Tournament> stored{tournament(FirstId, QStringLiteral("Autumn Open"))};
+        repository.saveTournaments(stored);
+    });
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    store::WorkspaceController& controller = shell->controller();
+    auto signIn = controller.accountClient().signInWithPassword(email, QStringLiteral("correct horse battery"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.isFinished() && controller.session().isSignedIn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.session().syncRunning(); }, 10000));
+    auto synchronized = controller.synchronize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synchronized.isFinished(); }, 10000));
+    ASSERT_TRUE(service.record(QStringLiteral("tournaments"), FirstId).has_value());
+
+    controller.selectTournament(FirstId);
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("tournament-publication"));
+    ASSERT_NE(button, nullptr);
+    shell->selectSection(shell::section::Tournaments);
+    EXPECT_FALSE(button->isVisible());
+    shell->selectSection(shell::section::Reports);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+    EXPECT_EQ(button->text(), QStringLiteral("Publish"));
+
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* candidate : view->findChildren<QWidget*>(QStringLiteral("public-page-panel"))) {
+                if (candidate->isVisible()) {
+                    panel = candidate;
+                }
+            }
+            return panel != nullptr;
+        },
+        5000));
+    auto* publish = panel->findChild<QPushButton*>(QStringLiteral("publish-to-website"));
+    ASSERT_NE(publish, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publish->isEnabled(); }, 5000));
+    QTest::mouseClick(publish, Qt::LeftButton);
+    QPushButton* confirm = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = top->findChild<QPushButton*>(QStringLiteral("confirm-publish"));
+                    found && found->isVisible()) {
+                    confirm = found;
+                }
+            }
+            return confirm != nullptr;
+        },
+        5000));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.publication(FirstId).has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("Live page"); }, 5000));
+    EXPECT_EQ(shell->currentMessage(),
+              QStringLiteral("The tournament is public. Changes appear on its page automatically."));
+
+    // The header button opens the page once; pressed on the page itself it does nothing.
+    const QString route = QStringLiteral("/tournaments/") + FirstId + QStringLiteral("/publication");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(shell->currentRoute(), route);
+    auto* page = view->findChild<QWidget*>(QStringLiteral("publicPageScreen"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("publicPageScreen")).size(), 1);
+    auto* link = page->findChild<QLabel*>(QStringLiteral("public-page-link"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), service.baseUrl() + QStringLiteral("/t/?id=") + FirstId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.session().syncRunning(); }, 10000));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
-// Not a benchmark: renders the publication page of a tournament, private, live and failing, against
-// the local test service into PNG files, for looking at them by hand. BREVANTO_TEXT_SCALE sets the
-// text size.
+// Not a benchmark: renders the Reports section of a tournament and its publication page, private,
+// live and failing, against the local test service into PNG files, for looking at them by hand.
+// BREVANTO_TEXT_SCALE sets the text size.
 // Usage: bench_publishing_shot <out folder> [dark]
 #include "app/root_view.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "publishing/publication_controller.h"
-#include "publishing/screens/public_page_screen.h"
+#include "shell/workspace_layout.h"
+#include "shell/workspace_routes.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -101,13 +102,11 @@ int main(int argc, char** argv)
     await(controller.synchronize());
     const QString id = controller.tournaments().first().id;
 
-    bv::publishing::PublicPageActions actions;
-    actions.showMessage = [shell](const QString& text) { shell->showMessage(text); };
-    actions.openAccountPage = [shell] { shell->openAccountPage(); };
-    actions.copyText = shell->platform().copyText;
-    actions.openUrl = shell->platform().openUrl;
-    shell->pushPage(QStringLiteral("/tournaments/%1/publication").arg(id),
-                    new bv::publishing::PublicPageScreen(controller, id, actions));
+    // The Reports section of the tournament with its panel, then the page the header button opens.
+    controller.selectTournament(id);
+    shell->selectSection(bv::shell::section::Reports);
+    shoot(view, out, QStringLiteral("reports-private") + theme, wide);
+    shell->pushRoute(bv::shell::route::publication(id));
     shoot(view, out, QStringLiteral("publication-private") + theme, wide);
     shoot(view, out, QStringLiteral("publication-private-compact") + theme, compact);
 

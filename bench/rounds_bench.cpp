@@ -7,7 +7,7 @@
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "rounds/result_entry.h"
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 #include "screens/tournament/result_picker.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/rounds_section.h"

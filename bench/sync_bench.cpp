@@ -12,6 +12,7 @@
 #include "store/workspace_repository.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
@@ -154,5 +155,60 @@ void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SynchronizeFiveHundredRecordsIntoTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The longest time the event loop waits while a run applies the largest page a service may send
+// (1,000 library records) into the workspace database: the window repaints between the slices.
+void BM_LongestStallOfTheLargestDownloadPage(benchmark::State& state)
+{
+    application();
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = bv::store::DocumentDb::open(dir.filePath(QStringLiteral("brevanto.db")));
+        bv::store::WorkspaceRepository repository(*db);
+        bv::store::RepositoryServiceStorage storage(repository);
+        bv::store::testing::FakeService service;
+        bv::platform::MemorySecureStore secureStore;
+        bv::store::AccountSession session(storage, secureStore, service.baseUrl());
+        bv::store::AccountClient client(session);
+        service.addAccount(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery"));
+        settle(client.signInWithPassword(QStringLiteral("ada@example.com"), QStringLiteral("correct horse battery")));
+        Json page = Json::array();
+        for (int i = 0; i < 1000; ++i) {
+            const QString id = bv::core::newUuidV4();
+            page.push_back(Json{{"id", id.toStdString()},
+                                {"version", 1},
+                                {"document",
+                                 bv::store::libraryRecordJson(
+                                     id, bv::core::TournamentPlayer(QStringLiteral("Player %1 Erdős").arg(i), 1))},
+                                {"deleted", false}});
+        }
+        service.addFault({"GET",
+                          QStringLiteral("players"),
+                          bv::store::testing::FakeService::FaultKind::RawBody,
+                          0,
+                          1,
+                          0,
+                          QByteArray::fromStdString(page.dump())});
+        QElapsedTimer sinceTick;
+        qint64 stall = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { stall = std::max(stall, sinceTick.restart()); });
+        state.ResumeTiming();
+
+        sinceTick.start();
+        ticker.start(0);
+        const QString result = settle(session.synchronize());
+        ticker.stop();
+        benchmark::DoNotOptimize(result);
+        if (result != QStringLiteral("Your workspace is up to date.") || db->count("players") != 1000) {
+            state.SkipWithError("the run did not store the page");
+        }
+        longest = std::max(longest, static_cast<double>(stall));
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_LongestStallOfTheLargestDownloadPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

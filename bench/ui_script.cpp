@@ -5,9 +5,11 @@
 //   click:<object name>        clicks the visible widget of that name (the first one found)
 //   type:<object name>=<text>  replaces the text of that line edit, typed key by key (ASCII)
 //   wait:<ms>                  lets the event loop run
-//   shot:<file.png>            saves the window
+//   shot:<file.png>            saves the window (and an open dialog as <file>-dialog.png)
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
+//   key:<key>                  presses the key ("Tab", "Space", "Ctrl+P") on the widget with the focus
+//                              and prints the object name of the widget that has it afterwards
 // A step that finds no widget stops the run with exit code 1.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
@@ -16,6 +18,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -73,6 +76,12 @@ int main(int argc, char** argv)
             QTest::qWait(50);
             view->grab().save(value);
             std::printf("wrote %s\n", qPrintable(value));
+            // A dialog open over the window is a window of its own: saved beside it.
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != view) {
+                const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
+                dialog->grab().save(beside);
+                std::printf("wrote %s\n", qPrintable(beside));
+            }
         } else if (kind == u"resize") {
             view->resize(value.section(u'x', 0, 0).toInt(), value.section(u'x', 1, 1).toInt());
             QTest::qWait(200);
@@ -92,6 +101,13 @@ int main(int argc, char** argv)
             }
             area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
             QTest::qWait(150);
+        } else if (kind == u"key") {
+            const QKeyCombination key = QKeySequence::fromString(value)[0];
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+            QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+            QTest::qWait(150);
+            QWidget* now = QApplication::focusWidget();
+            std::printf("focus %s\n", now ? qPrintable(now->objectName()) : "(none)");
         } else if (kind == u"type") {
             auto* edit = qobject_cast<QLineEdit*>(visibleWidget(view, value.section(u'=', 0, 0)));
             if (edit == nullptr) {

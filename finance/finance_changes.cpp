@@ -114,13 +114,26 @@ core::EntryRegistration registrationWorkingCopy(const core::Tournament& tourname
     return stored ? core::EntryRegistration::fromJson(stored->toJson()) : core::EntryRegistration(playerId);
 }
 
+bool sameRegistrationEdits(const core::EntryRegistration& a, const core::EntryRegistration& b)
+{
+    return a.status == b.status && a.email == b.email && a.phone == b.phone && a.note == b.note && a.buyer == b.buyer
+           && a.licenseChecked == b.licenseChecked && a.hplChecked == b.hplChecked;
+}
+
 void applyRegistrationEdits(core::Tournament& copy,
                             const QString& playerId,
                             const core::EntryRegistration& edited,
+                            const core::EntryRegistration& base,
                             const core::Clock& clock)
 {
     core::EventOperations& operations = organizerRecord(copy);
     core::TournamentPlayer& entrant = requireEntrant(copy, playerId);
+    // A registration that is still missing has the defaults, as the panel's working copy had.
+    const core::EntryRegistration* stored = operations.registrations.find(playerId);
+    if (!sameRegistrationEdits(stored ? *stored : core::EntryRegistration(playerId), base)) {
+        throw core::StateError(QStringLiteral("This registration was changed elsewhere, for example by a "
+                                              "synchronization. Reopen it to review the current details."));
+    }
     core::EntryRegistration& registration = ensureEntryRegistration(operations, entrant);
     registration.status = edited.status;
     registration.email = edited.email;
@@ -223,8 +236,15 @@ QString describeUncoveredEloRanges(const core::EntryFeePolicy& policy)
     return parts.join(QStringLiteral(", "));
 }
 
-void saveEntryFeePolicy(core::Tournament& copy, const core::EntryFeePolicy& edited, const core::Clock& clock)
+void saveEntryFeePolicy(core::Tournament& copy,
+                        const core::EntryFeePolicy& edited,
+                        const core::EntryFeePolicy& base,
+                        const core::Clock& clock)
 {
+    if (editableFeePolicy(copy) != base) {
+        throw core::StateError(QStringLiteral("The entry fees were changed elsewhere, for example by a "
+                                              "synchronization. Reopen Entry fees to review them."));
+    }
     core::EventOperations& operations = organizerRecord(copy);
     if (operations.hasRecordedMoney() && operations.fees.currency != edited.currency) {
         throw core::StateError(QStringLiteral("Currency cannot change after recording money."));
@@ -247,11 +267,12 @@ queueEntryFeePayment(store::WorkspaceController& controller, const QString& tour
 QFuture<void> queueRegistrationEdits(store::WorkspaceController& controller,
                                      const QString& tournamentId,
                                      const QString& playerId,
-                                     core::EntryRegistration edited)
+                                     core::EntryRegistration edited,
+                                     core::EntryRegistration base)
 {
     return controller.updateTournament(
-        [&controller, playerId, edited = std::move(edited)](core::Tournament& copy) {
-            applyRegistrationEdits(copy, playerId, edited, controller.clock());
+        [&controller, playerId, edited = std::move(edited), base = std::move(base)](core::Tournament& copy) {
+            applyRegistrationEdits(copy, playerId, edited, base, controller.clock());
         },
         tournamentId);
 }
@@ -290,12 +311,14 @@ queueExpense(store::WorkspaceController& controller, const QString& tournamentId
         tournamentId);
 }
 
-QFuture<void>
-queueEntryFeePolicy(store::WorkspaceController& controller, const QString& tournamentId, core::EntryFeePolicy edited)
+QFuture<void> queueEntryFeePolicy(store::WorkspaceController& controller,
+                                  const QString& tournamentId,
+                                  core::EntryFeePolicy edited,
+                                  core::EntryFeePolicy base)
 {
     return controller.updateTournament(
-        [&controller, edited = std::move(edited)](core::Tournament& copy) {
-            saveEntryFeePolicy(copy, edited, controller.clock());
+        [&controller, edited = std::move(edited), base = std::move(base)](core::Tournament& copy) {
+            saveEntryFeePolicy(copy, edited, base, controller.clock());
         },
         tournamentId);
 }

@@ -72,14 +72,23 @@ void recordEntryFeePayment(core::Tournament& copy,
 // the defaults.
 core::EntryRegistration registrationWorkingCopy(const core::Tournament& tournament, const QString& playerId);
 
+// Whether two registrations agree on what the registration panel edits: status, e-mail, phone, note,
+// buyer and both checks.
+bool sameRegistrationEdits(const core::EntryRegistration& a, const core::EntryRegistration& b);
+
 // Saves the panel's edits into the entrant's registration (created when missing, with a default
 // organizer record when the tournament has none): status, e-mail, phone, note, buyer and both checks;
 // fee, fee reason, recording time and transactions stay as stored. A cancelled registration
 // withdraws the entrant from later pairings (a later status never undoes that). Logs "Updated
-// registration".
+// registration". base is the registration as the panel last read or saved it: the panel saves its
+// working copy whole, so when the stored edit fields differ from base (another device's change came
+// in by a synchronization, or another page saved), the save is refused with core::StateError "This
+// registration was changed elsewhere, for example by a synchronization. Reopen it to review the
+// current details." instead of overwriting that change unseen.
 void applyRegistrationEdits(core::Tournament& copy,
                             const QString& playerId,
                             const core::EntryRegistration& edited,
+                            const core::EntryRegistration& base,
                             const core::Clock& clock = core::Clock::system());
 
 // Records the quote that the registration panel showed as the entrant's fee and logs "Recorded entry
@@ -133,9 +142,13 @@ QString describeUncoveredEloRanges(const core::EntryFeePolicy& policy);
 
 // Makes the edited policy the tournament's (with a default organizer record when it has none) and
 // logs "Updated entry fee policy". Throws core::StateError "Currency cannot change after recording
-// money." when the record holds money in another currency.
+// money." when the record holds money in another currency. base is the policy the editor started
+// from (editableFeePolicy when it opened): when the stored policy is no longer that one, the save is
+// refused with core::StateError "The entry fees were changed elsewhere, for example by a
+// synchronization. Reopen Entry fees to review them." rather than overwriting that change unseen.
 void saveEntryFeePolicy(core::Tournament& copy,
                         const core::EntryFeePolicy& edited,
+                        const core::EntryFeePolicy& base,
                         const core::Clock& clock = core::Clock::system());
 
 // The changes above, queued on the controller for the tournament with the given id; the controller's
@@ -146,7 +159,8 @@ queueEntryFeePayment(store::WorkspaceController& controller, const QString& tour
 QFuture<void> queueRegistrationEdits(store::WorkspaceController& controller,
                                      const QString& tournamentId,
                                      const QString& playerId,
-                                     core::EntryRegistration edited);
+                                     core::EntryRegistration edited,
+                                     core::EntryRegistration base);
 QFuture<void> queuePanelEntryFee(store::WorkspaceController& controller,
                                  const QString& tournamentId,
                                  const QString& playerId,
@@ -157,7 +171,9 @@ QFuture<void> queueRegistrationTransaction(store::WorkspaceController& controlle
                                            core::LedgerTransaction transaction);
 QFuture<void>
 queueExpense(store::WorkspaceController& controller, const QString& tournamentId, core::LedgerTransaction transaction);
-QFuture<void>
-queueEntryFeePolicy(store::WorkspaceController& controller, const QString& tournamentId, core::EntryFeePolicy edited);
+QFuture<void> queueEntryFeePolicy(store::WorkspaceController& controller,
+                                  const QString& tournamentId,
+                                  core::EntryFeePolicy edited,
+                                  core::EntryFeePolicy base);
 
 } // namespace bv::finance

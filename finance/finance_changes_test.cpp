@@ -142,7 +142,7 @@ TEST_F(FinanceChangesTest, aPaymentIsRefusedWhenWhatThePageShowedNoLongerHolds)
     const EntryFeePayment seen = pageSaves(0, 1000);
     core::EntryFeePolicy dearer = editableFeePolicy(listed());
     dearer.fixed = 3000;
-    QFuture<void> policy = queueEntryFeePolicy(controller(), OpenId, dearer);
+    QFuture<void> policy = queueEntryFeePolicy(controller(), OpenId, dearer, editableFeePolicy(listed()));
     QFuture<void> payment = queueEntryFeePayment(controller(), OpenId, seen);
     EXPECT_EQ(outcome(policy), QStringLiteral("<ok>"));
     EXPECT_EQ(outcome(payment), changed);
@@ -151,7 +151,8 @@ TEST_F(FinanceChangesTest, aPaymentIsRefusedWhenWhatThePageShowedNoLongerHolds)
     const EntryFeePayment inEuro = pageSaves(0, 1000);
     core::EntryFeePolicy forint = editableFeePolicy(listed());
     forint.currency = QStringLiteral("HUF");
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, forint)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, forint, editableFeePolicy(listed()))),
+              QStringLiteral("<ok>"));
     EXPECT_EQ(outcome(queueEntryFeePayment(controller(), OpenId, inEuro)), changed);
 
     // And for a payment recorded meanwhile elsewhere, which changes the amount due.
@@ -185,12 +186,14 @@ TEST_F(FinanceChangesTest, theRegistrationPanelSavesItsEditsThenRecordsTheShownQ
     storeAndLoad(springOpen(fixedFee(3000)));
     core::EntryRegistration working = registrationWorkingCopy(listed(), uuidFor(3));
     EXPECT_EQ(working, core::EntryRegistration(uuidFor(3)));
+    core::EntryRegistration base = working;
     working.email = QStringLiteral("cid@example.com");
     working.buyer.name = QStringLiteral("Cid Senior");
     working.buyer.country = QStringLiteral("HU");
     working.status = core::EntryStatus::cancelled;
     working.fee = 99; // the panel never edits the fee; a stray value is not copied
-    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working, base)), QStringLiteral("<ok>"));
+    base = working;
     const core::EntryRegistration* saved = listed().operations->registrations.find(uuidFor(3));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->email, QStringLiteral("cid@example.com"));
@@ -202,7 +205,8 @@ TEST_F(FinanceChangesTest, theRegistrationPanelSavesItsEditsThenRecordsTheShownQ
 
     // A later status other than cancelled does not bring the entrant back.
     working.status = core::EntryStatus::registered;
-    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working, base)), QStringLiteral("<ok>"));
+    base = working;
     EXPECT_FALSE(listed().players[2].active);
 
     const core::EntryFeeQuote shown = quoteEntryFee(listed(), listed().players[2], {}, {});
@@ -218,7 +222,7 @@ TEST_F(FinanceChangesTest, theRegistrationPanelSavesItsEditsThenRecordsTheShownQ
 
     // A bad buyer is refused by the save; nothing changes.
     working.buyer.country = QStringLiteral("HUN");
-    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working)),
+    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(3), working, base)),
               QStringLiteral("Invalid billing details."));
     EXPECT_EQ(listed().operations->registrations.find(uuidFor(3))->buyer.country, QStringLiteral("HU"));
 }
@@ -312,7 +316,8 @@ TEST_F(FinanceChangesTest, thePolicyKeepsItsCurrencyOnceMoneyIsRecorded)
     EXPECT_EQ(edited, core::EntryFeePolicy());
     edited.currency = QStringLiteral("HUF");
     edited.fixed = 500000;
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
+              QStringLiteral("<ok>"));
     EXPECT_EQ(listed().operations->fees.currency, QStringLiteral("HUF"));
     QString detail = QStringLiteral("?");
     EXPECT_EQ(lastLog(&detail), QStringLiteral("Updated entry fee policy"));
@@ -320,17 +325,69 @@ TEST_F(FinanceChangesTest, thePolicyKeepsItsCurrencyOnceMoneyIsRecorded)
 
     EXPECT_EQ(outcome(queueEntryFeePayment(controller(), OpenId, pageSaves(0, 100))), QStringLiteral("<ok>"));
     edited.currency = QStringLiteral("EUR");
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)),
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
               QStringLiteral("Currency cannot change after recording money."));
     // Other changes still go through; recorded fees stay as they are.
     edited.currency = QStringLiteral("HUF");
     edited.fixed = 700000;
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
+              QStringLiteral("<ok>"));
     EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->fee, 500000);
     // The save checks the whole policy.
     edited.bands = {band(1000, 1999, 2000), band(1500, 2500, 3000)};
-    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited)),
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
               QStringLiteral("Rating bands must not overlap."));
+}
+
+// The registration panel and the fee editor copy what they edit once and save it whole. When another
+// writer (a synchronization, another page) changed it meanwhile, the save is refused and nothing is
+// overwritten; changes to what the page does not edit do not stand in its way.
+TEST_F(FinanceChangesTest, wholeSavesOfWorkingCopiesRefuseAChangeMadeMeanwhile)
+{
+    storeAndLoad(springOpen(fixedFee(2500)));
+    const core::EntryFeePolicy policyBase = editableFeePolicy(listed());
+    const core::EntryRegistration registrationBase = registrationWorkingCopy(listed(), uuidFor(1));
+
+    // Another device raises the fee and fills in Ann's e-mail; the synchronization stores it.
+    core::Tournament remote = listed();
+    remote.operations->fees.fixed = 3000;
+    core::EntryRegistration ann(uuidFor(1));
+    ann.email = QStringLiteral("ann@club.example");
+    remote.operations->registrations.insert(uuidFor(1), ann);
+    storeAndLoad(remote);
+    const int logged = int(listed().audit.size());
+
+    core::EntryFeePolicy edited = policyBase;
+    edited.fixed = 2000;
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, policyBase)),
+              QStringLiteral("The entry fees were changed elsewhere, for example by a synchronization. Reopen Entry "
+                             "fees to review them."));
+    core::EntryRegistration working = registrationBase;
+    working.phone = QStringLiteral("+36 1 234 5678");
+    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(1), working, registrationBase)),
+              QStringLiteral("This registration was changed elsewhere, for example by a synchronization. Reopen it "
+                             "to review the current details."));
+    EXPECT_EQ(listed().operations->fees.fixed, 3000);
+    EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->email, QStringLiteral("ann@club.example"));
+    EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->phone, QString());
+    EXPECT_EQ(listed().audit.size(), logged);
+
+    // Reopened on what is stored now, both go through.
+    EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
+              QStringLiteral("<ok>"));
+    core::EntryRegistration reopened = registrationWorkingCopy(listed(), uuidFor(1));
+    const core::EntryRegistration reopenedBase = reopened;
+    reopened.phone = QStringLiteral("+36 1 234 5678");
+
+    // A payment recorded meanwhile changes the fee and the ledger, which the panel does not edit.
+    EXPECT_EQ(outcome(queueEntryFeePayment(controller(), OpenId, pageSaves(0, 500))), QStringLiteral("<ok>"));
+    EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(1), reopened, reopenedBase)),
+              QStringLiteral("<ok>"));
+    const core::EntryRegistration* saved = listed().operations->registrations.find(uuidFor(1));
+    EXPECT_EQ(saved->phone, QStringLiteral("+36 1 234 5678"));
+    EXPECT_EQ(saved->email, QStringLiteral("ann@club.example"));
+    EXPECT_EQ(saved->fee, 2000);
+    EXPECT_EQ(saved->entries.size(), 1);
 }
 
 TEST(FeePolicyEditor, proposesTheFirstUncoveredBandAndNamesTheGaps)

@@ -14,6 +14,10 @@ namespace bv::platform {
 class FileDialogs;
 }
 
+namespace bv::core {
+struct TournamentPlayer;
+}
+
 namespace bv::shell {
 class ShellScreens;
 class ShellHost;
@@ -27,6 +31,9 @@ struct PlayersScreensOptions
     FideScreenHooks fide;
     // The payment statuses of the entrants; the application installs the finance records' own.
     EntrantPaymentStatuses payments = untrackedPayments();
+    // Opens a new invoice of the selected tournament for the entrant (the row's invoice button and
+    // menu entry); by default the route "/invoice/new".
+    std::function<void(shell::ShellHost& shell, const core::TournamentPlayer& entrant)> newInvoice;
     // The file dialogs of the imports, for a shell; by default the desktop's, over the shell.
     std::function<std::shared_ptr<platform::FileDialogs>(shell::ShellHost& shell)> dialogs;
 };

@@ -9,6 +9,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ TEST_F(PlayersScreensTest, theRosterListsSearchesAndCountsTheEntrants)
     start({t});
     ASSERT_NE(roster(), nullptr);
     EXPECT_EQ(rosterRows(), 6);
+    // The rows stay a sound model while the search narrows them.
+    QAbstractItemModelTester rosterModel(roster()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(text(QStringLiteral("rosterHeadingLine")), QStringLiteral("6 registered · Standard"));
 
     setField(QStringLiteral("rosterSearchField"), QStringLiteral("ábel kov"));
@@ -87,6 +90,42 @@ TEST_F(PlayersScreensTest, theRosterListsSearchesAndCountsTheEntrants)
     setField(QStringLiteral("rosterSearchField"), QStringLiteral("nobody at all"));
     EXPECT_EQ(find(QStringLiteral("rosterEmptyState"))->findChild<QLabel*>()->text(), QStringLiteral("No matches"));
     EXPECT_EQ(find(QStringLiteral("roster-list")), nullptr);
+}
+
+// In the wide rows the payment status button and the invoice button are reached by the keyboard:
+// Right walks from the row to each, Return runs the one reached.
+TEST_F(PlayersScreensTest, theRowsPaymentAndInvoiceButtonsAreReachedByTheKeyboard)
+{
+    QStringList invoices;
+    screenOptions.newInvoice = [&invoices](shell::ShellHost&, const core::TournamentPlayer& entrant) {
+        invoices.append(entrant.directoryId);
+    };
+    screenOptions.payments = [](const store::WorkspaceController&, const core::Tournament& tournament) {
+        return QList<EntryPaymentStatus>(tournament.players.size(), EntryPaymentStatus::unpaid);
+    };
+    core::Tournament t = field(3);
+    for (int i = 0; i < t.players.size(); ++i) {
+        t.players[i].directoryId = savedId(i + 1);
+    }
+    start({t}, shell::section::Players, QSize(1500, 800));
+    RosterListView* list = roster();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->rowLayout().financeActions);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    const QString id = list->rosterModel()->rows()[1].player.directoryId;
+
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->focusedPart(), QStringLiteral("payment"));
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->focusedPart(), QStringLiteral("invoice"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(invoices, QStringList{id});
+
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(list->focusedPart(), QStringLiteral("payment"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(settle([&] { return shell->currentRouteName() == QStringLiteral("/payment/") + id; }));
 }
 
 TEST_F(PlayersScreensTest, aTournamentWithoutEntrantsSaysNoPlayersAndOffersTheAddingActions)
@@ -108,7 +147,10 @@ TEST_F(PlayersScreensTest, aSampleTournamentOffersNoAddingActionsAndNoPaymentFil
     t.demo = true;
     start({t});
     EXPECT_EQ(rosterRows(), 4);
-    for (const char* name : {"rosterAddPlayerButton", "add-my-players", "rosterAddFromFideButton", "rosterPaymentFilter",
+    for (const char* name : {"rosterAddPlayerButton",
+                             "add-my-players",
+                             "rosterAddFromFideButton",
+                             "rosterPaymentFilter",
                              "rosterPaymentMenuButton"}) {
         EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
     }
@@ -199,11 +241,7 @@ TEST_F(PlayersScreensTest, anOpenEditorSavesIntoItsOwnPlayerAfterTheFieldWasRenu
     click(QStringLiteral("edit-player"));
     setField(QStringLiteral("playerClubField"), QStringLiteral("Mine"));
     ASSERT_TRUE(store::testing::waitFor(controller->updateTournament(
-        [](core::Tournament& stored) {
-            std::swap(stored.players[1].number, stored.players[2].number);
-        },
-        t.id,
-        false)));
+        [](core::Tournament& stored) { std::swap(stored.players[1].number, stored.players[2].number); }, t.id, false)));
     ASSERT_EQ(byFideId(mine)->number, t.players[2].number);
     click(QStringLiteral("savePlayerButton"));
     ASSERT_TRUE(settle([&] { return byFideId(mine)->club == QStringLiteral("Mine"); }));
@@ -217,10 +255,12 @@ TEST_F(PlayersScreensTest, aPlayerPageOfAnUnregisteredNumberOrAClosedRegistratio
     core::Tournament t = field(4, 2);
     t.rounds.last().published = false;
     start({t});
-    EXPECT_EQ(createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/99")),
-              nullptr);
-    EXPECT_EQ(createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/new")),
-              nullptr);
+    EXPECT_EQ(
+        createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/99")),
+        nullptr);
+    EXPECT_EQ(
+        createTournamentPlayerPage(*shell, {}, QStringLiteral("/tournaments/") + t.id + QStringLiteral("/players/new")),
+        nullptr);
 }
 
 // "Add from My players": the saved players already entered are not offered; the chosen ones are
@@ -243,7 +283,8 @@ TEST_F(PlayersScreensTest, thePickerRegistersTheChosenSavedPlayersAndLeavesOutTh
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("savedPlayerPickerAddButton"))->isEnabled());
     clickRow(list, 0);
     clickRow(list, 1);
-    EXPECT_EQ(find<QPushButton>(QStringLiteral("savedPlayerPickerAddButton"))->text(), QStringLiteral("Add selected (2)"));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("savedPlayerPickerAddButton"))->text(),
+              QStringLiteral("Add selected (2)"));
     // A filter that hides a chosen row keeps it chosen.
     setField(QStringLiteral("savedPlayerPickerSearch"), QStringLiteral("sam"));
     EXPECT_EQ(list->model()->rowCount(), 1);
@@ -269,6 +310,7 @@ TEST_F(PlayersScreensTest, theLibraryListsSearchesAndOpensTheSavedPlayers)
     EXPECT_NE(find(QStringLiteral("libraryFideUnavailable")), nullptr);
     click(QStringLiteral("libraryMinePlayersChip"));
     EXPECT_EQ(screen->model()->rowCount(), 2);
+    QAbstractItemModelTester libraryModel(screen->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(text(QStringLiteral("libraryCount")), QStringLiteral("2 players"));
     setField(QStringLiteral("librarySearchField"), QStringLiteral("kovacs hu"));
     EXPECT_EQ(screen->model()->rowCount(), 1);
@@ -279,7 +321,8 @@ TEST_F(PlayersScreensTest, theLibraryListsSearchesAndOpensTheSavedPlayers)
     // Sorted by name: "Berg, Bo" first.
     clickRow(screen->list(), 1);
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("savedPlayerPage")) != nullptr; }));
-    EXPECT_EQ(text(QStringLiteral("savedPlayerHistorySummary")), QString::fromUtf16(u"0 tournaments · 0 wins · 0 draws · 0 losses"));
+    EXPECT_EQ(text(QStringLiteral("savedPlayerHistorySummary")),
+              QString::fromUtf16(u"0 tournaments · 0 wins · 0 draws · 0 losses"));
     click(QStringLiteral("openFideProfileButton"));
     ASSERT_EQ(openedUrls.size(), 1);
     EXPECT_TRUE(openedUrls.first().toString().contains(QStringLiteral("700123")));

@@ -204,8 +204,17 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             painter->setPen(t.colors.mutedForeground);
             painter->drawText(parts.paymentButton, Qt::AlignCenter, paymentButtonText(row.payment));
         }
-        kit::paintIcon(*painter, parts.invoiceButton.adjusted(7, 7, -7, -7), QStringLiteral("receipt_long"),
+        kit::paintIcon(*painter,
+                       parts.invoiceButton.adjusted(7, 7, -7, -7),
+                       QStringLiteral("receipt_long"),
                        t.colors.mutedForeground);
+        // The keyboard's place in the row: its buttons can be walked to with Left and Right.
+        if (m_view->hasFocus() && m_view->currentIndex() == index && m_view->focusedPart() != u"open") {
+            const QRectF focused = m_view->focusedPart() == u"payment" ? parts.paymentButton : parts.invoiceButton;
+            painter->setPen(QPen(t.colors.ring, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(focused.adjusted(1, 1, -1, -1), t.r(), t.r());
+        }
     }
     kit::paintIcon(*painter,
                    parts.trailing.adjusted(8, 8, -8, -8),
@@ -333,11 +342,31 @@ void RosterListView::mouseReleaseEvent(QMouseEvent* event)
     activate(indexAt(point), partAt(point), viewport()->mapToGlobal(point));
 }
 
+QStringList RosterListView::keyboardParts() const
+{
+    if (rowLayout().financeActions) {
+        return {QStringLiteral("open"), QStringLiteral("payment"), QStringLiteral("invoice")};
+    }
+    return {QStringLiteral("open")};
+}
+
 void RosterListView::keyPressEvent(QKeyEvent* event)
 {
+    const QStringList parts = keyboardParts();
+    if (!parts.contains(m_focusedPart)) {
+        m_focusedPart = QStringLiteral("open");
+    }
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && currentIndex().isValid()
+        && parts.size() > 1) {
+        const qsizetype at = parts.indexOf(m_focusedPart);
+        const qsizetype step = event->key() == Qt::Key_Right ? 1 : parts.size() - 1;
+        m_focusedPart = parts[(at + step) % parts.size()];
+        viewport()->update(visualRect(currentIndex()));
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
         && currentIndex().isValid()) {
-        activate(currentIndex(), QStringLiteral("open"), viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        activate(currentIndex(), m_focusedPart, viewport()->mapToGlobal(visualRect(currentIndex()).center()));
         return;
     }
     if (event->key() == Qt::Key_Menu && currentIndex().isValid() && rowLayout().menu) {

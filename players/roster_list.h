@@ -95,6 +95,11 @@ public:
     QString partAt(const QPoint& point) const;
     // The row menu's entries, as the narrow rows offer them.
     void showRowMenu(const core::TournamentPlayer& player, const QPoint& globalPosition);
+    // The parts of the current row that the keyboard reaches, Left and Right walking them: the row
+    // itself, then the payment status button and the invoice button while the finance actions show.
+    QStringList keyboardParts() const;
+    // The part Return or Space runs on the current row: "open", "payment" or "invoice".
+    const QString& focusedPart() const { return m_focusedPart; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -111,6 +116,7 @@ private:
     Actions m_actions;
     bool m_demo = false;
     QPersistentModelIndex m_hovered;
+    QString m_focusedPart = QStringLiteral("open");
 };
 
 } // namespace bv::players

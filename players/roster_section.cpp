@@ -10,9 +10,9 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/refresh_when_shown.h"
+#include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
-#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QAction>
@@ -94,14 +94,19 @@ RosterSection::RosterSection(shell::ShellHost& shell, SharedOptions options, QWi
     actions.payment = [this](const core::TournamentPlayer& player) {
         m_shell.pushRoute(QStringLiteral("/payment/") + player.directoryId);
     };
-    actions.invoice = [this](const core::TournamentPlayer&) {
-        m_shell.pushRoute(QStringLiteral("/invoice/new"));
+    actions.invoice = [this](const core::TournamentPlayer& player) {
+        if (m_options->newInvoice) {
+            m_options->newInvoice(m_shell, player);
+        } else {
+            m_shell.pushRoute(QStringLiteral("/invoice/new"));
+        }
     };
     m_list->setActions(std::move(actions));
 
     // Built but not on show, it catches up when it is shown.
     auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
-    connect(&m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
+    connect(
+        &m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     refresh();
 }
 
@@ -139,25 +144,19 @@ void RosterSection::buildToolbar()
                                      QStringLiteral("outline"),
                                      QStringLiteral("contacts"),
                                      toolbar);
-    connect(m_myPlayersButton, &QPushButton::clicked, this, [this] {
-        runAction(QStringLiteral("myPlayers"));
-    });
+    connect(m_myPlayersButton, &QPushButton::clicked, this, [this] { runAction(QStringLiteral("myPlayers")); });
     m_fideButton = playerButton(QStringLiteral("rosterAddFromFideButton"),
                                 QStringLiteral("Add from FIDE"),
                                 QStringLiteral("outline"),
                                 QStringLiteral("person_search"),
                                 toolbar);
-    connect(m_fideButton, &QPushButton::clicked, this, [this] {
-        runAction(QStringLiteral("fide"));
-    });
+    connect(m_fideButton, &QPushButton::clicked, this, [this] { runAction(QStringLiteral("fide")); });
     m_addButton = playerButton(QStringLiteral("rosterAddPlayerButton"),
                                QStringLiteral("Add player"),
                                QStringLiteral("primary"),
                                QStringLiteral("add"),
                                toolbar);
-    connect(m_addButton, &QPushButton::clicked, this, [this] {
-        runAction(QStringLiteral("add"));
-    });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { runAction(QStringLiteral("add")); });
     m_moreButton = playerButton(QStringLiteral("rosterMoreButton"),
                                 QStringLiteral("More player actions"),
                                 QStringLiteral("icon"),
@@ -208,9 +207,7 @@ void RosterSection::buildToolbar()
         QAction* action = m_filterMenu->addAction(option.label);
         action->setObjectName(QStringLiteral("roster-payment-") + option.key);
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, status = option.status] {
-            setPaymentFilter(status);
-        });
+        connect(action, &QAction::triggered, this, [this, status = option.status] { setPaymentFilter(status); });
     }
     m_filterMenuButton->setMenu(m_filterMenu);
     second->addWidget(m_filterMenuButton);
@@ -272,7 +269,8 @@ void RosterSection::refresh()
         m_note->setText(*note);
     }
     m_filterField->setVisible(!m_demo);
-    const int filterIndex = m_filterField->findData(m_filter ? entryPaymentStatusName(*m_filter) : QStringLiteral("all"));
+    const int filterIndex =
+        m_filterField->findData(m_filter ? entryPaymentStatusName(*m_filter) : QStringLiteral("all"));
     m_filterField->setCurrentIndex(std::max(filterIndex, 0));
     for (QAction* action : m_filterMenu->actions()) {
         const QString key = action->objectName().mid(QStringLiteral("roster-payment-").size());
@@ -391,7 +389,8 @@ void RosterSection::relayoutToolbar()
     const bool myPlayersLabelled = controls.myPlayersLabelled;
     m_myPlayersButton->setText(myPlayersLabelled ? QStringLiteral("My players") : QString());
     m_myPlayersButton->setToolTip(myPlayersLabelled ? QString() : QStringLiteral("Add from My players"));
-    m_myPlayersButton->setProperty("buttonKind", myPlayersLabelled ? QStringLiteral("outline") : QStringLiteral("icon"));
+    m_myPlayersButton->setProperty("buttonKind",
+                                   myPlayersLabelled ? QStringLiteral("outline") : QStringLiteral("icon"));
     m_fideButton->setVisible(controls.addFromFideButton);
     m_addButton->setVisible(controls.addPlayer);
     m_addButton->setText(controls.addPlayerLabelled ? QStringLiteral("Add player") : QString());
@@ -406,25 +405,19 @@ void RosterSection::relayoutToolbar()
             action = m_moreMenu->addAction(kit::kitIcon(QStringLiteral("person_search"), t.colors.foreground, 18),
                                            QStringLiteral("Add from FIDE"));
             action->setObjectName(QStringLiteral("rosterMenuAddFromFide"));
-            connect(action, &QAction::triggered, this, [this] {
-                runAction(QStringLiteral("fide"));
-            });
+            connect(action, &QAction::triggered, this, [this] { runAction(QStringLiteral("fide")); });
             break;
         case RosterToolbarEntry::statistics:
             action = m_moreMenu->addAction(kit::kitIcon(QStringLiteral("bar_chart"), t.colors.foreground, 18),
                                            QStringLiteral("Player statistics"));
             action->setObjectName(QStringLiteral("rosterMenuStatistics"));
-            connect(action, &QAction::triggered, this, [this] {
-                runAction(QStringLiteral("statistics"));
-            });
+            connect(action, &QAction::triggered, this, [this] { runAction(QStringLiteral("statistics")); });
             break;
         case RosterToolbarEntry::importCsv:
             action = m_moreMenu->addAction(kit::kitIcon(QStringLiteral("upload"), t.colors.foreground, 18),
                                            QStringLiteral("Import CSV"));
             action->setObjectName(QStringLiteral("rosterMenuImportCsv"));
-            connect(action, &QAction::triggered, this, [this] {
-                runAction(QStringLiteral("csv"));
-            });
+            connect(action, &QAction::triggered, this, [this] { runAction(QStringLiteral("csv")); });
             break;
         }
     }

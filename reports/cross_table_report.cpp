@@ -259,9 +259,7 @@ std::shared_ptr<const ReportLayout> layoutCrossTableReport(const core::Tournamen
         }
         QList<ElementPtr> body{layout::table(std::move(table))};
         if (rows.isEmpty()) {
-            PanelStyle padded;
-            padded.padding = QMarginsF(12, 12, 12, 12);
-            body.append(panel(text(QStringLiteral("No players yet"), {FontRole::text, 9, Palette::muted()}), padded));
+            body.append(noPlayersNote());
         }
         if (s == sections.size() - 1) {
             body.append(pointAssignmentLines(

@@ -3,15 +3,20 @@
 
 #include "core/errors.h"
 #include "core/testing/tournament_fixtures.h"
+#include "platform/dialog_printing.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
 #include "reports/layout/pdf_output.h"
 #include "reports/layout/testing/pdf_tools.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,53 @@ TEST(ReportActions, crossTablePrintRefusesSmallPaperAndKeepsTheChosenMargins)
     EXPECT_EQ(job.request.jobName, QStringLiteral("Generated Open 8-cross-table-round-3.pdf"));
     ASSERT_TRUE(job.document);
     EXPECT_EQ(job.document->pageSize(0).width() > job.document->pageSize(0).height(), true);
+}
+
+// The print dialog's printer gets the very pages of the report: accepted on A4 portrait (here with
+// the dialog's print-to-file choice), five tie-breaks turn the sheet and the footers count the pages.
+TEST(ReportPrinting, printDialogPaintsTheReportLaidOutForThePaperOntoThePrinter)
+{
+    Fixture f;
+    QWidget window;
+    window.show();
+    f.services.printing = std::make_shared<platform::DialogPrinting>(&window);
+    core::Tournament t = core::fixtures::makeTournament(60, 4, 6);
+    t.tieBreaks.append(QStringLiteral("WON"));
+    ASSERT_EQ(t.tieBreaks.size(), 5);
+
+    QFuture<void> printing = printStandings(f.services, t);
+    QPrintDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = window.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
+            return dialog != nullptr && dialog->isVisible();
+        },
+        5000));
+    EXPECT_EQ(dialog->printer()->docName(), QStringLiteral("Generated Open 6-standings-round-4.pdf"));
+    EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    // Without a printer installed the dialog offers printing to a PDF file, whose name it takes
+    // from this field.
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(file, nullptr);
+    const QString path = f.dir.filePath(QStringLiteral("printed.pdf"));
+    file->setText(path);
+    dialog->accept();
+    EXPECT_EQ(f.failureOf(printing), QString());
+
+    QFile printed(path);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray pdf = printed.readAll();
+    const QMap<QString, QString> info = pdfInfo(pdf);
+    const int pages = info.value(QStringLiteral("Pages")).toInt();
+    ASSERT_GE(pages, 2);
+    EXPECT_TRUE(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
+        << info.value(QStringLiteral("Page size")).toStdString();
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Rating"))) << page;
+    }
+    EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Printed 05 Mar 2025, 14:07 UTC")));
 }
 
 } // namespace

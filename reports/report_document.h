@@ -10,6 +10,13 @@
 //     QList<ElementPtr> content = document.infoBlock(u"Standings"_s, stage);
 //     content.append(layout::table(spec));
 //     return document.render({document.pageFlow(content, format)});
+//
+// Reports beyond the individual tournament's: a report with a page layout of its own (the team
+// reports) still takes its fonts from loadReportFonts(), and logo(), liveResultsBlock() and the
+// public page link from a ReportDocument, then builds its own layout::PageFlow list and renders it
+// with layout::ReportLayout::build(); a document outside this frame (an invoice) builds its flows
+// from the layout engine alone. Either is written with layout::writePdf() and delivered with the
+// ReportJob, saveReport() and printReport() of report_actions.h.
 
 #include "core/tournament.h"
 #include "reports/layout/page_format.h"

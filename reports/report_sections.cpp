@@ -13,6 +13,13 @@ QString omittedRatingNote(const QStringList& omitted)
            + omitted.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
+ElementPtr noPlayersNote()
+{
+    PanelStyle padded;
+    padded.padding = QMarginsF(12, 12, 12, 12);
+    return panel(text(QStringLiteral("No players yet"), {FontRole::text, 9, ReportPalette::muted()}), padded);
+}
+
 QList<ElementPtr> pointAssignmentLines(const core::Tournament& tournament, qreal spaceAbove, const QString& explanation)
 {
     if (tournament.pointAdjustments.isEmpty()) {

@@ -31,7 +31,9 @@ bv_add_tests(reports GUI
         bv_reports
         bv_reports_testing
         bv_core_testing
+        bv_platform_widgets
         bv_standings
+        Qt6::PrintSupport
         Qt6::Test
 )
 if(TARGET bv_reports_tests)

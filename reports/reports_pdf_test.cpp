@@ -178,13 +178,16 @@ TEST(StandingsReport, longStandingsRepeatTheHeaderRowAndNumberEveryPage)
     }
 }
 
-TEST(StandingsReport, tournamentWithoutPlayersHasOnlyTheHeaderRow)
+TEST(StandingsReport, tournamentWithoutPlayersHasOnlyTheHeaderRowAndSaysSo)
 {
     core::Tournament empty(QStringLiteral("Empty Cup"));
     const QString text = pdfText(buildStandingsPdf(empty, printedAt(), sources(), fonts()));
     EXPECT_TRUE(text.contains(QStringLiteral("BEFORE ROUND 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Rank")));
     EXPECT_TRUE(text.contains(QStringLiteral("PLAYERS")));
+    EXPECT_TRUE(text.contains(QStringLiteral("No players yet")));
+    EXPECT_FALSE(pdfText(buildStandingsPdf(springOpen(), printedAt(), sources(), fonts()))
+                     .contains(QStringLiteral("No players yet")));
 }
 
 TEST(PairingsReport, draftRoundIsMarkedAndByesAndForfeitsReadAsText)

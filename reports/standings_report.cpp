@@ -59,6 +59,9 @@ std::shared_ptr<const ReportLayout> layoutStandingsReport(const core::Tournament
         table.rows.append(std::move(cells));
     }
     content.append(layout::table(std::move(table)));
+    if (rows.isEmpty()) {
+        content.append(noPlayersNote());
+    }
     content.append(pointAssignmentLines(tournament, 16));
 
     PageFormat page = format;

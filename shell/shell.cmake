@@ -2,6 +2,7 @@
 # and the shell window with its navigation, page stack, palette and account pages.
 bv_add_library(shell
     SOURCES
+        activity_watch.cpp
         appearance_code.cpp
         appearance_code_dialog.cpp
         appearance_page.cpp

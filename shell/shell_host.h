@@ -57,6 +57,10 @@ public:
     virtual void showGroupManagementPage() = 0;
     // Opens the account page, where the organizer signs in; completes when it has closed.
     virtual QFuture<QVariant> openAccount() { return pushRoute(QStringLiteral("/account")); }
+    // Opens the account page, where the organizer signs in; a host without one does nothing.
+    virtual void showAccountPage() {}
+    // The route path of the page on top of the nested stack; none while a section is shown.
+    virtual std::optional<QString> currentRoute() const { return std::nullopt; }
     // The signed-in account's activity reports and cached administrator capability, for the screens
     // of the administrator dashboard; none in a host without an account session.
     virtual store::AccountActivityTracker* accountActivity() { return nullptr; }

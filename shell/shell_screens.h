@@ -63,6 +63,9 @@ public:
     std::function<QFuture<void>(ShellHost& shell)> importPlayers;
     std::function<QFuture<void>(ShellHost& shell)> importRatings;
     std::function<QFuture<void>(ShellHost& shell)> importTournament;
+    // A control of the selected tournament in the workspace header, shown while one of the
+    // tournament's own sections is open; the shell owns the widget. None: no control.
+    std::function<QWidget*(ShellHost& shell)> tournamentHeaderAction;
     // Makes the shell's check of FIDE-linked players; none: no check runs.
     std::function<std::unique_ptr<LinkedPlayerChecks>(store::WorkspaceController& controller)> linkedPlayerChecks;
     // A further card of the account page's profile view (the billing details); none: no card.

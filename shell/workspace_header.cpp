@@ -23,6 +23,7 @@ WorkspaceHeader::WorkspaceHeader(store::WorkspaceController& controller, const S
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* row = new QHBoxLayout;
+    m_row = row;
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(4);
     outer->addLayout(row, 1);
@@ -103,6 +104,18 @@ QToolButton* WorkspaceHeader::button(const QString& key, const QString& tooltip)
     return button;
 }
 
+void WorkspaceHeader::setTournamentAction(QWidget* action)
+{
+    delete m_tournamentAction;
+    m_tournamentAction = action;
+    if (!action) {
+        return;
+    }
+    action->setParent(this);
+    m_row->insertWidget(m_row->indexOf(m_syncButton), action);
+    action->setVisible(m_state.tournamentSection);
+}
+
 void WorkspaceHeader::refresh(const State& state)
 {
     m_state = state;
@@ -131,6 +144,9 @@ void WorkspaceHeader::refresh(const State& state)
     }
 
     m_searchTrigger->setWide(wide && state.width >= WideSearchBoxWidth);
+    if (m_tournamentAction) {
+        m_tournamentAction->setVisible(state.tournamentSection);
+    }
 
     m_syncButton->setVisible(state.showSyncStatus);
     m_syncButton->refresh();

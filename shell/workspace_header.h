@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -45,11 +46,16 @@ public:
         std::optional<store::WorkspaceEntry> entry;
         // The settings section is shown with no page above it.
         bool settingsShown = false;
+        // One of the selected tournament's own sections is shown.
+        bool tournamentSection = false;
     };
 
     WorkspaceHeader(store::WorkspaceController& controller, const ShellPlatform& platform, QWidget* parent = nullptr);
 
     void refresh(const State& state);
+    // Places a control of the selected tournament before the synchronization status, shown only
+    // while one of the tournament's sections is; the header owns it.
+    void setTournamentAction(QWidget* action);
     // Opens the profile menu below its button, built for the state last shown.
     void showProfileMenu();
 
@@ -77,6 +83,8 @@ private:
     ElidingLabel* m_heading = nullptr;
     FideModeBadge* m_fideBadge = nullptr;
     kit::GlobalSearchTrigger* m_searchTrigger = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QWidget* m_tournamentAction = nullptr;
     SyncStatusButton* m_syncButton = nullptr;
     QToolButton* m_themeButton = nullptr;
     QToolButton* m_adminButton = nullptr;

@@ -6,6 +6,7 @@
 #include "shell/account/account_page.h"
 #include "shell/account/feedback_page.h"
 #include "shell/account/feedback_report.h"
+#include "shell/activity_watch.h"
 #include "shell/appearance_page.h"
 #include "shell/compact_tab_strip.h"
 #include "shell/empty_page.h"
@@ -32,11 +33,11 @@
 #include "store/service_client.h"
 #include "store/task.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -125,6 +126,9 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
     root->addWidget(main, 1);
 
     m_header = new WorkspaceHeader(m_controller, m_platform, main);
+    if (m_screens.tournamentHeaderAction) {
+        m_header->setTournamentAction(m_screens.tournamentHeaderAction(*this));
+    }
     column->addWidget(m_header);
     m_compactTabs = new CompactTabStrip(iconOf, main);
     column->addWidget(m_compactTabs);
@@ -200,7 +204,13 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
 
     connect(&m_controller, &store::WorkspaceController::changed, this, &WorkspaceShell::onControllerChanged);
     connect(&activityTracker(), &store::AccountActivityTracker::changed, this, &WorkspaceShell::refreshHeader);
-    qApp->installEventFilter(this);
+    // Presses, wheel turns and typing anywhere in the window count as activity of the account.
+    m_activityWatch = new ActivityWatch(this, [self] {
+        if (self) {
+            self->reportActivity();
+        }
+    });
+    addKeyboardCommands();
 
     m_built.update(m_controller.selectedTournamentId(), m_controller.section());
     applyColours();
@@ -209,7 +219,7 @@ WorkspaceShell::WorkspaceShell(store::WorkspaceController& controller,
 
 WorkspaceShell::~WorkspaceShell()
 {
-    qApp->removeEventFilter(this);
+    delete m_activityWatch;
     // Pages still open end now, while the shell their callers continue on is whole.
     disconnect(m_pages, nullptr, this, nullptr);
     m_pages->closeToFirst();
@@ -268,6 +278,11 @@ QString WorkspaceShell::sectionTitle() const
 std::optional<QString> WorkspaceShell::currentRouteName() const
 {
     return m_routeName;
+}
+
+std::optional<QString> WorkspaceShell::currentRoute() const
+{
+    return m_pages->topRouteName();
 }
 
 std::optional<store::WorkspaceEntry> WorkspaceShell::currentEntry() const
@@ -384,6 +399,7 @@ void WorkspaceShell::refreshHeader()
     state.admin = m_tracker && m_tracker->isAdmin();
     state.entry = currentEntry();
     state.settingsShown = effectiveSection() == section::Settings && !m_routeName;
+    state.tournamentSection = isTournamentSection();
     m_header->refresh(state);
 }
 
@@ -1042,70 +1058,62 @@ void WorkspaceShell::reportActivity()
     activityTracker().reportActivity().onFailed([] {});
 }
 
-// Keys and pointer -----------------------------------------------------------------------------------
+// Keyboard commands ----------------------------------------------------------------------------------
 
-bool WorkspaceShell::eventFilter(QObject* watched, QEvent* event)
+void WorkspaceShell::addKeyboardCommands()
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window()) {
-        return QWidget::eventFilter(watched, event);
+    auto command = [this](const QString& key, const QList<QKeySequence>& keys, void (WorkspaceShell::*run)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(key);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setAutoRepeat(false);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    };
+    // Control+K (or Meta+K) opens the palette, and closes it again.
+    command(QStringLiteral("command-search"),
+            {QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::META | Qt::Key_K)},
+            &WorkspaceShell::toggleSearch);
+    // Meta+N opens the tournament wizard while the palette is closed.
+    command(QStringLiteral("command-new-tournament"),
+            {QKeySequence(Qt::META | Qt::Key_N)},
+            &WorkspaceShell::openNewTournament);
+    // The system back key closes the palette, else the top page unless the page holds it.
+    command(QStringLiteral("command-back"), {QKeySequence(Qt::Key_Back)}, &WorkspaceShell::goBack);
+}
+
+void WorkspaceShell::toggleSearch()
+{
+    if (isSearchOpen()) {
+        closeSearch(true);
+    } else {
+        openSearch();
     }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-        // Every press or wheel turn in the window counts; the tracker reports at most every 5 minutes.
-        reportActivity();
-        break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers();
-        const bool commandHeld = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
-        const bool otherHeld = modifiers & (Qt::AltModifier | Qt::ShiftModifier);
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && widget == QApplication::focusWidget()) {
-            reportActivity();
-        }
-        if (key->key() == Qt::Key_K && commandHeld && !otherHeld) {
-            if (event->type() == QEvent::ShortcutOverride) {
-                event->accept();
-                return true;
-            }
-            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-                if (isSearchOpen()) {
-                    closeSearch(true);
-                } else {
-                    openSearch();
-                }
-            }
-            return true;
-        }
-        // Meta+N (the meta modifier alone) opens the tournament wizard while the palette is closed.
-        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_N
-            && (modifiers & ~Qt::KeypadModifier) == Qt::MetaModifier && !key->isAutoRepeat()) {
-            if (!isSearchOpen()) {
-                if (m_screens.newTournamentWizard) {
-                    m_screens.newTournamentWizard(*this, false);
-                } else {
-                    pushRoute(route::newTournament());
-                }
-            }
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Back) {
-            if (isSearchOpen()) {
-                closeSearch(true);
-            } else {
-                m_pages->closeTop();
-            }
-            return true;
-        }
-        break;
+}
+
+void WorkspaceShell::openNewTournament()
+{
+    if (isSearchOpen()) {
+        return;
     }
-    default:
-        break;
+    if (m_screens.newTournamentWizard) {
+        m_screens.newTournamentWizard(*this, false);
+    } else {
+        pushRoute(route::newTournament());
     }
-    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceShell::goBack()
+{
+    if (isSearchOpen()) {
+        closeSearch(true);
+        return;
+    }
+    if (const auto* frame = qobject_cast<const kit::PageFrame*>(m_pages->topPage()); frame && frame->isBackHeld()) {
+        return;
+    }
+    m_pages->closeTop();
 }
 
 } // namespace bv::shell

@@ -28,6 +28,7 @@ namespace bv::shell {
 namespace account {
 class FeedbackDraftStore;
 }
+class ActivityWatch;
 class CompactTabStrip;
 class GroupTabStrip;
 class PageStack;
@@ -128,6 +129,8 @@ public:
     // The groups page of the selected tournament's event ("/tournaments/<event id>/groups").
     void showGroupManagementPage() override;
     void openSelectedTournamentPlayer(std::optional<qint64> pairingNumber = std::nullopt) override;
+    void showAccountPage() override { openAccountPage(); }
+    std::optional<QString> currentRoute() const override;
     void openHelp();
     void openVideoTutorials();
     void openAdminDashboard();
@@ -138,7 +141,6 @@ public:
     void restoreSessionAndSync();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -148,6 +150,10 @@ private:
     void applyColours();
     void applyColoursLater();
     void connectNavigation();
+    void addKeyboardCommands();
+    void toggleSearch();
+    void openNewTournament();
+    void goBack();
     void refresh();
     void refreshHeader();
     void refreshSidebar();
@@ -181,6 +187,7 @@ private:
     WorkspaceBottomBar* m_bottomBar = nullptr;
     Snackbar* m_snackbar = nullptr;
     SearchPaletteHost* m_search = nullptr;
+    ActivityWatch* m_activityWatch = nullptr;
 
     std::optional<QString> m_routeName;
     bool m_feedbackOpen = false;

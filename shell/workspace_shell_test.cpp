@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -793,6 +794,20 @@ TEST_F(WorkspaceShellTest, groupTabsSwitchBetweenTheGroupsOfAnEvent)
     EXPECT_EQ(controller->selectedTournamentId(), IdB);
     EXPECT_EQ(controller->section(), 3);
     EXPECT_EQ(heading(), QString::fromUtf16(u"Festival · B"));
+    // The tabs are kept and only marked anew: the keyboard stays on the tab that switched.
+    QPointer<QToolButton> tabA = child<QToolButton>(QStringLiteral("group-tab-") + IdA);
+    ASSERT_NE(tabA, nullptr);
+    EXPECT_FALSE(tabA->isChecked());
+    tabA->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return tabA->hasFocus(); }, 2000));
+    QTest::keyClick(tabA, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(controller->selectedTournamentId(), IdA);
+    ASSERT_NE(tabA, nullptr);
+    EXPECT_EQ(child<QToolButton>(QStringLiteral("group-tab-") + IdA), tabA.data());
+    EXPECT_TRUE(tabA->isChecked());
+    EXPECT_TRUE(tabA->hasFocus());
+    EXPECT_FALSE(child<QToolButton>(QStringLiteral("group-tab-") + IdB)->isChecked());
     // Outside the tournament sections there is no group bar.
     shell->selectSection(12);
     settle();

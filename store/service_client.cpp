@@ -13,6 +13,7 @@
 #include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -196,6 +197,13 @@ HttpClient::HttpClient(QObject* parent)
 
 namespace {
 
+// What the reply holds, at most room bytes. A read of room bytes would first make room for all of
+// them (the answer limit, up to 64 MiB) whatever arrived: one large allocation for every read.
+QByteArray readUpTo(QNetworkReply& reply, qint64 room)
+{
+    return reply.read(std::min(room, reply.bytesAvailable()));
+}
+
 // Bodies at least this large are parsed on a worker thread, so the UI stays responsive.
 constexpr qsizetype ParseOnWorkerBytes = 256 * 1024;
 
@@ -291,7 +299,7 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
         if (call->settled) {
             return;
         }
-        call->body += reply->read(limit + 1 - call->body.size());
+        call->body += readUpTo(*reply, limit + 1 - call->body.size());
         if (call->body.size() > limit) {
             refuseTooLarge();
         }
@@ -307,7 +315,7 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
             call->fail(std::make_exception_ptr(ConnectionError(QString::fromUtf8(ConnectionUnavailableMessage))));
             return;
         }
-        call->body += reply->read(limit + 1 - call->body.size());
+        call->body += readUpTo(*reply, limit + 1 - call->body.size());
         if (call->body.size() > limit) {
             refuseTooLarge();
             return;

@@ -17,9 +17,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace bv::players::fide {
 
@@ -105,6 +111,11 @@ public:
     }
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    sqlite3_stmt* handle() const { return m_statement; }
+    void bindBlob(int index, const std::string& bytes)
+    {
+        check(sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    }
 
 private:
     void check(int status)
@@ -199,21 +210,212 @@ const char* sortColumn(OfflineSortKey key)
     return "n";
 }
 
-constexpr OfflineSortKey AllSortKeys[] = {OfflineSortKey::n,
-                                          OfflineSortKey::d,
-                                          OfflineSortKey::f,
-                                          OfflineSortKey::fd,
-                                          OfflineSortKey::s,
-                                          OfflineSortKey::r,
-                                          OfflineSortKey::b,
-                                          OfflineSortKey::sd,
-                                          OfflineSortKey::rd,
-                                          OfflineSortKey::bd};
+// The version of the generation databases' layout (PRAGMA user_version). Version 1 kept every
+// search key of every order in the rows and in a sort index each; version 2 keeps one column and
+// one index per order and answers the descending orders by walking the ascending index backwards.
+constexpr int LayoutVersion = 2;
+
+// The row key of a FIDE ID of 1 to 11 digits: the digits padded with zeros to 11, times 12, plus
+// their number. Its order is the order of the ID texts ("1000000" before "999999", "12" before
+// "120"), so ties of a sort key come in the text order of their IDs, and the ID text is the key's.
+// Any other ID text has no such key: its row gets a negative one (see rowKey).
+std::optional<qint64> fideIdKey(std::string_view id)
+{
+    if (id.empty() || id.size() > 11
+        || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (std::size_t i = 0; i < 11; ++i) {
+        value = value * 10 + (i < id.size() ? id[i] - '0' : 0);
+    }
+    return value * 12 + static_cast<qint64>(id.size());
+}
+
+std::string fideIdOfKey(qint64 key)
+{
+    std::string digits = std::to_string(key / 12);
+    digits.insert(0, 11 - digits.size(), '0');
+    return digits.substr(0, static_cast<std::size_t>(key % 12));
+}
+
+// The player record is stored packed when it has the list's twelve keys in the list's order with
+// the usual types: the FIDE ID is the row key, the federation and the ratings are the row's sort
+// columns, and the other seven values follow a record-separator byte, separated by unit-separator
+// bytes. Any other record is stored as its JSON text, which never starts with that byte.
+constexpr char PackedMark = '\x1E';
+constexpr char PackedSeparator = '\x1F';
+constexpr const char* RecordKeys[] = {"fideId",
+                                      "name",
+                                      "federation",
+                                      "sex",
+                                      "title",
+                                      "womenTitle",
+                                      "otherTitles",
+                                      "flag",
+                                      "birthYear",
+                                      "standardRating",
+                                      "rapidRating",
+                                      "blitzRating"};
+constexpr std::size_t RecordKeyCount = sizeof(RecordKeys) / sizeof(RecordKeys[0]);
+// The positions in RecordKeys of the values that the packed text holds, in its order.
+constexpr std::size_t PackedTexts[] = {1, 3, 4, 5, 6, 7};
+constexpr std::size_t BirthYearKey = 8;
+
+bool packableText(const Json& value)
+{
+    if (!value.is_string()) {
+        return false;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    return text.find(PackedMark) == std::string::npos && text.find(PackedSeparator) == std::string::npos;
+}
+
+bool packableRating(const Json& value)
+{
+    // A rating of the unrated key itself would read back as unrated.
+    return value.is_number_integer() && (!value.is_number_unsigned() || value.get<std::uint64_t>() < UnratedKey)
+           && value.get<qint64>() != UnratedKey;
+}
+
+std::optional<std::string> packedRecord(const Json& player, bool hasIdKey)
+{
+    if (!hasIdKey || !player.is_object() || player.size() != RecordKeyCount) {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    for (auto it = player.begin(); it != player.end(); ++it, ++index) {
+        if (it.key() != RecordKeys[index]) {
+            return std::nullopt;
+        }
+    }
+    const auto at = [&player](std::size_t i) -> const Json& {
+        return player[RecordKeys[i]];
+    };
+    for (const std::size_t i : PackedTexts) {
+        if (!packableText(at(i))) {
+            return std::nullopt;
+        }
+    }
+    const Json& birthYear = at(BirthYearKey);
+    if (!at(0).is_string() || !at(2).is_string() || !birthYear.is_number_integer()
+        || (birthYear.is_number_unsigned()
+            && birthYear.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+        || !packableRating(at(9)) || !packableRating(at(10)) || !packableRating(at(11))) {
+        return std::nullopt;
+    }
+    std::string packed(1, PackedMark);
+    for (const std::size_t i : PackedTexts) {
+        packed += at(i).get_ref<const std::string&>();
+        packed += PackedSeparator;
+    }
+    packed += std::to_string(birthYear.get<qint64>());
+    return packed;
+}
+
+// The stored record back, as downloaded. The columns are those of the row: key, stored text,
+// federation and the ascending rating keys.
+Json unpackRecord(qint64 key, const std::string& stored, const std::string& federation, std::array<qint64, 3> ratings)
+{
+    if (stored.empty() || stored.front() != PackedMark) {
+        return parseStored(stored);
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest = std::string_view(stored).substr(1);
+    for (std::size_t i = 0; i < std::size(PackedTexts); ++i) {
+        const std::size_t end = rest.find(PackedSeparator);
+        if (end == std::string_view::npos) {
+            throw core::StateError(StorageUnavailable);
+        }
+        parts.push_back(rest.substr(0, end));
+        rest = rest.substr(end + 1);
+    }
+    Json player = Json::object();
+    player[RecordKeys[0]] = fideIdOfKey(key);
+    player[RecordKeys[1]] = std::string(parts[0]);
+    player[RecordKeys[2]] = federation;
+    for (std::size_t i = 1; i < std::size(PackedTexts); ++i) {
+        player[RecordKeys[PackedTexts[i]]] = std::string(parts[i]);
+    }
+    player[RecordKeys[BirthYearKey]] = static_cast<qint64>(std::stoll(std::string(rest)));
+    for (std::size_t i = 0; i < 3; ++i) {
+        player[RecordKeys[9 + i]] = ratings[i] == UnratedKey ? 0 : ratings[i];
+    }
+    return player;
+}
+
+// One entry of a word's list: the row, the rank of its name in the name order (equal names share
+// one) and the rank of its federation in the federation order.
+struct Posting
+{
+    qint64 key = 0;
+    quint32 nameRank = 0;
+    quint32 federationRank = 0;
+};
+
+void appendVarint(std::string& out, quint64 value)
+{
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
+quint64 readVarint(const char* data, std::size_t size, std::size_t& pos)
+{
+    quint64 value = 0;
+    for (int shift = 0; pos < size && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(data[pos++]);
+        value |= static_cast<quint64>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    return value;
+}
+
+// A word's list, by ascending row key: each entry is the key (the first as a zigzag varint, then
+// the difference to the one before) and the two ranks, all varints.
+std::string encodePostings(const std::vector<Posting>& postings)
+{
+    std::string out;
+    qint64 previous = 0;
+    for (std::size_t i = 0; i < postings.size(); ++i) {
+        const qint64 key = postings[i].key;
+        if (i == 0) {
+            appendVarint(out, (static_cast<quint64>(key) << 1) ^ static_cast<quint64>(key >> 63));
+        } else {
+            appendVarint(out, static_cast<quint64>(key - previous));
+        }
+        appendVarint(out, postings[i].nameRank);
+        appendVarint(out, postings[i].federationRank);
+        previous = key;
+    }
+    return out;
+}
+
+void decodePostings(const char* data, std::size_t size, std::vector<Posting>& out)
+{
+    qint64 previous = 0;
+    bool first = true;
+    for (std::size_t pos = 0; pos < size;) {
+        const quint64 value = readVarint(data, size, pos);
+        Posting posting;
+        posting.key = first ? static_cast<qint64>(value >> 1) ^ -static_cast<qint64>(value & 1)
+                            : previous + static_cast<qint64>(value);
+        posting.nameRank = static_cast<quint32>(readVarint(data, size, pos));
+        posting.federationRank = static_cast<quint32>(readVarint(data, size, pos));
+        out.push_back(posting);
+        previous = posting.key;
+        first = false;
+    }
+}
 
 // The upper end of the range of words that begin with a prefix: no folded word holds U+10FFFF.
-QString prefixEnd(const QString& prefix)
+std::string prefixEnd(const std::string& prefix)
 {
-    return prefix + QString::fromUcs4(U"\U0010FFFF", 1);
+    return prefix + "\xF4\x8F\xBF\xBF";
 }
 
 } // namespace
@@ -280,15 +482,7 @@ public:
                     execute(db, "PRAGMA synchronous=NORMAL");
                     execute(db, "PRAGMA cache_size=-65536");
                     execute(db, "PRAGMA mmap_size=2147483648");
-                    execute(db,
-                            "CREATE TABLE IF NOT EXISTS players(id TEXT PRIMARY KEY, p TEXT NOT NULL, n TEXT NOT NULL,"
-                            " d BLOB NOT NULL, f TEXT NOT NULL, fd BLOB NOT NULL, t TEXT NOT NULL,"
-                            " s INTEGER NOT NULL, r INTEGER NOT NULL, b INTEGER NOT NULL,"
-                            " sd INTEGER NOT NULL, rd INTEGER NOT NULL, bd INTEGER NOT NULL)");
-                    execute(db,
-                            "CREATE TABLE IF NOT EXISTS progress(k INTEGER PRIMARY KEY CHECK (k = 0),"
-                            " count INTEGER NOT NULL, cursor TEXT, complete INTEGER NOT NULL)");
-                    execute(db, "CREATE TABLE IF NOT EXISTS indexed(k INTEGER PRIMARY KEY CHECK (k = 0))");
+                    openGeneration(db);
                 }
             } catch (...) {
                 sqlite3_close_v2(db);
@@ -312,6 +506,8 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    static void openGeneration(sqlite3* db);
+
     QString m_path;
     bool m_catalogue = false;
     sqlite3* m_db = nullptr;
@@ -365,52 +561,6 @@ qint64 rowCount(sqlite3* db)
     return count.step() ? count.integer(0) : 0;
 }
 
-// The sort indexes and the word table, built once after the last page: maintaining them during the
-// download would cost far more than building each in one sorted pass.
-void buildSearchIndexes(sqlite3* db)
-{
-    Statement done(db, "SELECT 1 FROM indexed WHERE k = 0");
-    if (done.step()) {
-        return;
-    }
-    // Sorting is most of the work: let SQLite sort on several threads with a large cache.
-    execute(db, "PRAGMA threads=4");
-    execute(db, "PRAGMA cache_size=-262144");
-    WriteTransaction transaction(db);
-    for (const OfflineSortKey key : AllSortKeys) {
-        const QByteArray column(sortColumn(key));
-        const QByteArray sql = "CREATE INDEX IF NOT EXISTS by_" + column + " ON players(" + column + ", id)";
-        execute(db, sql.constData());
-    }
-    // One entry per word of every name, carrying the row's sort keys: a narrow search is answered
-    // from this table alone, and only the records of the page are read from the players.
-    execute(db,
-            "CREATE TABLE IF NOT EXISTS words(w TEXT NOT NULL, k INTEGER NOT NULL, id TEXT NOT NULL, f TEXT NOT NULL,"
-            " n TEXT NOT NULL, s INTEGER NOT NULL, r INTEGER NOT NULL, b INTEGER NOT NULL, sd INTEGER NOT NULL,"
-            " rd INTEGER NOT NULL, bd INTEGER NOT NULL, PRIMARY KEY (w, k)) WITHOUT ROWID");
-    execute(db,
-            "INSERT OR IGNORE INTO words(w, k, id, f, n, s, r, b, sd, rd, bd)"
-            " SELECT j.value, p.rowid, p.id, p.f, p.n, p.s, p.r, p.b, p.sd, p.rd, p.bd"
-            " FROM players p, json_each(p.t) j ORDER BY 1, 2");
-    execute(db, "INSERT INTO indexed(k) VALUES (0)");
-    transaction.commit();
-    execute(db, "PRAGMA cache_size=-65536");
-    execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-}
-
-void checkComplete(sqlite3* db, const Json& entry)
-{
-    const std::optional<OfflineListProgress> progress = readProgressRow(db);
-    qint64 expected = -1;
-    if (entry.contains("status") && entry["status"].is_object() && entry["status"].contains("playerCount")
-        && entry["status"]["playerCount"].is_number_integer()) {
-        expected = entry["status"]["playerCount"].get<qint64>();
-    }
-    if (!progress || !progress->complete || progress->count != expected) {
-        throw core::StateError(QStringLiteral("The FIDE download has not completed."));
-    }
-}
-
 // The columns of one search row, computed once per record.
 struct RowColumns
 {
@@ -436,10 +586,211 @@ RowColumns rowColumns(const Json& player)
     for (const QString& word : foldedNameWords(row.foldedText)) {
         row.words.push_back(core::toStdString(word));
     }
-    row.ratingKeys = {ratingKey(record.standardRating, false), ratingKey(record.rapidRating, false),
-                      ratingKey(record.blitzRating, false),    ratingKey(record.standardRating, true),
-                      ratingKey(record.rapidRating, true),     ratingKey(record.blitzRating, true)};
+    row.ratingKeys = {ratingKey(record.standardRating, false),
+                      ratingKey(record.rapidRating, false),
+                      ratingKey(record.blitzRating, false),
+                      ratingKey(record.standardRating, true),
+                      ratingKey(record.rapidRating, true),
+                      ratingKey(record.blitzRating, true)};
     return row;
+}
+
+// The row key of a FIDE ID that has no key of its own (fideIdKey): the key of the row that already
+// holds it, else one below every key in use. Such IDs come only from a faulty list, so the rows
+// are few and read whole.
+qint64 negativeRowKey(sqlite3* db, const std::string& id)
+{
+    Statement read(db, "SELECT k, p FROM players WHERE k < 0");
+    qint64 lowest = 0;
+    while (read.step()) {
+        const qint64 key = read.integer(0);
+        lowest = std::min(lowest, key);
+        const Json stored = parseStored(read.text(1));
+        if (stored.is_object() && stored.contains("fideId") && stored["fideId"] == id) {
+            return key;
+        }
+    }
+    return lowest - 1;
+}
+
+// Stores one record as a row: its key, its record (packed when it can be) and the columns that the
+// search indexes sort on. A record of an ID stored before replaces it.
+void storeRow(sqlite3* db, Statement& insert, const Json& player)
+{
+    const RowColumns row = rowColumns(player);
+    const std::optional<qint64> idKey = fideIdKey(row.id);
+    const qint64 key = idKey ? *idKey : negativeRowKey(db, row.id);
+    const std::optional<std::string> packed = packedRecord(player, idKey.has_value());
+    insert.bind(1, key);
+    insert.bind(2, packed ? *packed : player.dump());
+    insert.bind(3, row.folded);
+    insert.bind(4, row.federation);
+    for (int i = 0; i < 3; ++i) {
+        insert.bind(5 + i, row.ratingKeys[static_cast<std::size_t>(i)]);
+    }
+    insert.step();
+    insert.reset();
+}
+
+constexpr char InsertRowSql[] =
+    "INSERT OR REPLACE INTO players(k, p, n, f, s, r, b) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+void createGenerationTables(sqlite3* db)
+{
+    execute(db,
+            "CREATE TABLE IF NOT EXISTS players(k INTEGER PRIMARY KEY, p TEXT NOT NULL, n TEXT NOT NULL,"
+            " f TEXT NOT NULL, s INTEGER NOT NULL, r INTEGER NOT NULL, b INTEGER NOT NULL)");
+    execute(db,
+            "CREATE TABLE IF NOT EXISTS progress(k INTEGER PRIMARY KEY CHECK (k = 0),"
+            " count INTEGER NOT NULL, cursor TEXT, complete INTEGER NOT NULL)");
+    execute(db, "CREATE TABLE IF NOT EXISTS indexed(k INTEGER PRIMARY KEY CHECK (k = 0))");
+}
+
+int layoutVersion(sqlite3* db)
+{
+    Statement read(db, "PRAGMA user_version");
+    return read.step() ? static_cast<int>(read.integer(0)) : 0;
+}
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    Statement read(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    read.bind(1, std::string(name));
+    return read.step();
+}
+
+std::string_view columnText(Statement& statement, int column)
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement.handle(), column));
+    return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement.handle(), column)))
+                : std::string_view();
+}
+
+// The sort indexes and the word table, built once after the last page: maintaining them during the
+// download would cost far more than building each in one sorted pass.
+void buildSearchIndexes(sqlite3* db)
+{
+    Statement done(db, "SELECT 1 FROM indexed WHERE k = 0");
+    if (done.step()) {
+        return;
+    }
+    // Sorting is most of the work: let SQLite sort on several threads with a large cache.
+    execute(db, "PRAGMA threads=4");
+    execute(db, "PRAGMA cache_size=-262144");
+    WriteTransaction transaction(db);
+    // One index per order; its descending order is the same index walked backwards.
+    for (const char* column : {"n", "f", "s", "r", "b"}) {
+        const QByteArray sql = "CREATE INDEX IF NOT EXISTS by_" + QByteArray(column) + " ON players(" + column + ")";
+        execute(db, sql.constData());
+    }
+    // The federations in their order, and their ranks in it.
+    execute(db, "CREATE TABLE IF NOT EXISTS federations(f TEXT PRIMARY KEY, rank INTEGER NOT NULL) WITHOUT ROWID");
+    std::map<std::string, quint32> federationRanks;
+    {
+        Statement read(db, "SELECT DISTINCT f FROM players INDEXED BY by_f ORDER BY f");
+        Statement insert(db, "INSERT OR REPLACE INTO federations(f, rank) VALUES (?1, ?2)");
+        while (read.step()) {
+            const auto rank = static_cast<quint32>(federationRanks.size());
+            const std::string federation = read.text(0);
+            federationRanks.emplace(federation, rank);
+            insert.bind(1, federation);
+            insert.bind(2, static_cast<qint64>(rank));
+            insert.step();
+            insert.reset();
+        }
+    }
+    // One row per distinct word of the names, listing the rows that hold it with the ranks of their
+    // name and federation: a search by words finds, filters and orders its rows from these lists
+    // alone, and reads only the records of its page.
+    execute(db,
+            "CREATE TABLE IF NOT EXISTS terms(w TEXT PRIMARY KEY, c INTEGER NOT NULL, ks BLOB NOT NULL) WITHOUT ROWID");
+    {
+        std::map<std::string, std::vector<Posting>> words;
+        Statement read(db, "SELECT k, n, f FROM players INDEXED BY by_n ORDER BY n");
+        std::vector<std::string_view> seen;
+        std::string previousName;
+        quint32 nameRank = 0;
+        bool first = true;
+        while (read.step()) {
+            const std::string_view name = columnText(read, 1);
+            if (!first && name != std::string_view(previousName)) {
+                ++nameRank;
+            }
+            if (first || name != std::string_view(previousName)) {
+                previousName = std::string(name);
+            }
+            first = false;
+            const Posting posting{read.integer(0), nameRank, federationRanks[std::string(columnText(read, 2))]};
+            seen.clear();
+            for (std::size_t pos = 0; pos < name.size();) {
+                const std::size_t end = std::min(name.find(' ', pos), name.size());
+                const std::string_view word = name.substr(pos, end - pos);
+                if (!word.empty() && std::find(seen.begin(), seen.end(), word) == seen.end()) {
+                    seen.push_back(word);
+                    words[std::string(word)].push_back(posting);
+                }
+                pos = end + 1;
+            }
+        }
+        Statement insert(db, "INSERT OR REPLACE INTO terms(w, c, ks) VALUES (?1, ?2, ?3)");
+        for (auto& [word, postings] : words) {
+            std::sort(
+                postings.begin(), postings.end(), [](const Posting& x, const Posting& y) { return x.key < y.key; });
+            insert.bind(1, word);
+            insert.bind(2, static_cast<qint64>(postings.size()));
+            insert.bindBlob(3, encodePostings(postings));
+            insert.step();
+            insert.reset();
+            std::vector<Posting>().swap(postings);
+        }
+    }
+    execute(db, "INSERT INTO indexed(k) VALUES (0)");
+    transaction.commit();
+    execute(db, "PRAGMA cache_size=-65536");
+    execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// A database of the first layout becomes one of the current layout: its rows are stored again from
+// their records, in one transaction, and its indexes are built again once the copy is complete.
+void convertFirstLayout(sqlite3* db)
+{
+    {
+        WriteTransaction transaction(db);
+        for (const char* column : {"n", "d", "f", "fd", "s", "r", "b", "sd", "rd", "bd"}) {
+            execute(db, ("DROP INDEX IF EXISTS by_" + QByteArray(column)).constData());
+        }
+        execute(db, "DROP TABLE IF EXISTS words");
+        execute(db, "ALTER TABLE players RENAME TO players_first");
+        execute(db, "DELETE FROM indexed");
+        createGenerationTables(db);
+        Statement read(db, "SELECT p FROM players_first ORDER BY rowid");
+        Statement insert(db, InsertRowSql);
+        while (read.step()) {
+            storeRow(db, insert, parseStored(read.text(0)));
+        }
+        execute(db, "DROP TABLE players_first");
+        execute(db, ("PRAGMA user_version=" + QByteArray::number(LayoutVersion)).constData());
+        transaction.commit();
+    }
+    const std::optional<OfflineListProgress> progress = readProgressRow(db);
+    if (progress && progress->complete) {
+        buildSearchIndexes(db);
+    }
+    // Gives the first layout's room back; without room for it the file keeps its size.
+    sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+}
+
+void checkComplete(sqlite3* db, const Json& entry)
+{
+    const std::optional<OfflineListProgress> progress = readProgressRow(db);
+    qint64 expected = -1;
+    if (entry.contains("status") && entry["status"].is_object() && entry["status"].contains("playerCount")
+        && entry["status"]["playerCount"].is_number_integer()) {
+        expected = entry["status"]["playerCount"].get<qint64>();
+    }
+    if (!progress || !progress->complete || progress->count != expected) {
+        throw core::StateError(QStringLiteral("The FIDE download has not completed."));
+    }
 }
 
 void writePageRows(sqlite3* db,
@@ -456,27 +807,11 @@ void writePageRows(sqlite3* db,
     if (expectedCursor != cursorSent) {
         throw core::StateError(QStringLiteral("The FIDE download page does not follow the stored one."));
     }
-    Statement insert(db,
-                     "INSERT OR REPLACE INTO players(id, p, n, d, f, fd, t, s, r, b, sd, rd, bd)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    Statement insert(db, InsertRowSql);
     for (const Json& player : players) {
-        const RowColumns row = rowColumns(player);
-        insert.bind(1, row.id);
-        insert.bind(2, player.dump());
-        insert.bind(3, row.folded);
-        insert.bindUtf16Key(4, descendingSortKey(row.foldedText));
-        insert.bind(5, row.federation);
-        insert.bindUtf16Key(6, descendingSortKey(row.federationText));
-        insert.bind(7, row.words.dump());
-        int column = 8;
-        for (const qint64 key : row.ratingKeys) {
-            insert.bind(column++, key);
-        }
-        insert.step();
-        insert.reset();
+        storeRow(db, insert, player);
     }
-    Statement write(db,
-                    "INSERT OR REPLACE INTO progress(k, count, cursor, complete) VALUES (0, ?1, ?2, ?3)");
+    Statement write(db, "INSERT OR REPLACE INTO progress(k, count, cursor, complete) VALUES (0, ?1, ?2, ?3)");
     write.bind(1, (progress ? progress->count : 0) + static_cast<qint64>(players.size()));
     if (nextCursor) {
         write.bind(2, *nextCursor);
@@ -488,160 +823,430 @@ void writePageRows(sqlite3* db,
     transaction.commit();
 }
 
-QList<Json> collectPlayers(Statement& statement)
+// The record of the row with that key, or none.
+std::optional<Json> recordOfKey(Statement& read, qint64 key)
 {
+    read.bind(1, key);
+    std::optional<Json> player;
+    if (read.step()) {
+        player = unpackRecord(key, read.text(0), read.text(1), {read.integer(2), read.integer(3), read.integer(4)});
+    }
+    read.reset();
+    return player;
+}
+
+constexpr char ReadRecordSql[] = "SELECT p, f, s, r, b FROM players WHERE k = ?1";
+
+std::optional<Json> readPlayerRow(sqlite3* db, const QString& fideId)
+{
+    const std::string id = core::toStdString(fideId);
+    if (const std::optional<qint64> key = fideIdKey(id)) {
+        Statement read(db, ReadRecordSql);
+        return recordOfKey(read, *key);
+    }
+    Statement read(db, "SELECT p FROM players WHERE k < 0");
+    while (read.step()) {
+        Json stored = parseStored(read.text(0));
+        if (stored.is_object() && stored.contains("fideId") && stored["fideId"] == id) {
+            return stored;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<Json> recordsOf(sqlite3* db, const std::vector<qint64>& keys)
+{
+    Statement read(db, ReadRecordSql);
     QList<Json> players;
-    while (statement.step()) {
-        players.append(parseStored(statement.text(0)));
+    for (const qint64 key : keys) {
+        if (std::optional<Json> player = recordOfKey(read, key)) {
+            players.append(std::move(*player));
+        }
     }
     return players;
 }
 
-QByteArray wordConditions(const QStringList& words, int firstParameter)
+// The order of a sort key: its column, and whether it runs backwards. Every order breaks ties by
+// the row key ascending; a backward order puts unrated players last like the forward one.
+struct SortOrder
 {
-    QByteArray sql;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        // "t" is the JSON array of the name's words: a word begins with the prefix exactly when the
-        // array text holds a quote followed by it.
-        sql += " AND instr(p.t, ?" + QByteArray::number(firstParameter + static_cast<int>(i)) + ") > 0";
-    }
-    return sql;
-}
+    const char* column;
+    bool descending;
+    bool rating;
+};
 
-qint64 cappedCount(Statement& statement)
-{
-    return statement.step() ? statement.integer(0) : 0;
-}
-
-// The order of the word table's copy of a sort key: its descending text keys are the reverse of the
-// ascending ones, which the table keeps instead.
-QByteArray wordOrder(OfflineSortKey key)
+SortOrder sortOrderOf(OfflineSortKey key)
 {
     switch (key) {
+    case OfflineSortKey::n:
+        return {"n", false, false};
     case OfflineSortKey::d:
-        return "n DESC";
+        return {"n", true, false};
+    case OfflineSortKey::f:
+        return {"f", false, false};
     case OfflineSortKey::fd:
-        return "f DESC";
-    default:
-        return sortColumn(key);
+        return {"f", true, false};
+    case OfflineSortKey::s:
+        return {"s", false, true};
+    case OfflineSortKey::r:
+        return {"r", false, true};
+    case OfflineSortKey::b:
+        return {"b", false, true};
+    case OfflineSortKey::sd:
+        return {"s", true, true};
+    case OfflineSortKey::rd:
+        return {"r", true, true};
+    case OfflineSortKey::bd:
+        return {"b", true, true};
     }
+    return {"n", false, false};
 }
 
-// Searches up to this many word entries are collected from the word table and sorted; broader ones
-// (short prefixes) walk the index of the sort key instead and stop once the page is full.
-constexpr qint64 CollectLimit = 100000;
-
-QList<Json> recordsOf(sqlite3* db, const QList<qint64>& rowids)
+// Collects the keys of the matching rows in the order of the sort key, from the offset, at most
+// limit of them. A page fills once the matches before it and on it have been read.
+class PageCollector
 {
-    Statement read(db, "SELECT p FROM players WHERE rowid = ?1");
-    QList<Json> players;
-    for (const qint64 rowid : rowids) {
-        read.bind(1, rowid);
-        if (read.step()) {
-            players.append(parseStored(read.text(0)));
-        }
-        read.reset();
+public:
+    PageCollector(int offset, int limit)
+        : m_skip(offset)
+        , m_limit(static_cast<std::size_t>(limit))
+    {
     }
-    return players;
+    bool full() const { return m_keys.size() >= m_limit; }
+    void add(qint64 key)
+    {
+        if (m_skip > 0) {
+            --m_skip;
+        } else if (!full()) {
+            m_keys.push_back(key);
+        }
+    }
+    const std::vector<qint64>& keys() const { return m_keys; }
+
+private:
+    int m_skip;
+    std::size_t m_limit;
+    std::vector<qint64> m_keys;
+};
+
+// Walks the index of the order's column and hands the rows that match to the collector until the
+// page is full; the walk reads the key, the column and the extra column (when given) of each row.
+// A backward order walks the index backwards, one run of equal values at a time, each run handed
+// on in ascending key order; for ratings it walks the values above the unrated key and below it
+// backwards, then the unrated players forwards.
+template <typename Match>
+void walkOrder(sqlite3* db, const SortOrder& order, const char* extra, Match matches, PageCollector& page)
+{
+    const QByteArray column(order.column);
+    const QByteArray from = "SELECT k, " + column + (extra ? ", " + QByteArray(extra) : QByteArray())
+                            + " FROM players INDEXED BY by_" + column;
+    struct Segment
+    {
+        QByteArray where;
+        bool backwards;
+    };
+    std::vector<Segment> segments;
+    const QByteArray unrated = QByteArray::number(UnratedKey);
+    if (!order.descending) {
+        segments.push_back({QByteArray(), false});
+    } else if (!order.rating) {
+        segments.push_back({QByteArray(), true});
+    } else {
+        segments.push_back({" WHERE " + column + " > " + unrated, true});
+        segments.push_back({" WHERE " + column + " < " + unrated, true});
+        segments.push_back({" WHERE " + column + " = " + unrated, false});
+    }
+    for (const Segment& segment : segments) {
+        if (page.full()) {
+            return;
+        }
+        const QByteArray direction = segment.backwards ? " DESC" : "";
+        Statement walk(db, from + segment.where + " ORDER BY " + column + direction + ", k" + direction);
+        // A backward walk reads a run of equal values before it hands the run on.
+        std::vector<qint64> run;
+        std::string runText;
+        qint64 runValue = 0;
+        bool first = true;
+        while (walk.step()) {
+            const qint64 key = walk.integer(0);
+            if (!segment.backwards) {
+                if (matches(walk)) {
+                    page.add(key);
+                    if (page.full()) {
+                        return;
+                    }
+                }
+                continue;
+            }
+            const bool same =
+                !first
+                && (order.rating ? walk.integer(1) == runValue : columnText(walk, 1) == std::string_view(runText));
+            if (!same) {
+                for (auto it = run.rbegin(); it != run.rend(); ++it) {
+                    page.add(*it);
+                }
+                run.clear();
+                if (page.full()) {
+                    return;
+                }
+                if (order.rating) {
+                    runValue = walk.integer(1);
+                } else {
+                    runText = std::string(columnText(walk, 1));
+                }
+            }
+            first = false;
+            if (matches(walk)) {
+                run.push_back(key);
+            }
+        }
+        for (auto it = run.rbegin(); it != run.rend(); ++it) {
+            page.add(*it);
+        }
+    }
 }
 
-// Two ways to answer a page. Narrow searches collect every candidate (from the word table, which
-// holds the sort keys, or from the federation index) and sort them; broad ones walk the index of the
-// sort key in order, testing each row, and stop once the page is full. Walking pays off when the
-// matches are many and spread over the order: it finds offset + limit matches after about
-// (offset + limit) * rows / matches rows.
+// One candidate row of a collected search, with the column of its order.
+struct Candidate
+{
+    qint64 key;
+    std::string text;
+    qint64 value;
+};
+
+bool ratingBefore(const SortOrder& order, qint64 a, qint64 b)
+{
+    if (!order.descending) {
+        return a < b;
+    }
+    const bool unratedA = a == UnratedKey;
+    const bool unratedB = b == UnratedKey;
+    return unratedA != unratedB ? unratedB : a > b;
+}
+
+// Sorts the candidates into the order and hands them to the collector.
+void collectOrdered(std::vector<Candidate>& candidates, const SortOrder& order, PageCollector& page)
+{
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        if (order.rating ? a.value != b.value : a.text != b.text) {
+            if (order.rating) {
+                return ratingBefore(order, a.value, b.value);
+            }
+            return order.descending ? a.text > b.text : a.text < b.text;
+        }
+        return a.key < b.key;
+    });
+    for (const Candidate& candidate : candidates) {
+        page.add(candidate.key);
+        if (page.full()) {
+            return;
+        }
+    }
+}
+
+bool keyBefore(const Posting& a, const Posting& b)
+{
+    return a.key < b.key;
+}
+
+// The rows that hold a word beginning with the prefix; when distinct, by ascending key and each
+// once (else a row that holds two such words is there twice, and the lists follow each other).
+std::vector<Posting> postingsWithPrefix(sqlite3* db, const std::string& prefix, bool distinct = true)
+{
+    Statement read(db, "SELECT ks FROM terms WHERE w >= ?1 AND w < ?2");
+    read.bind(1, prefix);
+    read.bind(2, prefixEnd(prefix));
+    std::vector<Posting> postings;
+    std::size_t lists = 0;
+    while (read.step()) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(read.handle(), 0));
+        decodePostings(data, static_cast<std::size_t>(sqlite3_column_bytes(read.handle(), 0)), postings);
+        ++lists;
+    }
+    if (distinct && lists > 1) {
+        std::sort(postings.begin(), postings.end(), keyBefore);
+        postings.erase(std::unique(postings.begin(),
+                                   postings.end(),
+                                   [](const Posting& a, const Posting& b) { return a.key == b.key; }),
+                       postings.end());
+    }
+    return postings;
+}
+
+std::optional<quint32> federationRank(sqlite3* db, const std::string& federation)
+{
+    Statement read(db, "SELECT rank FROM federations WHERE f = ?1");
+    read.bind(1, federation);
+    if (!read.step()) {
+        return std::nullopt;
+    }
+    return static_cast<quint32>(read.integer(0));
+}
+
+// A search by words takes its rows from the word lists: those of the first (longest) word, less
+// those of another federation or without one of the other words. The name and federation orders
+// sort them by the ranks that the lists carry. A rating order looks up the rating of each of few
+// rows; of many, it walks the rating's index and stops once the page is full, which takes about
+// (offset + limit) * rows / matches index entries.
+// A search without words walks the index of its order, testing the federation when one is given;
+// a federation with few players (the same trade) has its rows collected from the federation's
+// index and sorted.
 QList<Json> searchRows(sqlite3* db, const OfflineSearchQuery& query)
 {
-    const QByteArray key(sortColumn(query.sortKey));
+    const SortOrder order = sortOrderOf(query.sortKey);
     const qint64 rows = std::max<qint64>(1, rowCount(db));
-    const bool byFederation = !query.federation.isEmpty();
-    const QStringList rest = query.words.isEmpty() ? QStringList() : query.words.mid(1);
+    const double reach = static_cast<double>(query.offset + query.limit);
+    const std::string federation = core::toStdString(query.federation);
+    PageCollector page(query.offset, query.limit);
+    const auto plan = [&](bool collect) {
+        return query.plan == OfflineSearchQuery::Plan::automatic ? collect
+                                                                 : query.plan == OfflineSearchQuery::Plan::collect;
+    };
+    const QByteArray column(order.column);
 
     if (!query.words.isEmpty()) {
-        Statement count(db, "SELECT count(*) FROM (SELECT 1 FROM words WHERE w >= ?1 AND w < ?2 LIMIT ?3)");
-        count.bind(1, query.words.first());
-        count.bind(2, prefixEnd(query.words.first()));
-        count.bind(3, CollectLimit);
-        const bool collect = query.plan == OfflineSearchQuery::Plan::automatic ? cappedCount(count) < CollectLimit
-                                                                                : query.plan == OfflineSearchQuery::Plan::collect;
-        if (collect) {
-            QByteArray sql = "SELECT k FROM words WHERE w >= ?1 AND w < ?2";
-            int parameter = 3;
-            if (byFederation) {
-                sql += " AND f = ?" + QByteArray::number(parameter++);
-            }
-            for (qsizetype i = 0; i < rest.size(); ++i) {
-                const QByteArray from = QByteArray::number(parameter++);
-                const QByteArray to = QByteArray::number(parameter++);
-                sql += " AND k IN (SELECT k FROM words WHERE w >= ?" + from + " AND w < ?" + to + ")";
-            }
-            sql += " GROUP BY k ORDER BY " + wordOrder(query.sortKey) + ", id LIMIT ?" + QByteArray::number(parameter)
-                   + " OFFSET ?" + QByteArray::number(parameter + 1);
-            Statement select(db, sql);
-            int bound = 1;
-            select.bind(bound++, query.words.first());
-            select.bind(bound++, prefixEnd(query.words.first()));
-            if (byFederation) {
-                select.bind(bound++, query.federation);
-            }
-            for (const QString& word : rest) {
-                select.bind(bound++, word);
-                select.bind(bound++, prefixEnd(word));
-            }
-            select.bind(bound++, static_cast<qint64>(query.limit));
-            select.bind(bound++, static_cast<qint64>(query.offset));
-            QList<qint64> rowids;
-            while (select.step()) {
-                rowids.append(select.integer(0));
-            }
-            return recordsOf(db, rowids);
+        std::vector<Posting> candidates = postingsWithPrefix(db, core::toStdString(query.words.first()), order.rating);
+        if (!federation.empty()) {
+            const std::optional<quint32> rank = federationRank(db, federation);
+            std::erase_if(candidates, [&](const Posting& p) { return !rank || p.federationRank != *rank; });
         }
-    } else if (byFederation) {
-        const qint64 walkFrom
-            = static_cast<qint64>(std::sqrt(static_cast<double>(query.offset + query.limit) * rows)) + 1;
-        Statement count(db, "SELECT count(*) FROM (SELECT 1 FROM players INDEXED BY by_f WHERE f = ?1 LIMIT ?2)");
-        count.bind(1, query.federation);
-        count.bind(2, walkFrom);
-        // Within one federation its own order is the FIDE ID order of the federation index.
-        const bool federationOrder = query.sortKey == OfflineSortKey::f || query.sortKey == OfflineSortKey::fd;
-        const bool collect = query.plan == OfflineSearchQuery::Plan::automatic
-                                 ? federationOrder || cappedCount(count) < walkFrom
-                                 : query.plan == OfflineSearchQuery::Plan::collect;
-        if (collect) {
-            Statement select(db,
-                             "SELECT p.p FROM players p INDEXED BY by_f WHERE p.f = ?1 ORDER BY p." + key
-                                 + ", p.id LIMIT ?2 OFFSET ?3");
-            select.bind(1, query.federation);
-            select.bind(2, static_cast<qint64>(query.limit));
-            select.bind(3, static_cast<qint64>(query.offset));
-            return collectPlayers(select);
+        for (qsizetype i = 1; i < query.words.size() && !candidates.empty(); ++i) {
+            const std::vector<Posting> other = postingsWithPrefix(db, core::toStdString(query.words[i]));
+            std::erase_if(candidates, [&](const Posting& p) {
+                return !std::binary_search(other.begin(), other.end(), p, keyBefore);
+            });
         }
+        if (!order.rating) {
+            // Only the first offset + limit rows in the order are sorted, after a selection in
+            // linear time; a row that holds two words of the prefix is there twice, side by side.
+            const bool byName = std::string_view(order.column) == "n";
+            const auto before = [&](const Posting& a, const Posting& b) {
+                const quint32 rankA = byName ? a.nameRank : a.federationRank;
+                const quint32 rankB = byName ? b.nameRank : b.federationRank;
+                if (rankA != rankB) {
+                    return order.descending ? rankA > rankB : rankA < rankB;
+                }
+                return a.key < b.key;
+            };
+            auto wanted = static_cast<std::size_t>(reach);
+            std::size_t sorted = 0;
+            while (true) {
+                sorted = std::min(wanted, candidates.size());
+                if (sorted < candidates.size()) {
+                    std::nth_element(candidates.begin(),
+                                     candidates.begin() + static_cast<std::ptrdiff_t>(sorted),
+                                     candidates.end(),
+                                     before);
+                }
+                std::sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(sorted), before);
+                std::size_t distinct = 0;
+                for (std::size_t i = 0; i < sorted; ++i) {
+                    distinct += i == 0 || candidates[i].key != candidates[i - 1].key ? 1 : 0;
+                }
+                if (distinct >= static_cast<std::size_t>(reach) || sorted == candidates.size()) {
+                    break;
+                }
+                wanted *= 2;
+            }
+            for (std::size_t i = 0; i < sorted && !page.full(); ++i) {
+                if (i == 0 || candidates[i].key != candidates[i - 1].key) {
+                    page.add(candidates[i].key);
+                }
+            }
+        } else if (const auto count = static_cast<double>(candidates.size());
+                   plan(count * count * 10 < reach * static_cast<double>(rows))) {
+            // The ratings are read in batches of keys, each one statement, so that the database
+            // seeks the rows one after another without a round of the interface for each.
+            constexpr std::size_t Batch = 500;
+            std::vector<Candidate> rated;
+            rated.reserve(candidates.size());
+            for (std::size_t first = 0; first < candidates.size(); first += Batch) {
+                const std::size_t size = std::min(Batch, candidates.size() - first);
+                QByteArray sql = "SELECT k, " + column + " FROM players WHERE k IN (?1";
+                for (std::size_t i = 1; i < size; ++i) {
+                    sql += ",?" + QByteArray::number(static_cast<qulonglong>(i + 1));
+                }
+                Statement read(db, sql + ")");
+                for (std::size_t i = 0; i < size; ++i) {
+                    read.bind(static_cast<int>(i + 1), candidates[first + i].key);
+                }
+                while (read.step()) {
+                    rated.push_back({read.integer(0), {}, read.integer(1)});
+                }
+            }
+            collectOrdered(rated, order, page);
+        } else {
+            const Posting probe;
+            walkOrder(
+                db,
+                order,
+                nullptr,
+                [&](Statement& walk) {
+                    Posting key = probe;
+                    key.key = walk.integer(0);
+                    return std::binary_search(candidates.begin(), candidates.end(), key, keyBefore);
+                },
+                page);
+        }
+        return recordsOf(db, page.keys());
     }
 
-    QByteArray sql = "SELECT p.p FROM players p INDEXED BY by_" + key + " WHERE 1";
-    int parameter = 1;
-    sql += wordConditions(query.words, parameter);
-    parameter += static_cast<int>(query.words.size());
-    if (byFederation) {
-        // The unary plus keeps the federation index out of the walk.
-        sql += " AND +p.f = ?" + QByteArray::number(parameter++);
+    if (!federation.empty()) {
+        // Within one federation its own order is the key order of the federation index.
+        if ((query.sortKey == OfflineSortKey::f || query.sortKey == OfflineSortKey::fd)
+            && query.plan != OfflineSearchQuery::Plan::walk) {
+            Statement select(db, "SELECT k FROM players INDEXED BY by_f WHERE f = ?1 ORDER BY f, k LIMIT ?2 OFFSET ?3");
+            select.bind(1, federation);
+            select.bind(2, static_cast<qint64>(query.limit));
+            select.bind(3, static_cast<qint64>(query.offset));
+            std::vector<qint64> keys;
+            while (select.step()) {
+                keys.push_back(select.integer(0));
+            }
+            return recordsOf(db, keys);
+        }
+        const auto walkFrom = static_cast<qint64>(std::sqrt(reach * static_cast<double>(rows))) + 1;
+        Statement count(db, "SELECT count(*) FROM (SELECT 1 FROM players INDEXED BY by_f WHERE f = ?1 LIMIT ?2)");
+        count.bind(1, federation);
+        count.bind(2, walkFrom);
+        if (plan(count.step() && count.integer(0) < walkFrom)) {
+            Statement select(db, "SELECT k, " + column + " FROM players INDEXED BY by_f WHERE f = ?1");
+            select.bind(1, federation);
+            std::vector<Candidate> members;
+            while (select.step()) {
+                Candidate candidate{select.integer(0), {}, 0};
+                if (order.rating) {
+                    candidate.value = select.integer(1);
+                } else {
+                    candidate.text = std::string(columnText(select, 1));
+                }
+                members.push_back(std::move(candidate));
+            }
+            collectOrdered(members, order, page);
+            return recordsOf(db, page.keys());
+        }
     }
-    sql += " ORDER BY p." + key + ", p.id LIMIT ?" + QByteArray::number(parameter) + " OFFSET ?"
-           + QByteArray::number(parameter + 1);
-    Statement select(db, sql);
-    int bound = 1;
-    for (const QString& word : query.words) {
-        select.bind(bound++, QStringLiteral("\"") + word);
-    }
-    if (byFederation) {
-        select.bind(bound++, query.federation);
-    }
-    select.bind(bound++, static_cast<qint64>(query.limit));
-    select.bind(bound++, static_cast<qint64>(query.offset));
-    return collectPlayers(select);
+    walkOrder(
+        db,
+        order,
+        federation.empty() ? nullptr : "f",
+        [&](Statement& walk) { return federation.empty() || columnText(walk, 2) == federation; },
+        page);
+    return recordsOf(db, page.keys());
 }
 
 } // namespace
+
+void OfflineListDatabase::openGeneration(sqlite3* db)
+{
+    const bool firstLayout = layoutVersion(db) < LayoutVersion && hasTable(db, "players");
+    if (!firstLayout) {
+        createGenerationTables(db);
+        execute(db, ("PRAGMA user_version=" + QByteArray::number(LayoutVersion)).constData());
+        return;
+    }
+    convertFirstLayout(db);
+}
 
 QString offlineCatalogDatabaseName()
 {
@@ -894,14 +1499,7 @@ store::Task<std::optional<Json>> OfflineFideStorage::readPlayerSteps(QString gen
 {
     QFuture<Handle> opening = openDatabase(offlineListDatabaseName(generation), false);
     const Handle database = co_await opening;
-    QFuture<std::optional<Json>> read = database->run([fideId](sqlite3* db) -> std::optional<Json> {
-        Statement select(db, "SELECT p FROM players WHERE id = ?1");
-        select.bind(1, fideId);
-        if (!select.step()) {
-            return std::nullopt;
-        }
-        return parseStored(select.text(0));
-    });
+    QFuture<std::optional<Json>> read = database->run([fideId](sqlite3* db) { return readPlayerRow(db, fideId); });
     co_return co_await read;
 }
 

@@ -6,7 +6,11 @@
 #include "players/fide/testing/fake_fide_service.h"
 #include "players/fide/testing/offline_list_fixture.h"
 
+#include <QDir>
+#include <QSet>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -137,6 +141,13 @@ TEST_F(OfflineFideStorageTest, localSearchesMatchAPlainFilterAndSortInEveryOrder
         players.append(namedPlayer(QString::number(900000 + i), QStringLiteral("Common, Name %1").arg(i % 7), "AAA",
                                    i % 5 == 0 ? 0 : 1200 + i));
     }
+    // Names with two words of one prefix, which the word table lists under both.
+    for (qint64 i = 0; i < 60; ++i) {
+        players.append(namedPlayer(QString::number(950000 + i),
+                                   QStringLiteral("Marin-Markov, Mara %1").arg(i % 3),
+                                   "BBB",
+                                   i % 4 == 0 ? 0 : 1500 + (i % 9)));
+    }
     storeGeneration(QStringLiteral("g3"), players);
 
     struct Case
@@ -160,6 +171,10 @@ TEST_F(OfflineFideStorageTest, localSearchesMatchAPlainFilterAndSortInEveryOrder
         {"Müller", "", PlayerLibrarySort::standard, true, 0},
         {"kovacs", "HUN", PlayerLibrarySort::standard, false, 0},
         {"son ma", "", PlayerLibrarySort::name, true, 0},
+        {"mar", "", PlayerLibrarySort::name, false, 10},
+        {"mar", "", PlayerLibrarySort::name, true, 0},
+        {"mar", "BBB", PlayerLibrarySort::blitz, true, 0},
+        {"mar mar", "", PlayerLibrarySort::standard, true, 20},
     };
     const auto keyOf = [](PlayerLibrarySort sort, bool descending) -> std::string {
         const char* keys[5][2] = {{"n", "d"}, {"s", "sd"}, {"r", "rd"}, {"b", "bd"}, {"f", "fd"}};
@@ -218,6 +233,145 @@ TEST_F(OfflineFideStorageTest, localSearchesMatchAPlainFilterAndSortInEveryOrder
         }
         EXPECT_EQ(idsOf(found), expected) << c.query << " " << c.federation << " " << c.offset;
     }
+}
+
+// Records are stored in a packed form when they have the list's usual keys, types and order, and as
+// they came otherwise; either way a lookup and a search give back exactly the record downloaded.
+// Ties of a sort key come in the text order of the FIDE IDs, whatever their lengths.
+TEST_F(OfflineFideStorageTest, everyRecordReadsBackAsDownloadedAndTiesFollowTheIdText)
+{
+    const auto tied = [](const char* id) {
+        return namedPlayer(QString::fromLatin1(id), QStringLiteral("Tied, Player"), "TIE", 1500);
+    };
+    Json extraKey = tied("1000000");
+    extraKey["note"] = "kept";
+    const Json usual = tied("999999");
+    Json otherOrder = Json::object();
+    for (const char* key : {"name", "fideId"}) {
+        otherOrder[key] = usual[key];
+    }
+    for (auto it = usual.begin(); it != usual.end(); ++it) {
+        otherOrder[it.key()] = it.value();
+    }
+    Json noName = tied("0123");
+    noName["name"] = nullptr;
+    noName["federation"] = "TIE";
+    Json unratedKey = tied("12");
+    unratedKey["rapidRating"] = 99999;
+    Json separator = tied("120");
+    separator["otherTitles"] = "a\x1F"
+                               "b";
+    Json negative = tied("99999999999");
+    negative["blitzRating"] = -5;
+    negative["birthYear"] = 0;
+    Json notDigits = tied("X-17");
+    Json tooLong = tied("123456789012");
+    const QList<Json> players{tied("7"),
+                              tied("70"),
+                              tied("1000001"),
+                              extraKey,
+                              otherOrder,
+                              noName,
+                              unratedKey,
+                              separator,
+                              negative,
+                              notDigits,
+                              tooLong};
+    storeGeneration(QStringLiteral("g5"), players);
+
+    for (const Json& player : players) {
+        const QString id = core::toQString(player["fideId"].get<std::string>());
+        const auto stored = valueOf(storage->readPlayer(QStringLiteral("g5"), id));
+        ASSERT_TRUE(stored.has_value()) << id.toStdString();
+        EXPECT_EQ(stored->dump(), player.dump());
+    }
+    EXPECT_FALSE(valueOf(storage->readPlayer(QStringLiteral("g5"), QStringLiteral("123"))).has_value());
+    EXPECT_FALSE(valueOf(storage->readPlayer(QStringLiteral("g5"), QStringLiteral("X-18"))).has_value());
+
+    // The faulty IDs first (they have no key of their own), then the text order of the IDs; the
+    // record without a name is found by its ID only.
+    QHash<QString, std::string> dumps;
+    for (const Json& player : players) {
+        dumps.insert(core::toQString(player["fideId"].get<std::string>()), player.dump());
+    }
+    const QString byId = QStringLiteral("1000000 1000001 12 120 7 70 999999 99999999999");
+    for (const auto sort : {PlayerLibrarySort::name, PlayerLibrarySort::federation, PlayerLibrarySort::standard}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(sort) * 2 + (descending ? 1 : 0));
+            const QList<Json> found = valueOf(searchOfflineFideList(
+                *storage, QStringLiteral("g5"), QStringLiteral("tied"), descending, QString(), 0, sort));
+            const QStringList ids = idsOf(found);
+            ASSERT_EQ(ids.size(), players.size() - 1);
+            EXPECT_EQ(QSet<QString>(ids.begin(), ids.begin() + 2),
+                      (QSet<QString>{QStringLiteral("X-17"), QStringLiteral("123456789012")}));
+            EXPECT_EQ(ids.mid(2).join(u' '), byId);
+            for (const Json& record : found) {
+                EXPECT_EQ(record.dump(), dumps.value(core::toQString(record["fideId"].get<std::string>())));
+            }
+        }
+    }
+}
+
+// A list stored by the earlier layout, which kept every order's key in the rows, is converted the
+// first time it is opened: the same lookups and searches, and far less room.
+TEST_F(OfflineFideStorageTest, aListOfTheEarlierLayoutIsConvertedWhenOpened)
+{
+    QList<Json> players;
+    for (qint64 i = 0; i < 120; ++i) {
+        players.append(testing::generatedFidePlayer(i));
+    }
+    const QString path = QDir(folder.path()).filePath(offlineListDatabaseName(QStringLiteral("g6")));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const auto exec = [db](const std::string& sql) {
+            char* message = nullptr;
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+            sqlite3_free(message);
+        };
+        exec("BEGIN");
+        exec("CREATE TABLE players(id TEXT PRIMARY KEY, p TEXT NOT NULL, n TEXT NOT NULL, d BLOB NOT NULL,"
+             " f TEXT NOT NULL, fd BLOB NOT NULL, t TEXT NOT NULL, s INTEGER NOT NULL, r INTEGER NOT NULL,"
+             " b INTEGER NOT NULL, sd INTEGER NOT NULL, rd INTEGER NOT NULL, bd INTEGER NOT NULL)");
+        exec("CREATE TABLE progress(k INTEGER PRIMARY KEY CHECK (k = 0), count INTEGER NOT NULL, cursor TEXT,"
+             " complete INTEGER NOT NULL)");
+        exec("CREATE TABLE indexed(k INTEGER PRIMARY KEY CHECK (k = 0))");
+        exec("CREATE INDEX by_s ON players(s, id)");
+        exec("CREATE TABLE words(w TEXT NOT NULL, k INTEGER NOT NULL, PRIMARY KEY (w, k)) WITHOUT ROWID");
+        for (const Json& player : players) {
+            const Json row = offlineSearchRow(player);
+            const auto quoted = [](const std::string& text) {
+                std::string out = "'";
+                for (const char c : text) {
+                    out += c == '\'' ? std::string("''") : std::string(1, c);
+                }
+                return out + "'";
+            };
+            exec("INSERT INTO players VALUES (" + quoted(row["id"].get<std::string>()) + ", " + quoted(row["p"].dump())
+                 + ", " + quoted(row["n"].get<std::string>()) + ", x'00', " + quoted(row["f"].get<std::string>())
+                 + ", x'00', " + quoted(row["t"].dump()) + ", " + std::to_string(row["s"].get<qint64>()) + ", "
+                 + std::to_string(row["r"].get<qint64>()) + ", " + std::to_string(row["b"].get<qint64>())
+                 + ", 0, 0, 0)");
+        }
+        exec("INSERT INTO progress VALUES (0, 120, NULL, 1)");
+        exec("INSERT INTO indexed VALUES (0)");
+        exec("COMMIT");
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(valueOf(storage->readPlayer(QStringLiteral("g6"), QStringLiteral("100007"))),
+              testing::generatedFidePlayer(1));
+    const QList<Json> found = valueOf(searchOfflineFideList(
+        *storage, QStringLiteral("g6"), QString(), true, QString(), 0, PlayerLibrarySort::standard));
+    ASSERT_EQ(found.size(), 51);
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        const qint64 before = found[i - 1]["standardRating"].get<qint64>();
+        const qint64 after = found[i]["standardRating"].get<qint64>();
+        EXPECT_TRUE(after == 0 || (before != 0 && before >= after)) << i;
+    }
+    const auto progress = valueOf(storage->readProgress(QStringLiteral("g6")));
+    ASSERT_TRUE(progress.has_value());
+    EXPECT_TRUE(progress->complete);
+    EXPECT_EQ(progress->count, 120);
 }
 
 TEST_F(OfflineFideStorageTest, idsSingleLettersAndBadFiltersFollowTheSearchRules)

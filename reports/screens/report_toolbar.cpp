@@ -5,11 +5,9 @@
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
-#include "shell/theme/theme_style.h"
 #include "store/service_client.h"
 #include "store/task.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -176,12 +174,11 @@ void ReportToolbar::arrange()
         reportToolbarLayout(width(), scale, m_options.narrowIos, !m_options.extras.isEmpty());
     m_buttonRow->setVisible(!layout.compact);
     m_menu->setVisible(layout.compact);
-    if (theme::usesCompactButtons(m_buttonRow) != layout.dense) {
-        theme::setCompactButtons(m_buttonRow, layout.dense);
-        // A push button keeps the size it measured until a change event tells it to measure again.
-        for (QPushButton* button : m_buttonRow->findChildren<QPushButton*>()) {
-            QEvent changed(QEvent::StyleChange);
-            QCoreApplication::sendEvent(button, &changed);
+    // Dense toolbars show each action as its icon alone, its label as the tooltip and the name read
+    // out, so a narrow or large-text header keeps room for its title.
+    for (kit::KitToolbarButton* button : m_buttonRow->findChildren<kit::KitToolbarButton*>()) {
+        if (button->isIconOnly() != layout.dense) {
+            button->setIconOnly(layout.dense);
         }
     }
     if (m_buttonLayout->horizontalSpacing() != layout.spacing) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // How the report toolbar arranges itself for the width it gets, in unscaled text units (the width
-// divided by the text scale): the actions as one overflow menu, as dense buttons or as regular
+// divided by the text scale): the actions as one overflow menu, as icon-only buttons or as labelled
 // ones, and the extra elements beside the actions or on a row of their own.
 
 #include <QtGlobal>
@@ -12,7 +12,7 @@ struct ReportToolbarLayout
 {
     // The actions collapse into the "Report actions" menu.
     bool compact = false;
-    // Buttons in their compact size, 4 apart instead of 8.
+    // Buttons in their icon-only form (the label as tooltip), 4 apart instead of 8.
     bool dense = false;
     int spacing = 8;
     // The extra elements stand in the header before the actions (else on a row below it).

@@ -196,9 +196,20 @@ TEST_F(ReportToolbarTest, narrowToolbarOffersItsActionsInTheMenuDisabledWhenTheT
     auto* wideSave = find<QPushButton>(*bar, "save-report-pdf");
     EXPECT_GE(wideSave->width(), wideSave->fontMetrics().horizontalAdvance(wideSave->text()) + 24);
     EXPECT_TRUE(find<QPushButton>(*bar, "save-report-pdf")->isVisible());
-    EXPECT_FALSE(theme::usesCompactButtons(find<QPushButton>(*bar, "save-report-pdf")));
+    EXPECT_EQ(wideSave->text(), QStringLiteral("Save PDF"));
+    // Dense: every action is its icon alone, named by its tooltip and for screen readers.
     bar->resize(500, 80);
-    EXPECT_TRUE(theme::usesCompactButtons(find<QPushButton>(*bar, "save-report-pdf")));
+    for (const char* key : {"standings-point-assignments", "save-report-pdf", "print-report"}) {
+        auto* button = find<kit::KitToolbarButton>(*bar, key);
+        ASSERT_TRUE(button) << key;
+        EXPECT_TRUE(button->isIconOnly()) << key;
+        EXPECT_TRUE(button->text().isEmpty()) << key;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << key;
+        EXPECT_EQ(button->accessibleName(), button->toolTip()) << key;
+    }
+    EXPECT_EQ(find<QPushButton>(*bar, "print-report")->toolTip(), QStringLiteral("Print"));
+    bar->resize(700, 80);
+    EXPECT_EQ(find<QPushButton>(*bar, "print-report")->text(), QStringLiteral("Print"));
 }
 
 TEST_F(ReportToolbarTest, extrasStandBesideTheActionsFrom820AndOnARowBelowUnder)

@@ -110,8 +110,10 @@ QPushButton* reportButton(const QString& key, const QString& label, const QStrin
     button->setObjectName(key);
     button->setProperty("buttonKind", QStringLiteral("outline"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 18));
-    button->setIconSize(QSize(18, 18));
+    // Painted again in the theme's colour on every theme change (applyWidth).
+    button->setProperty("reportIcon", icon);
+    button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 16));
+    button->setIconSize(QSize(16, 16));
     return button;
 }
 
@@ -224,9 +226,10 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
         m_exportButtons.append(button);
     };
     if (m_actions.onSavePdf) {
-        addExport(QStringLiteral("save-cross-table-pdf"), QStringLiteral("Save PDF"), QStringLiteral("picture_as_pdf"), [this] {
-            return m_actions.onSavePdf(m_data.tournament());
-        });
+        addExport(QStringLiteral("save-cross-table-pdf"),
+                  QStringLiteral("Save PDF"),
+                  QStringLiteral("download"),
+                  [this] { return m_actions.onSavePdf(m_data.tournament()); });
     }
     if (m_actions.onPrint) {
         addExport(QStringLiteral("print-cross-table"), QStringLiteral("Print"), QStringLiteral("print"), [this] {
@@ -234,9 +237,10 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
         });
     }
     if (m_actions.onSaveCsv) {
-        addExport(QStringLiteral("save-cross-table-csv"), QStringLiteral("Save CSV"), QStringLiteral("download"), [this] {
-            return m_actions.onSaveCsv();
-        });
+        addExport(QStringLiteral("save-cross-table-csv"),
+                  QStringLiteral("Save CSV"),
+                  QStringLiteral("table_chart"),
+                  [this] { return m_actions.onSaveCsv(); });
     }
     m_exports->setVisible(!m_exportButtons.isEmpty());
 
@@ -398,6 +402,10 @@ void CrossTableScreen::applyWidth()
     }
     m_exports->setVisible(!m_exportButtons.isEmpty());
     m_exportLine->setVisible(!beside && !m_exportButtons.isEmpty());
+
+    for (QPushButton* button : std::as_const(m_exportButtons)) {
+        button->setIcon(kit::kitIcon(button->property("reportIcon").toString(), t.colors.foreground, 16));
+    }
 
     QFont stageFont = t.font(theme::TextRole::labelSmall);
     stageFont.setBold(true);

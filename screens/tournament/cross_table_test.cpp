@@ -7,6 +7,7 @@
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/testing/standings_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -140,6 +141,7 @@ TEST(CrossTableModel, servesHeadersCellsAndKeys)
     CrossTableData data;
     data.recompute(smallTournament());
     CrossTableModel model;
+    QAbstractItemModelTester sound(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setCrossTable(data);
     ASSERT_EQ(model.columnCount(), 2 + 3 + 2);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Points"));

@@ -51,12 +51,54 @@ void RoundChooser::setOptions(Options options)
             retire(old);
         }
     }
+    const bool sameControls = options.rounds == m_options.rounds && options.cumulative == m_options.cumulative
+                              && options.actions == m_options.actions;
+    const QList<QWidget*> kept = m_options.actions;
     m_options = std::move(options);
     for (QWidget* action : std::as_const(m_options.actions)) {
-        action->setParent(this);
-        action->show();
+        if (!kept.contains(action)) {
+            action->setParent(this);
+            action->show();
+        }
     }
-    build(compactFor(width()));
+    const bool compact = compactFor(width());
+    if (sameControls && compact == m_compact) {
+        markSelection();
+        return;
+    }
+    build(compact);
+}
+
+void RoundChooser::markSelection()
+{
+    const std::optional<qint64> effective = effectiveRound();
+    const qsizetype position = effective ? m_options.rounds.indexOf(*effective) : -1;
+    if (m_previous) {
+        m_previous->setEnabled(position >= 1);
+    }
+    if (m_next) {
+        m_next->setEnabled(position >= 0 && position + 1 < m_options.rounds.size());
+    }
+    if (m_menu) {
+        const QString label = m_options.cumulative ? QStringLiteral("Through round") : QStringLiteral("Round");
+        m_menu->setText(effective ? QStringLiteral("%1 %2").arg(label).arg(*effective) : label);
+        m_menu->setAccessibleName(m_menu->text());
+        if (QMenu* menu = m_menu->menu()) {
+            const QList<QAction*> items = menu->actions();
+            for (qsizetype i = 0; i < items.size() && i < m_options.rounds.size(); ++i) {
+                items[i]->setChecked(effective == m_options.rounds[i]);
+            }
+        }
+    }
+    if (m_chips) {
+        const QString selected = effective ? QString::number(*effective) : QString();
+        for (kit::KitChoiceTab* tab : m_chips->tabs()) {
+            tab->setChecked(tab->value() == selected);
+        }
+    }
+    if (m_follow) {
+        m_follow->setChecked(!m_options.selected.has_value());
+    }
 }
 
 bool RoundChooser::compactFor(int width) const
@@ -108,6 +150,7 @@ void RoundChooser::build(bool compact)
     m_parts.clear();
     m_previous = m_menu = m_next = nullptr;
     m_follow = nullptr;
+    m_chips = nullptr;
     m_compact = compact;
     setVisible(!m_options.rounds.isEmpty() || !m_options.actions.isEmpty());
 
@@ -134,8 +177,13 @@ void RoundChooser::build(bool compact)
                                     QStringLiteral("chevron_left"),
                                     QStringLiteral("Previous round"));
             m_previous->setEnabled(position >= 1);
-            connect(
-                m_previous, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position - 1]); });
+            connect(m_previous, &QToolButton::clicked, this, [this] {
+                const std::optional<qint64> shown = effectiveRound();
+                const qsizetype at = shown ? m_options.rounds.indexOf(*shown) : -1;
+                if (at >= 1) {
+                    choose(m_options.rounds[at - 1]);
+                }
+            });
             m_menu = new QToolButton(this);
             m_menu->setObjectName(QStringLiteral("chooseRoundButton"));
             m_menu->setToolTip(QStringLiteral("Choose round"));
@@ -162,7 +210,13 @@ void RoundChooser::build(bool compact)
             m_next = iconButton(
                 QStringLiteral("nextRoundButton"), QStringLiteral("chevron_right"), QStringLiteral("Next round"));
             m_next->setEnabled(position >= 0 && position + 1 < m_options.rounds.size());
-            connect(m_next, &QToolButton::clicked, this, [this, position] { choose(m_options.rounds[position + 1]); });
+            connect(m_next, &QToolButton::clicked, this, [this] {
+                const std::optional<qint64> shown = effectiveRound();
+                const qsizetype at = shown ? m_options.rounds.indexOf(*shown) : -1;
+                if (at >= 0 && at + 1 < m_options.rounds.size()) {
+                    choose(m_options.rounds[at + 1]);
+                }
+            });
             m_parts = {m_previous, m_menu, m_next};
         } else {
             auto* caption = new QLabel(label, this);
@@ -182,11 +236,12 @@ void RoundChooser::build(bool compact)
             };
             chips.selected = effective ? QString::number(*effective) : QString();
             chips.onChanged = [this](const QString& value) {
-                // Reported after the click has finished, since the owner rebuilds the chooser.
+                // Reported after the click has finished, since the owner may give other rounds.
                 QTimer::singleShot(0, this, [this, round = value.toLongLong()] { choose(round); });
             };
             auto* group = new kit::KitChoiceChips(chips, this);
             group->setObjectName(QStringLiteral("roundChips"));
+            m_chips = group;
             for (kit::KitChoiceTab* tab : group->tabs()) {
                 tab->setToolTip(QStringLiteral("Round ") + tab->value());
             }
@@ -199,9 +254,10 @@ void RoundChooser::build(bool compact)
         m_follow->setObjectName(QStringLiteral("results-round-0"));
         m_follow->setMinimumSide(48);
         m_follow->setChecked(!m_options.selected.has_value());
-        connect(m_follow, &ChoiceChip::clicked, this, [this, effective] {
+        connect(m_follow, &ChoiceChip::clicked, this, [this] {
             const bool following = !m_options.selected.has_value();
-            QTimer::singleShot(0, this, [this, following, effective] { choose(following ? effective : std::nullopt); });
+            const std::optional<qint64> newest = effectiveRound();
+            QTimer::singleShot(0, this, [this, following, newest] { choose(following ? newest : std::nullopt); });
         });
         m_parts.append(m_follow);
     }

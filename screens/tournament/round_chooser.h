@@ -15,7 +15,8 @@ class QToolButton;
 
 namespace bv::kit {
 class FlowLayout;
-}
+class KitChoiceChips;
+} // namespace bv::kit
 
 namespace bv::screens {
 
@@ -39,7 +40,9 @@ public:
 
     explicit RoundChooser(Options options, QWidget* parent = nullptr);
 
-    // Shows other rounds or actions; the previous actions are deleted.
+    // Shows other rounds or actions; actions no longer given are deleted, the others keep their
+    // state (a hidden one stays hidden). The same rounds in the same form keep their controls and
+    // only mark the new selection, so the focus stays on them.
     void setOptions(Options options);
 
     bool isCompact() const { return m_compact; }
@@ -58,6 +61,8 @@ protected:
 
 private:
     void build(bool compact);
+    // Marks the selected round on the controls built.
+    void markSelection();
     bool compactFor(int width) const;
     void choose(std::optional<qint64> round);
 
@@ -68,6 +73,7 @@ private:
     QToolButton* m_menu = nullptr;
     QToolButton* m_next = nullptr;
     ChoiceChip* m_follow = nullptr;
+    kit::KitChoiceChips* m_chips = nullptr;
     bool m_compact = false;
 };
 

@@ -6,7 +6,7 @@
 #include "rounds/round_lifecycle.h"
 #include "screens/common/choice_chip.h"
 #include "screens/tournament/board_correction_page.h"
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/flow_layout.h"
@@ -135,6 +135,7 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     roundsColumn->addWidget(m_toolbar);
 
     m_chooser = new RoundChooser({}, m_roundsForm);
+    m_chooserActions = buildChooserActions();
     roundsColumn->addWidget(m_chooser);
 
     m_confirmation = new QWidget(m_roundsForm);
@@ -291,66 +292,63 @@ void RoundsSection::buildEmptyForm(const core::Tournament& tournament)
     empty->show();
 }
 
-QList<QWidget*> RoundsSection::chooserActions(const core::Tournament& tournament, const RoundsView& view)
+QList<QWidget*> RoundsSection::buildChooserActions()
 {
-    QList<QWidget*> actions;
-    const qint64 round = view.shownNumber;
-    if (view.showPendingChip) {
-        auto* chip = new ChoiceChip(QStringLiteral("Pending (%1)").arg(view.pendingGames.size()),
-                                    QStringLiteral("Show only boards awaiting a result"),
-                                    QStringLiteral("filter_list"));
-        chip->setObjectName(QStringLiteral("pendingFilterChip"));
-        chip->setChecked(view.filterActive);
-        connect(chip, &ChoiceChip::clicked, this, [this, round](bool checked) {
-            setPendingFilter(m_state, round, checked);
-            // After the click has been delivered: the chip is rebuilt.
-            QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
-        });
-        actions.append(chip);
+    m_pendingChip = new ChoiceChip(QStringLiteral("Pending (0)"),
+                                   QStringLiteral("Show only boards awaiting a result"),
+                                   QStringLiteral("filter_list"));
+    m_pendingChip->setObjectName(QStringLiteral("pendingFilterChip"));
+    connect(m_pendingChip, &ChoiceChip::clicked, this, [this](bool checked) {
+        setPendingFilter(m_state, m_view.shownNumber, checked);
+        // Once the click has been delivered.
+        QMetaObject::invokeMethod(this, &RoundsSection::refresh, Qt::QueuedConnection);
+    });
+    m_publishButton = actionButton(QStringLiteral("publishPairingsButton"),
+                                   QStringLiteral("Publish pairings"),
+                                   QStringLiteral("primary"),
+                                   QStringLiteral("publish"),
+                                   nullptr);
+    connect(m_publishButton, &QPushButton::clicked, this, [this] {
+        runRoundAction(m_view.shownNumber, static_cast<int>(rounds::RoundAction::publish));
+    });
+    m_pairNextButton = actionButton(QStringLiteral("pairNextRoundButton"),
+                                    QStringLiteral("Pair next round"),
+                                    QStringLiteral("primary"),
+                                    QStringLiteral("arrow_forward"),
+                                    nullptr);
+    connect(m_pairNextButton, &QPushButton::clicked, this, &RoundsSection::runPairing);
+    m_completeButton = actionButton(QStringLiteral("completeTournamentButton"),
+                                    QStringLiteral("Complete tournament"),
+                                    QStringLiteral("primary"),
+                                    QStringLiteral("trophy"),
+                                    nullptr);
+    connect(m_completeButton, &QPushButton::clicked, this, [this] {
+        runRoundAction(m_view.shownNumber, static_cast<int>(rounds::RoundAction::completeTournament));
+    });
+    m_discardButton = actionButton(
+        QStringLiteral("discardDraftButton"), QStringLiteral("Discard draft"), QStringLiteral("ghost"), {}, nullptr);
+    connect(m_discardButton, &QPushButton::clicked, this, &RoundsSection::toggleDiscard);
+    const QList<QWidget*> actions{m_pendingChip, m_publishButton, m_pairNextButton, m_completeButton, m_discardButton};
+    // Held by the chooser from the start, hidden until it places them.
+    for (QWidget* action : actions) {
+        action->setParent(m_chooser);
+        action->hide();
     }
-    if (view.showPublish) {
-        auto* publish = actionButton(QStringLiteral("publishPairingsButton"),
-                                     QStringLiteral("Publish pairings"),
-                                     QStringLiteral("primary"),
-                                     QStringLiteral("publish"),
-                                     nullptr);
-        connect(publish, &QPushButton::clicked, this, [this, round] {
-            runRoundAction(round, static_cast<int>(rounds::RoundAction::publish));
-        });
-        actions.append(publish);
-    }
-    if (view.showPairNext) {
-        auto* pair = actionButton(QStringLiteral("pairNextRoundButton"),
-                                  QStringLiteral("Pair next round"),
-                                  QStringLiteral("primary"),
-                                  QStringLiteral("arrow_forward"),
-                                  nullptr);
-        pair->setEnabled(view.pairNextEnabled);
-        connect(pair, &QPushButton::clicked, this, &RoundsSection::runPairing);
-        actions.append(pair);
-    }
-    if (view.showComplete) {
-        auto* complete = actionButton(QStringLiteral("completeTournamentButton"),
-                                      QStringLiteral("Complete tournament"),
-                                      QStringLiteral("primary"),
-                                      QStringLiteral("trophy"),
-                                      nullptr);
-        connect(complete, &QPushButton::clicked, this, [this, round] {
-            runRoundAction(round, static_cast<int>(rounds::RoundAction::completeTournament));
-        });
-        actions.append(complete);
-    }
-    if (view.showDiscard) {
-        auto* discard = actionButton(QStringLiteral("discardDraftButton"),
-                                     QStringLiteral("Discard draft"),
-                                     QStringLiteral("ghost"),
-                                     {},
-                                     nullptr);
-        connect(discard, &QPushButton::clicked, this, &RoundsSection::toggleDiscard);
-        actions.append(discard);
-    }
-    Q_UNUSED(tournament);
     return actions;
+}
+
+void RoundsSection::fillChooserActions(const RoundsView& view)
+{
+    const QString pending = QStringLiteral("Pending (%1)").arg(view.pendingGames.size());
+    m_pendingChip->setText(pending);
+    m_pendingChip->setAccessibleName(pending);
+    m_pendingChip->setChecked(view.filterActive);
+    m_pendingChip->setVisible(view.showPendingChip);
+    m_publishButton->setVisible(view.showPublish);
+    m_pairNextButton->setEnabled(view.pairNextEnabled);
+    m_pairNextButton->setVisible(view.showPairNext);
+    m_completeButton->setVisible(view.showComplete);
+    m_discardButton->setVisible(view.showDiscard);
 }
 
 void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
@@ -371,8 +369,9 @@ void RoundsSection::buildRoundsForm(const core::Tournament& tournament)
             showRound(*chosen);
         }
     };
-    chooser.actions = chooserActions(tournament, m_view);
+    chooser.actions = m_chooserActions;
     m_chooser->setOptions(chooser);
+    fillChooserActions(m_view);
 
     m_confirmation->setVisible(m_view.confirmationShows);
     m_confirmationText->setText(QStringLiteral("Discard round %1?").arg(m_view.shownNumber));

@@ -38,6 +38,7 @@ class ReportToolbar;
 namespace bv::screens {
 
 class BoardListView;
+class ChoiceChip;
 class RoundChooser;
 
 class RoundsSection final : public QWidget
@@ -72,7 +73,10 @@ protected:
 private:
     void buildEmptyForm(const core::Tournament& tournament);
     void buildRoundsForm(const core::Tournament& tournament);
-    QList<QWidget*> chooserActions(const core::Tournament& tournament, const RoundsView& view);
+    // The actions after the round chooser, built once; fillChooserActions shows those the view asks
+    // for.
+    QList<QWidget*> buildChooserActions();
+    void fillChooserActions(const RoundsView& view);
     void placeContent();
 
     void runPairing();
@@ -100,6 +104,12 @@ private:
     QWidget* m_roundsForm = nullptr;
     reports::ReportToolbar* m_toolbar = nullptr;
     RoundChooser* m_chooser = nullptr;
+    ChoiceChip* m_pendingChip = nullptr;
+    QPushButton* m_publishButton = nullptr;
+    QPushButton* m_pairNextButton = nullptr;
+    QPushButton* m_completeButton = nullptr;
+    QPushButton* m_discardButton = nullptr;
+    QList<QWidget*> m_chooserActions;
     QWidget* m_confirmation = nullptr;
     QLabel* m_confirmationText = nullptr;
     QWidget* m_listCard = nullptr;

@@ -2,11 +2,13 @@
 
 #include "screens/common/choice_chip.h"
 #include "screens/tournament/board_correction_page.h"
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 #include "screens/tournament/result_picker.h"
 #include "screens/tournament/testing/shell_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QPointer>
 #include <QPromise>
 #include <QPushButton>
 
@@ -64,6 +66,8 @@ TEST_F(RoundsSectionTest, pairsPublishesEntersResultsAndCompletesTheTournament)
 {
     start({field(4, 2)});
     // Round 2 of the folding engine would repeat round 1: this field meets in a cycle.
+    // The board rows stay a sound model through pairing, publishing, results and the filter.
+    QAbstractItemModelTester boardRows(list()->boardModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     engine.setSchedule({{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}});
     EXPECT_EQ(find<QLabel>(QStringLiteral("emptyStateTitle"))->text(), QStringLiteral("No rounds"));
     click(QStringLiteral("startFirstRoundButton"));
@@ -121,6 +125,37 @@ TEST_F(RoundsSectionTest, pairsPublishesEntersResultsAndCompletesTheTournament)
 
 // Two quick choices on one board queue two entries; the second meets the stored first result and is
 // refused, so the board holds the first choice.
+// The chooser and its actions are kept across refreshes: the keyboard stays on the filter chip that
+// switched the filter, and a result leaves the round chips and the chip as they were.
+TEST_F(RoundsSectionTest, theChooserKeepsItsControlsAndTheFocusAcrossRefreshes)
+{
+    start({field(4, 2)});
+    click(QStringLiteral("startFirstRoundButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 1; }));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("publishPairingsButton")) != nullptr; }));
+    click(QStringLiteral("publishPairingsButton"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("pendingFilterChip")) != nullptr; }));
+    QPointer<ChoiceChip> chip = find<ChoiceChip>(QStringLiteral("pendingFilterChip"));
+    QPointer<QAbstractButton> roundChip = find<QAbstractButton>(QStringLiteral("results-round-1"));
+    ASSERT_NE(roundChip, nullptr);
+    chip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(settle([&] { return chip->hasFocus(); }));
+
+    QTest::keyClick(chip, Qt::Key_Space);
+    ASSERT_TRUE(
+        settle([&] { return list()->boardModel()->rowCount() == 2 && section()->viewState().pendingFilterRound; }));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(find<ChoiceChip>(QStringLiteral("pendingFilterChip")), chip.data());
+    EXPECT_TRUE(chip->isChecked());
+    EXPECT_TRUE(chip->hasFocus());
+
+    enter(1, 1, GameResult::white);
+    ASSERT_TRUE(settle([&] { return chip && chip->text() == QStringLiteral("Pending (1)"); }));
+    EXPECT_EQ(find<ChoiceChip>(QStringLiteral("pendingFilterChip")), chip.data());
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("results-round-1")), roundChip.data());
+    EXPECT_TRUE(roundChip->isChecked());
+}
+
 TEST_F(RoundsSectionTest, aFastSecondChoiceIsRefusedByTheStoredGame)
 {
     core::Tournament t = field(4, 3);

@@ -9,6 +9,7 @@
 #include "shell/kit/notes.h"
 #include "standings/tie_break_catalogue.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,7 @@ TEST_F(StandingsSectionTest, theChosenRoundRanksThroughItAndTheReportGetsThatCop
     start({finishedTournament()}, shell::section::Standings);
     ASSERT_NE(section(), nullptr);
     EXPECT_EQ(subtitle(), QStringLiteral("Final"));
+    QAbstractItemModelTester rankedRows(const_cast<StandingsModel*>(&section()->model()), QAbstractItemModelTester::FailureReportingMode::Fatal);
     section()->setStandingsRound(3);
     EXPECT_EQ(subtitle(), QStringLiteral("After round 3"));
     EXPECT_EQ(section()->model().row(0).points, 3);

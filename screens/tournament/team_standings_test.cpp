@@ -3,6 +3,7 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -83,6 +84,7 @@ TEST_F(TeamStandingsTableTest, theFullTableEmphasisesThePrimaryScore)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
         ASSERT_EQ(table.form(), TeamStandingsForm::table);
         QAbstractItemModel* model = table.table()->model();
+        QAbstractItemModelTester sound(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         EXPECT_EQ(model->columnCount(), 5);
         EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("BH"));
         EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Game points"));

@@ -129,7 +129,8 @@ TournamentImportPage::TournamentImportPage(store::WorkspaceController& controlle
     auto* reviewColumn = new QVBoxLayout(m_review);
     reviewColumn->setContentsMargins(0, 0, 0, 0);
     reviewColumn->setSpacing(4);
-    QLabel* heading = wrapped(QStringLiteral("Review your tournaments"), m_review, QStringLiteral("import-review-title"));
+    QLabel* heading =
+        wrapped(QStringLiteral("Review your tournaments"), m_review, QStringLiteral("import-review-title"));
     m_headings.append(heading);
     reviewColumn->addWidget(heading);
     QLabel* line = wrapped(QStringLiteral("Review details, then import the selected files."), m_review);
@@ -145,16 +146,11 @@ TournamentImportPage::TournamentImportPage(store::WorkspaceController& controlle
     pageColumn->addWidget(m_bottomBar);
 
     connect(m_state.get(), &TournamentImportState::changed, this, &TournamentImportPage::refresh);
-    // A system back request must not close the page while files are checked or stored.
-    qApp->installEventFilter(this);
     restyle();
     refresh();
 }
 
-TournamentImportPage::~TournamentImportPage()
-{
-    qApp->removeEventFilter(this);
-}
+TournamentImportPage::~TournamentImportPage() = default;
 
 QWidget* TournamentImportPage::buildLanding()
 {
@@ -163,13 +159,15 @@ QWidget* TournamentImportPage::buildLanding()
     auto* column = new QVBoxLayout(landing);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(16);
-    QLabel* title = wrapped(QStringLiteral("Your tournament history,\nin one place."), landing, QStringLiteral("import-landing-title"));
+    QLabel* title = wrapped(
+        QStringLiteral("Your tournament history,\nin one place."), landing, QStringLiteral("import-landing-title"));
     title->setProperty("importHeadline", true);
     m_headings.append(title);
     column->addWidget(title);
-    QLabel* intro = wrapped(QStringLiteral("Bring your players, pairings and results from your previous software. Choose "
-                                           "one tournament or move a whole collection."),
-                            landing);
+    QLabel* intro =
+        wrapped(QStringLiteral("Bring your players, pairings and results from your previous software. Choose "
+                               "one tournament or move a whole collection."),
+                landing);
     m_mutedTexts.append(intro);
     column->addWidget(intro);
 
@@ -251,6 +249,8 @@ void TournamentImportPage::refresh()
     if (auto* back = header()->findChild<QWidget*>(QStringLiteral("pageBackButton"))) {
         back->setEnabled(!busy);
     }
+    // Nor does the system back key close the page while files are checked or stored.
+    setBackHeld(busy);
 
     m_progress->setVisible(busy);
     m_progressText->setText(s.progressText());
@@ -305,9 +305,8 @@ void TournamentImportPage::refreshCards()
         const int id = files[i].id;
         ImportFileCard* card = m_cards.value(id);
         if (card == nullptr) {
-            card = new ImportFileCard(*m_state, id, [this](const QString& tournamentId) {
-                emit finished(tournamentId);
-            }, m_review);
+            card = new ImportFileCard(
+                *m_state, id, [this](const QString& tournamentId) { emit finished(tournamentId); }, m_review);
             m_cards.insert(id, card);
             m_cardsColumn->insertWidget(int(i), card);
         } else {
@@ -322,15 +321,6 @@ void TournamentImportPage::resizeEvent(QResizeEvent* event)
     const int side = qRound(kit::contentSidePadding(width(), MaxContentWidth));
     m_progress->layout()->setContentsMargins(side, 8, side, 8);
     m_bottomBar->layout()->setContentsMargins(side, 9, side, 8);
-}
-
-bool TournamentImportPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back
-        && m_state->isBusy() && isVisible()) {
-        return true;
-    }
-    return kit::KitPage::eventFilter(watched, event);
 }
 
 void TournamentImportPage::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 #include "screens/tournament/tournament_deletion.h"
 #include "shell/workspace_layout.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QPromise>
 #include <QPushButton>
@@ -41,6 +42,7 @@ TEST_F(TournamentListTest, aTappedRowSelectsItsTournament)
 {
     start({named(QStringLiteral("Spring Open")), named(QStringLiteral("Autumn Open"))});
     ASSERT_NE(list(), nullptr);
+    QAbstractItemModelTester listedRows(list()->listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(list()->listModel()->rowCount(), 2);
     int row = -1;
     for (int i = 0; i < 2; ++i) {

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/scoring.h"
 #include "screens/common/federation_flag.h"
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 #include "screens/tournament/board_rows.h"
 #include "screens/common/progress_line_chart.h"
 #include "screens/tournament/tournament_status.h"

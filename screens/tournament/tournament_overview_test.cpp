@@ -1,4 +1,4 @@
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 #include "screens/common/progress_line_chart.h"
 #include "screens/tournament/testing/standings_fixture.h"
 #include "screens/tournament/tournament_overview.h"

@@ -80,8 +80,16 @@ class PageFrame : public QWidget
 public:
     using QWidget::QWidget;
 
+    // While held, the system back key leaves the page open (an import still at work); its own
+    // buttons decide for themselves.
+    void setBackHeld(bool held) { m_backHeld = held; }
+    bool isBackHeld() const { return m_backHeld; }
+
 signals:
     void closeRequested();
+
+private:
+    bool m_backHeld = false;
 };
 
 class KitPage : public PageFrame

@@ -360,8 +360,10 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     m_query->setClearButtonEnabled(false);
     m_query->setMinimumHeight(48);
     m_query->installEventFilter(this);
-    m_clear = iconButton(QStringLiteral("globalSearchClearButton"), QStringLiteral("Clear search"), QString::fromUtf16(u"⌫"), m_panel);
-    m_close = iconButton(QStringLiteral("globalSearchCloseButton"), QStringLiteral("Close search"), QString::fromUtf16(u"✕"), m_panel);
+    m_clear = iconButton(
+        QStringLiteral("globalSearchClearButton"), QStringLiteral("Clear search"), QString::fromUtf16(u"⌫"), m_panel);
+    m_close = iconButton(
+        QStringLiteral("globalSearchCloseButton"), QStringLiteral("Close search"), QString::fromUtf16(u"✕"), m_panel);
     for (const auto& [button, iconName, size] :
          {std::tuple{m_clear, QStringLiteral("backspace"), 17}, std::tuple{m_close, QStringLiteral("close"), 19}}) {
         const QIcon glyph = m_art.icon ? m_art.icon(iconName) : QIcon();
@@ -590,6 +592,20 @@ void GlobalSearchOverlay::openHighlighted()
 
 bool GlobalSearchOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    // The key that opened the palette closes it from its own field, where a line edit would take
+    // it as a key of its own.
+    if (watched == m_query && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_K && (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier)) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+            } else if (!key->isAutoRepeat()) {
+                emit closeRequested();
+            }
+            return true;
+        }
+    }
     if (watched == m_query && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -4,6 +4,7 @@
 #include "players/fide/testing/fake_fide_service.h"
 #include "shell/theme/display_settings.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QTest>
 
@@ -53,6 +54,7 @@ TEST(FideResultListTest, rowsGrowInTheNarrowLayoutAndTheListShowsThemAll)
     }
     FideResultList list;
     list.setRecords(records, {records[1].fideId});
+    QAbstractItemModelTester sound(list.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.resize(900, 10);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

@@ -1,19 +1,19 @@
 #pragma once
 
-// The board list of a round: a model of board rows, a delegate that paints them, and a list view
-// that places real buttons over the rows on screen only (the result buttons, keyed
-// "game-result-<round>-<board>", and the open result picker), so a round of 500 boards stays as
-// light as a few dozen widgets while every visible control can be focused, read out and automated.
+// The board list of a round: the rows' model (board_list_model.h), their painter
+// (board_row_delegate.h) and this list view, which places real buttons over the rows on screen only (the result
+// buttons, keyed "game-result-<round>-<board>", and the open result picker), so a round of 500 boards stays as light as
+// a few dozen widgets while every visible control can be focused, read out and automated.
 
+#include "screens/tournament/board_list_model.h"
+#include "screens/tournament/board_row_delegate.h"
 #include "screens/tournament/board_rows.h"
 
 #include <QAbstractButton>
-#include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QListView>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 class QGraphicsOpacityEffect;
@@ -22,27 +22,6 @@ class QVariantAnimation;
 namespace bv::screens {
 
 class ResultPicker;
-
-class BoardListModel final : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    // Rows that keep their round and board are updated in place (only changed rows repaint);
-    // any other change resets the model.
-    void setRows(QList<BoardRow> rows);
-    const QList<BoardRow>& rows() const { return m_rows; }
-    // The row of the board, or -1.
-    int rowOfBoard(qint64 board) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    QList<BoardRow> m_rows;
-};
 
 // The transparent button over a row's result cell: the row paints the look, the button adds
 // hover, press and focus and takes clicks and keys.
@@ -65,24 +44,9 @@ private:
     bool m_hovered = false;
 };
 
-class BoardListView;
-
-class BoardRowDelegate final : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    explicit BoardRowDelegate(BoardListView* view);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void rowHeightChanged(const QModelIndex& index) { emit sizeHintChanged(index); }
-
-private:
-    BoardListView* m_view;
-};
-
-class BoardListView final : public QListView
+class BoardListView final
+    : public QListView
+    , public BoardRowPainting
 {
     Q_OBJECT
 
@@ -95,18 +59,17 @@ public:
     void setRows(QList<BoardRow> rows);
 
     // What the delegate paints with.
-    const BoardRowMetrics& metrics() const { return m_metrics; }
-    const QFont& nameFont() const { return m_nameFont; }
-    const QFont& subtitleFont() const { return m_subtitleFont; }
-    const QFont& boardFont() const { return m_boardFont; }
-    const QFont& resultFont() const { return m_resultFont; }
-    const QFont& noteFont() const { return m_noteFont; }
-    qreal rowWidth() const;
+    const BoardRowMetrics& metrics() const override { return m_metrics; }
+    const QFont& nameFont() const override { return m_nameFont; }
+    const QFont& subtitleFont() const override { return m_subtitleFont; }
+    const QFont& boardFont() const override { return m_boardFont; }
+    const QFont& resultFont() const override { return m_resultFont; }
+    const QFont& noteFont() const override { return m_noteFont; }
+    qreal rowWidth() const override;
     qreal pickerHeight(const BoardRow& row) const;
-    BoardRowGeometry geometry(int row) const;
-    bool isHovered(int row) const { return row == m_hoveredRow; }
-    // The entrance of a row: 0 hidden, 1 in place.
-    qreal entranceValue(int row) const;
+    BoardRowGeometry geometry(int row) const override;
+    bool isHovered(int row) const override { return row == m_hoveredRow; }
+    qreal entranceValue(int row) const override;
 
     // The button over the result cell of a board on screen, or null.
     ResultCellButton* resultButton(qint64 board) const;

@@ -1,4 +1,4 @@
-#include "screens/tournament/board_list.h"
+#include "screens/tournament/board_list_view.h"
 
 #include "screens/common/federation_flag.h"
 #include "screens/tournament/result_picker.h"
@@ -27,7 +27,6 @@ namespace {
 
 constexpr int PickerOpenMs = 180;
 constexpr int PickerCloseMs = 140;
-constexpr qreal DotSize = 10;
 
 QEasingCurve pickerCurve()
 {
@@ -47,74 +46,7 @@ bool keyboardFocus(const QWidget* w)
     return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-// The rectangles of a player cell's parts, relative to the cell.
-struct CellParts
-{
-    QRectF dot;
-    QRectF flag;
-    QRectF name;
-};
-
-CellParts cellParts(const QRectF& cell, qreal lineHeight)
-{
-    CellParts parts;
-    const qreal mid = cell.top() + lineHeight / 2;
-    parts.dot = QRectF(cell.left(), mid - DotSize / 2, DotSize, DotSize);
-    parts.flag = QRectF(cell.left() + DotSize + 8, mid - 7.5, 20, 15);
-    parts.name = QRectF(
-        parts.flag.right() + 8, cell.top(), std::max<qreal>(cell.right() - parts.flag.right() - 8, 0), cell.height());
-    return parts;
-}
-
 } // namespace
-
-// The model ------------------------------------------------------------------------------------------
-
-void BoardListModel::setRows(QList<BoardRow> rows)
-{
-    bool sameBoards = rows.size() == m_rows.size();
-    for (int i = 0; sameBoards && i < rows.size(); ++i) {
-        sameBoards = rows[i].round == m_rows[i].round && rows[i].board == m_rows[i].board;
-    }
-    if (!sameBoards) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!(rows[i] == m_rows[i])) {
-            m_rows[i] = rows[i];
-            emit dataChanged(index(i), index(i));
-        }
-    }
-}
-
-int BoardListModel::rowOfBoard(qint64 board) const
-{
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].board == board) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int BoardListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant BoardListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size()) {
-        return {};
-    }
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return m_rows[index.row()].accessibleSummary();
-    }
-    return {};
-}
 
 // The result button --------------------------------------------------------------------------------
 
@@ -162,143 +94,12 @@ void ResultCellButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-// The delegate ---------------------------------------------------------------------------------------
-
-BoardRowDelegate::BoardRowDelegate(BoardListView* view)
-    : QStyledItemDelegate(view)
-    , m_view(view)
-{
-}
-
-QSize BoardRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    const BoardRowGeometry g = m_view->geometry(index.row());
-    return {qRound(m_view->rowWidth()), static_cast<int>(std::ceil(g.baseHeight + g.picker.height()))};
-}
-
-void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const QList<BoardRow>& rows = m_view->boardModel()->rows();
-    const int i = index.row();
-    if (i < 0 || i >= rows.size()) {
-        return;
-    }
-    const BoardRow& row = rows[i];
-    const theme::WorkspaceTheme& t = theme::themeOf();
-    const BoardRowGeometry g = m_view->geometry(i);
-    const BoardRowMetrics& m = m_view->metrics();
-    QPainter& p = *painter;
-    p.save();
-    p.translate(option.rect.topLeft());
-    const qreal entrance = m_view->entranceValue(i);
-    if (entrance < 1) {
-        p.setOpacity(entrance);
-        p.translate(0, (1 - entrance) * kit::EntranceDropPx);
-    }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    kit::ListRowOptions look;
-    look.divider = i < rows.size() - 1;
-    look.lastRow = !look.divider;
-    look.minHeight = BoardRowMinHeight;
-    kit::paintListRow(p, QRectF(0, 0, option.rect.width(), option.rect.height()), look, m_view->isHovered(i), false);
-
-    // The board number.
-    p.setFont(m_view->boardFont());
-    p.setPen(t.colors.mutedForeground);
-    const QString number = g.form == BoardRowForm::stacked
-                               ? QStringLiteral("Board %1").arg(row.board)
-                               : QStringLiteral("%1").arg(row.board, 2, 10, QLatin1Char('0'));
-    const QRectF boardLine = g.form == BoardRowForm::twoLine
-                                 ? QRectF(g.board.left(), g.white.top(), g.board.width(), m.nameLineHeight)
-                                 : g.board;
-    p.drawText(boardLine, Qt::AlignVCenter | Qt::AlignLeft, number);
-
-    auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, bool white) {
-        const CellParts parts = cellParts(cell, m.nameLineHeight);
-        paintColourDot(p, parts.dot, white);
-        if (!player.present) {
-            p.setFont(m_view->nameFont());
-            p.setPen(t.colors.mutedForeground);
-            p.drawText(QRectF(parts.flag.left(), cell.top(), cell.right() - parts.flag.left(), m.nameLineHeight),
-                       Qt::AlignVCenter | Qt::AlignLeft,
-                       QStringLiteral("Bye"));
-            return;
-        }
-        paintFederationFlag(p, parts.flag, player.federation);
-        const QFontMetricsF nameMetrics(m_view->nameFont());
-        const bool wraps = m.nameWraps && m.nameWraps(player.name, parts.name.width());
-        const QStringList lines = elidedLines(player.name, m_view->nameFont(), parts.name.width(), wraps ? 2 : 1);
-        p.setFont(m_view->nameFont());
-        p.setPen(t.colors.foreground);
-        qreal y = cell.top();
-        for (const QString& line : lines) {
-            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.nameLineHeight),
-                       Qt::AlignVCenter | Qt::AlignLeft,
-                       line);
-            y += m.nameLineHeight;
-        }
-        if (!player.subtitle.isEmpty()) {
-            p.setFont(m_view->subtitleFont());
-            p.setPen(t.colors.mutedForeground);
-            const QFontMetricsF subtitleMetrics(m_view->subtitleFont());
-            p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.subtitleLineHeight),
-                       Qt::AlignVCenter | Qt::AlignLeft,
-                       subtitleMetrics.elidedText(player.subtitle, Qt::ElideRight, parts.name.width()));
-        }
-    };
-    paintCell(g.white, row.white, true);
-    paintCell(g.black, row.black, false);
-
-    // The result cell: a button look for direct entry, plain centred text otherwise.
-    const bool direct = row.entry != BoardEntry::none;
-    const QRectF cell = g.result.adjusted(1, 1, -1, -1);
-    if (direct && row.result == core::GameResult::pending) {
-        p.setPen(QPen(t.scheme.outline, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
-        QFont font = m_view->resultFont();
-        font.setWeight(QFont::Medium);
-        p.setFont(font);
-        p.setPen(t.colors.foreground);
-        p.drawText(cell,
-                   Qt::AlignCenter,
-                   QFontMetricsF(font).elidedText(row.resultButtonText(), Qt::ElideRight, cell.width() - 8));
-    } else {
-        QFont font = m_view->resultFont();
-        font.setWeight(direct ? QFont::DemiBold : QFont::Medium);
-        p.setFont(font);
-        p.setPen(direct ? t.colors.foreground : t.colors.mutedForeground);
-        if (direct && row.pickerOpen) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(theme::withAlpha(t.colors.primary, t.isDark() ? 0.22 : 0.1));
-            p.drawRoundedRect(cell, t.r(), t.r());
-            p.setPen(t.colors.foreground);
-        }
-        p.drawText(
-            cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultLabel, Qt::ElideRight, cell.width() - 4));
-    }
-
-    if (row.ratingNote) {
-        p.setFont(m_view->noteFont());
-        p.setPen(kit::InfoNote::amber(t.isDark()));
-        p.drawText(g.note,
-                   Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetricsF(m_view->noteFont())
-                       .elidedText(QStringLiteral("Rating correction recorded · standings unchanged"),
-                                   Qt::ElideRight,
-                                   g.note.width()));
-    }
-    p.restore();
-}
-
 // The view -------------------------------------------------------------------------------------------
 
 BoardListView::BoardListView(QWidget* parent)
     : QListView(parent)
     , m_model(new BoardListModel(this))
-    , m_delegate(new BoardRowDelegate(this))
+    , m_delegate(new BoardRowDelegate(*this, this))
 {
     setObjectName(QStringLiteral("boardList"));
     setModel(m_model);
@@ -724,7 +525,7 @@ qint64 BoardListView::playerAt(const QPoint& point) const
         if (!player.present) {
             continue;
         }
-        const CellParts parts = cellParts(cell, m_metrics.nameLineHeight);
+        const BoardCellParts parts = boardCellParts(cell, m_metrics.nameLineHeight);
         const qreal nameWidth = std::min(parts.name.width(), QFontMetricsF(m_nameFont).horizontalAdvance(player.name));
         const QRectF target(
             parts.flag.left(), cell.top(), parts.name.left() - parts.flag.left() + nameWidth, cell.height());
@@ -746,7 +547,7 @@ QString BoardListView::tooltipAt(const QPoint& point) const
     const QPointF local = point - visualRect(index).topLeft();
     for (const auto& [cell, player, label] : {std::tuple(g.white, row.white, QStringLiteral("White")),
                                               std::tuple(g.black, row.black, QStringLiteral("Black"))}) {
-        const CellParts parts = cellParts(cell, m_metrics.nameLineHeight);
+        const BoardCellParts parts = boardCellParts(cell, m_metrics.nameLineHeight);
         if (parts.dot.adjusted(-3, -3, 3, 3).contains(local)) {
             return label;
         }
