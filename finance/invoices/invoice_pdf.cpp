@@ -108,7 +108,7 @@ TableStyle plainTableStyle(qreal fontSize, qreal padding)
     style.ink = Qt::black;
     style.headerText = Qt::black;
     style.rule = RuleColor;
-    style.bands = false;
+    style.banded = false;
     return style;
 }
 
@@ -120,7 +120,7 @@ void alignAmountColumns(TableSpec& spec, int columns, qreal firstShare)
     spec.headerAlignment.insert(0, Qt::AlignHCenter);
     spec.cellAlignment.insert(0, Qt::AlignLeft | Qt::AlignTop);
     for (int c = 1; c < columns; ++c) {
-        spec.widths.insert(c, ColumnWidth::fitContent());
+        spec.widths.insert(c, ColumnWidth::content());
         spec.headerAlignment.insert(c, Qt::AlignRight);
         spec.cellAlignment.insert(c, Qt::AlignRight | Qt::AlignTop);
     }
@@ -193,7 +193,7 @@ ElementPtr taxSummaryTable(const InvoiceDraft& draft, const Amounts& amount, con
     }
     alignAmountColumns(spec, 3, 2);
     spec.style = plainTableStyle(9, 5);
-    spec.style.headerFill.reset();
+    spec.style.headerFill = QColor(Qt::transparent);
     spec.style.ruleWidth = 0;
     return table(spec);
 }

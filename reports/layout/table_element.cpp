@@ -15,6 +15,7 @@ struct CellBox
 {
     std::unique_ptr<Box> box;
     QPointF offset;
+    bool top = false; // at the top of its row rather than vertically centred
 };
 
 struct RowBox
@@ -48,8 +49,9 @@ public:
         QPainter& painter = context.painter();
         const QRectF area(topLeft, QSizeF(width(), r.height));
         if (r.header) {
-            if (m_style.headerFill) {
-                painter.fillRect(area, *m_style.headerFill);
+            const QColor fill = m_style.headerFill.value_or(m_style.ink);
+            if (fill.alpha() > 0) {
+                painter.fillRect(area, fill);
             }
         } else if (r.banded) {
             painter.fillRect(area, m_style.band);
@@ -87,17 +89,32 @@ public:
 
         RowBox header;
         header.header = true;
+        const TextStyle headerText{FontRole::bold, style.headerFontSize, style.headerText};
+        const QMarginsF headerPadding(style.cellPadding.left(),
+                                      style.headerVerticalPadding,
+                                      style.cellPadding.left(),
+                                      style.headerVerticalPadding);
         QList<TableCell> headerCells;
         for (const QString& h : m_spec.headers) {
             headerCells.append(h);
         }
-        layoutRow(measure, header, headerCells, widths, headerPadding(), true);
+        layoutRow(
+            measure, header, headerCells, widths, headerPadding, [&](int) { return headerText; }, true);
         rows.push_back(std::move(header));
 
+        const TextStyle body{FontRole::text, style.fontSize, style.ink};
+        const TextStyle highlighted{FontRole::bold, style.highlightedFontSize, style.highlight};
         for (qsizetype i = 0; i < m_spec.rows.size(); ++i) {
             RowBox r;
-            r.banded = style.bands && i % 2 == 1;
-            layoutRow(measure, r, m_spec.rows[i], widths, style.cellPadding, false);
+            r.banded = style.banded && i % 2 == 1;
+            layoutRow(
+                measure,
+                r,
+                m_spec.rows[i],
+                widths,
+                style.cellPadding,
+                [&](int column) { return column == m_spec.highlightedColumn ? highlighted : body; },
+                false);
             rows.push_back(std::move(r));
         }
         qreal height = 0;
@@ -112,67 +129,16 @@ public:
         qreal total = 0;
         for (int c = 0; c < columnCount(); ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
-            total += w.flexible ? 0 : (w.content ? contentWidth(measure, c) : w.value);
+            if (w.natural) {
+                total += contentWidth(measure, c);
+            } else {
+                total += w.flexible ? 0 : w.value;
+            }
         }
         return total;
     }
 
 private:
-    QMarginsF headerPadding() const
-    {
-        const TableStyle& style = m_spec.style;
-        return {style.cellPadding.left(),
-                style.headerVerticalPadding,
-                style.cellPadding.left(),
-                style.headerVerticalPadding};
-    }
-
-    TextStyle textStyle(int column, bool header) const
-    {
-        const TableStyle& style = m_spec.style;
-        if (header) {
-            return {FontRole::bold, style.headerFontSize, style.headerText};
-        }
-        if (column == m_spec.highlightedColumn) {
-            return {FontRole::bold, style.highlightedFontSize, style.highlight};
-        }
-        return {FontRole::text, style.fontSize, style.ink};
-    }
-
-    Qt::Alignment alignment(int column, bool header) const
-    {
-        const QHash<int, Qt::Alignment>& chosen = header ? m_spec.headerAlignment : m_spec.cellAlignment;
-        if (const auto it = chosen.constFind(column); it != chosen.constEnd()) {
-            return *it;
-        }
-        return m_spec.leftAligned.contains(column) ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment(Qt::AlignHCenter);
-    }
-
-    // The widest cell of the column, header included, with its padding.
-    qreal contentWidth(TextMeasure& measure, int column) const
-    {
-        const auto cellWidth = [&](const TableCell& cell, bool header) -> qreal {
-            if (const auto* t = std::get_if<QString>(&cell)) {
-                return text(*t, textStyle(column, header))->naturalWidth(measure);
-            }
-            const ElementPtr& element = std::get<ElementPtr>(cell);
-            return element ? element->naturalWidth(measure) : 0;
-        };
-        const QMarginsF head = headerPadding();
-        qreal widest = 0;
-        if (column < m_spec.headers.size()) {
-            widest = cellWidth(m_spec.headers[column], true) + head.left() + head.right();
-        }
-        const QMarginsF& body = m_spec.style.cellPadding;
-        for (const auto& r : m_spec.rows) {
-            if (column < r.size()) {
-                widest = std::max(widest, cellWidth(r[column], false) + body.left() + body.right());
-            }
-        }
-        // The measured width exactly: a line that fits only by rounding would wrap.
-        return std::ceil(widest + 0.5);
-    }
-
     int columnCount() const
     {
         qsizetype count = m_spec.headers.size();
@@ -182,38 +148,66 @@ private:
         return int(count);
     }
 
+    // The widest text of the column in its style, header included, with the padding.
+    qreal contentWidth(TextMeasure& measure, int column) const
+    {
+        const TableStyle& style = m_spec.style;
+        const TextStyle headerText{FontRole::bold, style.headerFontSize, style.headerText};
+        const TextStyle body{column == m_spec.highlightedColumn ? FontRole::bold : FontRole::text,
+                             column == m_spec.highlightedColumn ? style.highlightedFontSize : style.fontSize,
+                             style.ink};
+        qreal widest = 0;
+        const auto widthOf = [&](const QString& content, const TextStyle& textStyle) {
+            for (const QString& line : content.split(QLatin1Char('\n'))) {
+                widest = std::max(widest, measure.width(textStyle, line));
+            }
+        };
+        if (column < m_spec.headers.size()) {
+            widthOf(m_spec.headers[column], headerText);
+        }
+        for (const auto& r : m_spec.rows) {
+            if (column >= r.size()) {
+                continue;
+            }
+            if (const auto* t = std::get_if<QString>(&r[column])) {
+                widthOf(*t, body);
+            } else if (const ElementPtr& element = std::get<ElementPtr>(r[column])) {
+                widest = std::max(widest, element->naturalWidth(measure));
+            }
+        }
+        // A hair more than the measured text, so that rounding never wraps it.
+        return std::ceil(widest + 0.5) + style.cellPadding.left() + style.cellPadding.right();
+    }
+
     QList<qreal> columnWidths(TextMeasure& measure, qreal width) const
     {
         const int count = columnCount();
         QList<qreal> widths(count, 0);
         qreal fixed = 0;
-        qreal content = 0;
+        qreal natural = 0;
         qreal weights = 0;
         for (int c = 0; c < count; ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
-            if (w.flexible) {
-                weights += w.value;
-            } else if (w.content) {
+            if (w.natural) {
                 widths[c] = contentWidth(measure, c);
-                content += widths[c];
+                natural += widths[c];
+            } else if (w.flexible) {
+                weights += w.value;
             } else {
                 widths[c] = w.value;
                 fixed += w.value;
             }
         }
-        if (weights > 0 && content > 0) {
-            const qreal room = std::max<qreal>(0, width * 0.75 - fixed);
-            if (content > room) {
-                for (int c = 0; c < count; ++c) {
-                    if (m_spec.widths.value(c, ColumnWidth::flex()).content) {
-                        widths[c] *= room / content;
-                    }
+        if (natural > 0 && fixed + natural > width) {
+            const qreal scale = std::max<qreal>(0, width - fixed) / natural;
+            for (int c = 0; c < count; ++c) {
+                if (m_spec.widths.value(c, ColumnWidth::flex()).natural) {
+                    widths[c] *= scale;
                 }
-                content = room;
             }
+            natural = std::max<qreal>(0, width - fixed);
         }
-        fixed += content;
-        const qreal rest = std::max<qreal>(0, width - fixed);
+        const qreal rest = std::max<qreal>(0, width - fixed - natural);
         for (int c = 0; c < count; ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
             if (w.flexible && weights > 0) {
@@ -223,48 +217,52 @@ private:
         return widths;
     }
 
+    template <typename StyleOf>
     void layoutRow(TextMeasure& measure,
                    RowBox& r,
                    const QList<TableCell>& cells,
                    const QList<qreal>& widths,
                    const QMarginsF& padding,
+                   StyleOf styleOf,
                    bool header) const
     {
         qreal x = 0;
         qreal contentHeight = 0;
         r.cells.reserve(std::size_t(cells.size()));
-        std::vector<bool> atTop;
         for (int c = 0; c < widths.size(); ++c) {
             const qreal inner = std::max<qreal>(0, widths[c] - padding.left() - padding.right());
-            const Qt::Alignment align = alignment(c, header);
-            const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
-            const bool left = horizontal == Qt::AlignLeft || horizontal == 0;
-            const bool right = horizontal == Qt::AlignRight;
+            const bool left = m_spec.leftAligned.contains(c) && !(header && m_spec.style.headerCentred);
+            const QHash<int, Qt::Alignment>& alignments = header ? m_spec.headerAlignment : m_spec.cellAlignment;
+            const Qt::Alignment horizontal = alignments.contains(c) ? alignments.value(c) & Qt::AlignHorizontal_Mask
+                                                                    : (left ? Qt::AlignLeft : Qt::AlignHCenter);
             if (c < cells.size()) {
                 ElementPtr element;
                 if (const auto* t = std::get_if<QString>(&cells[c])) {
-                    const Qt::Alignment textAlign = left ? Qt::AlignLeft : (right ? Qt::AlignRight : Qt::AlignHCenter);
-                    element = text(*t, textStyle(c, header), {textAlign, true});
+                    element = text(*t, styleOf(c), {horizontal, true});
                 } else {
                     element = std::get<ElementPtr>(cells[c]);
                 }
                 const bool isText = std::holds_alternative<QString>(cells[c]);
+                const bool atStart = horizontal == Qt::AlignLeft;
                 const qreal laidWidth =
-                    left || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
+                    atStart || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
                 std::unique_ptr<Box> box = element ? element->layout(measure, laidWidth) : nullptr;
                 if (box) {
                     contentHeight = std::max(contentHeight, box->height());
-                    const qreal dx = left ? 0 : (right ? inner - box->width() : (inner - box->width()) / 2);
-                    r.cells.push_back({std::move(box), QPointF(x + padding.left() + dx, 0)});
-                    atTop.push_back(!header && (align & Qt::AlignTop));
+                    const qreal dx = atStart                        ? 0
+                                     : horizontal == Qt::AlignRight ? inner - box->width()
+                                                                    : (inner - box->width()) / 2;
+                    const bool top = !header
+                                     && (alignments.contains(c) ? (alignments.value(c) & Qt::AlignTop) != 0
+                                                                : m_spec.style.bodyVerticalAlignment == Qt::AlignTop);
+                    r.cells.push_back({std::move(box), QPointF(x + padding.left() + dx, 0), top});
                 }
             }
             x += widths[c];
         }
         r.height = contentHeight + padding.top() + padding.bottom();
-        for (std::size_t i = 0; i < r.cells.size(); ++i) {
-            CellBox& cell = r.cells[i];
-            cell.offset.setY(padding.top() + (atTop[i] ? 0 : (contentHeight - cell.box->height()) / 2));
+        for (CellBox& cell : r.cells) {
+            cell.offset.setY(padding.top() + (cell.top ? 0 : (contentHeight - cell.box->height()) / 2));
         }
     }
 

@@ -3,8 +3,8 @@
 // The table of the reports: a header row filled in ink with white bold labels, body rows on
 // alternating bands with hairlines between them, one highlighted column, fixed, flexible and
 // content-sized column widths. The fill, the bands, the rules and each column's alignment can be
-// changed (the invoice's tables are plainer). In a page flow a table continues on the next page with
-// its header row repeated, and the header row never stands alone at the foot of a page.
+// changed (the invoice's tables are plainer). In a page flow a table continues on the next page with its header row
+// repeated, and the header row never stands alone at the foot of a page.
 
 #include "reports/layout/report_element.h"
 
@@ -22,19 +22,18 @@ namespace bv::reports::layout {
 // A body cell: a text in the row's style, or any element.
 using TableCell = std::variant<QString, ElementPtr>;
 
-// A column's width: a fixed width in points, the width of the column's widest cell (header
-// included, with the padding), or a share (by weight) of what the other columns leave. Columns sized
-// by their content are narrowed in proportion when they would leave the flexible columns less than a
-// quarter of the table's width, so that long amounts never squeeze a text column to nothing.
+// A column's width: a fixed width in points, a share (by weight) of what the fixed and natural
+// columns leave, or the width of its widest cell (header included) with the padding. When the
+// natural columns do not fit, they shrink in proportion and their texts wrap.
 struct ColumnWidth
 {
     bool flexible = true;
     qreal value = 1;
-    bool content = false;
+    bool natural = false;
 
-    static ColumnWidth fixed(qreal width) { return {false, width, false}; }
-    static ColumnWidth flex(qreal weight = 1) { return {true, weight, false}; }
-    static ColumnWidth fitContent() { return {false, 0, true}; }
+    static ColumnWidth fixed(qreal width) { return {false, width}; }
+    static ColumnWidth flex(qreal weight = 1) { return {true, weight}; }
+    static ColumnWidth content() { return {false, 0, true}; }
 };
 
 struct TableStyle
@@ -54,10 +53,14 @@ struct TableStyle
     QColor rule = QColor(0xDF, 0xE6, 0xEF);
     // The rules between rows; 0 draws none.
     qreal ruleWidth = 0.35;
-    // The header row's fill; none leaves it unfilled.
-    std::optional<QColor> headerFill = QColor(0x17, 0x29, 0x43);
+    // The header row's fill; none fills it with the ink, a transparent colour leaves it unfilled.
+    std::optional<QColor> headerFill;
     // Every second body row on the band colour.
-    bool bands = true;
+    bool banded = true;
+    // Header labels centred whatever the alignment of their column's cells.
+    bool headerCentred = false;
+    // Body cells centred in their row's height, or at its top.
+    Qt::Alignment bodyVerticalAlignment = Qt::AlignVCenter;
 };
 
 struct TableSpec
@@ -71,8 +74,8 @@ struct TableSpec
     // Columns whose cells (header included) are left aligned; all others are centred. Every cell
     // is vertically centred.
     QSet<int> leftAligned{1};
-    // Alignments by column that replace the rule above: horizontally left, centred or right; for
-    // body cells also at the top (Qt::AlignTop) instead of vertically centred.
+    // Alignments by column that replace the rules above: horizontally left, centred or right; for
+    // body cells also at the top (Qt::AlignTop) or vertically centred.
     QHash<int, Qt::Alignment> headerAlignment;
     QHash<int, Qt::Alignment> cellAlignment;
     TableStyle style;
