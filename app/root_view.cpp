@@ -30,6 +30,7 @@
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
+#include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_host.h"
 #include "shell/shell_icons.h"
@@ -238,6 +239,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     screens::installCalendarScreens(screens);
     admin::installAdminScreens(screens);
     finance::invoices::installInvoiceScreens(screens, invoices);
+    series::installSeriesScreens(screens);
     teams::TeamScreenServices teamServices;
     teamServices.reports = services;
     teams::installTeamScreens(screens, std::move(teamServices));
