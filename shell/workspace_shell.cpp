@@ -869,6 +869,11 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
     hooks.openDeletion = [self](const store::AccountProfile& profile) {
         return self ? self->openAccountDeletion(profile) : QtFuture::makeReadyFuture(false);
     };
+    if (m_screens.accountCard) {
+        hooks.extraCard = [this](account::AccountPageState& state) {
+            return m_screens.accountCard(*this, state);
+        };
+    }
     auto* page = new account::AccountPage(m_controller.accountClient(), options, hooks);
     QPointer<QWidget> guard(page);
     connect(page, &account::AccountPage::closeRequested, this, [this, guard](const QVariant& result) {
