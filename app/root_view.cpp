@@ -22,12 +22,14 @@
 #include "publishing/publication_controller.h"
 #include "publishing/screens/publishing_screens.h"
 #include "reports/report_actions.h"
+#include "screens/calendar/calendar_screens.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
+#include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_host.h"
 #include "shell/shell_icons.h"
@@ -41,6 +43,7 @@
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "teams/team_screens.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -223,7 +226,13 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     };
     players::installPlayersScreens(screens, std::move(playerScreens));
     screens::installFinanceScreens(screens, std::move(financeScreens));
+    // The calendar section and the Schedule page that the Finance section's menu opens ("/schedule").
+    screens::installCalendarScreens(screens);
     admin::installAdminScreens(screens);
+    series::installSeriesScreens(screens);
+    teams::TeamScreenServices teamServices;
+    teamServices.reports = services;
+    teams::installTeamScreens(screens, std::move(teamServices));
     screens.setPage(QStringLiteral("/licenses"), [](shell::ShellHost& shell, const QString&) -> QWidget* {
         auto* page = new LicencesPage;
         QObject::connect(

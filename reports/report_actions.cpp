@@ -49,26 +49,30 @@ QDateTime nowOf(const ReportServices& services)
 
 } // namespace
 
-QFuture<void>
-savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs, const QString& fileName, const QByteArray& bytes)
+QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
+                          const QString& fileName,
+                          const QByteArray& bytes,
+                          const QString& nameFilter)
 {
     // An empty document must never end as an empty file behind a confirmed save.
     if (bytes.isEmpty()) {
         return failed(core::StateError(QStringLiteral("The PDF came out empty. Nothing was saved.")));
     }
-    return dialogs->chooseSaveFileOfType(QStringLiteral("Save PDF"), fileName, QStringLiteral("PDF files (*.pdf)"))
-        .then([dialogs, bytes](const std::optional<QString>& path) {
-            if (!path) {
-                return;
-            }
-            // Written aside and renamed over the target: a failure never leaves half a file.
-            QSaveFile file(*path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-                qCWarning(reportsLog) << "PDF not saved:" << file.errorString();
-                throw core::StateError(
-                    QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
-            }
-        });
+    const QString title = QStringLiteral("Save PDF");
+    QFuture<std::optional<QString>> chosen = nameFilter.isEmpty()
+                                                 ? dialogs->chooseSaveFile(title, fileName)
+                                                 : dialogs->chooseSaveFileOfType(title, fileName, nameFilter);
+    return chosen.then([dialogs, bytes](const std::optional<QString>& path) {
+        if (!path) {
+            return;
+        }
+        // Written aside and renamed over the target: a failure never leaves half a file.
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            qCWarning(reportsLog) << "PDF not saved:" << file.errorString();
+            throw core::StateError(QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
+        }
+    });
 }
 
 QFuture<void> saveReport(const ReportServices& services, ReportJob job)
@@ -84,9 +88,12 @@ QFuture<void> saveReport(const ReportServices& services, ReportJob job)
     };
     std::shared_ptr<platform::FileDialogs> dialogs = services.dialogs;
     const QString fileName = job.fileName;
+    const QString nameFilter = job.nameFilter;
     return QtConcurrent::run(std::move(build))
         .then(QCoreApplication::instance(),
-              [dialogs, fileName](const QByteArray& bytes) { return savePdfFile(dialogs, fileName, bytes); })
+              [dialogs, fileName, nameFilter](const QByteArray& bytes) {
+                  return savePdfFile(dialogs, fileName, bytes, nameFilter);
+              })
         .unwrap();
 }
 

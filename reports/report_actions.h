@@ -49,6 +49,8 @@ struct ReportJob
     // The format a saved PDF is laid out in, and the one the print dialog opens with.
     layout::PageFormat saveFormat;
     layout::PageFormat printFormat;
+    // The one file type the save dialog offers; empty offers the plain save dialog.
+    QString nameFilter = QStringLiteral("PDF files (*.pdf)");
     // Lays the report out for a format. Runs on a worker thread (again for every paper chosen in
     // the print dialog): it holds copies of everything it reads. Throws core::Error with the
     // sentence to show.
@@ -57,13 +59,15 @@ struct ReportJob
         layout;
 };
 
-// Offers the bytes in the save dialog titled "Save PDF" with the proposed name and only PDF files,
-// and writes them to the chosen path (an existing file is replaced whole). Fails with
-// core::StateError "The PDF came out empty. Nothing was saved." for no bytes (before any dialog
-// opens) and "The PDF could not be saved. Choose another folder and try again." when the file
-// cannot be written. A cancelled dialog writes nothing and completes normally.
-QFuture<void>
-savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs, const QString& fileName, const QByteArray& bytes);
+// Offers the bytes in the save dialog titled "Save PDF" with the proposed name and only PDF files
+// (the plain save dialog for an empty filter), and writes them to the chosen path (an existing file is replaced whole).
+// Fails with core::StateError "The PDF came out empty. Nothing was saved." for no bytes (before any dialog opens) and
+// "The PDF could not be saved. Choose another folder and try again." when the file cannot be written. A cancelled
+// dialog writes nothing and completes normally.
+QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
+                          const QString& fileName,
+                          const QByteArray& bytes,
+                          const QString& nameFilter = QStringLiteral("PDF files (*.pdf)"));
 
 // Lays the job out in its save format and writes the PDF on a worker thread, then savePdfFile().
 QFuture<void> saveReport(const ReportServices& services, ReportJob job);

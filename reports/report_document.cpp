@@ -53,13 +53,14 @@ ReportDocument::ReportDocument(core::Tournament tournament,
                                QString reportTitle,
                                QDateTime printedAt,
                                const ReportSources& sources,
-                               const ReportFonts& fonts)
+                               const ReportFonts& fonts,
+                               bool withFlags)
     : m_tournament(std::move(tournament))
     , m_reportTitle(std::move(reportTitle))
     , m_printedAt(std::move(printedAt))
     , m_publicPageLink(sources.publicPageLink)
     , m_fonts(fonts)
-    , m_images(ReportImages::load(sources.assetsFolder, federationsOf(m_tournament)))
+    , m_images(ReportImages::load(sources.assetsFolder, withFlags ? federationsOf(m_tournament) : QStringList()))
 {
 }
 

@@ -46,13 +46,15 @@ QMarginsF reportMargins();
 class ReportDocument
 {
 public:
-    // Loads the logo and the flags of the players' federations. Throws core::LoadError naming an
-    // asset that is missing or cannot be decoded. The tournament is kept by copy.
+    // Loads the logo and, unless a report shows none, the flags of the players' federations.
+    // Throws core::LoadError naming an asset that is missing or cannot be decoded. The tournament is
+    // kept by copy.
     ReportDocument(core::Tournament tournament,
                    QString reportTitle,
                    QDateTime printedAt,
                    const ReportSources& sources,
-                   const layout::ReportFonts& fonts);
+                   const layout::ReportFonts& fonts,
+                   bool withFlags = true);
 
     const core::Tournament& tournament() const { return m_tournament; }
     const QString& reportTitle() const { return m_reportTitle; }

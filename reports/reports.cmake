@@ -11,6 +11,10 @@ bv_add_library(reports
         report_format.cpp
         report_sections.cpp
         standings_report.cpp
+        team_csv.cpp
+        team_exports.cpp
+        team_report.cpp
+        team_report_texts.cpp
     PUBLIC_LINKS
         bv_core
         bv_reports_layout
@@ -18,6 +22,8 @@ bv_add_library(reports
         bv_platform_print
     PRIVATE_LINKS
         bv_standings
+        bv_rounds
+        bv_files
         Qt6::Concurrent
         Qt6::Svg
 )
@@ -27,10 +33,12 @@ bv_add_tests(reports GUI
         report_format_test.cpp
         reports_pdf_test.cpp
         report_actions_test.cpp
+        team_reports_test.cpp
     LINKS
         bv_reports
         bv_reports_testing
         bv_core_testing
+        bv_pairing_team_testing
         bv_platform_widgets
         bv_standings
         Qt6::PrintSupport

@@ -120,14 +120,15 @@ seriesStandingsCsv(const core::Series& series, const QList<core::Tournament>& to
                           QStringLiteral("Total"),
                           QStringLiteral("Completed events"),
                           QStringLiteral("Eligible")};
+    // Stage and player names are the organizer's texts: a spreadsheet must not run one as a formula.
     for (const core::Tournament& stage : stages) {
-        header.append(stage.name);
+        header.append(guardCsvFormula(stage.name));
     }
     lines.append(csvRow(header));
     for (const SeriesStandingRow& row : computeSeriesStandings(series, tournaments, library)) {
         QStringList fields = {QString::number(row.rank),
-                              row.player.name,
-                              row.player.fideId,
+                              guardCsvFormula(row.player.name),
+                              guardCsvFormula(row.player.fideId),
                               formatCsvNumber(row.total),
                               QString::number(row.pointsByStage.size()),
                               row.eligible ? QStringLiteral("true") : QStringLiteral("false")};
@@ -143,7 +144,7 @@ seriesStandingsCsv(const core::Series& series, const QList<core::Tournament>& to
         }
         lines.append(csvRow(fields));
     }
-    return lines.join(QStringLiteral("\r\n"));
+    return csvDocument(lines);
 }
 
 } // namespace bv::standings

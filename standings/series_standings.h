@@ -41,7 +41,7 @@ QList<SeriesStandingRow> computeSeriesStandings(const core::Series& series,
                                                 const QList<core::Tournament>& tournaments,
                                                 const PlayerLibrary& library);
 // The overall standings as CSV text: a header row and one row per entrant, rows separated by CRLF with no line
-// end after the last row.
+// end after the last row. Stage names, player names and FIDE IDs carry the spreadsheet-formula guard.
 QString seriesStandingsCsv(const core::Series& series,
                            const QList<core::Tournament>& tournaments,
                            const PlayerLibrary& library);

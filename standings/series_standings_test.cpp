@@ -215,6 +215,20 @@ TEST(SeriesStandings, minimumEventsAndCsvQuoting)
     EXPECT_FALSE(csv.endsWith(QStringLiteral("\r\n")));
 }
 
+// A name is the organizer's text and may come from an imported file: one that a spreadsheet would
+// run as a formula is written with an apostrophe in front, inside the quotes where quoting applies.
+TEST(SeriesStandings, csvGuardsNamesThatASpreadsheetWouldRunAsFormulas)
+{
+    Stage stage(QStringLiteral("=HYPERLINK(\"x\")"));
+    stage.player(QStringLiteral("+Anna"), Anna).player(QStringLiteral("@Bela, B"), Bela).round({GameResult::white});
+    core::Series series = seriesOf({&stage});
+    PlayerLibrary lib;
+    const QString csv = seriesStandingsCsv(series, documents({&stage}), lib);
+    EXPECT_EQ(csv, QStringLiteral("Rank,Player,FIDE ID,Total,Completed events,Eligible,\"'=HYPERLINK(\"\"x\"\")\"\r\n"
+                                  "1,'+Anna,71,1.0,1,true,1.0\r\n"
+                                  "2,\"'@Bela, B\",72,0.0,1,true,0.0"));
+}
+
 TEST(SeriesStandings, numbersInShortestForm)
 {
     EXPECT_EQ(formatCsvNumber(10), QStringLiteral("10.0"));

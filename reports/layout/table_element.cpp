@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace bv::reports::layout {
@@ -47,7 +48,7 @@ public:
         QPainter& painter = context.painter();
         const QRectF area(topLeft, QSizeF(width(), r.height));
         if (r.header) {
-            painter.fillRect(area, m_style.ink);
+            painter.fillRect(area, m_style.headerFill.value_or(m_style.ink));
         } else if (r.banded) {
             painter.fillRect(area, m_style.band);
         }
@@ -77,7 +78,7 @@ public:
 
     std::unique_ptr<Box> layout(TextMeasure& measure, qreal width) const override
     {
-        const QList<qreal> widths = columnWidths(width);
+        const QList<qreal> widths = columnWidths(measure, width);
         const TableStyle& style = m_spec.style;
         std::vector<RowBox> rows;
         rows.reserve(std::size_t(m_spec.rows.size()) + 1);
@@ -93,17 +94,23 @@ public:
         for (const QString& h : m_spec.headers) {
             headerCells.append(h);
         }
-        layoutRow(measure, header, headerCells, widths, headerPadding, [&](int) { return headerText; });
+        layoutRow(
+            measure, header, headerCells, widths, headerPadding, [&](int) { return headerText; }, true);
         rows.push_back(std::move(header));
 
         const TextStyle body{FontRole::text, style.fontSize, style.ink};
         const TextStyle highlighted{FontRole::bold, style.highlightedFontSize, style.highlight};
         for (qsizetype i = 0; i < m_spec.rows.size(); ++i) {
             RowBox r;
-            r.banded = i % 2 == 1;
-            layoutRow(measure, r, m_spec.rows[i], widths, style.cellPadding, [&](int column) {
-                return column == m_spec.highlightedColumn ? highlighted : body;
-            });
+            r.banded = style.banded && i % 2 == 1;
+            layoutRow(
+                measure,
+                r,
+                m_spec.rows[i],
+                widths,
+                style.cellPadding,
+                [&](int column) { return column == m_spec.highlightedColumn ? highlighted : body; },
+                false);
             rows.push_back(std::move(r));
         }
         qreal height = 0;
@@ -113,12 +120,16 @@ public:
         return std::make_unique<TableBox>(QSizeF(width, height), std::move(rows), style);
     }
 
-    qreal naturalWidth(TextMeasure&) const override
+    qreal naturalWidth(TextMeasure& measure) const override
     {
         qreal total = 0;
         for (int c = 0; c < columnCount(); ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
-            total += w.flexible ? 0 : w.value;
+            if (w.natural) {
+                total += contentWidth(measure, c);
+            } else {
+                total += w.flexible ? 0 : w.value;
+            }
         }
         return total;
     }
@@ -133,22 +144,66 @@ private:
         return int(count);
     }
 
-    QList<qreal> columnWidths(qreal width) const
+    // The widest text of the column in its style, header included, with the padding.
+    qreal contentWidth(TextMeasure& measure, int column) const
+    {
+        const TableStyle& style = m_spec.style;
+        const TextStyle headerText{FontRole::bold, style.headerFontSize, style.headerText};
+        const TextStyle body{column == m_spec.highlightedColumn ? FontRole::bold : FontRole::text,
+                             column == m_spec.highlightedColumn ? style.highlightedFontSize : style.fontSize,
+                             style.ink};
+        qreal widest = 0;
+        const auto widthOf = [&](const QString& content, const TextStyle& textStyle) {
+            for (const QString& line : content.split(QLatin1Char('\n'))) {
+                widest = std::max(widest, measure.width(textStyle, line));
+            }
+        };
+        if (column < m_spec.headers.size()) {
+            widthOf(m_spec.headers[column], headerText);
+        }
+        for (const auto& r : m_spec.rows) {
+            if (column >= r.size()) {
+                continue;
+            }
+            if (const auto* t = std::get_if<QString>(&r[column])) {
+                widthOf(*t, body);
+            } else if (const ElementPtr& element = std::get<ElementPtr>(r[column])) {
+                widest = std::max(widest, element->naturalWidth(measure));
+            }
+        }
+        // A hair more than the measured text, so that rounding never wraps it.
+        return std::ceil(widest + 0.5) + style.cellPadding.left() + style.cellPadding.right();
+    }
+
+    QList<qreal> columnWidths(TextMeasure& measure, qreal width) const
     {
         const int count = columnCount();
         QList<qreal> widths(count, 0);
         qreal fixed = 0;
+        qreal natural = 0;
         qreal weights = 0;
         for (int c = 0; c < count; ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
-            if (w.flexible) {
+            if (w.natural) {
+                widths[c] = contentWidth(measure, c);
+                natural += widths[c];
+            } else if (w.flexible) {
                 weights += w.value;
             } else {
                 widths[c] = w.value;
                 fixed += w.value;
             }
         }
-        const qreal rest = std::max<qreal>(0, width - fixed);
+        if (natural > 0 && fixed + natural > width) {
+            const qreal scale = std::max<qreal>(0, width - fixed) / natural;
+            for (int c = 0; c < count; ++c) {
+                if (m_spec.widths.value(c, ColumnWidth::flex()).natural) {
+                    widths[c] *= scale;
+                }
+            }
+            natural = std::max<qreal>(0, width - fixed);
+        }
+        const qreal rest = std::max<qreal>(0, width - fixed - natural);
         for (int c = 0; c < count; ++c) {
             const ColumnWidth w = m_spec.widths.value(c, ColumnWidth::flex());
             if (w.flexible && weights > 0) {
@@ -164,14 +219,15 @@ private:
                    const QList<TableCell>& cells,
                    const QList<qreal>& widths,
                    const QMarginsF& padding,
-                   StyleOf styleOf) const
+                   StyleOf styleOf,
+                   bool header) const
     {
         qreal x = 0;
         qreal contentHeight = 0;
         r.cells.reserve(std::size_t(cells.size()));
         for (int c = 0; c < widths.size(); ++c) {
             const qreal inner = std::max<qreal>(0, widths[c] - padding.left() - padding.right());
-            const bool left = m_spec.leftAligned.contains(c);
+            const bool left = m_spec.leftAligned.contains(c) && !(header && m_spec.style.headerCentred);
             if (c < cells.size()) {
                 ElementPtr element;
                 if (const auto* t = std::get_if<QString>(&cells[c])) {
@@ -192,8 +248,9 @@ private:
             x += widths[c];
         }
         r.height = contentHeight + padding.top() + padding.bottom();
+        const bool top = !header && m_spec.style.bodyVerticalAlignment == Qt::AlignTop;
         for (CellBox& cell : r.cells) {
-            cell.offset.setY(padding.top() + (contentHeight - cell.box->height()) / 2);
+            cell.offset.setY(padding.top() + (top ? 0 : (contentHeight - cell.box->height()) / 2));
         }
     }
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace bv::reports::layout {
@@ -20,15 +21,18 @@ namespace bv::reports::layout {
 // A body cell: a text in the row's style, or any element.
 using TableCell = std::variant<QString, ElementPtr>;
 
-// A column's width: a fixed width in points, or a share (by weight) of what the fixed columns
-// leave.
+// A column's width: a fixed width in points, a share (by weight) of what the fixed and natural
+// columns leave, or the width of its widest cell (header included) with the padding. When the
+// natural columns do not fit, they shrink in proportion and their texts wrap.
 struct ColumnWidth
 {
     bool flexible = true;
     qreal value = 1;
+    bool natural = false;
 
     static ColumnWidth fixed(qreal width) { return {false, width}; }
     static ColumnWidth flex(qreal weight = 1) { return {true, weight}; }
+    static ColumnWidth content() { return {false, 0, true}; }
 };
 
 struct TableStyle
@@ -47,6 +51,14 @@ struct TableStyle
     QColor band = QColor(0xF5, 0xF7, 0xFB);
     QColor rule = QColor(0xDF, 0xE6, 0xEF);
     qreal ruleWidth = 0.35;
+    // The header row's fill; none fills it with the ink.
+    std::optional<QColor> headerFill;
+    // Every second body row on the band colour.
+    bool banded = true;
+    // Header labels centred whatever the alignment of their column's cells.
+    bool headerCentred = false;
+    // Body cells centred in their row's height, or at its top.
+    Qt::Alignment bodyVerticalAlignment = Qt::AlignVCenter;
 };
 
 struct TableSpec

@@ -42,12 +42,19 @@ ChoiceChip::ChoiceChip(const QString& label, const QString& tooltip, const QStri
     connect(this, &QAbstractButton::toggled, this, [this] { updateGeometry(); });
 }
 
+void ChoiceChip::setDotColor(const QColor& color)
+{
+    m_dot = color;
+    updateGeometry();
+    update();
+}
+
 QSize ChoiceChip::sizeHint() const
 {
     const QFontMetrics metrics(chipFont());
     const int height = 32 + qRound(theme::themeOf().e());
     // 12 px either side; an icon or the check mark takes 18 px and 6 px of gap.
-    const bool leading = !m_icon.isEmpty() || isChecked();
+    const bool leading = m_dot.isValid() || !m_icon.isEmpty() || isChecked();
     const int width = metrics.horizontalAdvance(text()) + 24 + (leading ? 24 : 0);
     return {std::max(width, m_minimumSide), std::max(height, m_minimumSide)};
 }
@@ -84,6 +91,17 @@ void ChoiceChip::paintEvent(QPaintEvent*)
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
     }
     qreal x = box.left() + 12;
+    if (m_dot.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(isEnabled() ? m_dot : t.disabled(m_dot));
+        p.drawEllipse(QPointF(x + 9, box.center().y()), 4.5, 4.5);
+        p.setFont(chipFont());
+        p.setPen(ink);
+        p.drawText(QRectF(x + 24, box.top(), box.right() - 12 - x - 24 + 1, box.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
+        return;
+    }
     const QString leading = !m_icon.isEmpty() ? m_icon : (isChecked() ? QStringLiteral("check") : QString());
     if (!leading.isEmpty()) {
         kit::paintIcon(p, QRectF(x, box.center().y() - 9, 18, 18), leading, isChecked() ? t.colors.primary : ink);

@@ -5,6 +5,7 @@
 // icon). It is a checkable button; owners decide what choosing it means.
 
 #include <QAbstractButton>
+#include <QColor>
 
 namespace bv::screens {
 
@@ -17,6 +18,9 @@ public:
 
     // The smallest size it keeps (the filter chips of the round chooser are at least 48 × 48).
     void setMinimumSide(int side) { m_minimumSide = side; }
+    // A small dot of the colour leads the label in place of an icon or check mark (the status
+    // filters of the calendar); an invalid colour removes it.
+    void setDotColor(const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -27,6 +31,7 @@ protected:
 
 private:
     QString m_icon;
+    QColor m_dot;
     int m_minimumSide = 0;
     bool m_hovered = false;
 };

@@ -103,8 +103,10 @@ void RoundChooser::markSelection()
 
 bool RoundChooser::compactFor(int width) const
 {
-    return roundChooserIsCompact(
-        static_cast<int>(m_options.rounds.size()), m_options.cumulative, theme::textScale(), width);
+    return roundChooserIsCompact(static_cast<int>(m_options.rounds.size()),
+                                 m_options.cumulative || m_options.followLatest,
+                                 theme::textScale(),
+                                 width);
 }
 
 std::optional<qint64> RoundChooser::effectiveRound() const
@@ -248,7 +250,7 @@ void RoundChooser::build(bool compact)
             m_parts = {caption, group};
         }
     }
-    if (m_options.cumulative && !m_options.rounds.isEmpty()) {
+    if ((m_options.cumulative || m_options.followLatest) && !m_options.rounds.isEmpty()) {
         m_follow = new ChoiceChip(
             QStringLiteral("Follow latest"), QStringLiteral("Automatically show the newest round"), {}, this);
         m_follow->setObjectName(QStringLiteral("results-round-0"));

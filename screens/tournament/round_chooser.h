@@ -3,7 +3,7 @@
 // The round picker of the round screens: the round numbers as a chip group, or, when they do not
 // fit, a compact form of "Previous round", a "Round <n>" menu and "Next round". A cumulative
 // chooser (a screen that shows the state after a round) reads "Through round" and adds the
-// "Follow latest" chip. The owner's actions follow in the same wrapping row.
+// "Follow latest" chip, which another chooser may ask for too. The owner's actions follow in the same wrapping row.
 
 #include <QList>
 #include <QWidget>
@@ -34,6 +34,8 @@ public:
         std::optional<qint64> selected;
         std::function<void(std::optional<qint64>)> onChanged;
         bool cumulative = false;
+        // The "Follow latest" chip for a chooser that is not cumulative (a cumulative one has it).
+        bool followLatest = false;
         // Placed after the chooser, in order; the chooser takes them over.
         QList<QWidget*> actions;
     };

@@ -24,6 +24,9 @@ struct DateSpan
     // Never before the start.
     QDate end;
 
+    // Shares at least one day with the closed range from..to.
+    bool overlaps(const QDate& from, const QDate& to) const { return end >= from && start <= to; }
+
     bool operator==(const DateSpan&) const = default;
 };
 

@@ -20,7 +20,6 @@
 #include <QPromise>
 #include <QPushButton>
 
-
 namespace bv::screens {
 namespace {
 
@@ -131,7 +130,8 @@ TEST_F(WizardTest, theReviewFromTheMenuValidatesEveryEditingStepFirst)
     type(QStringLiteral("End date"), QStringLiteral("2025-05-01"));
     chooseMenuStep(4);
     EXPECT_EQ(step(), 0);
-    EXPECT_EQ(errorOf(wizard(), QStringLiteral("End date")), QStringLiteral("End date must be on or after start date."));
+    EXPECT_EQ(errorOf(wizard(), QStringLiteral("End date")),
+              QStringLiteral("End date must be on or after start date."));
     type(QStringLiteral("End date"), QStringLiteral("2025-05-06"));
     // Moving forward on a new tournament validates Basics again; moving back needs nothing.
     click(QStringLiteral("wizard-step-1"));
@@ -156,7 +156,8 @@ TEST_F(WizardTest, typedRoundCountsOutsideTheRangeNeverReachTheWorkingCopy)
     openNewWizard();
     type(QStringLiteral("Tournament name"), QStringLiteral("Spring Open"));
     click(QStringLiteral("wizard-next"));
-    for (const QString& text : {QStringLiteral("0"), QStringLiteral("51"), QStringLiteral("5x"), QStringLiteral("+5")}) {
+    for (const QString& text :
+         {QStringLiteral("0"), QStringLiteral("51"), QStringLiteral("5x"), QStringLiteral("+5")}) {
         enter(QStringLiteral("Rounds"), text);
         EXPECT_EQ(copy().plannedRounds, 7) << text.toStdString();
     }
@@ -258,11 +259,25 @@ TEST_F(WizardTest, aTeamTournamentSetsItsRulesInTheScoringStep)
     EXPECT_EQ(errorOf(wizard(), QStringLiteral("Boards per match")), QStringLiteral("Enter a number"));
     EXPECT_EQ(copy().teamEvent->boardCount, 6);
     type(QStringLiteral("Boards per match"), QStringLiteral("6"));
-    type(QStringLiteral("Team tie-break order"), QStringLiteral(" MP, ,GP , EMGSB,"));
+    // The team tie-breaks are picked from the catalogue, each change applied at once.
+    EXPECT_EQ(find(QStringLiteral("Team tie-break 4")), nullptr);
+    choose(QStringLiteral("Team tie-break 2"), QStringLiteral("BH:GP/C1"));
+    click(QStringLiteral("team-tie-break-remove-3"));
+    EXPECT_EQ(find(QStringLiteral("Team tie-break 3")), nullptr);
+    EXPECT_FALSE(find(QStringLiteral("team-tie-break-up-1"))->isEnabled());
+    click(QStringLiteral("team-tie-break-up-2"));
+    click(QStringLiteral("team-tie-break-add"));
+    EXPECT_EQ(copy().teamEvent->tieBreaks,
+              (QList<QString>{QStringLiteral("BH:GP/C1"), QStringLiteral("EMGSB"), QStringLiteral("EMMSB")}));
+    auto* third = find<kit::KitChoiceField>(QStringLiteral("Team tie-break 3"));
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->showsMenu());
+    EXPECT_EQ(third->menu()->currentData().toString(), QStringLiteral("EMMSB"));
     choose(QStringLiteral("Primary score"), QStringLiteral("GP"));
     click(QStringLiteral("wizard-next"));
     ASSERT_EQ(step(), 3);
-    EXPECT_EQ(copy().teamEvent->tieBreaks, (QList<QString>{QStringLiteral("MP"), QStringLiteral("GP"), QStringLiteral("EMGSB")}));
+    EXPECT_EQ(copy().teamEvent->tieBreaks,
+              (QList<QString>{QStringLiteral("BH:GP/C1"), QStringLiteral("EMGSB"), QStringLiteral("EMMSB")}));
     // Game points as primary score: no acceleration to choose.
     click(QStringLiteral("wizard-step-1"));
     EXPECT_EQ(find(QStringLiteral("Acceleration")), nullptr);
@@ -335,8 +350,10 @@ TEST_F(WizardTest, severalGroupsAreStoredAsAnEventThroughTheGroupConfigurationOn
     type(QStringLiteral("setup-group-name-2"), QStringLiteral(" open "));
     click(QStringLiteral("wizard-next"));
     EXPECT_EQ(step(), 1);
-    EXPECT_EQ(errorOf(wizard(), QStringLiteral("setup-group-name-0")), QStringLiteral("Choose a different name for each group."));
-    EXPECT_EQ(errorOf(wizard(), QStringLiteral("setup-group-name-2")), QStringLiteral("Choose a different name for each group."));
+    EXPECT_EQ(errorOf(wizard(), QStringLiteral("setup-group-name-0")),
+              QStringLiteral("Choose a different name for each group."));
+    EXPECT_EQ(errorOf(wizard(), QStringLiteral("setup-group-name-2")),
+              QStringLiteral("Choose a different name for each group."));
     type(QStringLiteral("setup-group-name-2"), QStringLiteral("U18"));
     chooseMenuStep(4);
     ASSERT_EQ(step(), 4);
@@ -386,7 +403,8 @@ TEST_F(WizardTest, aStartedTournamentLocksItsRulesButNotItsBasicsOrRegistration)
     core::Round round;
     round.number = 1;
     round.published = true;
-    round.games = {core::Game{1, 1, 3, core::GameResult::white, true}, core::Game{2, 2, 4, core::GameResult::draw, true}};
+    round.games = {core::Game{1, 1, 3, core::GameResult::white, true},
+                   core::Game{2, 2, 4, core::GameResult::draw, true}};
     t.rounds.append(round);
     start({t});
     const QString id = controller->tournaments().first().id;
@@ -500,7 +518,8 @@ TEST(WizardSaveTest, aSecondPressWhileSavingDoesNothingAndAFailureStaysUntilTheN
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(page.state().step(), 0);
 
-    pending->setException(std::make_exception_ptr(core::StateError(QStringLiteral("Configure groups before starting the tournament."))));
+    pending->setException(
+        std::make_exception_ptr(core::StateError(QStringLiteral("Configure groups before starting the tournament."))));
     pending->finish();
     ASSERT_TRUE(store::testing::spinUntil([&] { return !page.state().isBusy(); }));
     auto* error = page.findChild<QWidget*>(QStringLiteral("wizard-error"));
