@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/tournament.h"
 #include "finance/entry_fees.h"
+#include "finance/invoices/screens/invoice_screens.h"
 #include "pairing/pairing_engines.h"
 #include "platform/clipboard.h"
 #include "platform/dialog_printing.h"
@@ -24,6 +25,7 @@
 #include "reports/report_actions.h"
 #include "screens/calendar/calendar_screens.h"
 #include "screens/finance/finance_screens.h"
+#include "screens/groups/group_screens.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
@@ -181,6 +183,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
         return reports::printPairings(services, tournament, round);
     });
     screens::installRoundsScreens(screens, pairings);
+    screens::installGroupScreens(screens);
     screens::StandingsScreensOptions standings;
     standings.saveStandingsPdf = [services](const core::Tournament& tournament) {
         return reports::saveStandingsPdf(services, tournament);
@@ -216,9 +219,17 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     };
     // The invoice screens plug in here: both the Players rows and the finance pages open a new
     // invoice for an entrant through this one hook.
+    finance::invoices::InvoiceScreenOptions invoices;
+    invoices.reports = services;
     screens::FinanceScreensOptions financeScreens;
-    financeScreens.newInvoice = [](shell::ShellHost& shell, const QString&, const QString&) {
-        return shell.pushRoute(QStringLiteral("/invoice/new"));
+    financeScreens.newInvoice =
+        [invoices](shell::ShellHost& shell, const QString& tournamentId, const QString& playerId) {
+            return finance::invoices::openInvoiceEditor(shell, invoices, tournamentId, playerId).then([] {
+                return QVariant();
+            });
+        };
+    financeScreens.invoices = [invoices](shell::ShellHost& shell, const QString& tournamentId) {
+        return finance::invoices::openInvoicesList(shell, invoices, tournamentId).then([] { return QVariant(); });
     };
     playerScreens.newInvoice = [open = financeScreens.newInvoice](shell::ShellHost& shell,
                                                                   const core::TournamentPlayer& entrant) {
@@ -230,6 +241,7 @@ shell::ShellScreens workspaceScreens(const StartupOptions& options)
     // The calendar section and the Schedule page that the Finance section's menu opens ("/schedule").
     screens::installCalendarScreens(screens);
     admin::installAdminScreens(screens);
+    finance::invoices::installInvoiceScreens(screens, invoices);
     series::installSeriesScreens(screens);
     teams::TeamScreenServices teamServices;
     teamServices.reports = services;

@@ -8,12 +8,16 @@
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
 #include "core/tournament.h"
+#include "finance/invoices/screens/invoice_editor.h"
+#include "finance/invoices/screens/invoices_screen.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
 #include "platform/memory_secure_store.h"
 #include "players/roster_list.h"
 #include "publishing/publication_controller.h"
 #include "reports/layout/testing/pdf_tools.h"
+#include "screens/finance/finance_entrant_list.h"
+#include "screens/finance/finance_section.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -42,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -385,6 +390,60 @@ TEST_F(RootViewTest, thePlayersSectionShowsAndFiltersTheRealPaymentStatuses)
     ASSERT_EQ(filter->currentData().toString(), QStringLiteral("paid"));
     ASSERT_EQ(list->rosterModel()->rows().size(), 1);
     EXPECT_EQ(list->rosterModel()->rows()[0].player.name, QStringLiteral("Player 2"));
+}
+
+// The Finance section leads to the invoice pages: its "Invoices" button opens the tournament's
+// invoices list, and a row's invoice button opens a new invoice for that entrant.
+TEST_F(RootViewTest, theFinanceSectionOpensTheInvoicesListAndANewInvoiceOfAnEntrant)
+{
+    const QString entrantId = QStringLiteral("30000000-0000-4000-8000-000000000002");
+    withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        core::Tournament t = tournament(FirstId, QStringLiteral("Spring Open"));
+        t.operations = core::EventOperations();
+        t.operations->fees.fixed = 2500;
+        for (int n = 0; n < 3; ++n) {
+            t.players[n].directoryId = QStringLiteral("30000000-0000-4000-8000-00000000000%1").arg(n + 1);
+        }
+        QList<core::Tournament> batch{t};
+        repository.saveTournaments(batch);
+        repository.writeSetting(QStringLiteral("selected"), Json(FirstId.toStdString()));
+    });
+    std::unique_ptr<QWidget> view;
+    start(view);
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 900);
+    view->show();
+    shell->selectSection(shell::section::Finance);
+    const auto spinUntil = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            QTest::qWait(10);
+        }
+        return done();
+    };
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("finance-invoices-button"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return button->isVisible(); }));
+    button->click();
+    ASSERT_TRUE(spinUntil([&] { return shell->currentRouteName() == QStringLiteral("/invoices"); }));
+    auto* list = view->findChild<finance::invoices::InvoicesScreen*>();
+    ASSERT_NE(list, nullptr);
+    shell->closePage(list);
+    ASSERT_TRUE(spinUntil([&] { return shell->currentRouteName() == std::nullopt; }));
+
+    auto* entrants = view->findChild<screens::FinanceEntrantList*>();
+    ASSERT_NE(entrants, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return entrants->isVisible() && entrants->model()->rowCount() == 3; }));
+    entrants->setFocus(Qt::TabFocusReason);
+    entrants->setCurrentIndex(entrants->model()->index(1, 0));
+    QTest::keyClick(entrants, Qt::Key_Right);
+    QTest::keyClick(entrants, Qt::Key_Right);
+    QTest::keyClick(entrants, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return shell->currentRouteName() == QStringLiteral("/invoice/new"); }));
+    auto* editor = view->findChild<finance::invoices::InvoiceEditor*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return editor->isLoaded(); })) << editor->error().value_or(QString()).toStdString();
+    EXPECT_EQ(editor->fields().buyer.name, QStringLiteral("Player 2"));
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 set(BV_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
     -Wsuggest-override -Wold-style-cast -Wzero-as-null-pointer-constant)
-# Clang (the fuzzing builds) has no local-only shadow warning.
+# Clang (the fuzzing builds) has no local-only shadow warning, and clang 14 reports the literal 0
+# inside every defaulted operator<=> as a null pointer constant; GCC builds keep both checks.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND BV_WARNING_FLAGS -Wshadow=local)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 15)
+    list(APPEND BV_WARNING_FLAGS -Wno-zero-as-null-pointer-constant)
 endif()
 
 function(bv_apply_warnings target)

@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/ordered_map.h"
 #include "core/utc_time.h"
 #include "core/uuid.h"
 
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace bv::core;
 
@@ -29,6 +33,68 @@ TEST(Json, canonicalTextSortsKeysRecursively)
     EXPECT_EQ(canonicalText(a), R"({"a":{"x":null,"y":[{"c":2,"d":1}]},"b":1})");
     EXPECT_TRUE(canonicallyEqual(a, b));
     EXPECT_FALSE(canonicallyEqual(a, parseJson(R"({"b":1.0,"a":{"x":null,"y":[{"c":2,"d":1}]}})")));
+}
+
+TEST(Json, canonicalEqualityIsEqualityOfTheCanonicalTexts)
+{
+    struct Case
+    {
+        Json a;
+        Json b;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {parseJson(R"({"a":1,"b":[1,{"c":"x","d":null}]})"), parseJson(R"({"b":[1,{"d":null,"c":"x"}],"a":1})"), true},
+        {parseJson(R"({"a":1,"b":2})"), parseJson(R"({"a":1,"c":2})"), false},
+        {parseJson(R"({"a":1})"), parseJson(R"({"a":1,"b":2})"), false},
+        {parseJson("[1,2]"), parseJson("[2,1]"), false},
+        {parseJson("[1,2]"), parseJson("[1,2,3]"), false},
+        {Json(1), Json(1.0), false},
+        {Json(1), Json(1u), true},
+        {Json(-1), Json(std::numeric_limits<std::uint64_t>::max()), false},
+        {Json(0.0), Json(-0.0), false},
+        {Json(0.5), Json(0.5), true},
+        {Json(std::nan("")), Json(nullptr), true},
+        {Json("a"), Json("b"), false},
+        {Json(true), Json(1), false},
+        {Json::object(), Json::array(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.dump() + " / " + c.b.dump());
+        EXPECT_EQ(canonicallyEqual(c.a, c.b), c.equal);
+        EXPECT_EQ(canonicallyEqual(c.b, c.a), c.equal);
+        EXPECT_EQ(canonicalText(c.a) == canonicalText(c.b), c.equal);
+    }
+}
+
+TEST(OrderedMap, looksUpThroughItsIndexAfterReplacingAndRemoving)
+{
+    OrderedMap<QString, int> map;
+    for (int i = 0; i < 3000; ++i) {
+        map.insert(QString::number(i), i);
+    }
+    map.insert(QStringLiteral("1"), 100);
+    ASSERT_TRUE(map.remove(QStringLiteral("0")));
+    EXPECT_FALSE(map.remove(QStringLiteral("0")));
+    EXPECT_EQ(map.size(), 2999);
+    EXPECT_EQ(map.find(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(*map.find(QStringLiteral("1")), 100);
+    EXPECT_EQ(map.keys().front(), QStringLiteral("1"));
+    for (int i = 2; i < 3000; ++i) {
+        ASSERT_NE(map.find(QString::number(i)), nullptr);
+        EXPECT_EQ(*map.find(QString::number(i)), i);
+    }
+    *map.find(QStringLiteral("2")) = 7;
+    EXPECT_EQ(map.begin()[1].second, 7);
+
+    OrderedMap<QString, int> reversed;
+    const QList<QString> keys = map.keys();
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
+        reversed.insert(*it, *map.find(*it));
+    }
+    EXPECT_TRUE(reversed == map);
+    reversed.insert(QStringLiteral("2"), 2);
+    EXPECT_FALSE(reversed == map);
 }
 
 TEST(Json, typedReadersRefuseMistypedValues)

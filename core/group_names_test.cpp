@@ -1,9 +1,12 @@
 #include "core/group_names.h"
 
 #include "core/errors.h"
+#include "core/setup_rules.h"
 #include "core/tournament.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace bv::core;
 
@@ -45,7 +48,8 @@ TEST(GroupNames, refusesTooFewTooManyEmptyOrRepeatedNames)
 TEST(GroupNames, configurationOnlyBeforeTheTournamentStarts)
 {
     Tournament fresh(QStringLiteral("Open"));
-    EXPECT_NO_THROW(checkGroupConfigurationAllowed(fresh, fresh));
+    EXPECT_NO_THROW(checkGroupConfigurationAllowed(fresh, &fresh));
+    EXPECT_NO_THROW(checkGroupConfigurationAllowed(fresh, nullptr));
 
     Tournament started = fresh;
     started.rounds.append(Round());
@@ -57,10 +61,40 @@ TEST(GroupNames, configurationOnlyBeforeTheTournamentStarts)
         {&started, &fresh}, {&grouped, &fresh}, {&demo, &demo}, {&fresh, &started}, {&fresh, &grouped}};
     for (const auto& [tournament, listed] : refused) {
         try {
-            checkGroupConfigurationAllowed(*tournament, *listed);
+            checkGroupConfigurationAllowed(*tournament, listed);
             ADD_FAILURE();
         } catch (const StateError& error) {
             EXPECT_EQ(error.message(), QStringLiteral("Configure groups before starting the tournament."));
         }
     }
+}
+
+TEST(GroupNames, oneKeyForEveryComparison)
+{
+    EXPECT_EQ(groupNameKey(QStringLiteral("  Open ")), groupNameKey(QStringLiteral("oPEN")));
+    EXPECT_NE(groupNameKey(QStringLiteral("Open A")), groupNameKey(QStringLiteral("OpenA")));
+    EXPECT_TRUE(isBlankGroupName(QStringLiteral(" \t ")));
+    EXPECT_FALSE(isBlankGroupName(QStringLiteral(" U8 ")));
+}
+
+// The groups of an event are listed in one order whatever order the records come in: the workspace
+// lists tournaments by their random ids, so the list order changes from one workspace to the next.
+TEST(GroupNames, eventGroupsKeepOneOrderWhateverTheListOrder)
+{
+    Tournament open(QStringLiteral("Festival"));
+    open.eventId = QStringLiteral("3f2b8c1e-0d4a-4e5b-9c6d-7e8f9a0b1c2d");
+    open.groupName = QStringLiteral("Open");
+    Tournament women = newSiblingGroup(open, QStringLiteral("Women"));
+    Tournament juniors = newSiblingGroup(open, QStringLiteral("u12"));
+    Tournament other(QStringLiteral("Other"));
+    QList<Tournament> listed{women, other, juniors, open};
+    std::sort(listed.begin(), listed.end(), [](const Tournament& a, const Tournament& b) { return a.id < b.id; });
+    do {
+        QStringList names;
+        for (const Tournament& group : eventGroupsSorted(listed, women)) {
+            names.append(group.groupName);
+        }
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Open"), QStringLiteral("u12"), QStringLiteral("Women")}));
+    } while (std::next_permutation(
+        listed.begin(), listed.end(), [](const Tournament& a, const Tournament& b) { return a.id < b.id; }));
 }

@@ -3,7 +3,9 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -86,9 +88,99 @@ std::string canonicalText(const Json& value)
     return out;
 }
 
+namespace {
+
+bool sameCanonicalText(const Json& a, const Json& b);
+
+// The member of `object` named `key`: where the objects keep their keys in the same order, the one
+// at the same position, else a scan.
+const Json* memberNamed(const Json& object, const std::string& key, Json::const_iterator& hint)
+{
+    if (hint != object.end() && hint.key() == key) {
+        return &*hint++;
+    }
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return nullptr;
+    }
+    hint = std::next(it);
+    return &*it;
+}
+
+bool sameObjectText(const Json& a, const Json& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    auto hint = b.begin();
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        const Json* other = memberNamed(b, it.key(), hint);
+        if (other == nullptr || !sameCanonicalText(it.value(), *other)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether both values give the same canonical text, without writing it: keys are unique within an
+// object, so equal sizes and every key of one found in the other with the same text is equality.
+bool sameCanonicalText(const Json& a, const Json& b)
+{
+    using Type = Json::value_t;
+    const Type x = a.type();
+    const Type y = b.type();
+    const auto isInteger = [](Type t) {
+        return t == Type::number_integer || t == Type::number_unsigned;
+    };
+    if (isInteger(x) && isInteger(y)) {
+        // A signed and an unsigned integer of the same value print alike.
+        if (x == y) {
+            return a == b;
+        }
+        const Json& signedValue = x == Type::number_integer ? a : b;
+        const Json& unsignedValue = x == Type::number_integer ? b : a;
+        const auto value = signedValue.get<std::int64_t>();
+        return value >= 0 && static_cast<std::uint64_t>(value) == unsignedValue.get<std::uint64_t>();
+    }
+    if (x != y) {
+        // A real that is not finite prints as null.
+        return (x == Type::number_float || y == Type::number_float) && a.dump() == b.dump();
+    }
+    switch (x) {
+    case Type::object:
+        return sameObjectText(a, b);
+    case Type::array:
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!sameCanonicalText(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    case Type::string:
+        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case Type::number_float: {
+        // Reals print in their shortest exact form, so two finite reals print alike when they are
+        // the same number with the same sign; the others print as null.
+        const double p = a.get<double>();
+        const double q = b.get<double>();
+        if (std::isfinite(p) && std::isfinite(q)) {
+            return p == q && std::signbit(p) == std::signbit(q);
+        }
+        return !std::isfinite(p) && !std::isfinite(q);
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace
+
 bool canonicallyEqual(const Json& a, const Json& b)
 {
-    return canonicalText(a) == canonicalText(b);
+    return sameCanonicalText(a, b);
 }
 
 bool textNestsDeeperThan(std::string_view text, int levels)

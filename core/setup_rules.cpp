@@ -3,6 +3,7 @@
 #include "core/date_parsing.h"
 #include "core/errors.h"
 #include "core/event_operations_validation.h"
+#include "core/group_names.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
@@ -266,9 +267,6 @@ Tournament newSiblingGroup(const Tournament& tournament, const QString& groupNam
 
 QList<Tournament> eventGroupsSorted(const QList<Tournament>& tournaments, const Tournament& tournament)
 {
-    const auto eventKey = [](const Tournament& t) {
-        return t.eventId.isEmpty() ? t.id : t.eventId;
-    };
     const QString key = eventKey(tournament);
     QList<Tournament> groups;
     for (const Tournament& candidate : tournaments) {
@@ -276,9 +274,7 @@ QList<Tournament> eventGroupsSorted(const QList<Tournament>& tournaments, const 
             groups.append(candidate);
         }
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Tournament& a, const Tournament& b) {
-        return a.groupName.toLower() < b.groupName.toLower();
-    });
+    std::sort(groups.begin(), groups.end(), groupOrderLess);
     return groups;
 }
 

@@ -50,8 +50,8 @@ QString pairingSystemLabel(const Tournament& tournament);
 
 // A new empty group of the same event: same rules, dates and team settings without teams or rounds.
 Tournament newSiblingGroup(const Tournament& tournament, const QString& groupName);
-// The groups of the tournament's event (its eventId, or its own id without one), by group name
-// compared in lower case.
+// The groups of the tournament's event (its eventId, or its own id without one) in the one order of
+// an event's groups (groupOrderLess), whatever the order of the list.
 QList<Tournament> eventGroupsSorted(const QList<Tournament>& tournaments, const Tournament& tournament);
 // A sample tournament that is the "Open" group of its event or stands alone.
 bool isPrimaryDemoTournament(const Tournament& tournament);

@@ -210,7 +210,7 @@ void Tournament::logActivity(const QString& action, const QString& detail, const
 
 bool tournamentsEqual(const Tournament& a, const Tournament& b)
 {
-    return canonicalText(a.toJson()) == canonicalText(b.toJson());
+    return canonicallyEqual(a.toJson(), b.toJson());
 }
 
 QList<Tournament> firstGroupPerEvent(const QList<Tournament>& tournaments)

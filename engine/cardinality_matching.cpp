@@ -1,7 +1,5 @@
 #include "engine/cardinality_matching.h"
 
-#include <deque>
-
 namespace bv::engine {
 
 namespace {
@@ -9,9 +7,10 @@ namespace {
 class Blossoms
 {
 public:
-    explicit Blossoms(const std::vector<std::vector<int>>& adjacency)
-        : m_adj(adjacency)
-        , m_n(static_cast<int>(adjacency.size()))
+    Blossoms(const std::vector<int>& start, const std::vector<int>& neighbours)
+        : m_start(start)
+        , m_neighbours(neighbours)
+        , m_n(static_cast<int>(start.size()) - 1)
         , m_match(m_n, -1)
         , m_parent(m_n, -1)
         , m_base(m_n)
@@ -26,7 +25,8 @@ public:
             if (m_match[v] != -1) {
                 continue;
             }
-            for (int to : m_adj[v]) {
+            for (int q = m_start[v]; q < m_start[v + 1]; ++q) {
+                const int to = m_neighbours[q];
                 if (m_match[to] == -1) {
                     m_match[to] = v;
                     m_match[v] = to;
@@ -51,13 +51,15 @@ public:
     }
 
 private:
-    const std::vector<std::vector<int>>& m_adj;
+    const std::vector<int>& m_start;
+    const std::vector<int>& m_neighbours;
     int m_n;
     std::vector<int> m_match;
     std::vector<int> m_parent;
     std::vector<int> m_base;
     std::vector<bool> m_used;
     std::vector<bool> m_blossom;
+    std::vector<int> m_queue; // breadth first, in the order a deque would serve
 
     int lca(int a, int b) const
     {
@@ -98,11 +100,12 @@ private:
             m_base[i] = i;
         }
         m_used[root] = true;
-        std::deque<int> queue{root};
-        while (!queue.empty()) {
-            const int v = queue.front();
-            queue.pop_front();
-            for (int to : m_adj[v]) {
+        std::vector<int>& queue = m_queue;
+        queue.assign(1, root);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int v = queue[head];
+            for (int q = m_start[v]; q < m_start[v + 1]; ++q) {
+                const int to = m_neighbours[q];
                 if (m_base[v] == m_base[to] || m_match[v] == to) {
                     continue;
                 }
@@ -138,7 +141,18 @@ private:
 
 std::vector<int> maximumCardinalityMatching(const std::vector<std::vector<int>>& adjacency)
 {
-    return Blossoms(adjacency).run();
+    std::vector<int> start{0};
+    std::vector<int> neighbours;
+    for (const auto& list : adjacency) {
+        neighbours.insert(neighbours.end(), list.begin(), list.end());
+        start.push_back(static_cast<int>(neighbours.size()));
+    }
+    return Blossoms(start, neighbours).run();
+}
+
+std::vector<int> maximumCardinalityMatching(const std::vector<int>& start, const std::vector<int>& neighbours)
+{
+    return Blossoms(start, neighbours).run();
 }
 
 } // namespace bv::engine

@@ -11,9 +11,11 @@
 #include "engine/weighted_pairing.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace bv::engine {
 
@@ -107,6 +109,7 @@ private:
         std::vector<char> inGraph; // players in the matching graph; empty = everybody unpaired
         bool byeByGames = false; // the bracket leaves only the bye receiver unpaired
         bool exchanges = true; // tie-breaks: the pairs may exchange players between S1 and S2
+        bool belowBracket = false; // the graph is the rest of the round below C and one player of C
     };
 
     struct Problem
@@ -119,6 +122,7 @@ private:
         std::vector<int> fromCompact(const std::vector<int>& mate) const;
         std::vector<int> solveLocal() const { return fromCompact(matching.solve()); }
         int commonSlots = 0; // the criteria a bracket and its remainder share
+        bool fewerCandidates = false; // the core takes only some of the bye candidates
     };
     // `wildcard`, when given, is joined to every other player of the graph, met before or not.
     // `down`, when given, adds one more vertex, the last, joined to every player i of the graph: a
@@ -126,13 +130,20 @@ private:
     // down[i] (slot, value) besides.
     using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
     // `pairs`, when given, keeps only the pairs (h, l) whose entry h * m_n + l is set, by local index.
+    // `restImplicit` leaves the pairs of the players outside the core out of the edge list, as
+    // LexicographicMatching::keepRestImplicit describes (not with `down` or `pairs`): the problem is then
+    // answered by solveWithoutRest alone.
     Problem build(const Bracket& b,
                   const std::vector<char>* excluded,
                   int wildcard = -1,
                   const DownValues* down = nullptr,
-                  const std::vector<char>* pairs = nullptr) const;
+                  const std::vector<char>* pairs = nullptr,
+                  bool restImplicit = false) const;
     std::vector<int> settle(const Bracket& r) const;
+    std::optional<std::vector<int>>
+    solveTies(const Bracket& r, const LexicographicMatching::Proof& proof, bool exchanges) const;
     bool settleLastBracket(const Bracket& b, const std::vector<int>& members);
+    std::optional<std::vector<int>> settleResidents(const Bracket& b, const std::vector<int>& members) const;
 
     // What the solve of a bracket proves about all its optimal pairings, by local index: the
     // remainder's solve starts from it instead of deciding the same criteria again.
@@ -149,6 +160,35 @@ private:
     bool identityIsBest(const Bracket& r, const std::vector<int>& firstMate, std::vector<int>& pairsOut) const;
     std::vector<int> solveRemainderAlone(const Bracket& r) const;
     std::optional<std::vector<int>> solveRemainderLeavingOne(const Bracket& r) const;
+
+    // The best the rest of the graph can do with one more player of a bracket going down: `player`
+    // himself, or with `wildcard` a player of his score who may meet anybody. A bracket that sends
+    // one player down asks it, and so does its remainder, over the same rest: each answer is solved
+    // once per bracket.
+    struct Below
+    {
+        std::vector<char> rest;
+        Points score = 0;
+        bool byeByGames = false;
+        int player = -1; // -1 for a wildcard
+        int stand = -1;  // the player who went down in the solve
+        std::vector<std::int64_t> sums;
+        std::vector<int> mate; // by local index
+    };
+    const Below& solveBelow(const Bracket& base, const std::vector<char>& rest, int player, bool wildcard) const;
+    mutable std::deque<Below> m_below; // a deque: the answers handed out stay where they are
+    mutable std::vector<char> m_pairMarks; // by h * m_n + l, all clear between uses
+    // The values that every pair carries: completion and the bye, and the pairs of the next scoregroup
+    // by the score of their higher player. A pair outside the bracket carries no others, so these
+    // numbers are the whole of its values.
+    struct FirstValues
+    {
+        int completion = 0;
+        int next = 0;      // 1 when the lower player is in the next scoregroup
+        int nextScore = 0; // then the index of the higher player's score in the bracket's scores
+        int bye = 0;
+    };
+    FirstValues firstValues(const Bracket& b, int h, int l) const;
     void addPairValues(LexicographicMatching& m,
                        const Bracket& b,
                        int h,
@@ -166,21 +206,33 @@ std::optional<std::vector<int>> DutchRound::completion(const std::vector<char>& 
         }
     }
     const int v = static_cast<int>(local.size());
-    // A dummy vertex next to every bye candidate takes the place of the bye.
-    std::vector<std::vector<int>> adj(v + 1);
+    // A dummy vertex next to every bye candidate takes the place of the bye. Each player's neighbours
+    // in rank order, the dummy last, in one flat list read row by row from the matrix of allowed pairs.
+    const bool dummy = v % 2 == 1;
+    std::vector<int> start{0};
+    std::vector<int> neighbours;
+    start.reserve(static_cast<std::size_t>(v) + 2);
     for (int a = 0; a < v; ++a) {
-        for (int b = a + 1; b < v; ++b) {
-            if (allowed(local[a], local[b])) {
-                adj[a].push_back(b);
-                adj[b].push_back(a);
+        const char* row = &m_allowed[static_cast<std::size_t>(local[a]) * m_n];
+        for (int b = 0; b < v; ++b) {
+            if (row[local[b]] != 0) {
+                neighbours.push_back(b);
             }
         }
-        if (v % 2 == 1 && candidates[local[a]]) {
-            adj[a].push_back(v);
-            adj[v].push_back(a);
+        if (dummy && candidates[local[a]]) {
+            neighbours.push_back(v);
         }
+        start.push_back(static_cast<int>(neighbours.size()));
     }
-    const auto mate = maximumCardinalityMatching(adj);
+    if (dummy) {
+        for (int a = 0; a < v; ++a) {
+            if (candidates[local[a]]) {
+                neighbours.push_back(a);
+            }
+        }
+        start.push_back(static_cast<int>(neighbours.size()));
+    }
+    const auto mate = maximumCardinalityMatching(start, neighbours);
     std::vector<int> out(m_n, -1);
     for (int a = 0; a < v; ++a) {
         if (mate[a] < 0) {
@@ -236,6 +288,25 @@ void DutchRound::choosePabCandidates()
     throw NoPairingError("No legal pairing exists for round " + std::to_string(m_t.round) + ".");
 }
 
+DutchRound::FirstValues DutchRound::firstValues(const Bracket& b, int h, int l) const
+{
+    FirstValues out;
+    out.completion = 1 + (m_candidate[h] ? 0 : 1) + (m_candidate[l] ? 0 : 1);
+    if (b.inN[l]) {
+        out.next = 1;
+        out.nextScore = static_cast<int>(std::find(b.scores.begin(), b.scores.end(), st(h).score) - b.scores.begin());
+    }
+    // Counted only where the bracket leaves nobody but the bye receiver.
+    if (b.byeByGames) {
+        for (const int p : {h, l}) {
+            if (m_candidate[p]) {
+                out.bye += m_maxPlayed + 1 - st(p).playedGames;
+            }
+        }
+    }
+    return out;
+}
+
 void DutchRound::addPairValues(LexicographicMatching& m,
                                const Bracket& b,
                                int h,
@@ -246,11 +317,11 @@ void DutchRound::addPairValues(LexicographicMatching& m,
     (void)maxPairs;
     const PlayerState& ph = st(h);
     const PlayerState& pl = st(l);
+    const FirstValues first = firstValues(b, h, l);
     int k = 0;
     // Completion, and the bye only for a candidate.
-    m.addValue(slot[k++], 1 + (m_candidate[h] ? 0 : 1) + (m_candidate[l] ? 0 : 1));
+    m.addValue(slot[k++], first.completion);
     const bool inside = b.inC[l] != 0;
-    const bool next = b.inN[l] != 0;
     const auto scoreSlot = [&](const std::vector<Points>& list, Points s) {
         return static_cast<int>(std::find(list.begin(), list.end(), s) - list.begin());
     };
@@ -261,25 +332,13 @@ void DutchRound::addPairValues(LexicographicMatching& m,
     }
     k++;
     // The next bracket as well as possible: its pairs, then their scores.
-    m.addValue(slot[k++], next ? 1 : 0);
-    if (next) {
-        m.addValue(slot[k] + scoreSlot(b.scores, ph.score), 1);
+    m.addValue(slot[k++], first.next);
+    if (first.next != 0) {
+        m.addValue(slot[k] + first.nextScore, 1);
     }
     k++;
     // The bye to the candidate who has played the most games.
-    {
-        const int maxPlayed = m_maxPlayed;
-        int v = 0;
-        if (!b.byeByGames) {
-            // counted only where the bracket leaves nobody but the bye receiver
-        } else if (m_candidate[h]) {
-            v += maxPlayed + 1 - ph.playedGames;
-        }
-        if (b.byeByGames && m_candidate[l]) {
-            v += maxPlayed + 1 - pl.playedGames;
-        }
-        m.addValue(slot[k++], v);
-    }
+    m.addValue(slot[k++], first.bye);
     if (inside) {
         const ColourPreference& ch = ph.preference;
         const ColourPreference& cl = pl.preference;
@@ -464,8 +523,6 @@ std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, 
         return mate;
     }
     // The rest of the graph with one more player below whom he may meet anybody, by score.
-    Bracket below = b;
-    below.mdps = 0;
     const auto completesBelow = [&](const std::vector<int>& m, int player) {
         if (m[player] < 0) {
             return false;
@@ -493,16 +550,12 @@ std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, 
             scoreIndex[i] = static_cast<int>(it - best.begin());
             continue;
         }
-        below.inGraph = inRest;
-        below.inGraph[i] = 1;
-        const Problem rest = build(below, nullptr, i);
-        const auto mate = rest.matching.solve();
-        auto local = rest.fromCompact(mate);
-        if (!completesBelow(local, i)) {
+        const Below& rest = solveBelow(b, inRest, i, true);
+        if (!completesBelow(rest.mate, rest.stand)) {
             return std::nullopt;
         }
         scoreIndex[i] = static_cast<int>(best.size());
-        best.push_back(Best{st(i).score, rest.matching.slotSums(mate), std::move(local), i});
+        best.push_back(Best{st(i).score, rest.sums, rest.mate, rest.stand});
     }
     DownValues down(m_n);
     for (int i : members) {
@@ -537,12 +590,9 @@ std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, 
         restMate[partner] = goesDown;
         restMate[goesDown] = partner;
     } else {
-        below.inGraph = inRest;
-        below.inGraph[goesDown] = 1;
-        const Problem real = build(below, nullptr);
-        const auto realMate = real.matching.solve();
-        restMate = real.fromCompact(realMate);
-        if (!completesBelow(restMate, goesDown) || real.matching.slotSums(realMate) != bestBelow.sums) {
+        const Below& real = solveBelow(b, inRest, goesDown, false);
+        restMate = real.mate;
+        if (!completesBelow(restMate, goesDown) || real.sums != bestBelow.sums) {
             return std::nullopt;
         }
     }
@@ -557,34 +607,36 @@ std::optional<std::vector<int>> DutchRound::solveBracketApart(const Bracket& b, 
 
 // The remainder's criteria begin with the bracket's, over the players the bracket's pairs of
 // moved-down players leave: its optimal pairings are those that complete an optimal pairing of
-// the bracket with those pairs.
+// the bracket with those pairs. The tie-breaks are then decided over the pairs that the bracket's
+// proof allows.
 std::vector<int> DutchRound::solveRemainder(const Bracket& r,
                                             const BracketProof& bracket,
                                             const std::vector<std::pair<int, int>>& fixedPairs) const
 {
-    Problem prob = build(r, nullptr);
-    if (prob.commonSlots != bracket.slots || bracket.slots == 0) {
-        return prob.solveLocal();
+    if (bracket.slots == 0) {
+        return build(r, nullptr).solveLocal();
     }
+    const auto inGraph = [&](int i) {
+        return !m_done[i] && (r.inGraph.empty() || r.inGraph[i]);
+    };
     LexicographicMatching::Proof proof;
     proof.coverTotal = bracket.proof.coverTotal;
     for (std::size_t i = 0; i < bracket.proof.edges.size(); ++i) {
         const int u = bracket.proof.edges[i].first;
         const int v = bracket.proof.edges[i].second;
-        const int cu = prob.compact[u];
-        const int cv = v < 0 ? -1 : prob.compact[v];
-        if (cu >= 0 && (v < 0 || cv >= 0)) {
-            proof.edges.emplace_back(cu, cv);
+        if (inGraph(u) && (v < 0 || inGraph(v))) {
+            proof.edges.emplace_back(u, v);
             proof.cover.push_back(bracket.proof.cover[i]);
-        } else if (v >= 0
-                   && std::find_if(fixedPairs.begin(), fixedPairs.end(), [&](const auto& p) {
-                          return (p.first == u && p.second == v) || (p.first == v && p.second == u);
-                      }) != fixedPairs.end()) {
+        } else if (v >= 0 && std::find_if(fixedPairs.begin(), fixedPairs.end(), [&](const auto& p) {
+                                 return (p.first == u && p.second == v) || (p.first == v && p.second == u);
+                             }) != fixedPairs.end()) {
             proof.coverTotal -= bracket.proof.cover[i];
         }
     }
-    prob.matching.setProof(prob.commonSlots, std::move(proof));
-    return prob.solveLocal();
+    if (auto mate = solveTies(r, proof, false)) {
+        return std::move(*mate);
+    }
+    return *solveTies(r, proof, true);
 }
 
 // The pairs of the remainder `r` (its players r.inC, paired r.pairs times) on the graph r.inGraph, by
@@ -625,65 +677,87 @@ std::vector<int> DutchRound::settle(const Bracket& r) const
         u = quality.local[u];
         v = v < 0 ? -1 : quality.local[v];
     }
-    // Transpositions of S2 alone reach the best in large brackets: every pair then joins S1 and S2,
-    // the exchanges take their first values whatever the pairs, and only the opponents of S1 remain
-    // to decide. Kept when the pairing of S1 with S2 reaches the best of the round's criteria.
-    const auto inS1 = [&](int i) { return r.inC[i] && r.bsn[i] <= r.pairs; };
-    const auto solveTies = [&](bool exchanges) -> std::optional<std::vector<int>> {
-        std::vector<char> tight(static_cast<std::size_t>(m_n) * m_n, 0);
-        LexicographicMatching::Proof kept;
-        kept.coverTotal = proof.coverTotal;
-        for (std::size_t e = 0; e < proof.edges.size(); ++e) {
-            const auto [u, v] = proof.edges[e];
-            if (!exchanges && (v < 0 ? inS1(u) : inS1(u) == inS1(v))) {
-                continue;
-            }
-            if (v >= 0) {
-                tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
-            }
-            kept.edges.emplace_back(u, v);
-            kept.cover.push_back(proof.cover[e]);
-        }
-        Bracket t = r;
-        t.exchanges = exchanges;
-        Problem ties = build(t, nullptr, -1, nullptr, &tight);
-        const std::vector<std::pair<int, int>> edges = kept.edges;
-        const std::vector<std::int32_t> covers = kept.cover;
-        for (auto& [u, v] : kept.edges) {
-            u = ties.compact[u];
-            v = v < 0 ? -1 : ties.compact[v];
-        }
-        ties.matching.setProof(ties.commonSlots, std::move(kept));
-        auto mate = ties.solveLocal();
-        if (exchanges) {
-            return mate;
-        }
-        // The pairing is one of the best for the round's criteria when it reaches their cover.
-        std::int64_t cover = 0;
-        int unmatched = -1;
-        for (int i = 0; i < m_n; ++i) {
-            if ((r.inGraph.empty() || r.inGraph[i]) && !m_done[i] && mate[i] < 0) {
-                if (unmatched >= 0) {
-                    return std::nullopt;
-                }
-                unmatched = i;
-            }
-        }
-        for (std::size_t e = 0; e < edges.size(); ++e) {
-            const auto [u, v] = edges[e];
-            if (v < 0 ? u == unmatched : mate[u] == v) {
-                cover += covers[e];
-            }
-        }
-        if (cover != proof.coverTotal) {
-            return std::nullopt;
-        }
-        return mate;
-    };
-    if (auto mate = solveTies(false)) {
+    if (auto mate = solveTies(r, proof, false)) {
         return std::move(*mate);
     }
-    return *solveTies(true);
+    return *solveTies(r, proof, true);
+}
+
+// The tie-breaks of the remainder `r` over the pairs that `proof` (by local index) gives as optimal
+// for the round's criteria. Transpositions of S2 alone reach the best in large brackets: every pair
+// then joins S1 and S2, the exchanges take their first values whatever the pairs, and only the
+// opponents of S1 remain to decide. Without `exchanges` only such pairings are tried, beside the pairs
+// of the players outside the remainder, and the answer is kept when it reaches the best of the round's
+// criteria; nothing otherwise.
+std::optional<std::vector<int>>
+DutchRound::solveTies(const Bracket& r, const LexicographicMatching::Proof& proof, bool exchanges) const
+{
+    const auto inS1 = [&](int i) { return r.inC[i] && r.bsn[i] <= r.pairs; };
+    const auto oneSide = [&](int u, int v) {
+        if (v < 0) {
+            return inS1(u);
+        }
+        if (r.inC[u] && r.inC[v]) {
+            return inS1(u) == inS1(v);
+        }
+        return inS1(u) || inS1(v); // S1 pairs inside the remainder
+    };
+    // The pairs kept are marked in a matrix that stays allocated, and cleared again below.
+    std::vector<char>& tight = m_pairMarks;
+    tight.resize(static_cast<std::size_t>(m_n) * m_n, 0);
+    LexicographicMatching::Proof kept;
+    kept.coverTotal = proof.coverTotal;
+    for (std::size_t e = 0; e < proof.edges.size(); ++e) {
+        const auto [u, v] = proof.edges[e];
+        if (!exchanges && oneSide(u, v)) {
+            continue;
+        }
+        if (v >= 0) {
+            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
+        }
+        kept.edges.emplace_back(u, v);
+        kept.cover.push_back(proof.cover[e]);
+    }
+    Bracket t = r;
+    t.exchanges = exchanges;
+    Problem ties = build(t, nullptr, -1, nullptr, &tight);
+    for (const auto& [u, v] : kept.edges) {
+        if (v >= 0) {
+            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 0;
+        }
+    }
+    const std::vector<std::pair<int, int>> edges = kept.edges;
+    const std::vector<std::int32_t> covers = kept.cover;
+    for (auto& [u, v] : kept.edges) {
+        u = ties.compact[u];
+        v = v < 0 ? -1 : ties.compact[v];
+    }
+    ties.matching.setProof(ties.commonSlots, std::move(kept));
+    auto mate = ties.solveLocal();
+    if (exchanges) {
+        return mate;
+    }
+    // The pairing is one of the best for the round's criteria when it reaches their cover.
+    std::int64_t cover = 0;
+    int unmatched = -1;
+    for (int i = 0; i < m_n; ++i) {
+        if ((r.inGraph.empty() || r.inGraph[i]) && !m_done[i] && mate[i] < 0) {
+            if (unmatched >= 0) {
+                return std::nullopt;
+            }
+            unmatched = i;
+        }
+    }
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        const auto [u, v] = edges[e];
+        if (v < 0 ? u == unmatched : mate[u] == v) {
+            cover += covers[e];
+        }
+    }
+    if (cover != proof.coverTotal) {
+        return std::nullopt;
+    }
+    return mate;
 }
 
 // The last bracket without moved-down players is its own remainder: it pairs everybody left but the
@@ -719,6 +793,53 @@ bool DutchRound::settleLastBracket(const Bracket& b, const std::vector<int>& mem
     return true;
 }
 
+// A bracket without moved-down players is its own remainder. It is settled at once, on its own players,
+// when it pairs whole beside a rest that completes on its own, or when it leaves one player to go down
+// whom the rest takes as well as anybody of his score: then the bracket's own pairing is what its
+// solve apart and the remainder's would give. Nothing when neither holds, or when a bye candidate in
+// the bracket might take the bye instead.
+std::optional<std::vector<int>> DutchRound::settleResidents(const Bracket& b, const std::vector<int>& members) const
+{
+    std::vector<char> inRest(m_n, 0);
+    bool rest = false;
+    for (int i = 0; i < m_n; ++i) {
+        if (!m_done[i] && (b.inGraph.empty() || b.inGraph[i]) && !b.inC[i]) {
+            inRest[i] = 1;
+            rest = true;
+        }
+    }
+    if (!rest) {
+        return std::nullopt;
+    }
+    for (int i : members) {
+        if (m_candidate[i]) {
+            return std::nullopt;
+        }
+    }
+    Bracket r = b;
+    r.tieBreaks = true;
+    r.limbo.assign(m_n, 0);
+    int k = 0;
+    for (int i : members) {
+        r.bsn[i] = ++k;
+    }
+    r.size = k;
+    r.pairs = k / 2;
+    if (k % 2 != 0) {
+        return solveRemainderLeavingOne(r);
+    }
+    auto mate = solveRemainderAlone(r);
+    for (int i : members) {
+        if (mate[i] < 0) {
+            return std::nullopt;
+        }
+    }
+    if (!completion(inRest, m_candidate)) {
+        return std::nullopt;
+    }
+    return mate;
+}
+
 // When the bracket's pairing pairs the whole remainder among itself, every optimal pairing does:
 // the number of pairs in the bracket is one of the criteria. The rest of the round then adds the
 // same to all of them, and the remainder is settled on its own players.
@@ -727,6 +848,56 @@ std::vector<int> DutchRound::solveRemainderAlone(const Bracket& r) const
     Bracket alone = r;
     alone.inGraph = r.inC;
     return settle(alone);
+}
+
+// The rest of the graph with one more player: the criteria of `base` without its moved-down players,
+// over `rest` and `player`. The rest lies below the bracket, so its pairs weigh the same whichever
+// player of a score is added as the wildcard, and the answer for one serves them all.
+const DutchRound::Below&
+DutchRound::solveBelow(const Bracket& base, const std::vector<char>& rest, int player, bool wildcard) const
+{
+    const Points score = st(player).score;
+    for (const Below& known : m_below) {
+        if (known.score == score && known.byeByGames == base.byeByGames && known.player == (wildcard ? -1 : player)
+            && known.rest == rest) {
+            return known;
+        }
+    }
+    Bracket below = base;
+    below.tieBreaks = false;
+    below.mdps = 0;
+    below.belowBracket = true;
+    below.inGraph = rest;
+    below.inGraph[player] = 1;
+    // The rest of the round is large and mostly pairs among itself: its pairs are left out of the
+    // graph while the core's answer is proved without them. A core with only some of the bye
+    // candidates is tried first, then one with all of them, then every pair.
+    const auto solveBuilt = [](const Problem& problem) {
+        return problem.matching.restLeftOut() ? problem.matching.solveWithoutRest()
+                                              : std::optional<std::vector<int>>(problem.matching.solve());
+    };
+    Problem problem = build(below, nullptr, wildcard ? player : -1, nullptr, nullptr, true);
+    auto solved = solveBuilt(problem);
+    if (!solved && problem.fewerCandidates) {
+        below.belowBracket = false;
+        problem = build(below, nullptr, wildcard ? player : -1, nullptr, nullptr, true);
+        solved = solveBuilt(problem);
+    }
+    if (!solved) {
+        problem = build(below, nullptr, wildcard ? player : -1);
+        solved = problem.matching.solve();
+    }
+    const std::vector<int>& mate = *solved;
+    Below out;
+    out.rest = rest;
+    out.score = score;
+    out.byeByGames = base.byeByGames;
+    out.player = wildcard ? -1 : player;
+    out.stand = player;
+    out.sums = problem.matching.slotSums(mate);
+    out.mate = problem.fromCompact(mate);
+    m_below.push_back(std::move(out));
+    return m_below.back();
 }
 
 // A remainder that leaves one player to go down. Its own criteria do not weigh the pair of that
@@ -761,12 +932,9 @@ std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Brack
         return std::nullopt;
     }
     // The rest of the graph with one more player: first a wildcard, then the one left out.
-    Bracket below = r;
-    below.tieBreaks = false;
-    below.mdps = 0;
-    below.inGraph.assign(m_n, 0);
+    std::vector<char> rest(m_n, 0);
     for (int i = 0; i < m_n; ++i) {
-        below.inGraph[i] = !m_done[i] && (r.inGraph.empty() || r.inGraph[i]) && !r.inC[i] ? 1 : 0;
+        rest[i] = !m_done[i] && (r.inGraph.empty() || r.inGraph[i]) && !r.inC[i] ? 1 : 0;
     }
     const auto completes = [&](const std::vector<int>& m, int player) {
         if (m[player] < 0) {
@@ -774,7 +942,7 @@ std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Brack
         }
         int unmatched = 0;
         for (int i = 0; i < m_n; ++i) {
-            if (below.inGraph[i] && m[i] < 0) {
+            if (rest[i] && m[i] < 0) {
                 if (!m_candidate[i] || ++unmatched > 1) {
                     return false;
                 }
@@ -782,19 +950,14 @@ std::optional<std::vector<int>> DutchRound::solveRemainderLeavingOne(const Brack
         }
         return true;
     };
-    below.inGraph[left] = 1;
-    const Problem wide = build(below, nullptr, left);
-    const auto best = wide.matching.solve();
-    const auto bestLocal = wide.fromCompact(best);
-    if (!completes(bestLocal, left)) {
+    const Below& wide = solveBelow(r, rest, left, true);
+    if (!completes(wide.mate, wide.stand)) {
         return std::nullopt;
     }
-    const int partner = bestLocal[left];
+    const int partner = wide.mate[wide.stand];
     if (!allowed(left, partner)) {
-        const Problem real = build(below, nullptr);
-        const auto realMate = real.matching.solve();
-        if (!completes(real.fromCompact(realMate), left)
-            || real.matching.slotSums(realMate) != wide.matching.slotSums(best)) {
+        const Below& real = solveBelow(r, rest, left, false);
+        if (!completes(real.mate, left) || real.sums != wide.sums) {
             return std::nullopt;
         }
     }
@@ -858,11 +1021,13 @@ bool DutchRound::identityIsBest(const Bracket& r, const std::vector<int>& firstM
 }
 
 DutchRound::Problem DutchRound::build(const Bracket& b,
-                                     const std::vector<char>* excluded,
-                                     int wildcard,
-                                     const DownValues* down,
-                                     const std::vector<char>* pairs) const
+                                      const std::vector<char>* excluded,
+                                      int wildcard,
+                                      const DownValues* down,
+                                      const std::vector<char>* pairs,
+                                      bool restImplicit) const
 {
+    restImplicit = restImplicit && down == nullptr && pairs == nullptr;
     Problem prob;
     std::vector<int>& local = prob.local;
     std::vector<int>& compact = prob.compact;
@@ -966,6 +1131,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
     for (int k = 0; k < m.slotCount(); ++k) {
         prob.insideOnly[k] = (k >= insideFirst && k < insideEnd) || k >= afterBye ? 1 : 0;
     }
+    std::vector<char> coreOf; // by compact index
     {
         // The core: the players whose pairs the criteria weigh, the bye candidates and the
         // highest of the others, enough to take the players who go down.
@@ -987,6 +1153,47 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
                 ++inCore;
             }
         }
+        if (b.belowBracket && !b.byeByGames) {
+            // Below a bracket the bye candidates weigh alike, and the lowest scoregroup of an early round
+            // is a large field of them: a core that takes only some of them, beside the players the
+            // criteria weigh and the highest of the others, leaves the rest far larger. Taken when the
+            // rest is all candidates or all others, so that its pairs weigh alike.
+            std::vector<char> fewer(static_cast<std::size_t>(v), 0);
+            int weighedHere = 0;
+            for (int a = 0; a < v; ++a) {
+                const int i = local[a];
+                if (b.inC[i] || b.inN[i] || (!b.limbo.empty() && b.limbo[i])) {
+                    fewer[a] = 1;
+                    ++weighedHere;
+                }
+            }
+            int more = std::max(12, weighedHere / 2);
+            int candidates = 0;
+            int taken = weighedHere;
+            for (int a = 0; a < v; ++a) {
+                if (!fewer[a] && (more > 0 || (m_candidate[local[a]] && candidates < 12))) {
+                    fewer[a] = 1;
+                    --more;
+                    ++taken;
+                }
+                candidates += fewer[a] && m_candidate[local[a]] ? 1 : 0;
+            }
+            for (int a = 0; a < v && (v - taken) % 2 != 0; ++a) {
+                if (!fewer[a]) {
+                    fewer[a] = 1;
+                    ++taken;
+                }
+            }
+            int restCandidates = 0;
+            for (int a = 0; a < v; ++a) {
+                restCandidates += !fewer[a] && m_candidate[local[a]] ? 1 : 0;
+            }
+            const int restLeft = v - taken;
+            if (restLeft > v - inCore && (restCandidates == 0 || restCandidates == restLeft)) {
+                core = std::move(fewer);
+                prob.fewerCandidates = true;
+            }
+        }
         std::vector<char> spare(static_cast<std::size_t>(v), 0);
         for (int a = 0; a < v; ++a) {
             spare[a] = m_candidate[local[a]];
@@ -995,8 +1202,25 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
             core.push_back(1);
             spare.push_back(0);
         }
+        coreOf = core;
         m.setCore(std::move(core), std::move(spare));
     }
+    restImplicit = restImplicit && m.restCanBeLeftOut();
+    if (restImplicit) {
+        m.keepRestImplicit();
+    }
+    // The values of a pair outside the bracket, which are all it carries.
+    const auto outsideKey = [&](int h, int l) {
+        const FirstValues first = firstValues(b, h, l);
+        return static_cast<std::uint64_t>(first.completion) | static_cast<std::uint64_t>(first.next) << 8
+               | static_cast<std::uint64_t>(first.nextScore) << 16 | static_cast<std::uint64_t>(first.bye) << 40;
+    };
+    // Left out, the pairs of the rest carry one list of values and those of a core player with the
+    // rest one for that player: each taken from the first such pair, and checked on every other.
+    constexpr std::uint64_t NoKey = ~std::uint64_t{0};
+    std::uint64_t restKey = NoKey;
+    std::vector<std::uint64_t> crossingKey(restImplicit ? static_cast<std::size_t>(v) : 0, NoKey);
+    std::unordered_map<std::uint64_t, std::size_t> outside; // values of a pair outside -> its first edge
     for (int a = 0; a < v; ++a) {
         for (int c = a + 1; c < v; ++c) {
             const int h = local[a];
@@ -1009,6 +1233,37 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
             }
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
                 continue;
+            }
+            if (restImplicit && !(coreOf[a] && coreOf[c])) {
+                if (b.inC[l]) {
+                    return build(b, excluded, wildcard, down, pairs, false); // not a pair of the rest
+                }
+                const std::uint64_t key = outsideKey(h, l);
+                std::uint64_t& known = coreOf[a] ? crossingKey[a] : coreOf[c] ? crossingKey[c] : restKey;
+                if (known == NoKey) {
+                    known = key;
+                    if (coreOf[a] || coreOf[c]) {
+                        m.startCrossingValues(coreOf[a] ? a : c);
+                    } else {
+                        m.startRestValues();
+                    }
+                    addPairValues(m, b, h, l, slot, mp);
+                } else if (known != key) {
+                    return build(b, excluded, wildcard, down, pairs, false);
+                }
+                if (!coreOf[a] && !coreOf[c]) {
+                    m.addRestPair(a, c);
+                }
+                continue;
+            }
+            if (!b.inC[l]) {
+                // Outside the bracket the first values are all a pair carries: pairs alike share one list.
+                const std::uint64_t key = outsideKey(h, l);
+                const auto [it, added] = outside.try_emplace(key, m.edgeCount());
+                if (!added) {
+                    m.addEdgeLike(a, c, it->second);
+                    continue;
+                }
             }
             m.addEdge(a, c);
             addPairValues(m, b, h, l, slot, mp);
@@ -1136,6 +1391,22 @@ std::vector<Board> DutchRound::pair()
                 b.inGraph.clear();
             }
             b.byeByGames = false;
+            m_below.clear();
+            if (b.mdps == 0 && members.size() >= 2) {
+                if (const auto settled = settleResidents(b, members)) {
+                    for (int i : members) {
+                        const int o = (*settled)[i];
+                        if (o >= 0 && b.inC[o]) {
+                            m_partner[i] = o;
+                            m_done[i] = 1;
+                        }
+                    }
+                    if (b.inGraph.empty() || completable(m_candidate)) {
+                        break;
+                    }
+                    continue;
+                }
+            }
             BracketProof proof;
             auto apart = solveBracketApart(b, members);
             auto mate = apart ? std::move(*apart) : solveProving(b, proof);

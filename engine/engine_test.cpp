@@ -386,6 +386,121 @@ TEST(LexicographicMatching, coreAndChainedSolvesKeepTheOptimum)
     }
 }
 
+// A problem that leaves out the pairs of its rest, giving each kind of them once, answers as the
+// problem with every pair does whenever it answers: the same partners and the same sums.
+TEST(LexicographicMatching, leavesThePairsOfItsRestOutAndAnswersAlike)
+{
+    std::mt19937 rng(777);
+    int answered = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int n = 4 + static_cast<int>(rng() % 12);
+        const int slots = 2 + static_cast<int>(rng() % 3);
+        std::vector<char> core(static_cast<std::size_t>(n), 0);
+        std::vector<char> spare(static_cast<std::size_t>(n), 0);
+        int restCount = 0;
+        for (int v = 0; v < n; ++v) {
+            core[v] = v < 2 || rng() % 2 == 0 ? 1 : 0;
+            restCount += core[v] ? 0 : 1;
+        }
+        // An even rest in most graphs, so that the proof has a chance.
+        for (int v = n - 1; v >= 0 && restCount % 2 != 0 && round % 4 != 0; --v) {
+            if (!core[v]) {
+                core[v] = 1;
+                --restCount;
+            }
+        }
+        // Spare vertices in the core, and in a third of the graphs in the rest as well.
+        for (int v = 0; v < n; ++v) {
+            spare[v] = (core[v] || round % 3 == 1) && rng() % 3 == 0 ? 1 : 0;
+        }
+        // Completion first, then small values: one row for the pairs of the rest, one for the pairs of
+        // each core vertex with the rest, mostly no better than the rest's own.
+        const auto row = [&](int u, int v, std::int64_t cap) {
+            std::vector<std::int64_t> values{1 + (spare[u] ? 0 : 1) + (spare[v] ? 0 : 1)};
+            for (int s = 1; s < slots; ++s) {
+                values.push_back(static_cast<std::int64_t>(rng() % static_cast<unsigned>(cap + 1)));
+            }
+            return values;
+        };
+        const int restValue = 1 + static_cast<int>(rng() % 3);
+        std::vector<std::int64_t> restRow{3, restValue};
+        restRow.resize(static_cast<std::size_t>(slots), 0);
+        std::vector<std::vector<std::int64_t>> crossingRow(static_cast<std::size_t>(n));
+        for (int v = 0; v < n; ++v) {
+            crossingRow[v] = row(v, v, round % 3 == 0 ? 3 : restValue - 1);
+            crossingRow[v][0] = 2 + (spare[v] ? 0 : 1);
+        }
+        const std::int64_t pairs = n / 2;
+        LexicographicMatching whole(n);
+        LexicographicMatching part(n);
+        for (int s = 0; s < slots; ++s) {
+            whole.addSlot(0, 3 * pairs);
+            part.addSlot(0, 3 * pairs);
+        }
+        whole.setCore(core, spare);
+        part.setCore(core, spare);
+        const bool leftOut = part.restCanBeLeftOut();
+        if (leftOut) {
+            part.keepRestImplicit();
+        }
+        std::vector<char> crossingGiven(static_cast<std::size_t>(n), 0);
+        bool restGiven = false;
+        for (int u = 0; u < n; ++u) {
+            for (int v = u + 1; v < n; ++v) {
+                if (rng() % 6 == 0) {
+                    continue;
+                }
+                const bool inside = core[u] && core[v];
+                const auto values = inside                 ? row(u, v, 3)
+                                    : !core[u] && !core[v] ? restRow
+                                                           : crossingRow[core[u] ? u : v];
+                whole.addEdge(u, v);
+                for (int s = 0; s < slots; ++s) {
+                    whole.addValue(s, values[static_cast<std::size_t>(s)]);
+                }
+                if (leftOut && !inside) {
+                    const int c = core[u] ? u : core[v] ? v : -1;
+                    const bool given = c >= 0 ? crossingGiven[c] != 0 : restGiven;
+                    if (!given) {
+                        if (c >= 0) {
+                            part.startCrossingValues(c);
+                            crossingGiven[c] = 1;
+                        } else {
+                            part.startRestValues();
+                            restGiven = true;
+                        }
+                        for (int s = 0; s < slots; ++s) {
+                            part.addValue(s, values[static_cast<std::size_t>(s)]);
+                        }
+                    }
+                    if (c < 0) {
+                        part.addRestPair(u, v);
+                    }
+                    continue;
+                }
+                part.addEdge(u, v);
+                for (int s = 0; s < slots; ++s) {
+                    part.addValue(s, values[static_cast<std::size_t>(s)]);
+                }
+            }
+        }
+        const int limbs = 1 + static_cast<int>(rng() % 2);
+        whole.setStageLimbs(limbs);
+        part.setStageLimbs(limbs);
+        const auto mate = whole.solve();
+        if (!leftOut) {
+            continue;
+        }
+        if (const auto partMate = part.solveWithoutRest()) {
+            ++answered;
+            ASSERT_EQ(*partMate, mate) << "graph " << round;
+            ASSERT_EQ(part.slotSums(*partMate), whole.slotSums(mate)) << "graph " << round;
+        }
+    }
+    // The shortcut proves its answer on a good share of the graphs.
+    EXPECT_GT(answered, 200);
+}
+
 // A later problem over fewer vertices, whose leading slots an earlier solve decided, starts from
 // that solve's proof: it must find the best of its own slots among the matchings that complete an
 // optimum of the earlier problem with the pair that was fixed.

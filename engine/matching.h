@@ -1,10 +1,44 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace bv::engine {
+
+// An allocator whose resize leaves trivial elements unset: large arrays that are written in full
+// right after they are sized need no zeroing first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using UninitializedVector = std::vector<T, UninitializedAllocator<T>>;
 
 template <class Weight>
 struct WeightedEdge
@@ -182,7 +216,7 @@ public:
 private:
     int m_n;
     std::vector<WeightedEdge<Weight>> m_edges; // weights doubled by init()
-    std::vector<int> m_endpoint;
+    UninitializedVector<int> m_endpoint;
     // The endpoints facing v: m_neighbend[m_neighbStart[v] .. m_neighbStart[v + 1]), each with the
     // vertex at that end, so the scan reads its neighbours in one sequential pass.
     struct NeighbourEnd
@@ -191,7 +225,7 @@ private:
         int vertex;
     };
     std::vector<int> m_neighbStart;
-    std::vector<NeighbourEnd> m_neighbend;
+    UninitializedVector<NeighbourEnd> m_neighbend;
     // The doubled weight of the edge of each neighbour end (narrow weights), or its window (wide
     // ones), in the same order: the scan reads them in sequence instead of one edge at a time.
     std::vector<Weight> m_neighbWeight;
@@ -219,8 +253,9 @@ private:
     std::vector<int> m_queue;
     // Each vertex's neighbour ends by falling weight, in the ranges of m_neighbStart, and how far
     // along each list the neighbours are matched.
-    std::vector<int> m_byWeight;
+    UninitializedVector<int> m_byWeight;
     std::vector<int> m_freeCursor;
+    static constexpr std::size_t FewWeights = 16;
 
     void init()
     {
@@ -250,27 +285,80 @@ private:
             m_neighbend[m_neighbStart[e.v + 1]++] = NeighbourEnd{static_cast<int>(2 * k), e.u};
         }
         if constexpr (Windowed) {
-            m_neighbWindow.resize(2 * ne);
+            m_neighbWindow.reserve(2 * ne);
             for (std::size_t q = 0; q < 2 * ne; ++q) {
-                m_neighbWindow[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight.window();
+                m_neighbWindow.push_back(m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight.window());
             }
         } else {
-            m_neighbWeight.resize(2 * ne);
+            m_neighbWeight.reserve(2 * ne);
             for (std::size_t q = 0; q < 2 * ne; ++q) {
-                m_neighbWeight[q] = m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight;
+                m_neighbWeight.push_back(m_edges[static_cast<std::size_t>(m_neighbend[q].end / 2)].weight);
             }
         }
         m_neighbStart.pop_back();
         m_byWeight.resize(2 * ne);
-        for (std::size_t q = 0; q < 2 * ne; ++q) {
-            m_byWeight[q] = m_neighbend[q].end;
+        if constexpr (Windowed) {
+            for (std::size_t q = 0; q < 2 * ne; ++q) {
+                m_byWeight[q] = m_neighbend[q].end;
+            }
         }
-        for (int v = 0; v < n; ++v) {
-            std::sort(m_byWeight.begin() + m_neighbStart[v], m_byWeight.begin() + m_neighbStart[v + 1], [this](int a, int b) {
-                const auto& wa = m_edges[a / 2].weight;
-                const auto& wb = m_edges[b / 2].weight;
-                return wa > wb || (wa == wb && a < b);
-            });
+        if constexpr (Windowed) {
+            for (int v = 0; v < n; ++v) {
+                std::sort(m_byWeight.begin() + m_neighbStart[v],
+                          m_byWeight.begin() + m_neighbStart[v + 1],
+                          [this](int a, int b) {
+                              const auto& wa = m_edges[a / 2].weight;
+                              const auto& wb = m_edges[b / 2].weight;
+                              return wa > wb || (wa == wb && a < b);
+                          });
+            }
+        } else {
+            // The weights in scan order lie side by side, and each list is in edge order already, so a
+            // stable sort by weight alone gives the order wanted. Lists of a few distinct weights, as
+            // packed criteria mostly give, are sorted by counting; others on their own copy of the weights.
+            std::vector<Weight> distinct;
+            std::vector<unsigned char> bucket;
+            std::vector<int> keyed;
+            for (int v = 0; v < n; ++v) {
+                const int first = m_neighbStart[v];
+                const int last = m_neighbStart[v + 1];
+                distinct.clear();
+                bool few = true;
+                for (int q = first; q < last && few; ++q) {
+                    const Weight& w = m_neighbWeight[q];
+                    if (std::find(distinct.begin(), distinct.end(), w) == distinct.end()) {
+                        few = distinct.size() < FewWeights;
+                        distinct.push_back(w);
+                    }
+                }
+                if (few) {
+                    std::sort(distinct.begin(), distinct.end(), std::greater<>());
+                    bucket.resize(static_cast<std::size_t>(last - first));
+                    std::array<int, FewWeights + 1> start{};
+                    for (int q = first; q < last; ++q) {
+                        const auto at =
+                            std::find(distinct.begin(), distinct.end(), m_neighbWeight[q]) - distinct.begin();
+                        bucket[static_cast<std::size_t>(q - first)] = static_cast<unsigned char>(at);
+                        ++start[static_cast<std::size_t>(at) + 1];
+                    }
+                    for (std::size_t b = 1; b < start.size(); ++b) {
+                        start[b] += start[b - 1];
+                    }
+                    for (int q = first; q < last; ++q) {
+                        m_byWeight[first + start[bucket[static_cast<std::size_t>(q - first)]]++] = m_neighbend[q].end;
+                    }
+                    continue;
+                }
+                keyed.resize(static_cast<std::size_t>(last - first));
+                for (int q = first; q < last; ++q) {
+                    keyed[static_cast<std::size_t>(q - first)] = q;
+                }
+                std::stable_sort(
+                    keyed.begin(), keyed.end(), [this](int a, int b) { return m_neighbWeight[a] > m_neighbWeight[b]; });
+                for (int q = first; q < last; ++q) {
+                    m_byWeight[q] = m_neighbend[keyed[static_cast<std::size_t>(q - first)]].end;
+                }
+            }
         }
         m_freeCursor.assign(m_neighbStart.begin(), m_neighbStart.end() - 1);
         m_mate.assign(n, -1);

@@ -30,29 +30,35 @@ int LexicographicMatching::addSlot(std::int64_t low, std::int64_t high)
 
 void LexicographicMatching::shareLastValues()
 {
-    if (!m_interning || m_edges.empty() || m_edges.back().termCount == 0) {
-        return;
-    }
-    Edge& e = m_edges.back();
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (std::uint32_t t = 0; t < e.termCount; ++t) {
-        const Term& term = m_terms[e.firstTerm + t];
-        hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
-        hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
-    }
-    const auto [it, added] = m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
-    if (!added) {
-        const Edge& first = m_edges[it->second];
-        if (first.termCount == e.termCount
-            && std::equal(m_terms.begin() + first.firstTerm, m_terms.begin() + first.firstTerm + first.termCount,
-                          m_terms.begin() + e.firstTerm,
-                          [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; })) {
-            m_terms.resize(e.firstTerm);
-            e.firstTerm = first.firstTerm;
-            ++m_listHits;
+    // An edge lent its values holds no list of its own.
+    const bool lent = m_lastSettled;
+    m_lastSettled = false;
+    if (!lent && m_interning && !m_edges.empty() && m_edges.back().termCount != 0) {
+        Edge& e = m_edges.back();
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (std::uint32_t t = 0; t < e.termCount; ++t) {
+            const Term& term = m_terms[e.firstTerm + t];
+            hash = (hash ^ static_cast<std::uint32_t>(term.slot)) * 0x100000001b3ULL;
+            hash = (hash ^ static_cast<std::uint32_t>(term.value)) * 0x100000001b3ULL;
+        }
+        // Looked up before it is added: most lists repeat, and an emplace would allocate a node each time.
+        const auto it = m_lists.find(hash);
+        if (it == m_lists.end()) {
+            m_lists.emplace(hash, static_cast<std::uint32_t>(m_edges.size() - 1));
+        } else {
+            const Edge& first = m_edges[it->second];
+            if (first.termCount == e.termCount
+                && std::equal(m_terms.begin() + first.firstTerm,
+                              m_terms.begin() + first.firstTerm + first.termCount,
+                              m_terms.begin() + e.firstTerm,
+                              [](const Term& a, const Term& b) { return a.slot == b.slot && a.value == b.value; })) {
+                m_terms.resize(e.firstTerm);
+                e.firstTerm = first.firstTerm;
+                ++m_listHits;
+            }
         }
     }
-    if (m_edges.size() == 4096 && m_listHits < 2048) {
+    if (m_interning && m_edges.size() == 4096 && m_listHits < 2048) {
         m_interning = false;
         m_lists = {};
     }
@@ -61,7 +67,18 @@ void LexicographicMatching::shareLastValues()
 void LexicographicMatching::addEdge(int u, int v)
 {
     shareLastValues();
+    m_valuesTarget = LastEdge;
     m_edges.push_back(Edge{u, v, static_cast<std::uint32_t>(m_terms.size()), 0});
+}
+
+void LexicographicMatching::addEdgeLike(int u, int v, std::size_t like)
+{
+    shareLastValues();
+    const Edge model = m_edges[like];
+    m_edges.push_back(Edge{u, v, model.firstTerm, model.termCount});
+    m_lastSettled = true;
+    m_valuesTarget = LastEdge;
+    ++m_listHits;
 }
 
 void LexicographicMatching::addValue(int slot, std::int64_t value)
@@ -74,11 +91,48 @@ void LexicographicMatching::addValue(int slot, std::int64_t value)
         throw std::logic_error("slot value out of range");
     }
     m_terms.push_back(Term{slot, static_cast<std::int32_t>(value)});
-    ++m_edges.back().termCount;
+    if (m_valuesTarget == LastEdge) {
+        ++m_edges.back().termCount;
+    } else if (m_valuesTarget == RestList) {
+        ++m_restValues.termCount;
+    } else {
+        ++m_crossingValues[m_valuesTarget].termCount;
+    }
+}
+
+void LexicographicMatching::keepRestImplicit()
+{
+    m_restImplicit = true;
+    m_restPairs.assign(static_cast<std::size_t>(m_vertexCount), {});
+    m_crossingValues.assign(static_cast<std::size_t>(m_vertexCount), {});
+}
+
+void LexicographicMatching::addRestPair(int u, int v)
+{
+    m_restPairs[u].push_back(v);
+}
+
+void LexicographicMatching::startRestValues()
+{
+    shareLastValues();
+    m_lastSettled = true;
+    m_restValues = ValueList{static_cast<std::uint32_t>(m_terms.size()), 0, true};
+    m_valuesTarget = RestList;
+}
+
+void LexicographicMatching::startCrossingValues(int v)
+{
+    shareLastValues();
+    m_lastSettled = true;
+    m_crossingValues[v] = ValueList{static_cast<std::uint32_t>(m_terms.size()), 0, true};
+    m_valuesTarget = v;
 }
 
 bool LexicographicMatching::uniform() const
 {
+    if (m_restImplicit) {
+        return false; // the pairs left out are not looked at
+    }
     if (m_edges.empty()) {
         return true;
     }
@@ -95,12 +149,26 @@ bool LexicographicMatching::uniform() const
 std::vector<std::int64_t> LexicographicMatching::slotSums(const std::vector<int>& mate) const
 {
     std::vector<std::int64_t> sums(m_low.size(), 0);
+    const auto add = [&](std::uint32_t firstTerm, std::uint32_t termCount) {
+        for (std::uint32_t t = 0; t < termCount; ++t) {
+            const Term& term = m_terms[firstTerm + t];
+            sums[term.slot] += term.value;
+        }
+    };
     for (const Edge& e : m_edges) {
         if (mate[e.u] == e.v) {
-            for (std::size_t t = 0; t < e.termCount; ++t) {
-                const Term& term = m_terms[e.firstTerm + t];
-                sums[term.slot] += term.value;
+            add(e.firstTerm, e.termCount);
+        }
+    }
+    if (m_restImplicit) {
+        // The pairs left out: of two rest vertices, or of a core vertex with the rest.
+        for (int v = 0; v < m_vertexCount; ++v) {
+            const int w = mate[v];
+            if (w <= v || w >= m_vertexCount || (m_core[v] && m_core[w])) {
+                continue;
             }
+            const ValueList& list = !m_core[v] && !m_core[w] ? m_restValues : m_crossingValues[m_core[v] ? v : w];
+            add(list.firstTerm, list.termCount);
         }
     }
     return sums;
@@ -160,6 +228,46 @@ void stageRanges(const std::vector<std::int64_t>& low,
     }
     lowOut.insert(lowOut.end(), low.begin() + from, low.begin() + to);
     highOut.insert(highOut.end(), high.begin() + from, high.begin() + to);
+}
+
+// Multiplier of range i = product over the lower ranges of their sizes: no sum of lower slots can
+// outweigh one unit of a higher one.
+template <class W>
+std::vector<W> multipliers(const std::vector<std::int64_t>& low, const std::vector<std::int64_t>& high)
+{
+    std::vector<W> mult(low.size());
+    W m{1};
+    for (std::size_t k = low.size(); k-- > 0;) {
+        mult[k] = m;
+        const auto factor = static_cast<std::uint64_t>(high[k] - low[k] + 1);
+        // Factors may exceed 32 bits; split them.
+        if (factor >> 32) {
+            m *= static_cast<std::uint32_t>(factor >> 32);
+            W shifted = m;
+            for (int b = 0; b < 32; ++b) {
+                shifted = shifted.twice();
+            }
+            W lowPart = mult[k];
+            lowPart *= static_cast<std::uint32_t>(factor & 0xffffffffU);
+            m = shifted + lowPart;
+        } else {
+            m *= static_cast<std::uint32_t>(factor);
+        }
+    }
+    return mult;
+}
+
+// Adds value units of a range of multiplier `mult` to w.
+template <class W>
+void addPacked(W& w, const W& mult, std::int64_t value)
+{
+    W part = mult;
+    part *= static_cast<std::uint32_t>(value < 0 ? -value : value);
+    if (value < 0) {
+        w -= part;
+    } else {
+        w += part;
+    }
 }
 
 } // namespace
@@ -321,37 +429,10 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
     stageRanges(m_usedLow, m_usedHigh, from, to, priorHigh, low, high);
-    const std::size_t ranges = low.size();
     const int offset = priorHigh >= 0 ? 1 : 0;
-    // Multiplier of range i = product over the lower ranges of their sizes: no sum of lower
-    // slots can outweigh one unit of a higher one.
-    std::vector<W> mult(ranges);
-    W m{1};
-    for (std::size_t k = ranges; k-- > 0;) {
-        mult[k] = m;
-        const auto factor = static_cast<std::uint64_t>(high[k] - low[k] + 1);
-        // Factors may exceed 32 bits; split them.
-        if (factor >> 32) {
-            m *= static_cast<std::uint32_t>(factor >> 32);
-            W shifted = m;
-            for (int b = 0; b < 32; ++b) {
-                shifted = shifted.twice();
-            }
-            W lowPart = mult[k];
-            lowPart *= static_cast<std::uint32_t>(factor & 0xffffffffU);
-            m = shifted + lowPart;
-        } else {
-            m *= static_cast<std::uint32_t>(factor);
-        }
-    }
+    const std::vector<W> mult = multipliers<W>(low, high);
     const auto addTerm = [&](W& w, std::size_t range, std::int64_t value) {
-        W part = mult[range];
-        part *= static_cast<std::uint32_t>(value < 0 ? -value : value);
-        if (value < 0) {
-            w -= part;
-        } else {
-            w += part;
-        }
+        addPacked(w, mult[range], value);
     };
     std::vector<WeightedEdge<W>> packed;
     packed.reserve(edges.size());
@@ -448,6 +529,34 @@ LexicographicMatching::StageResult LexicographicMatching::solveStage(int vertice
     throw std::length_error("The field is too large to be paired.");
 }
 
+// The end of the solve that starts at slot `from`: as many slots as fit the width of one solve, and at
+// least one. When the criteria need a chain, its first solve runs on the whole graph, so it stays
+// narrow: its tight edges leave the wider solves after it a much smaller graph.
+int LexicographicMatching::stageEnd(int from, std::int64_t priorHigh) const
+{
+    const int slots = slotCount();
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    int budget = m_stageLimbs;
+    if (from == 0) {
+        stageRanges(m_usedLow, m_usedHigh, 0, slots, priorHigh, low, high);
+        const long all = limbsFor(low, high);
+        if (all == 0 || all > m_stageLimbs) {
+            budget = std::min(FirstStageLimbs, m_stageLimbs);
+        }
+    }
+    int to = std::min(from + 1, slots);
+    while (to < slots && std::find(m_boundaries.begin(), m_boundaries.end(), to) == m_boundaries.end()) {
+        stageRanges(m_usedLow, m_usedHigh, from, to + 1, priorHigh, low, high);
+        const long limbs = limbsFor(low, high);
+        if (limbs == 0 || limbs > budget) {
+            break;
+        }
+        ++to;
+    }
+    return to;
+}
+
 std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, Proof* proof) const
 {
     const int n = m_vertexCount;
@@ -492,8 +601,6 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
             }
         }
     }
-    std::vector<std::int64_t> low;
-    std::vector<std::int64_t> high;
     // Pairs in every optimum of the solves so far, taken out of the graph.
     std::vector<std::pair<int, int>> fixed;
     const auto finish = [&](std::vector<int> stageMate, const std::vector<ChainEdge>& tightEdges,
@@ -537,26 +644,7 @@ std::optional<std::vector<int>> LexicographicMatching::solveChain(bool standIn, 
             }
             return finish(std::move(lastMate), edges, cover, priorHigh);
         }
-        // As many slots as fit the width of one solve, and at least one. When the criteria need a
-        // chain, its first solve runs on the whole graph, so it stays narrow: its tight edges leave
-        // the wider solves after it a much smaller graph.
-        int budget = m_stageLimbs;
-        if (from == 0) {
-            stageRanges(m_usedLow, m_usedHigh, 0, slots, priorHigh, low, high);
-            const long all = limbsFor(low, high);
-            if (all == 0 || all > m_stageLimbs) {
-                budget = std::min(FirstStageLimbs, m_stageLimbs);
-            }
-        }
-        int to = std::min(from + 1, slots);
-        while (to < slots && std::find(m_boundaries.begin(), m_boundaries.end(), to) == m_boundaries.end()) {
-            stageRanges(m_usedLow, m_usedHigh, from, to + 1, priorHigh, low, high);
-            const long limbs = limbsFor(low, high);
-            if (limbs == 0 || limbs > budget) {
-                break;
-            }
-            ++to;
-        }
+        const int to = stageEnd(from, priorHigh);
         int rest = to;
         while (rest < slots && !m_slotLive[rest]) {
             ++rest;
@@ -765,6 +853,9 @@ void LexicographicMatching::dropSettledSlots(int vertices,
 
 std::vector<int> LexicographicMatching::solve(Proof* proof) const
 {
+    if (m_restImplicit) {
+        throw std::logic_error("a problem without the pairs of its rest is solved by solveWithoutRest");
+    }
     // A slot that no edge adds to sums to nothing: it takes no room in the weights.
     m_usedLow.assign(m_low.size(), 0);
     m_usedHigh.assign(m_high.size(), 0);
@@ -789,6 +880,233 @@ std::vector<int> LexicographicMatching::solve(Proof* proof) const
         }
     }
     return *solveChain(false, proof);
+}
+
+bool LexicographicMatching::restCanBeLeftOut() const
+{
+    // As solve does: an odd graph takes the stand-in, joined to the spare vertices; without one the
+    // solve would leave the core.
+    if (m_core.empty() || std::find(m_core.begin(), m_core.end(), 0) == m_core.end()) {
+        return false;
+    }
+    return m_vertexCount % 2 == 0 || std::find(m_spare.begin(), m_spare.end(), 1) != m_spare.end();
+}
+
+std::optional<std::vector<int>> LexicographicMatching::solveWithoutRest() const
+{
+    if (!m_restImplicit || m_provenSlots > 0 || m_core.empty()) {
+        return std::nullopt;
+    }
+    m_usedLow.assign(m_low.size(), 0);
+    m_usedHigh.assign(m_high.size(), 0);
+    m_slotLive.assign(m_low.size(), 0);
+    for (const Term& term : m_terms) {
+        m_usedLow[term.slot] = m_low[term.slot];
+        m_usedHigh[term.slot] = m_high[term.slot];
+        m_slotLive[term.slot] = 1;
+    }
+    if (!restCanBeLeftOut()) {
+        return std::nullopt;
+    }
+    const int n = m_vertexCount;
+    const bool standIn = n % 2 != 0;
+    // One solve only: a chain carries the pairs of the rest from solve to solve.
+    const int slots = slotCount();
+    int from = 0;
+    while (from < slots && !m_slotLive[from]) {
+        ++from;
+    }
+    if (from >= slots) {
+        return std::nullopt;
+    }
+    const int to = stageEnd(from, -1);
+    int rest = to;
+    while (rest < slots && !m_slotLive[rest]) {
+        ++rest;
+    }
+    if (rest < slots) {
+        return std::nullopt;
+    }
+    const int vertices = n + (standIn ? 1 : 0);
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    stageRanges(m_usedLow, m_usedHigh, from, to, -1, low, high);
+    std::optional<std::vector<int>> mate;
+    switch (limbsFor(low, high)) {
+    case 1:
+        mate = solveCoreWithoutRest<1>(vertices, from, to);
+        break;
+    case 2:
+        mate = solveCoreWithoutRest<2>(vertices, from, to);
+        break;
+    case 3:
+        mate = solveCoreWithoutRest<3>(vertices, from, to);
+        break;
+    case 4:
+        mate = solveCoreWithoutRest<4>(vertices, from, to);
+        break;
+    default:
+        return std::nullopt; // wider criteria are solved as a chain
+    }
+    if (!mate) {
+        return std::nullopt;
+    }
+    if (standIn && from == 0 && ((*mate)[n] < 0 || std::find(mate->begin(), mate->end(), -1) != mate->end())) {
+        return std::nullopt;
+    }
+    mate->resize(static_cast<std::size_t>(n));
+    for (int& partner : *mate) {
+        if (partner >= n) {
+            partner = -1;
+        }
+    }
+    return mate;
+}
+
+// The one solve of a problem without the pairs of its rest, as solveStageWith and solveCore would do
+// it with them: the same core graph, pendants and proof, with the rest's pairs and the pairs into it
+// weighed from their lists. The partner of every vertex, the stand-in included, or nothing when the
+// core's answer is not proved for the whole graph.
+template <int Limbs>
+std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int vertices, int from, int to) const
+{
+    using W = WideInt<Limbs>;
+    const int n = m_vertexCount;
+    std::vector<std::int64_t> low;
+    std::vector<std::int64_t> high;
+    stageRanges(m_usedLow, m_usedHigh, from, to, -1, low, high);
+    const std::vector<W> mult = multipliers<W>(low, high);
+    const auto pack = [&](std::uint32_t firstTerm, std::uint32_t termCount) {
+        W w{0};
+        for (std::uint32_t t = 0; t < termCount; ++t) {
+            const Term& term = m_terms[firstTerm + t];
+            if (term.slot >= from && term.slot < to && m_slotLive[term.slot]) {
+                addPacked(w, mult[static_cast<std::size_t>(term.slot - from)], term.value);
+            }
+        }
+        return w;
+    };
+    const auto inCore = [&](int v) {
+        return v >= n || m_core[v] != 0;
+    };
+    std::vector<int> compact(static_cast<std::size_t>(vertices), -1);
+    std::vector<int> coreVertex;
+    std::vector<int> restIndex(static_cast<std::size_t>(vertices), -1);
+    std::vector<int> restVertex;
+    for (int v = 0; v < vertices; ++v) {
+        if (inCore(v)) {
+            compact[v] = static_cast<int>(coreVertex.size());
+            coreVertex.push_back(v);
+        } else {
+            restIndex[v] = static_cast<int>(restVertex.size());
+            restVertex.push_back(v);
+        }
+    }
+    const int restCount = static_cast<int>(restVertex.size());
+    const int coreCount = static_cast<int>(coreVertex.size());
+    if (restCount == 0 || restCount % 2 != 0 || vertices % 2 != 0 || !m_restValues.present) {
+        return std::nullopt;
+    }
+    W heaviest{1};
+    std::vector<WeightedEdge<W>> coreEdges;
+    coreEdges.reserve(m_edges.size() + static_cast<std::size_t>(vertices - n) * static_cast<std::size_t>(n));
+    for (const Edge& e : m_edges) {
+        const W w = pack(e.firstTerm, e.termCount);
+        if (w > heaviest) {
+            heaviest = w;
+        }
+        coreEdges.push_back(WeightedEdge<W>{compact[e.u], compact[e.v], w});
+    }
+    const W restWeight = pack(m_restValues.firstTerm, m_restValues.termCount);
+    if (restWeight > heaviest) {
+        heaviest = restWeight;
+    }
+    std::vector<W> crossing(static_cast<std::size_t>(n), W{0});
+    for (int v = 0; v < n; ++v) {
+        if (m_crossingValues[v].present) {
+            crossing[v] = pack(m_crossingValues[v].firstTerm, m_crossingValues[v].termCount);
+            if (crossing[v] > heaviest) {
+                heaviest = crossing[v];
+            }
+        }
+    }
+    // The stand-in's edges take the heaviest weight, as in the first solve of a chain; those to spare
+    // vertices of the rest lead out of the core like the pairs of a core vertex with the rest.
+    bool standInCrossing = false;
+    for (int v = 0; v < n && vertices > n; ++v) {
+        if (m_spare[v]) {
+            if (m_core[v]) {
+                coreEdges.push_back(WeightedEdge<W>{compact[v], compact[n], heaviest});
+            } else {
+                standInCrossing = true;
+            }
+        }
+    }
+    if (restWeight.isNegative()) {
+        return std::nullopt;
+    }
+    const W restDual = restWeight;
+    const W halfRest = restDual.half();
+    // Pendants only where a solve starts after criteria it skips, as solveCore offers them.
+    int pendantCount = 0;
+    for (int v = 0; v < n && from > 0; ++v) {
+        if (m_crossingValues[v].present) {
+            W want = crossing[v];
+            want -= halfRest;
+            if (want.isPositive()) {
+                coreEdges.push_back(WeightedEdge<W>{compact[v], coreCount + pendantCount++, want});
+            }
+        }
+    }
+    if (from > 0 && standInCrossing) {
+        W want = heaviest;
+        want -= halfRest;
+        if (want.isPositive()) {
+            coreEdges.push_back(WeightedEdge<W>{compact[n], coreCount + pendantCount++, want});
+        }
+    }
+    MaxWeightMatching<W> matching(coreCount + pendantCount, std::move(coreEdges));
+    auto coreMate = matching.solve();
+    for (int c = 0; c < coreCount; ++c) {
+        if (coreMate[c] < 0 || coreMate[c] >= coreCount) {
+            return std::nullopt;
+        }
+    }
+    for (int v = 0; v < n; ++v) {
+        if (m_crossingValues[v].present) {
+            W slack = matching.vertexDual(compact[v]) + restDual;
+            slack -= crossing[v].twice();
+            if (slack.isNegative()) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (standInCrossing) {
+        W slack = matching.vertexDual(compact[n]) + restDual;
+        slack -= heaviest.twice();
+        if (slack.isNegative()) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::vector<int>> restAdjacency(static_cast<std::size_t>(restCount));
+    for (int u = 0; u < n; ++u) {
+        for (const int v : m_restPairs[u]) {
+            restAdjacency[restIndex[u]].push_back(restIndex[v]);
+            restAdjacency[restIndex[v]].push_back(restIndex[u]);
+        }
+    }
+    const auto restMate = maximumCardinalityMatching(restAdjacency);
+    std::vector<int> mate(static_cast<std::size_t>(vertices), -1);
+    for (int r = 0; r < restCount; ++r) {
+        if (restMate[r] < 0) {
+            return std::nullopt;
+        }
+        mate[restVertex[r]] = restVertex[restMate[r]];
+    }
+    for (int c = 0; c < coreCount; ++c) {
+        mate[coreVertex[c]] = coreVertex[coreMate[c]];
+    }
+    return mate;
 }
 
 } // namespace bv::engine

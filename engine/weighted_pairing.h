@@ -29,6 +29,28 @@ public:
     // Starts a new edge between u and v; slot values are then given by `addValue`.
     void addEdge(int u, int v);
     void addValue(int slot, std::int64_t value);
+    // Adds an edge between u and v with the values of edge `like`, added before: a caller that knows
+    // two pairs alike spares the values and their lookup.
+    void addEdgeLike(int u, int v, std::size_t like);
+    std::size_t edgeCount() const { return m_edges.size(); }
+
+    // The pairs that touch the vertices outside the core (see setCore) may be left out of the edge
+    // list when every pair of two such vertices carries one list of values, and every pair of a core
+    // vertex with them one list for that core vertex: the caller names the pairs of the rest and gives
+    // each list once. Such a problem is answered by solveWithoutRest, which finds the core's answer and
+    // its proof for the whole graph, or nothing when the pairs left out are needed after all (the proof
+    // fails, or the criteria need a chain of solves); slotSums counts the pairs left out as well.
+    // keepRestImplicit comes after setCore and before any edge.
+    void keepRestImplicit();
+    // Whether the core (see setCore) leaves a rest that solveWithoutRest can do without.
+    bool restCanBeLeftOut() const;
+    bool restLeftOut() const { return m_restImplicit; }
+    void addRestPair(int u, int v);
+    // The values of every pair of the rest, then of every pair of core vertex v with the rest, follow
+    // by addValue.
+    void startRestValues();
+    void startCrossingValues(int v);
+    std::optional<std::vector<int>> solveWithoutRest() const;
 
     // The widest weight, in 64-bit limbs, that one solve may use. Criteria that need more are
     // decided in a chain of solves: each packs as many slots as fit, and what its optimal duals say
@@ -121,7 +143,27 @@ private:
     std::unordered_map<std::uint64_t, std::uint32_t> m_lists; // hash -> the edge that first held it
     std::size_t m_listHits = 0;
     bool m_interning = true;
+    bool m_lastSettled = false; // the last edge needs no sharing: its values are another's, or shared
     void shareLastValues();
+
+    // The pairs left out (see keepRestImplicit).
+    struct ValueList
+    {
+        std::uint32_t firstTerm = 0;
+        std::uint32_t termCount = 0;
+        bool present = false;
+    };
+    bool m_restImplicit = false;
+    std::vector<std::vector<int>> m_restPairs; // by vertex: the later rest vertices it pairs with
+    ValueList m_restValues;
+    std::vector<ValueList> m_crossingValues; // by core vertex
+    static constexpr int LastEdge = -2;
+    static constexpr int RestList = -1;
+    int m_valuesTarget =
+        LastEdge; // where addValue adds: the last edge, the rest's list, or the crossing list of a vertex
+    int stageEnd(int from, std::int64_t priorHigh) const;
+    template <int Limbs>
+    std::optional<std::vector<int>> solveCoreWithoutRest(int vertices, int from, int to) const;
 
     // One edge of a solve in the chain: an edge of the problem, or one to the stand-in vertex
     // that takes the place of the unmatched vertex of an odd graph.

@@ -175,7 +175,16 @@ public:
     }
     WideInt twice() const { return *this + *this; }
 
-    friend bool operator==(const WideInt& a, const WideInt& b) { return a.m_limb == b.m_limb; }
+    // Limb by limb: the comparison of the arrays calls memcmp, slow for a few words.
+    friend bool operator==(const WideInt& a, const WideInt& b)
+    {
+        for (int i = 0; i < Limbs; ++i) {
+            if (a.m_limb[i] != b.m_limb[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     friend std::strong_ordering operator<=>(const WideInt& a, const WideInt& b)
     {
         const bool na = a.isNegative();

@@ -1,6 +1,7 @@
 #include "files/backups.h"
 
 #include "core/errors.h"
+#include "core/group_names.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
@@ -93,7 +94,7 @@ QList<core::Tournament> readGroupBackup(const Json& backup)
     QSet<QString> names;
     for (const core::Tournament& group : groups) {
         core::validateTournament(group);
-        const QString name = group.groupName.toLower();
+        const QString name = core::groupNameKey(group.groupName);
         if (group.eventId.isEmpty() || group.eventId != eventId || names.contains(name)) {
             throw FormatError(QStringLiteral("The backup must contain distinct groups of one tournament."));
         }

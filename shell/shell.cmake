@@ -13,6 +13,7 @@ bv_add_library(shell
         empty_page.cpp
         fide_mode_badge.cpp
         group_tab_strip.cpp
+        group_tabs_layout.cpp
         navigation_parts.cpp
         page_stack.cpp
         refresh_when_shown.cpp
@@ -86,6 +87,7 @@ bv_add_tests(shell GUI
         appearance_code_test.cpp
         appearance_page_test.cpp
         fide_mode_badge_test.cpp
+        group_tabs_layout_test.cpp
         refresh_when_shown_test.cpp
         settings_screen_test.cpp
         settings_sync_card_test.cpp

@@ -55,6 +55,8 @@ public:
     virtual void openTournamentImport() = 0;
     // Opens the groups page of the selected tournament's event.
     virtual void showGroupManagementPage() = 0;
+    // Opens the account page, where the organizer signs in; completes when it has closed.
+    virtual QFuture<QVariant> openAccount() { return pushRoute(QStringLiteral("/account")); }
     // Opens the account page, where the organizer signs in; a host without one does nothing.
     virtual void showAccountPage() {}
     // The route path of the page on top of the nested stack; none while a section is shown.

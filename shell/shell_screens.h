@@ -21,6 +21,10 @@ namespace bv::store {
 class WorkspaceController;
 }
 
+namespace bv::shell::account {
+class AccountPageState;
+}
+
 namespace bv::shell {
 
 class ShellHost;
@@ -64,6 +68,8 @@ public:
     std::function<QWidget*(ShellHost& shell)> tournamentHeaderAction;
     // Makes the shell's check of FIDE-linked players; none: no check runs.
     std::function<std::unique_ptr<LinkedPlayerChecks>(store::WorkspaceController& controller)> linkedPlayerChecks;
+    // A further card of the account page's profile view (the billing details); none: no card.
+    std::function<QWidget*(ShellHost& shell, account::AccountPageState& state)> accountCard;
 
 private:
     QHash<int, SectionFactory> m_sections;

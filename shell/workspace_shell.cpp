@@ -1,6 +1,8 @@
 #include "shell/workspace_shell.h"
 
 #include "core/errors.h"
+#include "core/group_names.h"
+#include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "shell/account/account_deletion_page.h"
 #include "shell/account/account_page.h"
@@ -361,12 +363,11 @@ void WorkspaceShell::connectNavigation()
             &CompactTabStrip::tournamentSettingsRequested,
             this,
             &WorkspaceShell::openTournamentSettingsPage);
-    connect(m_groupTabs, &GroupTabStrip::groupRequested, this, [this](const QString& id) {
-        // Another group of the event keeps the section the organizer is looking at.
-        const int section = m_controller.section();
-        m_controller.selectTournament(id);
-        m_controller.setSection(section);
-    });
+    // Another group of the event keeps the section the organizer is looking at.
+    connect(m_groupTabs,
+            &GroupTabStrip::groupRequested,
+            &m_controller,
+            &store::WorkspaceController::selectExistingTournament);
     connect(m_groupTabs, &GroupTabStrip::manageGroupsRequested, this, &WorkspaceShell::showGroupManagementPage);
 
     connect(m_header, &WorkspaceHeader::toggleSidebarRequested, this, &WorkspaceShell::toggleSidebar);
@@ -483,14 +484,13 @@ void WorkspaceShell::refreshGroupTabs()
     if (!show) {
         return;
     }
-    // The groups of the selected tournament's event, in the controller's order.
+    // The groups of the selected tournament's event in the one order of an event's groups, never
+    // the order in which the workspace happens to list its records.
     QList<GroupTabStrip::Group> groups;
-    for (const core::Tournament& tournament : m_controller.tournaments()) {
-        if (tournament.eventId == selected->eventId) {
-            groups.append({tournament.id, tournament.groupName.isEmpty() ? tournament.name : tournament.groupName});
-        }
+    for (const core::Tournament& tournament : core::eventGroupsSorted(m_controller.tournaments(), *selected)) {
+        groups.append({tournament.id, tournament.groupName.isEmpty() ? tournament.name : tournament.groupName});
     }
-    m_groupTabs->refresh(groups, selected->id);
+    m_groupTabs->refresh(groups, selected->id, core::eventKey(*selected));
 }
 
 void WorkspaceShell::refreshSections()
@@ -869,6 +869,11 @@ QFuture<QVariant> WorkspaceShell::openAccountPage(bool returnAfterSignIn)
     hooks.openDeletion = [self](const store::AccountProfile& profile) {
         return self ? self->openAccountDeletion(profile) : QtFuture::makeReadyFuture(false);
     };
+    if (m_screens.accountCard) {
+        hooks.extraCard = [this](account::AccountPageState& state) {
+            return m_screens.accountCard(*this, state);
+        };
+    }
     auto* page = new account::AccountPage(m_controller.accountClient(), options, hooks);
     QPointer<QWidget> guard(page);
     connect(page, &account::AccountPage::closeRequested, this, [this, guard](const QVariant& result) {

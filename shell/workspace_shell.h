@@ -114,6 +114,7 @@ public:
 
     // The shell's actions, also handed to screens.
     QFuture<QVariant> openAccountPage(bool returnAfterSignIn = false);
+    QFuture<QVariant> openAccount() override { return openAccountPage(); }
     // The deletion page for the loaded profile; completes with true once the account is gone.
     QFuture<bool> openAccountDeletion(const store::AccountProfile& profile);
     void openFeedbackPage();

@@ -893,16 +893,19 @@ TEST_F(WorkspaceShellTest, groupTabsSwitchBetweenTheGroupsOfAnEvent)
     settle();
     EXPECT_EQ(heading(), QString::fromUtf16(u"Festival · A"));
     ASSERT_TRUE(child(QStringLiteral("group-tabs"))->isVisible());
-    auto* tabB = child<QToolButton>(QStringLiteral("group-tab-") + IdB);
+    EXPECT_NE(child(QStringLiteral("group-tabs-") + event), nullptr);
+    auto* tabB = child<QAbstractButton>(QStringLiteral("group-selector-") + IdB);
     ASSERT_NE(tabB, nullptr);
-    EXPECT_EQ(child<QToolButton>(QStringLiteral("group-tab-") + IdTeam), nullptr);
+    EXPECT_EQ(child<QAbstractButton>(QStringLiteral("group-selector-") + IdTeam), nullptr);
+    // Three groups or fewer: no menu of all groups.
+    EXPECT_FALSE(child(QStringLiteral("all-groups"))->isVisible());
     QTest::mouseClick(tabB, Qt::LeftButton);
     settle();
     EXPECT_EQ(controller->selectedTournamentId(), IdB);
     EXPECT_EQ(controller->section(), 3);
     EXPECT_EQ(heading(), QString::fromUtf16(u"Festival · B"));
     // The tabs are kept and only marked anew: the keyboard stays on the tab that switched.
-    QPointer<QToolButton> tabA = child<QToolButton>(QStringLiteral("group-tab-") + IdA);
+    QPointer<QAbstractButton> tabA = child<QAbstractButton>(QStringLiteral("group-selector-") + IdA);
     ASSERT_NE(tabA, nullptr);
     EXPECT_FALSE(tabA->isChecked());
     tabA->setFocus(Qt::TabFocusReason);
@@ -911,14 +914,78 @@ TEST_F(WorkspaceShellTest, groupTabsSwitchBetweenTheGroupsOfAnEvent)
     settle();
     EXPECT_EQ(controller->selectedTournamentId(), IdA);
     ASSERT_NE(tabA, nullptr);
-    EXPECT_EQ(child<QToolButton>(QStringLiteral("group-tab-") + IdA), tabA.data());
+    EXPECT_EQ(child<QAbstractButton>(QStringLiteral("group-selector-") + IdA), tabA.data());
     EXPECT_TRUE(tabA->isChecked());
     EXPECT_TRUE(tabA->hasFocus());
-    EXPECT_FALSE(child<QToolButton>(QStringLiteral("group-tab-") + IdB)->isChecked());
+    EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("group-selector-") + IdB)->isChecked());
     // Outside the tournament sections there is no group bar.
     shell->selectSection(12);
     settle();
     EXPECT_FALSE(child(QStringLiteral("group-tabs"))->isVisible());
+    // Nor for a tournament that is no group of an event.
+    controller->selectTournament(IdTeam);
+    settle();
+    EXPECT_FALSE(child(QStringLiteral("group-tabs"))->isVisible());
+}
+
+// The workspace lists its tournaments by their random ids; the tabs keep the order of the groups'
+// names whatever that list order is, so the same event never shows "Women | Open" in one workspace
+// and "Open | Women" in another.
+TEST_F(WorkspaceShellTest, groupTabsKeepTheGroupOrderAndOfferEveryGroupInAMenuFromFourOn)
+{
+    const QString event = QStringLiteral("20000000-0000-4000-8000-000000000001");
+    const QStringList names{QStringLiteral("Women"), QStringLiteral("Open"), QStringLiteral("U18"), QStringLiteral("Seniors")};
+    QList<core::Tournament> groups;
+    for (int i = 0; i < names.size(); ++i) {
+        core::Tournament group = tournament(QStringLiteral("10000000-0000-4000-8000-00000000010%1").arg(i), QStringLiteral("Festival"));
+        group.eventId = event;
+        group.groupName = names[i];
+        groups.append(group);
+    }
+    start(groups);
+    const QString women = groups[0].id;
+    controller->selectTournament(women);
+    shell->selectSection(1);
+    settle();
+    QStringList shown;
+    auto* strip = child(QStringLiteral("group-tabs-") + event);
+    ASSERT_NE(strip, nullptr);
+    QList<QAbstractButton*> tabs = strip->findChildren<QAbstractButton*>();
+    tabs.removeIf([](QAbstractButton* tab) { return !tab->isVisible(); });
+    std::sort(tabs.begin(), tabs.end(), [](QAbstractButton* x, QAbstractButton* y) { return x->x() < y->x(); });
+    for (QAbstractButton* tab : tabs) {
+        shown.append(tab->text());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Open"), QStringLiteral("Seniors"), QStringLiteral("U18"), QStringLiteral("Women")}));
+
+    auto* all = child<QToolButton>(QStringLiteral("all-groups"));
+    ASSERT_TRUE(all->isVisible());
+    EXPECT_EQ(all->toolTip(), QStringLiteral("All groups"));
+    QStringList menu;
+    QString ticked;
+    for (QAction* action : all->menu()->actions()) {
+        menu.append(action->text());
+        if (action->isChecked()) {
+            ticked = action->text();
+        }
+    }
+    EXPECT_EQ(menu, shown);
+    EXPECT_EQ(ticked, QStringLiteral("Women"));
+    all->menu()->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(controller->selectedTournament()->groupName, QStringLiteral("Seniors"));
+    EXPECT_EQ(controller->section(), 1);
+
+    // A wide bar names "Manage groups"; a narrow one keeps its icon with the name as tooltip.
+    auto* manage = child<QToolButton>(QStringLiteral("manage-groups"));
+    EXPECT_EQ(manage->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    shell->resize(640, 800);
+    settle();
+    EXPECT_EQ(manage->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(manage->toolTip(), QStringLiteral("Manage groups"));
+    QTest::mouseClick(manage, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/tournaments/") + event + QStringLiteral("/groups"));
 }
 
 TEST_F(WorkspaceShellTest, damagedFeedbackDraftShowsItsSentenceAndAnEmptyForm)

@@ -33,6 +33,7 @@ struct ServiceTimeLimits
     std::chrono::milliseconds auth{20000};            // the other "auth/" calls
     std::chrono::milliseconds deletion{60000};        // account deletion
     std::chrono::milliseconds admin{20000};           // the administrator dashboard's reports
+    std::chrono::milliseconds invoices{20000};        // the invoice endpoints and the billing profile
     // A whole synchronization run: far longer than any honest run takes, so that a service that
     // answers slowly or without end cannot keep a run going for good.
     std::chrono::milliseconds synchronizationRun{10 * 60 * 1000};

@@ -9,6 +9,7 @@ target_sources(bv_store PRIVATE
     account_session.cpp
     conflict_resolution.cpp
     entrant_actions.cpp
+    group_operations.cpp
     linked_player_update.cpp
     repository_service_storage.cpp
     service_client.cpp
@@ -43,6 +44,7 @@ if(TARGET bv_store_tests)
         account_session_test.cpp
         conflict_resolution_test.cpp
         entrant_actions_test.cpp
+        group_operations_test.cpp
         linked_player_update_test.cpp
         repository_service_storage_test.cpp
         service_client_test.cpp

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/event_operations.h"
+#include "core/group_names.h"
 #include "core/result_corrections.h"
 #include "core/series.h"
 #include "core/setup_rules.h"
@@ -287,7 +288,7 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
     if (!tournament.eventId.isEmpty()) {
         const auto groups = t.find(stores::Tournaments,
                                    Finder::where(Filter::equals("eventId", Json(toStdString(tournament.eventId)))));
-        const QString ownName = tournament.groupName.toLower();
+        const QString ownName = bv::core::groupNameKey(tournament.groupName);
         std::size_t others = 0;
         bool sameName = false;
         for (const auto& group : groups) {
@@ -295,9 +296,9 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
                 continue;
             }
             ++others;
-            sameName = sameName || textOf(group.value, "groupName").toLower() == ownName;
+            sameName = sameName || bv::core::groupNameKey(textOf(group.value, "groupName")) == ownName;
         }
-        if (others >= 64 || sameName) {
+        if (others >= bv::core::MaxEventGroups || sameName) {
             throw StateError(QStringLiteral("Choose a unique group name; at most 64 groups are supported."));
         }
     }
@@ -517,20 +518,8 @@ QList<Tournament> configureTournamentGroups(const WorkspaceRepository& repositor
                                            const Tournament* listed,
                                            const Tournament* previous)
 {
-    const bool fresh = !tournament.demo && tournament.eventId.isEmpty() && tournament.rounds.isEmpty()
-                       && (!listed || (listed->rounds.isEmpty() && listed->eventId.isEmpty()));
-    if (!fresh) {
-        throw StateError(QStringLiteral("Configure groups before starting the tournament."));
-    }
-    QStringList names;
-    QSet<QString> folded;
-    for (const auto& name : groupNames) {
-        names.append(name.trimmed());
-        folded.insert(names.last().toLower());
-    }
-    if (names.size() < 2 || names.size() > 64 || names.contains(QString()) || folded.size() != names.size()) {
-        throw StateError(QStringLiteral("Enter between 2 and 64 unique group names."));
-    }
+    bv::core::checkGroupConfigurationAllowed(tournament, listed);
+    const QStringList names = bv::core::normalizeGroupNames(groupNames);
     QList<Tournament> groups;
     Tournament first = tournament.deepCopy();
     first.eventId = bv::core::newUuidV4();

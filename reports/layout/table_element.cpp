@@ -15,6 +15,7 @@ struct CellBox
 {
     std::unique_ptr<Box> box;
     QPointF offset;
+    bool top = false; // at the top of its row rather than vertically centred
 };
 
 struct RowBox
@@ -48,14 +49,17 @@ public:
         QPainter& painter = context.painter();
         const QRectF area(topLeft, QSizeF(width(), r.height));
         if (r.header) {
-            painter.fillRect(area, m_style.headerFill.value_or(m_style.ink));
+            const QColor fill = m_style.headerFill.value_or(m_style.ink);
+            if (fill.alpha() > 0) {
+                painter.fillRect(area, fill);
+            }
         } else if (r.banded) {
             painter.fillRect(area, m_style.band);
         }
         for (const CellBox& cell : r.cells) {
             cell.box->paint(context, topLeft + cell.offset);
         }
-        if (!r.header) {
+        if (!r.header && m_style.ruleWidth > 0) {
             // The hairline above every body row: under the header row and between rows, none below the
             // last row.
             painter.fillRect(QRectF(area.left(), area.top() - m_style.ruleWidth / 2, area.width(), m_style.ruleWidth),
@@ -228,29 +232,37 @@ private:
         for (int c = 0; c < widths.size(); ++c) {
             const qreal inner = std::max<qreal>(0, widths[c] - padding.left() - padding.right());
             const bool left = m_spec.leftAligned.contains(c) && !(header && m_spec.style.headerCentred);
+            const QHash<int, Qt::Alignment>& alignments = header ? m_spec.headerAlignment : m_spec.cellAlignment;
+            const Qt::Alignment horizontal = alignments.contains(c) ? alignments.value(c) & Qt::AlignHorizontal_Mask
+                                                                    : (left ? Qt::AlignLeft : Qt::AlignHCenter);
             if (c < cells.size()) {
                 ElementPtr element;
                 if (const auto* t = std::get_if<QString>(&cells[c])) {
-                    element = text(*t, styleOf(c), {left ? Qt::AlignLeft : Qt::AlignHCenter, true});
+                    element = text(*t, styleOf(c), {horizontal, true});
                 } else {
                     element = std::get<ElementPtr>(cells[c]);
                 }
                 const bool isText = std::holds_alternative<QString>(cells[c]);
+                const bool atStart = horizontal == Qt::AlignLeft;
                 const qreal laidWidth =
-                    left || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
+                    atStart || isText || !element ? inner : std::min(inner, element->naturalWidth(measure));
                 std::unique_ptr<Box> box = element ? element->layout(measure, laidWidth) : nullptr;
                 if (box) {
                     contentHeight = std::max(contentHeight, box->height());
-                    const qreal dx = left ? 0 : (inner - box->width()) / 2;
-                    r.cells.push_back({std::move(box), QPointF(x + padding.left() + dx, 0)});
+                    const qreal dx = atStart                        ? 0
+                                     : horizontal == Qt::AlignRight ? inner - box->width()
+                                                                    : (inner - box->width()) / 2;
+                    const bool top = !header
+                                     && (alignments.contains(c) ? (alignments.value(c) & Qt::AlignTop) != 0
+                                                                : m_spec.style.bodyVerticalAlignment == Qt::AlignTop);
+                    r.cells.push_back({std::move(box), QPointF(x + padding.left() + dx, 0), top});
                 }
             }
             x += widths[c];
         }
         r.height = contentHeight + padding.top() + padding.bottom();
-        const bool top = !header && m_spec.style.bodyVerticalAlignment == Qt::AlignTop;
         for (CellBox& cell : r.cells) {
-            cell.offset.setY(padding.top() + (top ? 0 : (contentHeight - cell.box->height()) / 2));
+            cell.offset.setY(padding.top() + (cell.top ? 0 : (contentHeight - cell.box->height()) / 2));
         }
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The table of the reports: a header row filled in ink with white bold labels, body rows on
-// alternating bands with hairlines between them, one highlighted column, fixed and flexible column
-// widths. In a page flow a table continues on the next page with its header row repeated, and the
-// header row never stands alone at the foot of a page.
+// alternating bands with hairlines between them, one highlighted column, fixed, flexible and
+// content-sized column widths. The fill, the bands, the rules and each column's alignment can be
+// changed (the invoice's tables are plainer). In a page flow a table continues on the next page with its header row
+// repeated, and the header row never stands alone at the foot of a page.
 
 #include "reports/layout/report_element.h"
 
@@ -50,8 +51,9 @@ struct TableStyle
     QColor highlight = QColor(0x41, 0x69, 0xB1);
     QColor band = QColor(0xF5, 0xF7, 0xFB);
     QColor rule = QColor(0xDF, 0xE6, 0xEF);
+    // The rules between rows; 0 draws none.
     qreal ruleWidth = 0.35;
-    // The header row's fill; none fills it with the ink.
+    // The header row's fill; none fills it with the ink, a transparent colour leaves it unfilled.
     std::optional<QColor> headerFill;
     // Every second body row on the band colour.
     bool banded = true;
@@ -72,6 +74,10 @@ struct TableSpec
     // Columns whose cells (header included) are left aligned; all others are centred. Every cell
     // is vertically centred.
     QSet<int> leftAligned{1};
+    // Alignments by column that replace the rules above: horizontally left, centred or right; for
+    // body cells also at the top (Qt::AlignTop) or vertically centred.
+    QHash<int, Qt::Alignment> headerAlignment;
+    QHash<int, Qt::Alignment> cellAlignment;
     TableStyle style;
 };
 

@@ -2,6 +2,8 @@
 
 #include "reports/screens/report_history_model.h"
 #include "screens/common/federation_flag.h"
+#include "shell/kit/entrance_motion.h"
+#include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
@@ -9,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace bv::screens {
 namespace {
@@ -29,7 +33,11 @@ QFont actionFont()
 class HistoryDelegate final : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit HistoryDelegate(ReportHistoryList* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -46,7 +54,15 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const theme::WorkspaceTheme& t = themeOf();
+        const qreal entrance = m_view->entranceValue(index.data(ReportHistoryModel::KeyRole).toString());
+        if (entrance <= 0) {
+            return;
+        }
         painter->save();
+        if (entrance < 1) {
+            painter->setOpacity(entrance);
+            painter->translate(0, (1 - entrance) * kit::EntranceDropPx);
+        }
         painter->setRenderHint(QPainter::Antialiasing);
         const bool tappable = index.data(ReportHistoryModel::PlayerNumberRole).isValid();
         kit::ListRowOptions row;
@@ -106,6 +122,9 @@ public:
         }
         painter->restore();
     }
+
+private:
+    ReportHistoryList* m_view;
 };
 
 } // namespace
@@ -139,6 +158,53 @@ ReportHistoryList::ReportHistoryList(ReportHistoryModel& model, QWidget* parent)
     connect(&model, &QAbstractItemModel::modelReset, this, resized);
     connect(&model, &QAbstractItemModel::rowsInserted, this, resized);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, resized);
+
+    m_elapsed.start();
+    m_entranceTimer.setInterval(16);
+    connect(&m_entranceTimer, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        if (!isEntering()) {
+            m_entranceTimer.stop();
+        }
+    });
+}
+
+qreal ReportHistoryList::entranceValue(const QString& key)
+{
+    auto start = m_entranceStart.constFind(key);
+    if (start == m_entranceStart.constEnd()) {
+        kit::EntranceMotionScope* scope = kit::EntranceMotionScope::of(this);
+        const std::optional<int> delay = scope ? scope->delayFor(key) : std::optional<int>(0);
+        if (!delay || theme::reduceMotion()) {
+            // Seen before, or motion reduced: in place at once, and never replayed.
+            m_entranceStart.insert(key, now() - kit::EntranceDurationMs);
+            return 1;
+        }
+        start = m_entranceStart.insert(key, now() + *delay);
+        m_enteredKeys.append(key);
+        if (!m_entranceTimer.isActive()) {
+            m_entranceTimer.start();
+        }
+    }
+    if (theme::reduceMotion()) {
+        return 1;
+    }
+    const qreal progress = std::clamp<qreal>(qreal(now() - *start) / kit::EntranceDurationMs, 0, 1);
+    return kit::entranceEasing(progress);
+}
+
+bool ReportHistoryList::isEntering() const
+{
+    if (theme::reduceMotion()) {
+        return false;
+    }
+    const qint64 at = now();
+    for (const qint64 start : m_entranceStart) {
+        if (at < start + kit::EntranceDurationMs) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QSize ReportHistoryList::sizeHint() const

@@ -3,10 +3,18 @@
 // The History of the Reports section: the tournament's last 60 activity-log entries, newest
 // first, as a list view over reports::ReportHistoryModel. A row shows the action, the detail (with
 // the federation flag for "Added player" and "Updated player") and the time in UTC; a row that
-// concerns one identifiable player opens that player's page when activated (click, Enter).
-// Object name: "report-history".
+// concerns one identifiable player opens that player's page when activated (click, Enter). Each
+// row enters with the staggered entrance of list rows when it is first painted, keyed by its
+// "audit-" key (reports_section_rules.h), so that a refresh or a newer entry never replays the
+// entrance of a row already shown. Object name: "report-history".
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QListView>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 namespace bv::reports {
 class ReportHistoryModel;
@@ -25,6 +33,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The eased entrance of the row with that key: 0 before it moves, 1 once in place. The first
+    // call for a key starts its entrance with the delay the nearest EntranceMotionScope gives it
+    // (none outside a scope); a key seen before stays in place. With reduce motion nothing moves.
+    qreal entranceValue(const QString& key);
+    // Test seams: the clock the entrances run on (milliseconds), the keys whose entrance was
+    // played (in the order they started) and whether one is still running.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    const QStringList& enteredKeys() const { return m_enteredKeys; }
+    bool isEntering() const;
+
 signals:
     void playerActivated(qint64 pairingNumber);
 
@@ -32,7 +50,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    qint64 now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
+
     reports::ReportHistoryModel& m_model;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
+    // Entrance start times (ms on the clock) by row key; rows in place start in the past.
+    QHash<QString, qint64> m_entranceStart;
+    QStringList m_enteredKeys;
+    QTimer m_entranceTimer;
 };
 
 } // namespace bv::screens

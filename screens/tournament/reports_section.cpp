@@ -7,6 +7,7 @@
 #include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"
 #include "shell/kit/accessibility.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/page.h"
 #include "shell/shell_host.h"
@@ -55,6 +56,10 @@ ReportsSection::ReportsSection(shell::ShellHost& shell,
     , m_model(new reports::ReportHistoryModel(this))
 {
     setObjectName(QStringLiteral("reports-section"));
+    // The History rows enter once per entry while this section lives (another tournament builds
+    // the section afresh).
+    auto* entrances = new kit::EntranceMotionScope(this);
+    entrances->attachTo(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

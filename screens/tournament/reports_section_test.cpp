@@ -8,7 +8,10 @@
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/testing/shell_window_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "store/testing/event_loop_waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,6 +58,24 @@ protected:
     std::shared_ptr<platform::FakeFileDialogs> dialogs = std::make_shared<platform::FakeFileDialogs>();
     QTemporaryDir out;
 };
+
+// Motion on (whatever the desktop says) while a test watches entrances.
+struct MotionOn
+{
+    MotionOn() { theme::DisplaySettings::instance().setOverrides(std::nullopt, false); }
+    ~MotionOn() { theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt); }
+    MotionOn(const MotionOn&) = delete;
+    MotionOn& operator=(const MotionOn&) = delete;
+};
+
+QStringList historyKeys(const QAbstractItemModel& model)
+{
+    QStringList keys;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        keys.append(model.index(row, 0).data(reports::ReportHistoryModel::KeyRole).toString());
+    }
+    return keys;
+}
 
 TEST_F(ReportsSectionTest, pdfTilesFollowTheFileExportsAndTheStandingsTileSavesTheReport)
 {
@@ -150,6 +171,103 @@ TEST_F(ReportsSectionTest, historyListsTheNewest60AndARowOfAnAddedPlayerOpensThe
     ASSERT_TRUE(settle([&] { return shell->currentRouteName().has_value(); }));
     EXPECT_EQ(shell->currentRouteName(),
               QStringLiteral("/tournaments/%1/players/%2").arg(t.id).arg(t.players[2].number));
+}
+
+TEST_F(ReportsSectionTest, historyRowsEnterOncePerEntryAndANewerEntryLeavesTheOlderKeys)
+{
+    MotionOn motion;
+    const core::Tournament t = core::fixtures::makeTournament(6, 2, 3);
+    const qsizetype logged = t.audit.size();
+    ASSERT_GT(logged, 3);
+    ASSERT_NO_FATAL_FAILURE(openWindow({t}, QSize(1280, 800)));
+    ASSERT_TRUE(settle([&] { return section() != nullptr; }));
+    ReportHistoryList* history = section()->history();
+    const QStringList keys = historyKeys(*history->model());
+    QStringList expected;
+    for (qsizetype position = logged - 1; position >= 0; --position) {
+        expected.append(QStringLiteral("audit-%1").arg(position));
+    }
+    EXPECT_EQ(keys, expected);
+    // Painting every row plays each row's entrance once.
+    history->grab();
+    EXPECT_EQ(history->enteredKeys(), keys);
+
+    // A newer entry comes first with the next position; the older rows keep their keys and only
+    // the new row enters.
+    ASSERT_TRUE(store::testing::waitFor(controller->updateTournamentAndSelect(t.id, [](core::Tournament& changed) {
+        changed.logActivity(QStringLiteral("Updated tournament"), QStringLiteral("Rounds"));
+        return true;
+    })));
+    ASSERT_TRUE(settle([&] { return history->model()->rowCount() == logged + 1; }));
+    const QStringList newer = historyKeys(*history->model());
+    EXPECT_EQ(newer.first(), QStringLiteral("audit-%1").arg(logged));
+    EXPECT_EQ(newer.mid(1), keys);
+    history->grab();
+    EXPECT_EQ(history->enteredKeys(), keys + QStringList{QStringLiteral("audit-%1").arg(logged)});
+
+    // Refreshes without a new entry (the section shown again) replay nothing.
+    ReportsSection* shown = section();
+    shown->hide();
+    shown->show();
+    QCoreApplication::processEvents();
+    history->grab();
+    EXPECT_EQ(history->enteredKeys().size(), keys.size() + 1);
+}
+
+TEST(ReportHistoryEntranceTest, rowsOfOnePaintAreStaggeredAndWithReduceMotionStandInPlace)
+{
+    MotionOn motion;
+    QWidget page;
+    kit::EntranceMotionScope scope;
+    quint64 frame = 0;
+    scope.setFrameSource([&frame] { return frame; });
+    scope.attachTo(&page);
+    reports::ReportHistoryModel model;
+    auto* list = new ReportHistoryList(model, &page);
+    qint64 now = 1000;
+    list->setClock([&now] { return now; });
+    core::Tournament t(QStringLiteral("Log"));
+    for (int i = 0; i < 3; ++i) {
+        t.logActivity(QStringLiteral("Published round"), QString::number(i + 1));
+    }
+    model.setTournament(t);
+    page.resize(600, 400);
+    list->resize(600, list->sizeHint().height());
+    list->grab();
+    ASSERT_EQ(list->enteredKeys(),
+              (QStringList{QStringLiteral("audit-2"), QStringLiteral("audit-1"), QStringLiteral("audit-0")}));
+    // 32 ms between the rows of one paint, 280 ms of motion each.
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-2")), 0);
+    now = 1000 + 280;
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-2")), 1);
+    const qreal second = list->entranceValue(QStringLiteral("audit-1"));
+    const qreal third = list->entranceValue(QStringLiteral("audit-0"));
+    EXPECT_GT(second, third);
+    EXPECT_LT(second, 1);
+    EXPECT_GT(third, 0);
+    EXPECT_TRUE(list->isEntering());
+    now = 1000 + 64 + 280;
+    EXPECT_FALSE(list->isEntering());
+
+    // A newer entry in a later frame enters at once; the older rows stay in place.
+    ++frame;
+    t.logActivity(QStringLiteral("Published round"), QStringLiteral("4"));
+    model.setTournament(t);
+    list->grab();
+    EXPECT_EQ(list->enteredKeys().size(), 4);
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-3")), 0);
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-1")), 1);
+
+    // With reduce motion a new row stands in place and nothing runs.
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+    ++frame;
+    t.logActivity(QStringLiteral("Published round"), QStringLiteral("5"));
+    model.setTournament(t);
+    list->grab();
+    EXPECT_EQ(list->enteredKeys().size(), 4);
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-4")), 1);
+    EXPECT_EQ(list->entranceValue(QStringLiteral("audit-3")), 1);
+    EXPECT_FALSE(list->isEntering());
 }
 
 } // namespace

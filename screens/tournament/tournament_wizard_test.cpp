@@ -6,6 +6,7 @@
 #include "pairing/pairing_engines.h"
 #include "rounds/round_lifecycle.h"
 #include "screens/tournament/testing/setup_fixture.h"
+#include "screens/tournament/wizard_group_setup.h"
 #include "screens/tournament/wizard_steps.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/date_field.h"
@@ -15,10 +16,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace bv::screens {
 namespace {
@@ -586,6 +589,59 @@ TEST_F(WizardToPairingTest, aTournamentMadeInTheWizardIsPairedAndPublished)
     ASSERT_EQ(store::testing::outcome(rounds::applyRoundAction(*controller, shown, 1, rounds::RoundAction::publish)),
               QStringLiteral("<ok>"));
     EXPECT_TRUE(listed(id)->rounds.first().published);
+}
+
+
+// The field on its own: rows keep their ids while others go, the labels follow the places, pasted
+// line breaks are dropped, and the limits of an event hold.
+TEST(GroupSetupFieldTest, rowsKeepTheirTextWhileOthersGoAndTheLimitsHold)
+{
+    QStringList reported;
+    GroupSetupField field(
+        true,
+        false,
+        {QStringLiteral("Open"), QStringLiteral("Women"), QStringLiteral("U18")},
+        [](bool) {},
+        [&reported](QStringList names) { reported = std::move(names); });
+    field.show();
+    const auto input = [&field](int id) {
+        return field.findChild<QLineEdit*>(QStringLiteral("setup-group-name-%1").arg(id));
+    };
+    const auto remove = [&field](int id) {
+        return field.findChild<QToolButton*>(QStringLiteral("remove-setup-group-%1").arg(id));
+    };
+    EXPECT_EQ(field.findChild<QLabel*>(QStringLiteral("setup-group-entrants-note")), nullptr);
+    EXPECT_TRUE(remove(0)->isEnabled());
+    remove(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(input(0), nullptr);
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("Women"), QStringLiteral("U18")}));
+    EXPECT_EQ(input(1)->accessibleName(), QStringLiteral("Group 1"));
+    EXPECT_EQ(input(1)->text(), QStringLiteral("Women"));
+    EXPECT_FALSE(remove(1)->isEnabled());
+    EXPECT_EQ(remove(2)->toolTip(), QStringLiteral("Keep at least two groups"));
+
+    // A pasted name with a line break arrives on one line, and the names are reported as typed.
+    input(2)->selectAll();
+    input(2)->insert(QStringLiteral("Under\n18 "));
+    EXPECT_EQ(input(2)->text(), QStringLiteral("Under18 "));
+    EXPECT_EQ(reported.last(), QStringLiteral("Under18 "));
+
+    auto* add = field.findChild<QPushButton*>(QStringLiteral("add-setup-group"));
+    for (int rows = field.rowCount(); rows < 64; ++rows) {
+        ASSERT_TRUE(add->isEnabled()) << rows;
+        add->click();
+        ASSERT_EQ(field.rowCount(), rows + 1);
+    }
+    EXPECT_FALSE(add->isEnabled());
+    // The new rows take the next ids: the removed row's id is not used again.
+    EXPECT_NE(input(3), nullptr);
+    EXPECT_NE(input(64), nullptr);
+    EXPECT_EQ(input(0), nullptr);
+    EXPECT_EQ(reported.size(), 64);
+
+    GroupSetupField withEntrants(true, true, {QStringLiteral("Open"), QStringLiteral("Women")}, {}, {});
+    EXPECT_NE(withEntrants.findChild<QLabel*>(QStringLiteral("setup-group-entrants-note")), nullptr);
 }
 
 } // namespace

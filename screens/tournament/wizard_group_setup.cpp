@@ -1,5 +1,6 @@
 #include "screens/tournament/wizard_group_setup.h"
 
+#include "core/group_names.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
@@ -29,16 +30,16 @@ QString modeExplanation(bool multiple)
 
 kit::Validation validateSetupGroupName(const QString& name, const QStringList& allNames)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) {
+    if (core::isBlankGroupName(name)) {
         return QStringLiteral("Enter a group name.");
     }
-    if (trimmed.size() > 60) {
+    if (name.trimmed().size() > 60) {
         return QStringLiteral("Use at most 60 characters.");
     }
-    const QString key = trimmed.toLower();
+    // The same rule as the repository's: equal once trimmed and in lower case.
+    const QString key = core::groupNameKey(name);
     const auto same = std::count_if(allNames.cbegin(), allNames.cend(), [&key](const QString& other) {
-        return other.trimmed().toLower() == key;
+        return core::groupNameKey(other) == key;
     });
     if (same >= 2) {
         return QStringLiteral("Choose a different name for each group.");
@@ -246,7 +247,7 @@ void GroupSetupField::relabel()
         m_rows[i].remove->setToolTip(keepTwo ? QStringLiteral("Keep at least two groups") : QStringLiteral("Remove group"));
         m_rows[i].remove->setAccessibleName(m_rows[i].remove->toolTip());
     }
-    m_add->setEnabled(m_rows.size() < MaximumGroups);
+    m_add->setEnabled(m_rows.size() < core::MaxEventGroups);
 }
 
 kit::Validation GroupSetupField::validateRow(const Row& row)

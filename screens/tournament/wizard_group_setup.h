@@ -28,9 +28,6 @@ class SegmentedChoiceList;
 
 namespace bv::screens {
 
-// The most groups an event may have.
-inline constexpr int MaximumGroups = 64;
-
 // "Enter a group name.", "Use at most 60 characters." (UTF-16 units after trimming), or "Choose a
 // different name for each group." when another of the names is the same in lower case.
 kit::Validation validateSetupGroupName(const QString& name, const QStringList& allNames);

@@ -484,6 +484,11 @@ QWidget* AccountPage::buildProfileView()
     m_personalCard = buildPersonalCard();
     m_securityCard = buildSecurityCard();
     layout->addLayout(m_cards);
+    if (m_hooks.extraCard) {
+        if (QWidget* card = m_hooks.extraCard(*m_state)) {
+            layout->addWidget(card);
+        }
+    }
 
     layout->addWidget(divider(body));
     auto* actions = new QHBoxLayout;

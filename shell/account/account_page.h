@@ -47,6 +47,9 @@ public:
         std::function<void(const QString& path)> openWebsitePage;
         // Pushes the deletion page for the profile; completes with true once the account is gone.
         std::function<QFuture<bool>(const store::AccountProfile& profile)> openDeletion;
+        // A further card of the profile view under the two cards (the billing details), built once
+        // over the page's state; none shows none.
+        std::function<QWidget*(AccountPageState& state)> extraCard;
     };
 
     AccountPage(store::AccountClient& client,

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -58,6 +59,8 @@ QByteArray reasonPhrase(int status)
         return "Found";
     case 500:
         return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
     default:
         return "Status";
     }
@@ -66,6 +69,19 @@ QByteArray reasonPhrase(int status)
 Json detail(const char* text)
 {
     return Json{{"detail", text}};
+}
+
+// The parameters of a query as sent, decoded one by one ("+" stays a plus sign).
+QHash<QString, QString> queryParameters(const QString& encodedQuery)
+{
+    QHash<QString, QString> parameters;
+    for (const QString& item : encodedQuery.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        const QString name = equals < 0 ? item : item.left(equals);
+        const QString value = equals < 0 ? QString() : item.mid(equals + 1);
+        parameters.insert(QUrl::fromPercentEncoding(name.toLatin1()), QUrl::fromPercentEncoding(value.toLatin1()));
+    }
+    return parameters;
 }
 
 } // namespace
@@ -254,6 +270,15 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         handle(request);
         socket->abort();
         return;
+    case FaultKind::CutAfterApply: {
+        // An answer begun is never sent again by the client's HTTP layer: it sees the connection
+        // close before the announced length and fails the call.
+        const Answer answer = handle(request);
+        socket->write(answerHead(answer) + answer.body.left(answer.body.size() / 2));
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
     case FaultKind::EndlessPage: {
         Json page = Json::array();
         for (int i = 0; i < 100; ++i) {
@@ -286,6 +311,15 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
     case FaultKind::Status:
         reply(socket, Answer{fault->status, fault->body.isEmpty() ? dump(detail("Refused")) : fault->body, {}});
         return;
+    case FaultKind::HtmlPage: {
+        const QByteArray page =
+            fault->body.isEmpty()
+                ? QByteArray("<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>"
+                             "<body><h1>Bad Gateway</h1><p>The upstream server is unavailable.</p></body></html>\n")
+                : fault->body;
+        reply(socket, Answer{fault->status == 0 ? 502 : fault->status, page, {}, "text/html; charset=utf-8"});
+        return;
+    }
     case FaultKind::Redirect:
         reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;
@@ -305,15 +339,20 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
 
 void FakeService::reply(QTcpSocket* socket, const Answer& answer)
 {
+    socket->write(answerHead(answer) + answer.body);
+    socket->flush();
+}
+
+QByteArray FakeService::answerHead(const Answer& answer) const
+{
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
-    head += "Content-Type: " + m_contentType + "\r\n";
+    head += "Content-Type: " + (answer.contentType.isEmpty() ? m_contentType : answer.contentType) + "\r\n";
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     for (const auto& [name, value] : answer.extraHeaders) {
         head += name + ": " + value + "\r\n";
     }
     head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head + answer.body);
-    socket->flush();
+    return head;
 }
 
 std::optional<QString> FakeService::bearerEmail(const Request& request) const
@@ -444,8 +483,40 @@ FakeService::Answer FakeService::handle(const Request& request)
         for (const QString& provider : m_providers.value(*email)) {
             answer["providers"].push_back(provider.toStdString());
         }
-        answer["billing"] = nullptr;
+        answer["billing"] = m_billing.contains(*email) ? m_billing.value(*email) : Json(nullptr);
         return Answer{200, dump(answer), {}};
+    }
+    if (path == u"auth/profile/billing") {
+        if (!email) {
+            return unauthorized;
+        }
+        if (request.method != "POST" || !body || !body->is_object()) {
+            return Answer{400, dump(detail("The billing details cannot be read.")), {}};
+        }
+        // The service keeps the eight texts it knows, whatever else the body carries.
+        Json billing = Json::object();
+        for (const char* key : {"name", "address", "taxId", "email", "country", "bankAccount", "postalCode", "city"}) {
+            if ((*body).contains(key) && !(*body)[key].is_string()) {
+                return Answer{400, dump(detail("The billing details cannot be read.")), {}};
+            }
+            billing[key] = textOf(*body, key).toStdString();
+        }
+        static const QRegularExpression country(QStringLiteral("^([A-Z]{2})?$"));
+        if (!country.match(textOf(billing, "country")).hasMatch()) {
+            return Answer{400, dump(detail("Use a two-letter country code.")), {}};
+        }
+        m_billing.insert(*email, billing);
+        Request profile = request;
+        profile.method = "GET";
+        profile.path = QStringLiteral("auth/profile");
+        profile.body.clear();
+        return handle(profile);
+    }
+    if (path == u"invoices" || path.startsWith(u"invoices/")) {
+        if (!email) {
+            return unauthorized;
+        }
+        return handleInvoices(request, *email);
     }
     if (path == u"auth/password") {
         if (!email) {
@@ -637,6 +708,113 @@ FakeService::Answer FakeService::handleRecords(const Request& request, const QSt
     return Answer{404, dump(detail("Not found")), {}};
 }
 
+void FakeService::setBilling(const QString& email, const std::optional<Json>& billing)
+{
+    if (billing) {
+        m_billing.insert(email, *billing);
+    } else {
+        m_billing.remove(email);
+    }
+}
+
+std::optional<Json> FakeService::billing(const QString& email) const
+{
+    const auto it = m_billing.constFind(email);
+    return it == m_billing.constEnd() ? std::nullopt : std::optional<Json>(*it);
+}
+
+Json FakeService::issueInvoice(const Json& draft)
+{
+    Json invoice = draft;
+    const QString series = textOf(draft, "series").isEmpty() ? QStringLiteral("INV") : textOf(draft, "series");
+    const int number = ++m_invoiceNumbers[series];
+    const QDateTime at =
+        QDateTime::fromString(m_invoiceTime, Qt::ISODateWithMs).toUTC().addSecs(60 * qint64(m_invoices.size()));
+    invoice["number"] = QStringLiteral("%1-%2").arg(series).arg(number, 4, 10, QLatin1Char('0')).toStdString();
+    invoice["issuedAt"] = at.toString(Qt::ISODateWithMs).toStdString();
+    invoice["issueDate"] = at.date().toString(Qt::ISODate).toStdString();
+    invoice["originalId"] = "";
+    invoice["originalNumber"] = "";
+    return invoice;
+}
+
+FakeService::Answer FakeService::handleInvoices(const Request& request, const QString&)
+{
+    const auto find = [this](const QString& id) -> Json* {
+        for (Json& invoice : m_invoices) {
+            if (textOf(invoice, "id") == id) {
+                return &invoice;
+            }
+        }
+        return nullptr;
+    };
+    if (request.path == u"invoices" && request.method == "GET") {
+        const QString tournament = queryParameters(request.encodedQuery).value(QStringLiteral("tournamentId"));
+        Json list = Json::array();
+        for (const Json& invoice : m_invoices) {
+            if (textOf(invoice, "tournamentId") == tournament) {
+                list.push_back(invoice);
+            }
+        }
+        return Answer{200, dump(list), {}};
+    }
+    const std::optional<Json> body = parseBody(request.body);
+    if (request.method != "POST" || !body || !body->is_object()) {
+        return Answer{400, dump(detail("The invoice request cannot be read.")), {}};
+    }
+    if (request.path == u"invoices") {
+        const QString id = textOf(*body, "id");
+        if (id.isEmpty() || textOf(*body, "tournamentId").isEmpty() || !body->contains("lines")
+            || !(*body)["lines"].is_array() || (*body)["lines"].empty()) {
+            return Answer{400, dump(detail("The invoice draft is incomplete.")), {}};
+        }
+        // The draft's id is the request id: a repeated request gets the invoice it already made.
+        if (const Json* issued = find(id)) {
+            return Answer{200, dump(*issued), {}};
+        }
+        m_invoices.append(issueInvoice(*body));
+        return Answer{200, dump(m_invoices.last()), {}};
+    }
+    const QStringList parts = request.path.split(u'/');
+    if (parts.size() != 3 || parts[2] != u"cancel") {
+        return Answer{404, dump(detail("Not found")), {}};
+    }
+    const QString originalId = parts[1];
+    const QString requestId = textOf(*body, "id");
+    if (requestId.isEmpty() || textOf(*body, "reason").trimmed().isEmpty()) {
+        return Answer{400, dump(detail("Enter a cancellation reason.")), {}};
+    }
+    if (const Json* done = find(requestId)) {
+        if (textOf(*done, "originalId") == originalId) {
+            return Answer{200, dump(*done), {}};
+        }
+        return Answer{409, dump(detail("This request id is already used.")), {}};
+    }
+    const Json* original = find(originalId);
+    if (!original) {
+        return Answer{404, dump(detail("Invoice not found.")), {}};
+    }
+    if (!textOf(*original, "originalId").isEmpty()) {
+        return Answer{409, dump(detail("A cancellation invoice cannot be cancelled.")), {}};
+    }
+    for (const Json& invoice : m_invoices) {
+        if (textOf(invoice, "originalId") == originalId) {
+            return Answer{409, dump(detail("This invoice is already cancelled.")), {}};
+        }
+    }
+    Json draft = *original;
+    for (const char* key : {"number", "issuedAt", "issueDate", "originalId", "originalNumber"}) {
+        draft.erase(key);
+    }
+    draft["id"] = requestId.toStdString();
+    Json cancellation = issueInvoice(draft);
+    cancellation["originalId"] = originalId.toStdString();
+    cancellation["originalNumber"] = (*original)["number"];
+    cancellation["reason"] = textOf(*body, "reason").toStdString();
+    m_invoices.append(cancellation);
+    return Answer{200, dump(cancellation), {}};
+}
+
 bool FakeService::holdsAdminCapability(const Request& request, const QString& email) const
 {
     const QString token = QString::fromLatin1(request.header("authorization").mid(7));
@@ -645,19 +823,6 @@ bool FakeService::holdsAdminCapability(const Request& request, const QString& em
 }
 
 namespace {
-
-// The parameters of a query as sent, decoded one by one ("+" stays a plus sign).
-QHash<QString, QString> queryParameters(const QString& encodedQuery)
-{
-    QHash<QString, QString> parameters;
-    for (const QString& item : encodedQuery.split(u'&', Qt::SkipEmptyParts)) {
-        const qsizetype equals = item.indexOf(u'=');
-        const QString name = equals < 0 ? item : item.left(equals);
-        const QString value = equals < 0 ? QString() : item.mid(equals + 1);
-        parameters.insert(QUrl::fromPercentEncoding(name.toLatin1()), QUrl::fromPercentEncoding(value.toLatin1()));
-    }
-    return parameters;
-}
 
 std::optional<QDateTime> accountTime(const Json& account, const char* key)
 {

@@ -25,7 +25,10 @@ namespace bv::store::testing {
 // the administrator reports (answered to a token with the capability only), and the record
 // collections with the version rule (a PUT is accepted when its base version equals the service's
 // version; otherwise 409 with "current"), idempotent on "operationId", deleted records kept and
-// listed with "includeDeleted", pages of 100. Faults can be switched on per request.
+// listed with "includeDeleted", pages of 100; the billing profile ("auth/profile/billing") and the
+// invoices ("invoices", numbered by the service, idempotent on the draft's id, and
+// "invoices/<id>/cancel", idempotent on the cancellation's id, refusing a second cancellation).
+// Faults can be switched on per request, and every request is kept in a log.
 class FakeService final : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
         MalformedJson,  // answer 200 with a body that is not JSON
         Unauthorized,   // answer 401
         DropAfterApply, // handle the request (a PUT is stored), then close the connection unanswered
+                        // (the HTTP client may send the request again by itself)
+        CutAfterApply,  // handle the request, then close the connection halfway through the answer's body
         Delay,          // answer normally after delayMs
         Redirect,       // answer 302 pointing at the "me" endpoint of the same server
         EndlessPage,    // answer a download with a full page whatever the offset
@@ -45,6 +50,7 @@ public:
         Chunked,        // answer 200 with body in chunks of 64 KiB and no Content-Length
         ClaimedLength,  // answer 200 announcing claimedLength bytes, send body, then nothing more
         Status,         // answer status with body (a JSON "detail" when body is empty)
+        HtmlPage,       // answer status (502 when 0) with an HTML error page (body, when given) as text/html
     };
 
     struct Fault
@@ -157,6 +163,19 @@ public:
     using Route = std::function<std::optional<RouteAnswer>(const Request&)>;
     void addRoute(const QString& pathPrefix, Route route) { m_routes.append({pathPrefix, std::move(route)}); }
 
+    // The billing profile of an account as "auth/profile" gives it: an object of texts, or none.
+    void setBilling(const QString& email, const std::optional<core::Json>& billing);
+    std::optional<core::Json> billing(const QString& email) const;
+
+    // The invoices the service has issued, in the order issued (each the draft's keys with
+    // "number", "issuedAt", "issueDate", "originalId" and "originalNumber"). An issued invoice is
+    // numbered "<series>-<n>" counting per series from 1, issued at the invoice time plus one minute
+    // for each invoice issued before it.
+    const QList<core::Json>& invoices() const { return m_invoices; }
+    // Adds an invoice as if another device had issued it.
+    void putInvoice(const core::Json& invoice) { m_invoices.append(invoice); }
+    void setInvoiceTime(const QString& time) { m_invoiceTime = time; }
+
     void addFault(const Fault& fault) { m_faults.append(fault); }
     void clearFaults() { m_faults.clear(); }
     // Answers carry this content type (default "application/json", no charset).
@@ -172,6 +191,7 @@ private:
         int status = 200;
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> extraHeaders;
+        QByteArray contentType{}; // the server's content type when empty
     };
     struct Connection
     {
@@ -185,10 +205,13 @@ private:
     Answer handleRecords(const Request& request, const QString& email);
     Answer handlePublication(const Request& request);
     Answer handleAdmin(const Request& request);
+    Answer handleInvoices(const Request& request, const QString& email);
+    core::Json issueInvoice(const core::Json& draft);
     bool holdsAdminCapability(const Request& request, const QString& email) const;
     std::optional<QString> bearerEmail(const Request& request) const;
     Answer signInAnswer(const QString& email);
     void reply(QTcpSocket* socket, const Answer& answer);
+    QByteArray answerHead(const Answer& answer) const;
     Fault* matchFault(const Request& request);
 
     QTcpServer m_server;
@@ -206,6 +229,10 @@ private:
     QHash<QString, QStringList> m_providers;
     QList<core::Json> m_feedback;
     QHash<QString, std::pair<QString, QString>> m_profiles; // email → (display name, city)
+    QHash<QString, core::Json> m_billing;                   // email → billing profile
+    QList<core::Json> m_invoices;
+    QHash<QString, int> m_invoiceNumbers; // series → invoices numbered
+    QString m_invoiceTime = QStringLiteral("2025-05-01T10:00:00.000Z");
     QHash<QString, QByteArray> m_operations;        // operation id → answer body of the accepted PUT
     std::map<QString, std::map<QString, Record>> m_records;
     std::map<QString, Publication> m_publications;

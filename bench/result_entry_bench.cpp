@@ -1,0 +1,144 @@
+// One result entered in a large tournament (2000 entrants after 99 rounds, the last one published
+// with every result still to enter) through the workspace controller, without screens: the whole
+// entry (stored edit, one commit, reload), and its parts, the stored edit alone and the reload.
+#include "core/testing/tournament_fixtures.h"
+#include "platform/memory_secure_store.h"
+#include "rounds/result_entry.h"
+#include "store/document_db.h"
+#include "store/workspace_controller.h"
+#include "store/workspace_repository.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using bv::core::GameResult;
+
+void await(const QFuture<void>& future)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<void> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        loop.exec();
+    }
+}
+
+class LargeWorkspace
+{
+public:
+    LargeWorkspace()
+        : m_db(bv::store::DocumentDb::open(m_dir.filePath(QStringLiteral("brevanto.db"))))
+        , m_repository(*m_db)
+    {
+        bv::core::fixtures::FixtureOptions options;
+        options.players = 2000;
+        options.rounds = 99;
+        options.registrationLog = false;
+        bv::core::Tournament t = bv::core::fixtures::makeTournament(options);
+        for (bv::core::Game& game : t.rounds.last().games) {
+            if (game.black != 0) {
+                game.result = GameResult::pending;
+            }
+        }
+        m_id = t.id;
+        QList<bv::core::Tournament> batch{t};
+        m_repository.saveTournaments(batch);
+        m_controller = std::make_unique<bv::store::WorkspaceController>(
+            m_repository, m_secureStore, QStringLiteral("https://service.example"));
+        await(m_controller->loadState());
+        m_controller->selectTournament(m_id);
+        m_screen = *m_controller->selectedTournament();
+    }
+
+    ~LargeWorkspace() { m_controller.reset(); }
+
+    bv::store::WorkspaceController& controller() { return *m_controller; }
+    bv::store::WorkspaceRepository& repository() { return m_repository; }
+    const QString& id() const { return m_id; }
+    // The tournament as it was listed before any result was entered: every board still pending.
+    const bv::core::Tournament& screen() const { return m_screen; }
+    // A board no benchmark has entered a result on yet.
+    qint64 nextBoard() { return m_nextBoard++; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<bv::store::DocumentDb> m_db;
+    bv::store::WorkspaceRepository m_repository;
+    bv::platform::MemorySecureStore m_secureStore;
+    std::unique_ptr<bv::store::WorkspaceController> m_controller;
+    QString m_id;
+    bv::core::Tournament m_screen{QString()};
+    qint64 m_nextBoard = 1;
+};
+
+// Made on first use, ended by main() while the application still runs.
+std::unique_ptr<LargeWorkspace> g_workspace;
+
+LargeWorkspace& workspace()
+{
+    if (!g_workspace) {
+        g_workspace = std::make_unique<LargeWorkspace>();
+    }
+    return *g_workspace;
+}
+
+// The whole entry as the Rounds section asks for it: the edit in one commit, then the reload.
+void BM_EnterOneResult(benchmark::State& state)
+{
+    LargeWorkspace& w = workspace();
+    for (auto _ : state) {
+        const qint64 board = w.nextBoard();
+        await(bv::rounds::enterGameResult(w.controller(), w.screen(), {99, board}, GameResult::white));
+    }
+}
+BENCHMARK(BM_EnterOneResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The stored edit alone: read, change, check and write the document in one commit.
+void BM_StoredEditOfOneResult(benchmark::State& state)
+{
+    LargeWorkspace& w = workspace();
+    for (auto _ : state) {
+        const qint64 board = w.nextBoard();
+        w.repository().database().transaction([&](bv::store::Transaction& t) {
+            w.repository().updateStoredTournament(
+                t,
+                w.id(),
+                [&](bv::core::Tournament& stored) {
+                    return bv::rounds::applyResultEdit(
+                        stored, w.screen(), {99, board}, GameResult::draw, bv::core::Clock::system());
+                },
+                QStringLiteral("conflict"));
+        });
+    }
+}
+BENCHMARK(BM_StoredEditOfOneResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The reload that follows every stored change.
+void BM_ReloadAfterAChange(benchmark::State& state)
+{
+    LargeWorkspace& w = workspace();
+    for (auto _ : state) {
+        await(w.controller().loadState());
+    }
+}
+BENCHMARK(BM_ReloadAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_workspace.reset();
+    return 0;
+}
