@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace bv::shell {
 
 CompactTabStrip::CompactTabStrip(IconLookup icon, QWidget* parent)
@@ -33,7 +35,47 @@ CompactTabStrip::CompactTabStrip(IconLookup icon, QWidget* parent)
     m_row->setSpacing(0);
     m_row->addStretch(1);
     m_scroll->setWidget(row);
-    outer->addWidget(m_scroll);
+    // The arrows at the ends tell that the row scrolls; the pointer needs them (the keyboard reaches
+    // every tab by Tab, which scrolls the row itself).
+    auto arrow = [this](const QString& key, const QString& iconName, const QString& tip) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(key);
+        button->setIcon(m_icon(iconName));
+        button->setIconSize(QSize(20, 20));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFixedSize(28, 40);
+        button->hide();
+        return button;
+    };
+    m_back = arrow(QStringLiteral("compact-tabs-back"), QStringLiteral("chevron_left"), QStringLiteral("Earlier tabs"));
+    m_forward =
+        arrow(QStringLiteral("compact-tabs-forward"), QStringLiteral("chevron_right"), QStringLiteral("More tabs"));
+    connect(m_back, &QToolButton::clicked, this, [this] { scrollBy(-1); });
+    connect(m_forward, &QToolButton::clicked, this, [this] { scrollBy(1); });
+    outer->addWidget(m_back);
+    outer->addWidget(m_scroll, 1);
+    outer->addWidget(m_forward);
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &CompactTabStrip::updateArrows);
+    connect(bar, &QScrollBar::rangeChanged, this, &CompactTabStrip::updateArrows);
+}
+
+void CompactTabStrip::scrollBy(int direction)
+{
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int step = std::max(1, m_scroll->viewport()->width() * 3 / 4);
+    bar->setValue(std::clamp(bar->value() + direction * step, 0, bar->maximum()));
+}
+
+void CompactTabStrip::updateArrows()
+{
+    const QScrollBar* bar = m_scroll->horizontalScrollBar();
+    m_back->setVisible(bar->value() > 0);
+    m_forward->setVisible(bar->value() < bar->maximum());
 }
 
 void CompactTabStrip::rebuildIfChanged(const QList<NavigationEntry>& tabs)
@@ -111,9 +153,18 @@ void CompactTabStrip::centreSelectedTab()
     }
     for (const Tab& tab : std::as_const(m_tabs)) {
         if (tab.button->isChecked()) {
+            // Scrolling shows or hides an arrow, which narrows or widens the row's visible part:
+            // centred again on the new width until it holds.
             QScrollBar* bar = m_scroll->horizontalScrollBar();
-            bar->setValue(centredScrollValue(
-                tab.button->x(), tab.button->width(), m_scroll->viewport()->width(), bar->maximum()));
+            for (int pass = 0; pass < 3; ++pass) {
+                const int before = m_scroll->viewport()->width();
+                bar->setValue(centredScrollValue(
+                    tab.button->x(), tab.button->width(), m_scroll->viewport()->width(), bar->maximum()));
+                layout()->activate();
+                if (m_scroll->viewport()->width() == before) {
+                    break;
+                }
+            }
             return;
         }
     }

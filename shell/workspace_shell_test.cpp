@@ -337,6 +337,48 @@ TEST_F(WorkspaceShellTest, theCompactStripOfATeamTournamentKeepsItsSelectedTabIn
     EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
 }
 
+TEST_F(WorkspaceShellTest, anOverflowingCompactStripShowsArrowsThatReachItsLastTabs)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))}, QSize(430, 700));
+    controller->selectTournament(IdA);
+    QTest::qWait(20);
+    auto* scroll = child<QScrollArea>(QStringLiteral("compact-tournament-tab-scroll"));
+    auto* back = child<QToolButton>(QStringLiteral("compact-tabs-back"));
+    auto* forward = child<QToolButton>(QStringLiteral("compact-tabs-forward"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    // Whether a tab lies wholly inside the strip's visible part.
+    auto inView = [&](const QString& key) {
+        auto* tab = child<QToolButton>(key);
+        const int left = tab->x() - scroll->horizontalScrollBar()->value();
+        return left >= 0 && left + tab->width() <= scroll->viewport()->width();
+    };
+    const QString finance = QStringLiteral("nav-%1").arg(section::Finance);
+    EXPECT_FALSE(inView(finance));
+    EXPECT_FALSE(inView(QStringLiteral("nav--1")));
+    EXPECT_TRUE(forward->isVisible());
+    EXPECT_FALSE(back->isVisible());
+
+    for (int i = 0; i < 10 && forward->isVisible(); ++i) {
+        QTest::mouseClick(forward, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(forward->isVisible());
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_TRUE(inView(finance));
+    EXPECT_TRUE(inView(QStringLiteral("nav--1")));
+
+    for (int i = 0; i < 10 && back->isVisible(); ++i) {
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(inView(QStringLiteral("nav-0")));
+    EXPECT_FALSE(back->isVisible());
+}
+
 TEST_F(WorkspaceShellTest, theSwitcherShowsTheSelectedTournamentAndOpensTheList)
 {
     start({tournament(IdA, QString::fromUtf16(u"Spring Open · U18"))});

@@ -32,8 +32,8 @@ QString omittedTieBreaksNote(const QStringList& omitted)
     if (omitted.isEmpty()) {
         return {};
     }
-    return QStringLiteral("Not used for ranking because a participant has no rating: ") + omitted.join(QStringLiteral(", "))
-           + QLatin1Char('.');
+    return QStringLiteral("Not used for ranking because a participant has no rating: ")
+           + omitted.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 QString standingsTieBreakText(double value, bool omitted)
@@ -82,9 +82,28 @@ StandingsLineLayout standingsLineLayout(qreal width, qreal textScale, int tieBre
     return layout;
 }
 
-qreal standingsLineHeight(const StandingsLineLayout& layout, int tieBreaks)
+qreal standingsLineHeight(const StandingsLineLayout& layout, int tieBreaks, int tieBreakLines)
 {
-    return (!layout.wide && tieBreaks > 0 ? 64 : 56) * layout.scale;
+    if (layout.wide || tieBreaks <= 0) {
+        return 56 * layout.scale;
+    }
+    return (64 + 16 * std::max(0, tieBreakLines - 1)) * layout.scale;
+}
+
+QList<int> standingsTieBreakLineSplit(const QList<qreal>& partWidths, qreal separatorWidth, qreal width)
+{
+    QList<int> lines;
+    qreal used = 0;
+    for (const qreal part : partWidths) {
+        if (!lines.isEmpty() && used + separatorWidth + part <= width) {
+            used += separatorWidth + part;
+            ++lines.last();
+        } else {
+            lines.append(1);
+            used = part;
+        }
+    }
+    return lines;
 }
 
 } // namespace bv::screens

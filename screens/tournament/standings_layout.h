@@ -44,7 +44,8 @@ QString standingsTieBreakText(double value, bool omitted);
 // "1 point" for exactly one point, else the formatted points and " points".
 QString standingsPointsAccessibleName(double points);
 // The narrow line's second line: each option, a blank and its value, joined by " · ".
-QString standingsTieBreakLine(const QStringList& options, const standings::StandingRow& row, const QStringList& omitted);
+QString
+standingsTieBreakLine(const QStringList& options, const standings::StandingRow& row, const QStringList& omitted);
 
 // The columns of one line of the standings table, in logical pixels, for an available width, the
 // text scale (taken as at least 1) and the number of tie-break options. Wide when the width over the
@@ -62,8 +63,13 @@ struct StandingsLineLayout
 };
 StandingsLineLayout standingsLineLayout(qreal width, qreal textScale, int tieBreaks);
 
-// The height of a data line: 56, or 64 for a narrow line that carries the tie-break line; times
-// the scale.
-qreal standingsLineHeight(const StandingsLineLayout& layout, int tieBreaks);
+// The height of a data line: 56, or 64 for a narrow line that carries one tie-break line and 16
+// more for each further one; times the scale.
+qreal standingsLineHeight(const StandingsLineLayout& layout, int tieBreaks, int tieBreakLines = 1);
+
+// The narrow line's tie-break parts ("BH 6.50") shared out over lines, in order: each line takes
+// the next parts while they fit the width with the separators between them; a line holds at least
+// one part. Gives the number of parts on each line.
+QList<int> standingsTieBreakLineSplit(const QList<qreal>& partWidths, qreal separatorWidth, qreal width);
 
 } // namespace bv::screens

@@ -21,6 +21,7 @@
 #include "store/workspace_controller.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -28,7 +29,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -45,6 +48,22 @@ constexpr int LinePadding = 16;
 QRectF lineBox(const QRectF& rect)
 {
     return rect.adjusted(LinePadding, 0, -LinePadding, 0);
+}
+
+const QString TieBreakSeparator = QStringLiteral(" \u00b7 ");
+
+// How the narrow line's tie-breaks share out over lines beside the flag, measured on the widest
+// value a part shows, so that every line of the list keeps one height.
+QList<int> tieBreakSplit(const QStringList& options, const StandingsLineLayout& layout)
+{
+    const QFontMetricsF metrics(gridFont(12, 400));
+    QList<qreal> widths;
+    widths.reserve(options.size());
+    for (const QString& option : options) {
+        widths.append(metrics.horizontalAdvance(option + QStringLiteral(" 000.00")));
+    }
+    const qreal width = layout.playerWidth - 8 - (20 * layout.scale + 8);
+    return standingsTieBreakLineSplit(widths, metrics.horizontalAdvance(TieBreakSeparator), width);
 }
 
 void drawElided(QPainter& painter, const QRectF& rect, const QString& text, Qt::Alignment alignment)
@@ -78,7 +97,8 @@ void paintRankBadge(QPainter& painter, const QRectF& column, int rank, double po
 // Where the tie-break column of an option lies in a line of the layout.
 QRectF tieBreakColumn(const StandingsLineLayout& layout, const QRectF& box, int option)
 {
-    const qreal left = box.left() + layout.rankWidth + layout.playerWidth + layout.pointsWidth + option * layout.tieBreakWidth;
+    const qreal left =
+        box.left() + layout.rankWidth + layout.playerWidth + layout.pointsWidth + option * layout.tieBreakWidth;
     return QRectF(left, box.top(), layout.tieBreakWidth, box.height());
 }
 
@@ -143,7 +163,8 @@ QVariant StandingsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return row.player.name;
     case Qt::AccessibleTextRole: {
-        QStringList parts{QStringLiteral("Rank %1").arg(row.rank), row.player.name, standingsPointsAccessibleName(row.points)};
+        QStringList parts{
+            QStringLiteral("Rank %1").arg(row.rank), row.player.name, standingsPointsAccessibleName(row.points)};
         for (const QString& option : m_tieBreaks) {
             parts.append(option + QLatin1Char(' ') + tieBreakText(index.row(), option));
         }
@@ -175,7 +196,21 @@ QSize StandingsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const int width = view ? view->viewport()->width() : option.rect.width();
     const int tieBreaks = int(m_model.tieBreaks().size());
     const StandingsLineLayout layout = standingsLineLayout(width - 2 * LinePadding, theme::textScale(), tieBreaks);
-    return QSize(width, qRound(standingsLineHeight(layout, tieBreaks)));
+    // The tie-break lines are counted as if the vertical scroll bar were shown, so that its coming
+    // and going never changes the height it depends on.
+    int lines = 1;
+    if (!layout.wide) {
+        int spare = width;
+        if (view) {
+            spare = view->width() - 2 * view->frameWidth()
+                    - view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        }
+        lines = int(
+            tieBreakSplit(m_model.tieBreaks(),
+                          standingsLineLayout(std::min(width, spare) - 2 * LinePadding, theme::textScale(), tieBreaks))
+                .size());
+    }
+    return QSize(width, qRound(standingsLineHeight(layout, tieBreaks, lines)));
 }
 
 void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -203,9 +238,11 @@ void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     // Flag and name, with the tie-breaks below on a narrow line.
     const bool subLine = !layout.wide && !options.isEmpty();
+    const QList<int> split = subLine ? tieBreakSplit(options, layout) : QList<int>();
     const qreal nameHeight = gridFontHeight(14, 500);
     const qreal subHeight = gridFontHeight(12, 400);
-    const qreal top = subLine ? box.center().y() - (nameHeight + 2 + subHeight) / 2 : box.center().y() - nameHeight / 2;
+    const qreal top = subLine ? box.center().y() - (nameHeight + 2 + subHeight * split.size()) / 2
+                              : box.center().y() - nameHeight / 2;
     const qreal left = box.left() + layout.rankWidth;
     const qreal right = left + layout.playerWidth - 8;
     qreal nameLeft = left;
@@ -220,10 +257,17 @@ void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (subLine) {
         painter->setFont(gridFont(12, 400));
         painter->setPen(t.colors.mutedForeground);
-        drawElided(*painter,
-                   QRectF(nameLeft, top + nameHeight + 2, right - nameLeft, subHeight),
-                   standingsTieBreakLine(options, row, m_model.omitted()),
-                   Qt::AlignLeft);
+        const QStringList parts = standingsTieBreakLine(options, row, m_model.omitted()).split(TieBreakSeparator);
+        int first = 0;
+        qreal lineTop = top + nameHeight + 2;
+        for (const int count : split) {
+            drawElided(*painter,
+                       QRectF(nameLeft, lineTop, right - nameLeft, subHeight),
+                       parts.mid(first, count).join(TieBreakSeparator),
+                       Qt::AlignLeft);
+            first += count;
+            lineTop += subHeight;
+        }
     }
 
     painter->setFont(gridFont(layout.pointsSize, 600));
@@ -396,6 +440,7 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     panel->layout()->setAlignment(m_headerLine, Qt::AlignVCenter);
     table->addWidget(panel);
     m_list = new QListView(m_table);
+    m_list->installEventFilter(this);
     m_list->setObjectName(QStringLiteral("standings-list"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new StandingsDelegate(*m_model, m_actions.flags, m_list));
@@ -425,7 +470,10 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     // Built but not on show, it catches up when it is shown.
     auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
     connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
-    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &StandingsSection::applyRowHeights);
+    connect(&theme::DisplaySettings::instance(),
+            &theme::DisplaySettings::changed,
+            this,
+            &StandingsSection::applyRowHeights);
     refresh();
 }
 
@@ -507,6 +555,17 @@ void StandingsSection::applyRowHeights()
     m_headerLine->setRightInset(bar->maximum() > 0 ? bar->sizeHint().width() : 0);
     m_headerLine->update();
     m_list->viewport()->update();
+}
+
+bool StandingsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            QTimer::singleShot(0, this, &StandingsSection::applyRowHeights);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StandingsSection::resizeEvent(QResizeEvent* event)

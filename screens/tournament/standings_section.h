@@ -144,6 +144,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A new width of the list lays its lines out again (a narrow line's height follows its width).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyRowHeights();

@@ -1,10 +1,9 @@
+#include "core/testing/tournament_fixtures.h"
 #include "screens/tournament/point_assignment_pages.h"
 #include "screens/tournament/round_chooser.h"
 #include "screens/tournament/standings_layout.h"
 #include "screens/tournament/standings_section.h"
 #include "screens/tournament/testing/standings_fixture.h"
-
-#include "core/testing/tournament_fixtures.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 #include "standings/tie_break_catalogue.h"
@@ -175,6 +174,33 @@ TEST(StandingsLine, writesTieBreakValuesAndPoints)
     EXPECT_EQ(standings::formatPointCount(5), QString::fromUtf16(u"2½ points"));
 }
 
+TEST(StandingsLayout, theNarrowTieBreakLineWrapsBetweenParts)
+{
+    struct Case
+    {
+        QList<qreal> parts;
+        qreal width;
+        QList<int> lines;
+    };
+    // Separators 10 wide.
+    const QList<Case> cases{
+        {{}, 100, {}},
+        {{40, 40}, 90, {2}},
+        {{40, 40}, 89, {1, 1}},
+        {{60, 50, 30, 80}, 100, {1, 2, 1}},
+        // A part wider than the line stands alone (and is cut when painted).
+        {{150, 20}, 100, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(standingsTieBreakLineSplit(c.parts, 10, c.width), c.lines) << c.width << c.parts.size();
+    }
+    const StandingsLineLayout narrow = standingsLineLayout(400, 1, 4);
+    ASSERT_FALSE(narrow.wide);
+    EXPECT_DOUBLE_EQ(standingsLineHeight(narrow, 4), 64);
+    EXPECT_DOUBLE_EQ(standingsLineHeight(narrow, 4, 3), 96);
+    EXPECT_DOUBLE_EQ(standingsLineHeight(standingsLineLayout(1000, 1, 4), 4, 3), 56);
+}
+
 class StandingsSectionTest : public testing::StandingsFixture
 {
 protected:
@@ -217,7 +243,8 @@ TEST_F(StandingsSectionTest, theChosenRoundRanksThroughItAndTheReportGetsThatCop
     start({finishedTournament()}, shell::section::Standings);
     ASSERT_NE(section(), nullptr);
     EXPECT_EQ(subtitle(), QStringLiteral("Final"));
-    QAbstractItemModelTester rankedRows(const_cast<StandingsModel*>(&section()->model()), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester rankedRows(const_cast<StandingsModel*>(&section()->model()),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
     section()->setStandingsRound(3);
     EXPECT_EQ(subtitle(), QStringLiteral("After round 3"));
     EXPECT_EQ(section()->model().row(0).points, 3);
@@ -227,9 +254,7 @@ TEST_F(StandingsSectionTest, theChosenRoundRanksThroughItAndTheReportGetsThatCop
     EXPECT_FALSE(reported->finished);
 
     // A stored change ranks again at once, through the same round.
-    changeStored([](core::Tournament& t) {
-        t.pointAdjustments.append(assignment(5, 0, {4}));
-    });
+    changeStored([](core::Tournament& t) { t.pointAdjustments.append(assignment(5, 0, {4})); });
     ASSERT_TRUE(settle([&] { return numberAt(0) == 4; }));
     EXPECT_EQ(subtitle(), QStringLiteral("After round 3"));
     EXPECT_EQ(section()->standingsRound(), 3);
@@ -250,7 +275,8 @@ TEST_F(StandingsSectionTest, theChooserSetsTheRoundAndAnotherTournamentFollowsTh
     EXPECT_EQ(find<RoundChooser>(QStringLiteral("standings-round-chooser"))->effectiveRound(), 2);
     controller->selectTournament(second.id);
     controller->setSection(shell::section::Standings);
-    ASSERT_TRUE(settle([&] { return section() != nullptr && section()->ranked() && section()->ranked()->name == second.name; }));
+    ASSERT_TRUE(settle(
+        [&] { return section() != nullptr && section()->ranked() && section()->ranked()->name == second.name; }));
     EXPECT_EQ(section()->standingsRound(), std::nullopt);
     EXPECT_EQ(subtitle(), QStringLiteral("Final"));
 }
@@ -286,6 +312,20 @@ TEST_F(StandingsSectionTest, aFailedReportIsShownAndTheActionsComeBack)
     EXPECT_EQ(shell->currentMessage(), QStringLiteral("The printer is offline."));
 }
 
+TEST_F(StandingsSectionTest, aNarrowLineWrapsItsTieBreaksInsteadOfCuttingThem)
+{
+    core::Tournament t = core::fixtures::makeTournament(20, 5);
+    t.tieBreaks = {QStringLiteral("BH/C1"), QStringLiteral("BH"), QStringLiteral("SB"), QStringLiteral("WON")};
+    start({t}, shell::section::Standings, QSize(430, 800));
+    ASSERT_NE(section(), nullptr);
+    QListView* list = section()->list();
+    ASSERT_LT(list->viewport()->width(), 430);
+    // Four parts do not fit the width beside a flag on one line: the line grows by a line of text.
+    const QRect first = list->visualRect(section()->model().index(0));
+    EXPECT_GE(first.height(), 80);
+    EXPECT_EQ(list->visualRect(section()->model().index(1)).top(), first.bottom() + 1);
+}
+
 TEST_F(StandingsSectionTest, aRowOpensThePlayersPage)
 {
     const core::Tournament t = smallTournament();
@@ -301,8 +341,14 @@ TEST_F(StandingsSectionTest, aRowOpensThePlayersPage)
 class PointAssignmentPagesTest : public testing::StandingsFixture
 {
 protected:
-    PointAssignmentsPage* listPage() const { return find<PointAssignmentsPage>(QStringLiteral("point-assignments-page")); }
-    PointAssignmentEditorPage* editor() const { return find<PointAssignmentEditorPage>(QStringLiteral("point-assignment-editor")); }
+    PointAssignmentsPage* listPage() const
+    {
+        return find<PointAssignmentsPage>(QStringLiteral("point-assignments-page"));
+    }
+    PointAssignmentEditorPage* editor() const
+    {
+        return find<PointAssignmentEditorPage>(QStringLiteral("point-assignment-editor"));
+    }
     QStringList titles() const
     {
         QStringList result;
@@ -340,7 +386,8 @@ TEST_F(PointAssignmentPagesTest, aNewAssignmentForEveryPlayerIsSavedAndListed)
     click(QStringLiteral("add-point-assignment"));
     ASSERT_TRUE(settle([&] { return editor() != nullptr; }));
     EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/points/new"));
-    EXPECT_EQ(editor()->findChild<QLineEdit*>(QStringLiteral("point-assignment-points"))->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(editor()->findChild<QLineEdit*>(QStringLiteral("point-assignment-points"))->text(),
+              QStringLiteral("0.0"));
     // The round choices follow the planned rounds (5), not the three held.
     EXPECT_EQ(editor()->findChild<QComboBox*>(QStringLiteral("point-assignment-round"))->count(), 6);
     EXPECT_EQ(find(QStringLiteral("remove-point-assignment")), nullptr);
@@ -402,9 +449,7 @@ TEST_F(PointAssignmentPagesTest, anEditorWhoseAssignmentChangedMeanwhileRefusesA
     click(QStringLiteral("edit-point-assignment-0"));
     ASSERT_TRUE(settle([&] { return editor() != nullptr; }));
     // A synchronization removes the first assignment: position 0 now holds the other one.
-    changeStored([](core::Tournament& stored) {
-        stored.pointAdjustments.removeFirst();
-    });
+    changeStored([](core::Tournament& stored) { stored.pointAdjustments.removeFirst(); });
     fill(QStringLiteral("3"), QStringLiteral("Correction"));
     click(QStringLiteral("save-point-assignment"));
     ASSERT_TRUE(settle([&] { return !editor()->isSaving() && !editor()->error().isEmpty(); }));
@@ -426,7 +471,8 @@ TEST_F(PointAssignmentPagesTest, theEditorRoutesOpenTheirAssignmentAndAPositionN
     shell->closePage(editor());
     ASSERT_TRUE(settle([&] { return editor() == nullptr; }));
     shell->pushRoute(QStringLiteral("/points/7"));
-    ASSERT_TRUE(settle([&] { return shell->currentMessage() == QStringLiteral("The point assignment no longer exists."); }));
+    ASSERT_TRUE(
+        settle([&] { return shell->currentMessage() == QStringLiteral("The point assignment no longer exists."); }));
 }
 
 TEST_F(PointAssignmentPagesTest, aFinishedTournamentListsWithoutOfferingChanges)
