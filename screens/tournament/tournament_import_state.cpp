@@ -31,10 +31,10 @@ const QString LimitsError =
     QStringLiteral("Choose up to 50 files, totaling at most 32 MB. Each file can be up to 4 MB.");
 
 // The same outcome as `work`, finished on the UI thread. The import awaits one worker future after
-// another, most of them finishing within microseconds; attaching the coroutine's continuation to a
-// future while its worker is finishing it can leave Qt 6.4's continuation lock held and the UI thread
-// waiting for it for ever. Handed over by a watcher, the awaited future is finished only where it is
-// awaited.
+// another, most of them finishing within microseconds; with Qt 6.4, attaching the coroutine's
+// continuation to a future while its worker is finishing it now and then left the UI thread waiting
+// for ever on the future's continuation lock. Handed over by a watcher, the awaited future is
+// finished only on the thread that awaits it.
 template <typename T>
 QFuture<T> finishedOnUiThread(QFuture<T> work)
 {
