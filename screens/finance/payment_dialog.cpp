@@ -195,8 +195,12 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
     m_noteEdit->setObjectName(QStringLiteral("payment-note"));
     m_noteField = new kit::LabeledField(QStringLiteral("Note"), m_noteEdit, details);
     detailsColumn->addWidget(m_noteField);
-    for (auto [edit, field, target] :
+    for (const auto& row :
          {std::tuple{m_referenceEdit, m_referenceField, &m_reference}, std::tuple{m_noteEdit, m_noteField, &m_note}}) {
+        // Named copies: lambdas capture them (clang 14 cannot capture structured bindings).
+        QLineEdit* const edit = std::get<0>(row);
+        kit::LabeledField* const field = std::get<1>(row);
+        QString* const target = std::get<2>(row);
         connect(edit, &QLineEdit::textChanged, this, [target](const QString& text) { *target = text.trimmed(); });
         const auto check = [edit, field]() -> kit::Validation {
             const kit::Validation message = kit::validateText(edit->text().trimmed(), 500);
