@@ -3,7 +3,7 @@
 // Usage: bench_fide_shot <application-support folder> <out.png> <width> <height> <view> [dark]
 // The view: "search" (the FIDE search with results), "player" (the FIDE player page of a generated
 // player), "dialog" (the offline list dialog over the search), "empty" (a typed query), "library"
-// (the player library section).
+// (the player library section), "federation" (the federation filter's offers for a typed "ger").
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "players/fide/testing/fake_fide_service.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -69,6 +70,11 @@ int main(int argc, char** argv)
                 if (auto* field = view->findChild<QLineEdit*>(QStringLiteral("fideSearchField"))) {
                     field->setText(QStringLiteral("Zzyzx"));
                     emit field->textEdited(field->text());
+                }
+            } else if (what == u"federation") {
+                if (auto* field = view->findChild<QLineEdit*>(QStringLiteral("fideFederationField"))) {
+                    field->setFocus(Qt::TabFocusReason);
+                    QTest::keyClicks(field, QStringLiteral("ger"));
                 }
             } else if (what == u"dialog") {
                 if (auto* button = view->findChild<QAbstractButton*>(QStringLiteral("offlineListButton"))) {

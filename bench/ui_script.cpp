@@ -5,7 +5,8 @@
 //   click:<object name>        clicks the visible widget of that name (the first one found)
 //   type:<object name>=<text>  replaces the text of that line edit, typed key by key (ASCII)
 //   wait:<ms>                  lets the event loop run
-//   shot:<file.png>            saves the window (and an open dialog as <file>-dialog.png)
+//   shot:<file.png>            saves the window (an open dialog as <file>-dialog.png, an open popup
+//                              such as a date field's calendar as <file>-popup.png)
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
 //   key:<key>[*<count>]        presses the key ("Tab", "Shift+Tab", "Space", "Ctrl+P") on the widget with
@@ -14,7 +15,7 @@
 //   focus:<object name>        gives that widget the keyboard focus, as the Tab key would
 //   focused:                   prints the object name of the focused widget and its ancestors
 //   textscale:<factor>         changes the text size while the window runs (1, 1.5)
-// A step that finds no widget stops the run with exit code 1.
+// A step that finds no widget stops the run with exit code 1. BV_SHOT_DARK=1 shows the dark theme.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/theme/display_settings.h"
@@ -63,6 +64,11 @@ int main(int argc, char** argv)
         return std::make_unique<bv::platform::MemorySecureStore>();
     };
     options.assetsFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/data/assets"));
+    if (qEnvironmentVariableIntValue("BV_SHOT_DARK") == 1) {
+        options.prefersDark = [] {
+            return true;
+        };
+    }
     QWidget* view = bv::app::createRootView(options);
     view->resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
     view->show();
@@ -85,6 +91,11 @@ int main(int argc, char** argv)
             if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != view) {
                 const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
                 dialog->grab().save(beside);
+                std::printf("wrote %s\n", qPrintable(beside));
+            }
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-popup.png"));
+                popup->grab().save(beside);
                 std::printf("wrote %s\n", qPrintable(beside));
             }
         } else if (kind == u"resize") {

@@ -1,6 +1,5 @@
 #include "players/player_editor_state.h"
 
-#include "core/date_parsing.h"
 #include "core/entrant_registration.h"
 #include "core/tournament_validation.h"
 #include "players/fide/fide_player_actions.h"
@@ -301,17 +300,15 @@ kit::Validation PlayerEditorState::validate(Field field, const QString& input) c
     }
 }
 
-kit::Validation PlayerEditorState::validateBirthDate(const QString& input, const QDate& today) const
+std::optional<QDate> PlayerEditorState::birthDateCalendarStart() const
 {
-    const QString text = input.trimmed();
-    if (text.isEmpty() || (m_player && text == m_player->birthDate.trimmed())) {
+    static const QRegularExpression yearAlone(QStringLiteral("^[0-9]{4}$"));
+    const QString text = m_working.birthDate.trimmed();
+    if (!yearAlone.match(text).hasMatch()) {
         return std::nullopt;
     }
-    const std::optional<QDate> date = core::parseBirthDate(text);
-    if (!date || *date < QDate(1800, 1, 1) || *date > today) {
-        return QStringLiteral("Enter a date as YYYY-MM-DD.");
-    }
-    return std::nullopt;
+    const QDate start(text.toInt(), 1, 1);
+    return start.isValid() ? std::optional<QDate>(start) : std::nullopt;
 }
 
 void PlayerEditorState::writeText(Field field, const QString& input)

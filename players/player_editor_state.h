@@ -121,11 +121,10 @@ public:
 
     // The check of a field's trimmed text: the sentence, or none.
     kit::Validation validate(Field field, const QString& text) const;
-    // The check of the birth date's trimmed text: empty, a date from 1800-01-01 to today as
-    // YYYY-MM-DD, or the date the opened player already holds, whatever its form (a report file may
-    // give a year alone, and saving a bye request or a withdrawal must keep it); otherwise "Enter a
-    // date as YYYY-MM-DD.".
-    kit::Validation validateBirthDate(const QString& text, const QDate& today) const;
+    // The day the birth date's calendar opens on when the working copy holds a year alone (a report
+    // file may give no more): 1 January of that year; none otherwise (a full date opens on itself).
+    // The field keeps such a stored year as it is, so saving a bye request or a withdrawal keeps it.
+    std::optional<QDate> birthDateCalendarStart() const;
     // The form's texts written into the working copy (trimmed); a rating field fills the ratings
     // map from the plain rating first, then takes its text as a number (0 when empty).
     void writeText(Field field, const QString& text);

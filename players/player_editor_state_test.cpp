@@ -157,37 +157,25 @@ TEST(PlayerEditorState, fieldChecks)
     EXPECT_EQ(anna.validate(Field::fullName, QString(101, u'a')), QStringLiteral("Use at most 100 characters."));
 }
 
-TEST(PlayerEditorState, theBirthDateIsADateOrWhatThePlayerAlreadyHolds)
+TEST(PlayerEditorState, theCalendarOfAStoredYearAloneOpensOnItsFirstDay)
 {
     // An entrant imported from a report file that gives the year alone.
     core::Tournament t = tournamentWith(4, true);
-    t.players[0].birthDate = QStringLiteral("1956");
-    const players::PlayerEditorState imported(t, t.players[0], false);
-    const players::PlayerEditorState fresh(t, std::nullopt, false);
-    const char* const refused = "Enter a date as YYYY-MM-DD.";
     const struct
     {
-        const players::PlayerEditorState& state;
-        const char* text;
-        const char* message;
+        const char* birthDate;
+        std::optional<QDate> start;
     } cases[] = {
-        {imported, "1956", ""},
-        {imported, " 1956 ", ""},
-        {imported, "", ""},
-        {imported, "1956-03-04", ""},
-        {imported, "1957", refused},
-        {fresh, "1956", refused},
-        {fresh, "1799-12-31", refused},
-        {fresh, "1800-01-01", ""},
-        {fresh, "2026-04-20", ""},
-        {fresh, "2026-04-21", refused},
-        {fresh, "2023-02-29", refused},
-        {fresh, "17.05.1990", refused},
+        {"1956", QDate(1956, 1, 1)},
+        {" 1956 ", QDate(1956, 1, 1)},
+        {"1956-03-04", std::nullopt},
+        {"", std::nullopt},
+        {"56", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.state.validateBirthDate(QString::fromLatin1(c.text), Today).value_or(QString()),
-                  QString::fromLatin1(c.message))
-            << c.text;
+        t.players[0].birthDate = QString::fromLatin1(c.birthDate);
+        const players::PlayerEditorState state(t, t.players[0], false);
+        EXPECT_EQ(state.birthDateCalendarStart(), c.start) << c.birthDate;
     }
 }
 

@@ -3,10 +3,11 @@
 #include "core/entrant_registration.h"
 #include "core/player_identity.h"
 #include "core/tournament.h"
-#include "players/federation_rules.h"
 #include "players/player_edit_actions.h"
 #include "players/player_widgets.h"
 #include "screens/common/federation_flag.h"
+#include "screens/common/federation_picker.h"
+#include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/notes.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -355,37 +355,19 @@ QWidget* PlayerPage::buildEditor()
 
     QList<QWidget*> grid;
     grid.append(textField(Field::fideId, player));
-    // The federation picker: a country name or a FIDE code, completed from the federation list.
-    const QString initialCode = m_state.workingCopy().federation;
-    if (m_state.isFederationEditable()) {
-        m_federation = new QLineEdit(initialFederationText(initialCode));
-        m_federation->setObjectName(QStringLiteral("playerFederationField"));
-        m_federation->setPlaceholderText(QStringLiteral("Country or FIDE code"));
-        QStringList labels;
-        for (const core::FederationInfo& info : federationOptions(QString())) {
-            labels.append(federationOptionLabel(info));
-        }
-        auto* completer = new QCompleter(labels, m_federation);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        completer->setFilterMode(Qt::MatchContains);
-        m_federation->setCompleter(completer);
-        auto* labeled = new kit::LabeledField(QStringLiteral("Federation"), m_federation, player);
-        auto validator = [initialCode](const QString& value) -> kit::Validation {
-            const QString error = validateFederationText(value, initialCode);
-            return error.isEmpty() ? kit::Validation() : kit::Validation(error);
-        };
-        m_validator->addField(labeled, m_federation, validator);
-        connect(m_federation, &QLineEdit::editingFinished, labeled, [this, labeled, validator] {
-            const kit::Validation error = validator(m_federation->text());
-            labeled->setError(error.value_or(QString()));
-            if (!error) {
-                m_state.workingCopy().federation = savedFederationCode(m_federation->text());
-            }
+    // A country name or a FIDE code; the chosen code goes into the working copy at once.
+    screens::FederationPicker::Options federation;
+    federation.initialCode = m_state.workingCopy().federation;
+    federation.enabled = m_state.isFederationEditable();
+    federation.key = QStringLiteral("playerFederationField");
+    federation.onChanged = [this](const QString& code) { m_state.workingCopy().federation = code; };
+    m_federation = new screens::FederationPicker(federation, player);
+    if (m_federation->input() != nullptr) {
+        m_validator->addField(m_federation->field(), m_federation->input(), [picker = m_federation](const QString&) {
+            return picker->validate();
         });
-        grid.append(labeled);
-    } else {
-        grid.append(new kit::KitReadOnlyField(QStringLiteral("Federation"), initialCode, {}, player));
     }
+    grid.append(m_federation);
     if (m_state.isTitleEditable()) {
         m_title = new QComboBox;
         m_title->setObjectName(QStringLiteral("playerTitleField"));
@@ -402,28 +384,25 @@ QWidget* PlayerPage::buildEditor()
             QStringLiteral("Title"), title.isEmpty() ? QStringLiteral("None") : title, {}, player));
     }
     grid.append(textField(Field::club, player));
-    if (m_state.isBirthDateEditable()) {
-        m_birthDate = new QLineEdit(m_state.workingCopy().birthDate);
-        m_birthDate->setObjectName(QStringLiteral("playerBirthDateField"));
-        m_birthDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
-        m_birthDate->setClearButtonEnabled(true);
-        auto* labeled = new kit::LabeledField(QStringLiteral("Birth date"), m_birthDate, player);
-        auto validator = [this](const QString& value) -> kit::Validation {
-            return m_state.validateBirthDate(value, QDate::currentDate());
-        };
-        m_validator->addField(labeled, m_birthDate, validator);
-        connect(m_birthDate, &QLineEdit::editingFinished, labeled, [this, labeled, validator] {
-            const kit::Validation error = validator(m_birthDate->text());
-            labeled->setError(error.value_or(QString()));
-            if (!error) {
-                m_state.workingCopy().birthDate = m_birthDate->text().trimmed();
-            }
+    // Dates up to today, the year chosen first. A stored year alone (report files carry no more)
+    // shows and saves as it is.
+    kit::DateField::Options birthDate;
+    birthDate.label = QStringLiteral("Birth date");
+    birthDate.value = m_state.workingCopy().birthDate;
+    birthDate.key = QStringLiteral("playerBirthDateField");
+    birthDate.enabled = m_state.isBirthDateEditable();
+    birthDate.latest = QDate::currentDate();
+    birthDate.initialDate = m_state.birthDateCalendarStart();
+    birthDate.startWithYear = true;
+    birthDate.keepsValue = true;
+    birthDate.onChanged = [this](const QString& text) { m_state.workingCopy().birthDate = text.trimmed(); };
+    m_birthDate = new kit::DateField(birthDate, player);
+    if (m_birthDate->input() != nullptr) {
+        m_validator->addField(m_birthDate->field(), m_birthDate->input(), [date = m_birthDate](const QString&) {
+            return date->validate();
         });
-        grid.append(labeled);
-    } else {
-        grid.append(
-            new kit::KitReadOnlyField(QStringLiteral("Birth date"), m_state.workingCopy().birthDate, {}, player));
     }
+    grid.append(m_birthDate);
     playerColumn->addWidget(new kit::FieldGrid(grid, player));
     // The FIDE links, shown while the form holds a FIDE ID; they follow the ID taken over last.
     m_fideLinks = new QWidget(player);
@@ -529,13 +508,13 @@ void PlayerPage::fillEditor()
         }
     }
     if (m_federation) {
-        m_federation->setText(initialFederationText(working.federation));
+        m_federation->restart(working.federation);
     }
     if (m_title) {
         m_title->setCurrentIndex(std::max(m_title->findData(working.title), 0));
     }
-    if (m_birthDate) {
-        m_birthDate->setText(working.birthDate);
+    if (m_birthDate && m_birthDate->input()) {
+        m_birthDate->input()->setText(working.birthDate);
     }
     m_fideLinks->setVisible(!working.fideId.isEmpty());
     m_openFideButton->setVisible(core::fideProfileUrl(working.fideId).has_value());
@@ -556,9 +535,9 @@ void PlayerPage::writeForm()
         }
     }
     if (m_federation) {
-        m_state.workingCopy().federation = savedFederationCode(m_federation->text());
+        m_federation->save();
     }
-    if (m_birthDate) {
+    if (m_birthDate && m_birthDate->input()) {
         m_state.workingCopy().birthDate = m_birthDate->text().trimmed();
     }
     if (m_title) {

@@ -27,6 +27,7 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace bv::kit {
+class DateField;
 class ErrorNote;
 class FormValidator;
 class InfoNote;
@@ -36,7 +37,8 @@ class LabeledField;
 
 namespace bv::screens {
 class FederationFlag;
-}
+class FederationPicker;
+} // namespace bv::screens
 
 namespace bv::players {
 
@@ -106,9 +108,9 @@ private:
     std::unique_ptr<kit::FormValidator> m_validator;
     QList<QPair<PlayerEditorState::Field, QWidget*>> m_textFields;
     QList<QPair<kit::InfoNote*, std::function<std::optional<QString>()>>> m_notes;
-    QLineEdit* m_federation = nullptr;
+    screens::FederationPicker* m_federation = nullptr;
     QComboBox* m_title = nullptr;
-    QLineEdit* m_birthDate = nullptr;
+    kit::DateField* m_birthDate = nullptr;
     QWidget* m_fideLinks = nullptr;
     QPushButton* m_openFideButton = nullptr;
     QCheckBox* m_activeSwitch = nullptr;

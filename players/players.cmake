@@ -25,7 +25,6 @@ bv_add_library(players
 
 bv_add_library(players_screens
     SOURCES
-        federation_rules.cpp
         player_editor_state.cpp
         player_library_rules.cpp
         player_library_screen.cpp
@@ -53,7 +52,6 @@ bv_add_library(players_screens
 
 bv_add_tests(players GUI
     SOURCES
-        federation_rules_test.cpp
         player_edit_actions_test.cpp
         player_editor_state_test.cpp
         player_file_actions_test.cpp

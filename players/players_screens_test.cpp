@@ -8,11 +8,14 @@
 #include "players/testing/players_shell_fixture.h"
 #include "screens/common/progress_chart.h"
 #include "screens/common/progress_line_chart.h"
+#include "shell/kit/date_field.h"
+#include "shell/kit/fields.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 
 #include <QAbstractItemModelTester>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace bv::players {
 namespace {
@@ -232,6 +236,77 @@ TEST_F(PlayersScreensTest, anEntrantIsEditedAndWithdrawnFromItsPlayerPage)
     EXPECT_EQ(byFideId(t.players[2].fideId)->birthDate, QStringLiteral("1956"));
     EXPECT_EQ(lastAction(), std::string("Updated player"));
     ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
+}
+
+// An entrant imported with a federation code outside the table keeps it; no other unknown code can
+// be entered. The birth date is the kit's date field: a stored year alone passes as it is, anything
+// else typed must be a date up to today, and a day picked in the calendar is taken.
+TEST_F(PlayersScreensTest, theEditorKeepsAnUnlistedFederationAndTakesAPickedBirthDate)
+{
+    core::Tournament t = field(4);
+    t.players[1].federation = QStringLiteral("XYZ");
+    t.players[1].birthDate = QStringLiteral("1956");
+    const QString fideId = t.players[1].fideId;
+    start({t});
+    clickRow(roster(), 1);
+    click(QStringLiteral("edit-player"));
+    auto* federation = find<QLineEdit>(QStringLiteral("playerFederationField"));
+    auto* birth = find<kit::DateField>(QStringLiteral("playerBirthDateField-field"));
+    ASSERT_NE(federation, nullptr);
+    ASSERT_NE(birth, nullptr);
+    EXPECT_EQ(federation->text(), QStringLiteral("XYZ"));
+    EXPECT_EQ(birth->input()->objectName(), QStringLiteral("playerBirthDateField"));
+    EXPECT_EQ(birth->input()->text(), QStringLiteral("1956"));
+
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        QString text;
+        kit::Validation error;
+    } cases[] = {
+        {QStringLiteral("1956"), std::nullopt},
+        {QStringLiteral(" 1956 "), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("1956-03-04"), std::nullopt},
+        {kit::isoDateText(today), std::nullopt},
+        {QStringLiteral("1957"), QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("2023-02-29"), QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("1799-12-31"), QStringLiteral("Choose 1800-01-01 or later.")},
+        {kit::isoDateText(today.addDays(1)), QStringLiteral("Choose %1 or earlier.").arg(kit::isoDateText(today))},
+    };
+    for (const auto& c : cases) {
+        birth->input()->setText(c.text);
+        EXPECT_EQ(birth->validate(), c.error) << c.text.toStdString();
+    }
+
+    // The calendar of a year alone opens on its first day; the day picked there is taken.
+    birth->input()->setText(QStringLiteral("1956"));
+    QTest::mouseClick(birth->calendarButton(), Qt::LeftButton);
+    ASSERT_TRUE(birth->isCalendarOpen());
+    EXPECT_EQ(birth->calendar()->selectedDate(), QDate(1956, 1, 1));
+    birth->calendar()->setSelectedDate(QDate(1956, 3, 4));
+    auto* set = birth->findChild<QPushButton*>(QStringLiteral("set-date"));
+    ASSERT_NE(set, nullptr);
+    QTest::mouseClick(set, Qt::LeftButton);
+    EXPECT_EQ(birth->input()->text(), QStringLiteral("1956-03-04"));
+    EXPECT_FALSE(birth->isCalendarOpen());
+
+    federation->setFocus();
+    federation->selectAll();
+    QTest::keyClicks(federation, QStringLiteral("QQQ"));
+    click(QStringLiteral("savePlayerButton"));
+    QTest::qWait(20);
+    EXPECT_NE(find(QStringLiteral("playerPage")), nullptr);
+    auto* labeled = qobject_cast<kit::LabeledField*>(federation->parentWidget());
+    ASSERT_NE(labeled, nullptr);
+    EXPECT_EQ(labeled->error(), QStringLiteral("Select a country or enter a FIDE code"));
+
+    federation->selectAll();
+    QTest::keyClicks(federation, QStringLiteral("xyz"));
+    click(QStringLiteral("savePlayerButton"));
+    ASSERT_TRUE(settle([&] { return byFideId(fideId)->birthDate == QStringLiteral("1956-03-04"); }));
+    EXPECT_EQ(byFideId(fideId)->federation, QStringLiteral("XYZ"));
+    EXPECT_EQ(lastAction(), std::string("Updated player"));
 }
 
 // The fault: a page opened on an entrant must save into that entrant even when the field was

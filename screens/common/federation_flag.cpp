@@ -38,11 +38,6 @@ bool keyboardFocus(const QWidget* w)
 
 } // namespace
 
-QString federationLabel(const std::optional<core::FederationInfo>& info, const QString& fallback)
-{
-    return info ? QStringLiteral("%1 (%2)").arg(info->countryName, info->code) : fallback;
-}
-
 QString federationFlagText(const QString& code)
 {
     const std::optional<core::FederationInfo> info = core::lookupFederation(code);

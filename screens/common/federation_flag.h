@@ -6,6 +6,7 @@
 // painting functions serve delegates of long lists; the widgets serve pages and cards.
 
 #include "core/federations.h"
+#include "screens/common/federation_rules.h"
 
 #include <QPixmap>
 #include <QString>
@@ -18,8 +19,6 @@ class QPainter;
 
 namespace bv::screens {
 
-// "<country> (<code>)", or the fallback when there is no federation.
-QString federationLabel(const std::optional<core::FederationInfo>& info, const QString& fallback);
 // What the flag says: "<country> (<code>)"; "Unknown federation · XYZ" for an unknown code;
 // "Federation not set" for an empty one.
 QString federationFlagText(const QString& code);

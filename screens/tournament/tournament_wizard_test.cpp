@@ -400,6 +400,37 @@ TEST_F(WizardTest, anExistingTournamentMovesFreelyAndSavesChangesFromAnyStep)
     EXPECT_EQ(listed(id)->players.size(), 4);
 }
 
+// The federation is picked by country or code through the shared picker: typing reports the code
+// it names, an unknown code holds the step, Enter takes the highlighted offer.
+TEST_F(WizardTest, theFederationIsPickedByCountryOrCodeAndStoredAsTheCode)
+{
+    start({storedTournament(QStringLiteral("Autumn Open"), 4)});
+    const QString id = controller->tournaments().first().id;
+    openSettings();
+    auto* federation = find<QLineEdit>(QStringLiteral("Federation"));
+    ASSERT_NE(federation, nullptr);
+    EXPECT_EQ(federation->text(), QStringLiteral("Hungary (HUN)"));
+    type(QStringLiteral("Federation"), QStringLiteral("norway"));
+    EXPECT_EQ(copy().federation, QStringLiteral("NOR"));
+    federation->selectAll();
+    QTest::keyClicks(federation, QStringLiteral("QQQ"));
+    EXPECT_EQ(copy().federation, QStringLiteral("NOR")) << "a text naming nothing reports nothing";
+    click(QStringLiteral("wizard-step-3"));
+    click(QStringLiteral("wizard-save"));
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(errorOf(wizard(), QStringLiteral("Federation")), QStringLiteral("Select a country or enter a FIDE code"));
+    federation = find<QLineEdit>(QStringLiteral("Federation"));
+    type(QStringLiteral("Federation"), QStringLiteral("ger"));
+    QTest::keyClick(federation, Qt::Key_Down);
+    QTest::keyClick(federation, Qt::Key_Return);
+    EXPECT_EQ(federation->text(), QStringLiteral("Algeria (ALG)"));
+    EXPECT_EQ(copy().federation, QStringLiteral("ALG"));
+    EXPECT_NE(wizard(), nullptr) << "Enter in the list does not leave the page";
+    click(QStringLiteral("wizard-save"));
+    ASSERT_TRUE(settle([&] { return wizard() == nullptr; }));
+    EXPECT_EQ(listed(id)->federation, QStringLiteral("ALG"));
+}
+
 TEST_F(WizardTest, aStartedTournamentLocksItsRulesButNotItsBasicsOrRegistration)
 {
     core::Tournament t = storedTournament(QStringLiteral("Summer Open"), 4);
@@ -466,6 +497,8 @@ TEST_F(WizardTest, aSampleTournamentIsShownReadOnlyWithoutSaveOrDeletion)
     EXPECT_EQ(find<QLabel>(QStringLiteral("pageSubtitle"))->text(), QStringLiteral("Demo"));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("Tournament name")), nullptr);
     EXPECT_NE(find<kit::KitReadOnlyField>(QStringLiteral("Tournament name")), nullptr);
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("Federation")), nullptr);
+    EXPECT_NE(find<kit::KitReadOnlyField>(QStringLiteral("Federation")), nullptr);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(find(QStringLiteral("wizard-save")), nullptr);
         EXPECT_EQ(find(QStringLiteral("wizard-next"))->property("buttonKind").toString(), QStringLiteral("primary"));

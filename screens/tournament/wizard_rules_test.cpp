@@ -5,7 +5,6 @@
 #include "screens/tournament/tournament_deletion.h"
 #include "screens/tournament/tournament_list_rows.h"
 #include "screens/tournament/tournament_status.h"
-#include "screens/tournament/wizard_federation_field.h"
 #include "screens/tournament/wizard_group_setup.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -314,24 +313,6 @@ TEST(GroupSetup, groupNamesAreCheckedAgainstEachOther)
     EXPECT_EQ(validateSetupGroupName(QStringLiteral("  "), names), QStringLiteral("Enter a group name."));
     EXPECT_EQ(validateSetupGroupName(QString(61, u'x'), {QString(61, u'x')}), QStringLiteral("Use at most 60 characters."));
     EXPECT_EQ(validateSetupGroupName(QStringLiteral(" ") + QString(60, u'x') + QStringLiteral(" "), {}), std::nullopt);
-}
-
-TEST(FederationField, countriesCodesAndLabelsResolveAlike)
-{
-    for (const QString& text : {QStringLiteral("hungary"),
-                                QStringLiteral("Hungary (HUN)"),
-                                QStringLiteral("HUN"),
-                                QStringLiteral("  hun  ")}) {
-        ASSERT_TRUE(resolveFederation(text).has_value()) << text.toStdString();
-        EXPECT_EQ(resolveFederation(text)->code, QStringLiteral("HUN"));
-    }
-    EXPECT_FALSE(resolveFederation(QStringLiteral("Hung")).has_value());
-    EXPECT_EQ(resolveFederation(QStringLiteral("FIDE"))->code, QStringLiteral("FID"));
-    // A stored code outside the table is kept; another unknown text is refused.
-    EXPECT_EQ(validateFederationText(QStringLiteral("xyz"), QStringLiteral("XYZ")), std::nullopt);
-    EXPECT_EQ(validateFederationText(QStringLiteral("QQQ"), QStringLiteral("XYZ")),
-              QStringLiteral("Select a country or enter a FIDE code"));
-    EXPECT_EQ(validateFederationText(QString(), QStringLiteral("XYZ")), std::nullopt);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
+#include "screens/common/federation_picker.h"
 #include "screens/tournament/tournament_wizard_state.h"
-#include "screens/tournament/wizard_federation_field.h"
 #include "screens/tournament/wizard_fields.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
@@ -48,8 +48,11 @@ WizardBasicsStep::WizardBasicsStep(WizardContext context, QWidget* parent)
     auto* cityField = new WizardTextField(city);
     cityField->addTo(form());
 
-    auto* federation = new WizardFederationField(
-        t.federation, [&t](const QString& code) { t.federation = code; }, editable);
+    FederationPicker::Options federationOptions;
+    federationOptions.initialCode = t.federation;
+    federationOptions.enabled = editable;
+    federationOptions.onChanged = [&t](const QString& code) { t.federation = code; };
+    auto* federation = new FederationPicker(federationOptions);
     federation->addTo(form());
 
     kit::DateField::Options start;

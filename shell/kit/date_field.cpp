@@ -190,8 +190,11 @@ Validation DateField::validate()
     if (!m_input) {
         return std::nullopt;
     }
+    const QString trimmed = m_input->text().trimmed();
+    const bool kept = m_options.keepsValue && !trimmed.isEmpty() && trimmed == m_options.value.trimmed();
     const Validation error =
-        validateDateText(m_input->text(), m_options.required, earliest(), latest(), m_options.extraCheck);
+        kept ? std::nullopt
+             : validateDateText(m_input->text(), m_options.required, earliest(), latest(), m_options.extraCheck);
     m_field->setError(error.value_or(QString()));
     return error;
 }

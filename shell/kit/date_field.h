@@ -74,6 +74,10 @@ public:
         bool enabled = true;
         // The calendar opens on its year selection.
         bool startWithYear = false;
+        // The value passes the checks unchanged whatever its form, so a stored text of another
+        // shape (a birth year alone, as report files carry it) saves again as it was; typed anew,
+        // the same shape is refused.
+        bool keepsValue = false;
         // Object name of the text field; the label when empty.
         QString key;
         // Test seam: today's local date.
@@ -90,8 +94,9 @@ public:
     // Whether an empty text fails with "Required" (a date-time field needs a date with a time).
     void setRequired(bool required) { m_options.required = required; }
     bool isEditable() const { return m_options.enabled; }
-    // The text field (none when read-only) and the calendar button.
+    // The text field (none when read-only), the labelled field around it and the calendar button.
     QLineEdit* input() const { return m_input; }
+    LabeledField* field() const { return m_field; }
     QToolButton* calendarButton() const { return m_calendarButton; }
 
     // Checks the text and shows the sentence under the field; gives it.

@@ -143,6 +143,35 @@ TEST_F(DateFieldTest, typedAndPickedDatesReachTheFormAlike)
     EXPECT_EQ(changes.last(), QString());
 }
 
+// A stored text of another form (a birth year alone) passes unchanged; the same form typed into
+// another field, or another text of that form, does not.
+TEST_F(DateFieldTest, aKeptValuePassesAsItIsButNoOtherTextOfItsForm)
+{
+    DateField::Options options;
+    options.label = QStringLiteral("Birth date");
+    options.value = QStringLiteral("1956");
+    options.keepsValue = true;
+    auto kept = show(options);
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("1956"), QStringLiteral("<valid>")},
+        {QStringLiteral(" 1956 "), QStringLiteral("<valid>")},
+        {QStringLiteral("1957"), QStringLiteral("Enter a valid date: YYYY-MM-DD.")},
+        {QStringLiteral("1956-03-04"), QStringLiteral("<valid>")},
+        {QString(), QStringLiteral("<valid>")},
+    };
+    for (const auto& c : cases) {
+        kept->input()->setText(c.text);
+        EXPECT_EQ(message(kept->validate()), c.expected) << c.text.toStdString();
+    }
+    options.keepsValue = false;
+    auto plain = show(options);
+    EXPECT_EQ(message(plain->validate()), QStringLiteral("Enter a valid date: YYYY-MM-DD."));
+}
+
 TEST_F(DateFieldTest, setDateWithoutPickingEntersTheStartDay)
 {
     DateField::Options options;

@@ -40,6 +40,12 @@ public:
         setMinimumHeight(46);
     }
 
+    void setLeading(KitReadOnlyField::Leading leading)
+    {
+        m_leading = std::move(leading);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -51,7 +57,11 @@ protected:
         p.setBrush(t.field({}).fill);
         p.drawRoundedRect(box, t.r(), t.r());
         qreal x = box.left() + 12;
-        if (!m_icon.isEmpty()) {
+        if (m_leading.paint) {
+            const QSizeF size = m_leading.size;
+            m_leading.paint(p, QRectF(QPointF(x, (height() - size.height()) / 2.0), size));
+            x += size.width() + 8;
+        } else if (!m_icon.isEmpty()) {
             paintIcon(p, QRectF(x, (height() - 18) / 2.0, 18, 18), m_icon, t.colors.mutedForeground);
             x += 26;
         }
@@ -63,6 +73,7 @@ protected:
 private:
     QString m_value;
     QString m_icon;
+    KitReadOnlyField::Leading m_leading;
 };
 
 // The header row of an expandable section: the title and a chevron that points down while folded.
@@ -217,12 +228,18 @@ void LabeledField::restyle()
 KitReadOnlyField::KitReadOnlyField(const QString& label, const QString& value, const QString& icon, QWidget* parent)
     : QWidget(parent)
     , m_value(value.isEmpty() ? QStringLiteral("—") : value)
+    , m_box(new ReadOnlyBox(m_value, icon))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new LabeledField(label, new ReadOnlyBox(m_value, icon)));
+    layout->addWidget(new LabeledField(label, m_box));
     setAccessibleName(label);
     setAccessibleDescription(m_value);
+}
+
+void KitReadOnlyField::setLeading(Leading leading)
+{
+    static_cast<ReadOnlyBox*>(m_box)->setLeading(std::move(leading));
 }
 
 FieldGrid::FieldGrid(QList<QWidget*> children, QWidget* parent)

@@ -12,11 +12,14 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QWidget>
 
 #include <functional>
 
 class QAbstractButton;
+class QPainter;
 class QGridLayout;
 class QLineEdit;
 class QPropertyAnimation;
@@ -70,12 +73,23 @@ class KitReadOnlyField final : public QWidget
     Q_OBJECT
 
 public:
+    // A mark painted before the value instead of an icon (a flag): the painter gets a box of the
+    // size, vertically centred.
+    struct Leading
+    {
+        QSizeF size;
+        std::function<void(QPainter&, const QRectF&)> paint;
+    };
+
     KitReadOnlyField(const QString& label, const QString& value, const QString& icon = {}, QWidget* parent = nullptr);
     // The value shown: "—" for an empty value.
     QString shownValue() const { return m_value; }
+    // Paints the mark before the value, in place of the icon.
+    void setLeading(Leading leading);
 
 private:
     QString m_value;
+    QWidget* m_box;
 };
 
 class FieldGrid final : public QWidget

@@ -3,10 +3,10 @@
 #include "players/fide/fide_directory_client.h"
 #include "players/fide/fide_search_controller.h"
 #include "players/fide/offline_fide_list_controller.h"
-#include "players/fide/screens/federation_filter.h"
 #include "players/fide/screens/fide_result_list.h"
 #include "players/fide/screens/fide_views.h"
 #include "players/fide/screens/offline_list_button.h"
+#include "screens/common/federation_picker.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
@@ -56,7 +56,17 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     m_query->setAccessibleName(QStringLiteral("Name or FIDE ID"));
     m_clearQuery = decorateSearchField(m_query);
     m_queryField = new kit::LabeledField(QStringLiteral("Name or FIDE ID"), m_query);
-    m_federation = new FederationFilterField;
+    // The filter reports the code once the text names a federation ("" once it is emptied).
+    FideSearchController* controller = m_controller.get();
+    screens::FederationPicker::Options federation;
+    federation.key = QStringLiteral("fideFederationField");
+    federation.onChanged = [controller](const QString& code) {
+        if (code != controller->federation()) {
+            controller->onFederationChosen(code);
+        }
+    };
+    m_federation = new screens::FederationPicker(federation);
+    m_federation->setObjectName(QStringLiteral("fideFederationFilter"));
     m_fields = new QGridLayout;
     m_fields->setHorizontalSpacing(16);
     m_fields->setVerticalSpacing(12);
@@ -169,9 +179,6 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     FideSearchController& c = *m_controller;
     connect(m_query, &QLineEdit::textEdited, this, [&c](const QString& text) { c.onQueryTextChanged(text); });
     connect(m_query, &QLineEdit::returnPressed, this, [&c] { c.onQuerySubmitted(); });
-    connect(m_federation, &FederationFilterField::federationChosen, this, [&c](const QString& code) {
-        c.onFederationChosen(code);
-    });
     auto clearFilters = [&c] {
         c.onClearFilters();
     };
@@ -206,7 +213,7 @@ void FideSearchPanel::refresh()
     }
     if (c.pickerGeneration() != m_pickerGeneration) {
         m_pickerGeneration = c.pickerGeneration();
-        m_federation->reset();
+        m_federation->restart(QString());
     }
     m_source->setText(c.sourceText());
     rebuildSortControl();

@@ -22,9 +22,12 @@ class RatingColumnsHeader;
 class LabeledField;
 } // namespace bv::kit
 
+namespace bv::screens {
+class FederationPicker;
+}
+
 namespace bv::players::fide {
 
-class FederationFilterField;
 class FideDirectoryClient;
 class FideListStatusLine;
 class FideResultList;
@@ -70,7 +73,7 @@ private:
     kit::LabeledField* m_queryField;
     QLineEdit* m_query;
     QToolButton* m_clearQuery;
-    FederationFilterField* m_federation;
+    screens::FederationPicker* m_federation;
     ThemedText* m_source;
     OfflineListButton* m_offlineButton;
     QWidget* m_sortHolder;

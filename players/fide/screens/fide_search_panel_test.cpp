@@ -1,11 +1,12 @@
 #include "players/fide/screens/fide_search_panel.h"
 
 #include "players/fide/fide_search_controller.h"
-#include "players/fide/screens/federation_filter.h"
 #include "players/fide/screens/fide_result_list.h"
 #include "players/fide/screens/find_fide_player_page.h"
 #include "players/fide/screens/testing/fide_shell_fixture.h"
 #include "players/fide/search_timer.h"
+#include "screens/common/federation_flag.h"
+#include "screens/common/federation_picker.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
 
@@ -162,28 +163,45 @@ TEST_F(FideSearchPanelTest, theFieldsStandSideBySideFromSevenHundredAndStackBelo
     EXPECT_GT(top(federation), top(query) + query->height());
 }
 
-TEST(FederationFilterTextTest, namesAFederationByCodeNameOrLabelAndNothingElse)
+// The filter is the shared federation picker: the search hears the code once the text names a
+// federation, a flag shows it, and "Clear filters" starts the picker afresh.
+TEST_F(FideSearchPanelTest, theFederationFilterHandsTheNamedCodeToTheSearch)
 {
-    struct Case
-    {
-        const char* text;
-        std::optional<QString> code;
-    };
-    const Case cases[] = {
-        {"", QString()},
-        {"   ", QString()},
-        {"NOR", QStringLiteral("NOR")},
-        {" hun ", QStringLiteral("HUN")},
-        {"Norway", QStringLiteral("NOR")},
-        {"germany", QStringLiteral("GER")},
-        {"Hungary (HUN)", QStringLiteral("HUN")},
-        {"FIDE", QStringLiteral("FID")},
-        {"Hung", std::nullopt},
-        {"XYZ", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(federationOfFilterText(QString::fromUtf8(c.text)), c.code) << c.text;
-    }
+    start();
+    openPanel();
+    ASSERT_TRUE(settle([&] { return rows() == 50; }));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    auto* federation = panel->findChild<QLineEdit*>(QStringLiteral("fideFederationField"));
+    ASSERT_NE(federation, nullptr);
+    EXPECT_EQ(federation->placeholderText(), QStringLiteral("Country or FIDE code"));
+    federation->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(settle([&] { return federation->hasFocus(); }));
+    QTest::keyClicks(federation, QStringLiteral("norway"));
+    EXPECT_EQ(panel->controller().federation(), QStringLiteral("NOR"));
+    EXPECT_EQ(federation->findChild<screens::FederationFlag*>()->text(), QStringLiteral("Norway (NOR)"));
+    pause->fire();
+    ASSERT_TRUE(settle([&] {
+        return !service.requestsTo("GET", QStringLiteral("fide/players")).isEmpty()
+               && service.requestsTo("GET", QStringLiteral("fide/players"))
+                      .last()
+                      .query.contains(QStringLiteral("federation=NOR"));
+    }));
+    EXPECT_TRUE(button(QStringLiteral("clearFideFiltersButton"))->isVisible());
+
+    // Enter takes the first offer of a partial name.
+    federation->selectAll();
+    QTest::keyClicks(federation, QStringLiteral("swed"));
+    QTest::keyClick(federation, Qt::Key_Return);
+    EXPECT_EQ(federation->text(), QStringLiteral("Sweden (SWE)"));
+    EXPECT_EQ(panel->controller().federation(), QStringLiteral("SWE"));
+
+    click(button(QStringLiteral("clearFideFiltersButton")));
+    EXPECT_TRUE(federation->text().isEmpty());
+    EXPECT_EQ(panel->controller().federation(), QString());
+    auto* picker = panel->findChild<screens::FederationPicker*>(QStringLiteral("fideFederationFilter"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->areOptionsOpen());
 }
 
 } // namespace
