@@ -4,9 +4,13 @@
 // The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
 // "settings" (the settings section), "section:<n>" (workspace section n, such as 3 for the
 // standings), or a route path ("/help").
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// after the view is shown, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
+#include "store/workspace_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +43,12 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(300, [view, what, out] {
         if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
+            const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+            if (change.size() == 2) {
+                shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                      : bv::store::ThemeMode::light);
+                bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            }
             if (what == u"palette") {
                 shell->openSearch();
             } else if (what == u"account") {

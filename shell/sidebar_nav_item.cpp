@@ -1,9 +1,13 @@
 #include "shell/sidebar_nav_item.h"
 
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace bv::shell {
 
@@ -67,9 +71,25 @@ void SidebarNavItem::setTileForm(bool tile)
 QSize SidebarNavItem::sizeHint() const
 {
     if (m_tile) {
-        return {64, 56};
+        // At least 56 high: the 20 px icon, 2 px and the label, with 8 px above and below.
+        return {64, std::max(56, 8 + 20 + 2 + QFontMetrics(tileFont()).height() + 8)};
     }
     return {m_rowHeight, m_rowHeight};
+}
+
+QFont SidebarNavItem::tileFont() const
+{
+    return theme::scaledFont(font(), 11);
+}
+
+void SidebarNavItem::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    // A new text size arrives with the theme installed again.
+    if (theme::isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
 }
 
 QSize SidebarNavItem::minimumSizeHint() const
@@ -140,15 +160,19 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
     };
 
     if (m_tile) {
-        const int iconTop = height() / 2 - 18;
+        QFont label = tileFont();
+        label.setWeight(m_selected ? selectedWeight : QFont::Medium);
+        const int labelHeight = QFontMetrics(label).height();
+        const int iconTop = (height() - 20 - 2 - labelHeight) / 2;
         if (!m_icon.isNull()) {
             paintIcon(QRect(width() / 2 - 10, iconTop, 20, 20));
         }
-        font.setPixelSize(11);
-        font.setWeight(m_selected ? selectedWeight : QFont::Medium);
-        painter.setFont(font);
+        painter.setFont(label);
         painter.setPen(ink);
-        painter.drawText(QRect(0, iconTop + 22, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
+        const QRect labelRect(4, iconTop + 22, std::max(0, width() - 8), labelHeight);
+        painter.drawText(labelRect,
+                         Qt::AlignHCenter | Qt::AlignTop,
+                         QFontMetrics(label).elidedText(text(), Qt::ElideRight, labelRect.width()));
         return;
     }
 

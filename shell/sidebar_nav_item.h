@@ -41,8 +41,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The bottom bar tile's label: 11 px at the current text scale.
+    QFont tileFont() const;
+
     int m_section = NoSection;
     QIcon m_icon;
     bool m_selected = false;

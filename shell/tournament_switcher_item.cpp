@@ -1,5 +1,7 @@
 #include "shell/tournament_switcher_item.h"
 
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QPainter>
@@ -103,14 +105,38 @@ int TournamentSwitcherItem::avatarInset() const
     return rail.left() + std::max(0, (rail.width() - avatarSize()) / 2);
 }
 
+QFont TournamentSwitcherItem::nameFont() const
+{
+    QFont name = theme::scaledFont(font(), 14);
+    name.setWeight(QFont::Medium);
+    return name;
+}
+
+QFont TournamentSwitcherItem::hintFont() const
+{
+    return theme::scaledFont(font(), 12);
+}
+
 QSize TournamentSwitcherItem::sizeHint() const
 {
-    return {railWidth(), railWidth() + 16};
+    // The name over its hint, with room above and below, at any text size.
+    const int texts = QFontMetrics(nameFont()).height() + QFontMetrics(hintFont()).height() + 12;
+    return {railWidth(), std::max(railWidth() + 16, texts)};
 }
 
 QSize TournamentSwitcherItem::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void TournamentSwitcherItem::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    // A new text size arrives with the theme installed again.
+    if (theme::isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
 }
 
 void TournamentSwitcherItem::enterEvent(QEnterEvent* event)
@@ -162,6 +188,7 @@ void TournamentSwitcherItem::paintEvent(QPaintEvent*)
             m_trophy.paint(&painter, avatar.toRect().adjusted(inset, inset, -inset, -inset));
         }
     } else {
+        // The avatar keeps its size, so its letters keep theirs.
         QFont letters = font();
         letters.setPixelSize(12);
         letters.setWeight(QFont::DemiBold);
@@ -178,11 +205,8 @@ void TournamentSwitcherItem::paintEvent(QPaintEvent*)
     const int left = qRound(avatar.right()) + 8;
     const int iconLeft = width() - 8 - 16;
     const int textWidth = std::max(0, iconLeft - 8 - left);
-    QFont nameFont = font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::Medium);
-    QFont hintFont = font();
-    hintFont.setPixelSize(12);
+    const QFont nameFont = this->nameFont();
+    const QFont hintFont = this->hintFont();
     const int nameHeight = QFontMetrics(nameFont).height();
     const int hintHeight = QFontMetrics(hintFont).height();
     const int top = (height() - nameHeight - hintHeight) / 2;

@@ -38,11 +38,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void refreshTexts();
+    // The name in 14 px and the hint in 12 px, at the current text scale.
+    QFont nameFont() const;
+    QFont hintFont() const;
     // The rail width w: 44, or 32 with compact controls.
     int railWidth() const;
     QRect railRect() const;

@@ -4,6 +4,8 @@
 #include "shell/fide_mode_badge.h"
 #include "shell/kit/global_search_trigger.h"
 #include "shell/sync_status_button.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -129,10 +131,7 @@ void WorkspaceHeader::refresh(const State& state)
     // The compact title carries the brand mark when there is room for it.
     m_brandMark->setVisible(!wide && state.width >= 90 + 50 + 160);
 
-    QFont headingFont = m_heading->font();
-    headingFont.setPixelSize(wide ? 16 : 13);
-    headingFont.setWeight(QFont::Medium);
-    m_heading->setFont(headingFont);
+    applyHeadingFont();
     m_heading->setFullText(state.title);
     // Framed after the title in the desktop header; below it, unframed, in the compact one, in two
     // lines on narrow windows.
@@ -171,6 +170,22 @@ void WorkspaceHeader::refresh(const State& state)
                                         + QString::fromUtf16(u"  ▾")
                                   : QString::fromUtf16(u"▾"));
     m_accountButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void WorkspaceHeader::applyHeadingFont()
+{
+    QFont headingFont = theme::scaledFont(font(), m_state.wide ? 16 : 13);
+    headingFont.setWeight(QFont::Medium);
+    m_heading->setFont(headingFont);
+}
+
+void WorkspaceHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new text size arrives with the theme installed again.
+    if (m_heading != nullptr && theme::isThemeChange(event)) {
+        applyHeadingFont();
+    }
 }
 
 void WorkspaceHeader::showProfileMenu()

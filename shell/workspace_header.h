@@ -72,7 +72,11 @@ signals:
     void feedbackRequested();
     void signOutRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyHeadingFont();
     QToolButton* button(const QString& key, const QString& tooltip);
 
     IconLookup m_icon;

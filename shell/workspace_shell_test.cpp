@@ -14,6 +14,7 @@
 #include "shell/sidebar_nav_item.h"
 #include "shell/snackbar.h"
 #include "shell/sync_status_button.h"
+#include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_appearance.h"
 #include "shell/theme/workspace_theme.h"
@@ -454,6 +455,58 @@ TEST_F(WorkspaceShellTest, solidIconsAndBoldMenusReachTheNavigationWhileShown)
         EXPECT_EQ(fillColour(selected) == installed.colors.primary, strong) << strong;
     }
     theme::applyTheme(*application, before);
+}
+
+TEST_F(WorkspaceShellTest, headerAndNavigationTextsFollowTheTextSizeWhileShown)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme installed = theme::themeOf();
+    auto* heading = child<QLabel>(QStringLiteral("workspace-heading"));
+    auto* caption = child<QLabel>(QStringLiteral("selectedTournamentCaption"));
+    auto* version = child<QLabel>(QStringLiteral("sidebar-version"));
+    auto* switcher = child<TournamentSwitcherItem>(QStringLiteral("switch-tournament"));
+    ASSERT_NE(heading, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(version, nullptr);
+    ASSERT_NE(switcher, nullptr);
+    const auto useScale = [&](qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        // The theme controller installs the theme again on a new text size.
+        theme::applyTheme(*application, installed);
+        settle();
+    };
+    for (const qreal scale : {1.0, 1.5, 2.0, 1.0}) {
+        useScale(scale);
+        EXPECT_EQ(heading->font().pixelSize(), qRound(16 * scale)) << scale;
+        EXPECT_EQ(caption->font().pixelSize(), qRound(12 * scale)) << scale;
+        EXPECT_EQ(version->font().pixelSize(), qRound(11 * scale)) << scale;
+        EXPECT_GE(caption->height(), caption->fontMetrics().height()) << scale;
+        // The name and its "Switch tournament" hint fit in the entry at every size.
+        QFont name = switcher->font();
+        name.setPixelSize(qRound(14 * scale));
+        QFont hint = switcher->font();
+        hint.setPixelSize(qRound(12 * scale));
+        EXPECT_GE(switcher->height(), QFontMetrics(name).height() + QFontMetrics(hint).height()) << scale;
+    }
+
+    // The compact heading and the bottom bar's labels as well.
+    shell->resize(430, 800);
+    for (const qreal scale : {1.5, 1.0}) {
+        useScale(scale);
+        EXPECT_EQ(heading->font().pixelSize(), qRound(13 * scale)) << scale;
+        auto* bar = child(QStringLiteral("workspace-bottom-bar"));
+        ASSERT_NE(bar, nullptr);
+        QFont label = bar->font();
+        label.setPixelSize(qRound(11 * scale));
+        for (SidebarNavItem* tile : bar->findChildren<SidebarNavItem*>()) {
+            EXPECT_GE(tile->height(), 20 + 2 + QFontMetrics(label).height()) << scale;
+        }
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    theme::applyTheme(*application, installed);
 }
 
 TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)

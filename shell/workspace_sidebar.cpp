@@ -4,6 +4,8 @@
 #include "core/version.h"
 #include "shell/sidebar_nav_item.h"
 #include "shell/tournament_switcher_item.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -13,6 +15,8 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bv::shell {
 
@@ -45,16 +49,11 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     if (!brandIcon.isNull()) {
         logo->setPixmap(brandIcon.pixmap(metrics.brandLogoSize(), metrics.brandLogoSize()));
     }
-    auto* brandName = new QLabel(QStringLiteral("Brevanto"), brand);
-    QFont brandFont(QStringLiteral("Manrope"));
-    brandFont.setPixelSize(16);
-    brandFont.setWeight(QFont::Bold);
-    brandFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
-    brandName->setFont(brandFont);
+    m_brandName = new QLabel(QStringLiteral("Brevanto"), brand);
     brandRow->addWidget(logo);
-    brandRow->addWidget(brandName, 1);
+    brandRow->addWidget(m_brandName, 1);
     column->addWidget(brand);
-    m_collapsibleLabels.append(brandName);
+    m_collapsibleLabels.append(m_brandName);
 
     auto* middle = new QWidget(this);
     auto* middleColumn = new QVBoxLayout(middle);
@@ -71,17 +70,12 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     auto* block = new QVBoxLayout(m_tournamentBlock);
     block->setContentsMargins(-5, o, -5, o);
     block->setSpacing(4);
-    auto* caption = new QLabel(QStringLiteral("Selected tournament"), m_tournamentBlock);
-    caption->setObjectName(QStringLiteral("selectedTournamentCaption"));
-    caption->setFixedHeight(metrics.compactControls ? 32 : 36);
-    caption->setContentsMargins(5, 0, 5, 0);
-    QFont captionFont = caption->font();
-    captionFont.setPixelSize(12);
-    captionFont.setWeight(QFont::Medium);
-    caption->setFont(captionFont);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    block->addWidget(caption);
-    m_collapsibleLabels.append(caption);
+    m_caption = new QLabel(QStringLiteral("Selected tournament"), m_tournamentBlock);
+    m_caption->setObjectName(QStringLiteral("selectedTournamentCaption"));
+    m_caption->setContentsMargins(5, 0, 5, 0);
+    m_caption->setForegroundRole(QPalette::PlaceholderText);
+    block->addWidget(m_caption);
+    m_collapsibleLabels.append(m_caption);
 
     auto* card = new QFrame(m_tournamentBlock);
     card->setObjectName(QStringLiteral("tournamentNavigationCard"));
@@ -128,14 +122,36 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     connect(m_feedbackEntry, &SidebarNavItem::clicked, this, &WorkspaceSidebar::feedbackRequested);
     m_version = new QLabel(QStringLiteral("v") + QLatin1String(core::ProductVersion), bottom);
     m_version->setObjectName(QStringLiteral("sidebar-version"));
-    QFont versionFont = m_version->font();
-    versionFont.setPixelSize(11);
-    m_version->setFont(versionFont);
     m_version->setForegroundRole(QPalette::PlaceholderText);
     m_version->setContentsMargins((e - 16) / 2, 0, 0, 0);
     bottomColumn->addWidget(m_feedbackEntry);
     bottomColumn->addWidget(m_version);
     column->addWidget(bottom);
+    applyFonts();
+}
+
+void WorkspaceSidebar::applyFonts()
+{
+    QFont brandFont(QStringLiteral("Manrope"));
+    brandFont.setWeight(QFont::Bold);
+    brandFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    m_brandName->setFont(theme::scaledFont(brandFont, 16));
+    QFont captionFont = theme::scaledFont(font(), 12);
+    captionFont.setWeight(QFont::Medium);
+    m_caption->setFont(captionFont);
+    // The caption's row is 32 or 36 high, and grows with a larger text.
+    const int captionRow = themeNavigationMetrics().compactControls ? 32 : 36;
+    m_caption->setFixedHeight(std::max(captionRow, QFontMetrics(captionFont).height() + 8));
+    m_version->setFont(theme::scaledFont(font(), 11));
+}
+
+void WorkspaceSidebar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new text size arrives with the theme installed again.
+    if (m_version != nullptr && theme::isThemeChange(event)) {
+        applyFonts();
+    }
 }
 
 SidebarNavItem* WorkspaceSidebar::navItem(const NavigationEntry& entry, QWidget* parent)

@@ -50,7 +50,11 @@ signals:
     void tournamentSettingsRequested();
     void feedbackRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyFonts();
     SidebarNavItem* navItem(const NavigationEntry& entry, QWidget* parent);
     void rebuildTabsIfChanged(const QList<NavigationEntry>& tabs);
 
@@ -63,6 +67,8 @@ private:
     QList<SidebarNavItem*> m_tabs;
     SidebarNavItem* m_settingsEntry = nullptr;
     SidebarNavItem* m_feedbackEntry = nullptr;
+    QLabel* m_brandName = nullptr;
+    QLabel* m_caption = nullptr;
     QLabel* m_version = nullptr;
     QList<QLabel*> m_collapsibleLabels;
 };

@@ -223,6 +223,12 @@ void DisplaySettings::setDesktopReducesMotion(std::optional<bool> reduce)
     update([&] { m_desktopReduces = reduce; });
 }
 
+QFont scaledFont(QFont base, qreal pixels)
+{
+    base.setPixelSize(qMax(1, qRound(pixels * textScale())));
+    return base;
+}
+
 } // namespace bv::theme
 
 #ifdef BV_HAVE_DBUS

@@ -8,6 +8,7 @@
 // hand runs win over both: BREVANTO_TEXT_SCALE (a factor, e.g. "1.5") and BREVANTO_REDUCE_MOTION
 // ("1" or "0").
 
+#include <QFont>
 #include <QObject>
 
 #include <optional>
@@ -75,6 +76,9 @@ inline qreal textScale()
 {
     return DisplaySettings::instance().textScale();
 }
+// base at a size given in pixels of unscaled text, at the current text scale: the texts that a
+// layout gives fixed sizes (headings, captions, labels) grow with the organizer's text size too.
+QFont scaledFont(QFont base, qreal pixels);
 inline bool reduceMotion()
 {
     return DisplaySettings::instance().reduceMotion();
