@@ -1,15 +1,16 @@
 // Not a benchmark: renders the application's window at a given size into a PNG, for looking at
 // layouts the runner's fixed first window size does not show (compact widths).
 // Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
-// The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
-// "settings" (the settings section), "section:<n>" (workspace section n, such as 3 for the
-// standings), or a route path ("/help").
+// The view: "palette" (the global search open on the empty query), "palette:<query>" (open with
+// the query typed), "account" (the sign-in page), "settings" (the settings section),
+// "section:<n>" (workspace section n, such as 3 for the standings), or a route path ("/help").
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/workspace_shell.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,8 +40,11 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(300, [view, what, out] {
         if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
-            if (what == u"palette") {
+            if (what == u"palette" || what.startsWith(u"palette:")) {
                 shell->openSearch();
+                if (auto* query = shell->findChild<QLineEdit*>(QStringLiteral("global-search-input"))) {
+                    query->setText(what.mid(8));
+                }
             } else if (what == u"account") {
                 shell->openAccountPage();
             } else if (what == u"settings") {
