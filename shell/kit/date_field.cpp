@@ -23,17 +23,21 @@ namespace bv::kit {
 
 namespace {
 
-// Keeps a trailing button at the end of its line edit's face, vertically centred.
+// Keeps a trailing button at the end of its line edit's face, vertically centred, with its icon in
+// the muted colour of the theme in use.
 class TrailingPlacement final : public QObject
 {
 public:
-    TrailingPlacement(QLineEdit* edit, QToolButton* button)
+    TrailingPlacement(QLineEdit* edit, QToolButton* button, QString icon)
         : QObject(edit)
         , m_edit(edit)
         , m_button(button)
+        , m_icon(std::move(icon))
     {
         edit->installEventFilter(this);
+        button->installEventFilter(this);
         place();
+        paintIcon();
     }
 
 protected:
@@ -41,6 +45,9 @@ protected:
     {
         if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
             place();
+        }
+        if (watched == m_button && theme::isThemeChange(event)) {
+            paintIcon();
         }
         return false;
     }
@@ -53,8 +60,19 @@ private:
         m_button->setGeometry(right - side, (m_edit->height() - side) / 2, side, side);
     }
 
+    void paintIcon()
+    {
+        const QColor colour = theme::themeOf().colors.mutedForeground;
+        if (colour != m_colour) {
+            m_colour = colour;
+            m_button->setIcon(kitIcon(m_icon, colour, 18));
+        }
+    }
+
     QLineEdit* m_edit;
     QToolButton* m_button;
+    QString m_icon;
+    QColor m_colour;
 };
 
 } // namespace
@@ -68,10 +86,9 @@ QToolButton* addTrailingButton(QLineEdit* edit, const QString& icon, const QStri
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setIcon(kitIcon(icon, theme::themeOf().colors.mutedForeground, 18));
     button->setIconSize(QSize(18, 18));
     edit->setTextMargins(0, 0, 30, 0);
-    new TrailingPlacement(edit, button);
+    new TrailingPlacement(edit, button, icon);
     return button;
 }
 

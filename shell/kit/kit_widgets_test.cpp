@@ -1,4 +1,5 @@
 #include "shell/kit/choices.h"
+#include "shell/kit/date_field.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/gallery/kit_gallery.h"
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -360,6 +362,83 @@ TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
     reduced.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reduced));
     EXPECT_EQ(still->value(), 1);
+}
+
+// The vertical middle of what is painted in an area of an image, where it differs from the
+// background; none when nothing is.
+std::optional<qreal> inkMiddle(const QImage& image, const QRect& area, const QColor& background)
+{
+    const int left = area.left();
+    const int right = area.right();
+    int top = image.height();
+    int bottom = -1;
+    for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+        for (int x = std::max(0, left); x <= std::min(right, image.width() - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                    + qAbs(c.blue() - background.blue()) + qAbs(c.alpha() - background.alpha())
+                > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (bottom < 0) {
+        return std::nullopt;
+    }
+    return (top + bottom + 1) / 2.0;
+}
+
+// The icons inside text fields (a trailing button such as clearing or the calendar, a leading
+// search mark) sit on the text line: their middle is the middle of the field's text area, at
+// every text size.
+TEST_F(KitWidgetsTest, iconsInsideTextFieldsSitOnTheTextLine)
+{
+    for (const qreal scale : {1.0, 1.5}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        use(theme::buildWorkspaceTheme(Brightness::light));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* clearable = new QLineEdit(QStringLiteral("Hungary (HUN)"));
+        QToolButton* clear =
+            addTrailingButton(clearable, QStringLiteral("close"), QStringLiteral("Clear"), QStringLiteral("clear"));
+        DateField::Options dateOptions;
+        dateOptions.label = QStringLiteral("Birth date");
+        auto* date = new DateField(dateOptions);
+        auto* search = new QLineEdit;
+        search->setPlaceholderText(QStringLiteral("Search players"));
+        search->addAction(kitIcon(QStringLiteral("search"), Qt::black, 18), QLineEdit::LeadingPosition);
+        column->addWidget(clearable);
+        column->addWidget(date);
+        column->addWidget(search);
+        window.resize(420, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        auto* searchMark = search->findChild<QToolButton*>();
+        ASSERT_NE(searchMark, nullptr);
+        struct Case
+        {
+            const char* name;
+            QLineEdit* edit;
+            QWidget* icon;
+        };
+        for (const Case& c : {Case{"clear", clearable, clear},
+                              Case{"calendar", date->input(), date->calendarButton()},
+                              Case{"search", search, searchMark}}) {
+            QStyleOptionFrame option;
+            option.initFrom(c.edit);
+            option.rect = c.edit->rect();
+            option.lineWidth = c.edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, c.edit);
+            const QRect content = c.edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, c.edit);
+            // The icon alone, on its own background; its middle is then placed in the field.
+            const QImage icon = c.icon->grab().toImage();
+            const std::optional<qreal> middle = inkMiddle(icon, icon.rect(), icon.pixelColor(0, 0));
+            ASSERT_TRUE(middle.has_value()) << c.name << " at " << scale;
+            EXPECT_NEAR(c.icon->y() + *middle, content.top() + content.height() / 2.0, 1.0)
+                << c.name << " at " << scale;
+        }
+    }
 }
 
 TEST_F(KitWidgetsTest, iconsComeFromTheAssets)

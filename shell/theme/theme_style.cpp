@@ -259,7 +259,12 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                         "QToolButton { background: transparent; color: %5; border: none; border-radius: %6;"
                         " padding: 4px; min-height: %7px; min-width: %7px; }\n"
                         "QToolButton:hover, QToolButton:checked { background: %8; color: %9; }\n"
-                        "QToolButton:disabled { color: %10; }\n")
+                        "QToolButton:disabled { color: %10; }\n"
+                        // The buttons inside a text field (its icons, clearing, the calendar) keep
+                        // the size they are placed at: a sheet's minimum counts without the
+                        // padding, so it would make them taller than placed and push their icons
+                        // below the text line.
+                        "QLineEdit QToolButton { padding: 0px; min-height: 0px; min-width: 0px; }\n")
              .arg(css(c.border), px(t.l()), css(c.foreground), css(c.background), css(c.mutedForeground), r)
              .arg(h - 8)
              .arg(css(t.hoverFill()), css(c.highlightForeground), css(t.disabled(c.mutedForeground)));
