@@ -10,8 +10,11 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace bv::kit {
@@ -273,6 +277,127 @@ TEST_F(KitWidgetsTest, choiceFieldFormByOptionCount)
     EXPECT_EQ(offered[0].first, QStringLiteral("2"));
     EXPECT_EQ(KitChoiceTab::countAnnouncement(1), QStringLiteral("1 player"));
     EXPECT_EQ(KitChoiceTab::countAnnouncement(12), QStringLiteral("12 players"));
+}
+
+// Twelve tie-break codes, four of them about Elo ratings: in the description, in any letter case,
+// or in the label itself.
+KitChoiceField::Options describedTieBreaks(std::function<void(const QString&)> onChanged)
+{
+    const QList<std::array<const char*, 2>> codes = {{
+        {"BH", "Buchholz"},
+        {"BH/C1", "Buchholz cut 1"},
+        {"SB", "Sonneborn-Berger"},
+        {"ARO", "Average Elo of opponents"},
+        {"AROC1", "Average elo of opponents, cut 1"},
+        {"TPR", "Tournament performance rating"},
+        {"APRO", "Average performance of opponents (ELO)"},
+        {"WIN", "Number of wins"},
+        {"KS", "Koya system"},
+        {"DE", "Direct encounter"},
+        {"ELO-A", ""},
+        {"PTP", "Perfect tournament performance"},
+    }};
+    KitChoiceField::Options options;
+    options.label = QStringLiteral("Tie-break 1");
+    options.key = options.label;
+    options.value = QStringLiteral("BH");
+    options.onChanged = std::move(onChanged);
+    for (const auto& [code, description] : codes) {
+        options.options.append({QString::fromLatin1(code), QString::fromLatin1(code)});
+        if (*description != 0) {
+            options.descriptions.insert(QString::fromLatin1(code), QString::fromLatin1(description));
+        }
+    }
+    return options;
+}
+
+// The labels the drop-down's completer offers now.
+QStringList offeredLabels(const KitChoiceField& field)
+{
+    QStringList labels;
+    const QAbstractItemModel* offered = field.menu()->completer()->completionModel();
+    for (int row = 0; row < offered->rowCount(); ++row) {
+        labels.append(offered->index(row, 0).data().toString());
+    }
+    return labels;
+}
+
+// From ten options the field is a drop-down across its width; typing filters it by label or
+// description, trimmed and in any letter case, in a list at most 280 px high that a keyboard
+// pick leaves with the picked value reported and its description shown.
+TEST_F(KitWidgetsTest, aLongChoiceFieldFiltersByLabelOrDescriptionAndTakesAKeyboardPick)
+{
+    QStringList picked;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new KitChoiceField(describedTieBreaks([&picked](const QString& value) { picked.append(value); }));
+    auto* next = new QLineEdit;
+    column->addWidget(field);
+    column->addWidget(next);
+    window.resize(480, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(field->showsMenu());
+    QComboBox* menu = field->menu();
+    EXPECT_GE(menu->width(), field->width() - 2 * theme::RingMargin - 2);
+    auto* description = field->findChild<QLabel*>(QStringLiteral("choiceDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text(), QStringLiteral("Buchholz"));
+
+    menu->lineEdit()->setFocus();
+    menu->lineEdit()->selectAll();
+    QTest::keyClicks(menu->lineEdit(), QStringLiteral(" ELO "));
+    EXPECT_EQ(
+        offeredLabels(*field),
+        (QStringList{QStringLiteral("ARO"), QStringLiteral("AROC1"), QStringLiteral("APRO"), QStringLiteral("ELO-A")}));
+    QAbstractItemView* popup = menu->completer()->popup();
+    EXPECT_EQ(popup->objectName(), QStringLiteral("choiceMenuPopup"));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 1000));
+    EXPECT_LE(popup->height(), ChoiceMenuMaxHeight);
+    // An entry with a description is taller than one without: the label stands over it.
+    EXPECT_GT(popup->sizeHintForRow(0), popup->sizeHintForRow(3));
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(picked, QStringList{QStringLiteral("AROC1")});
+    EXPECT_EQ(menu->lineEdit()->text(), QStringLiteral("AROC1"));
+    EXPECT_EQ(description->text(), QStringLiteral("Average elo of opponents, cut 1"));
+
+    // Text typed but not picked gives way to the current value when the field is left.
+    QTest::keyClicks(menu->lineEdit(), QStringLiteral("zz"));
+    next->setFocus();
+    EXPECT_EQ(menu->lineEdit()->text(), QStringLiteral("AROC1"));
+    EXPECT_EQ(picked.size(), 1);
+
+    // The whole list, opened from the field, keeps to the same height.
+    menu->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->view()->isVisible(); }, 1000));
+    EXPECT_LE(menu->view()->window()->height(), ChoiceMenuMaxHeight);
+    EXPECT_GE(menu->view()->window()->height(), 4 * menu->view()->sizeHintForRow(0));
+    menu->hidePopup();
+}
+
+// Without descriptions the drop-down filters its labels as typed.
+TEST_F(KitWidgetsTest, aLongChoiceFieldWithoutDescriptionsFiltersItsLabels)
+{
+    KitChoiceField::Options options;
+    options.label = QStringLiteral("Rounds");
+    for (int i = 1; i <= 12; ++i) {
+        options.options.append({QString::number(i), QStringLiteral("%1 rounds").arg(i)});
+    }
+    options.value = QStringLiteral("5");
+    KitChoiceField field(options);
+    field.resize(480, 140);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    QLineEdit* edit = field.menu()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1 R"));
+    EXPECT_EQ(offeredLabels(field), (QStringList{QStringLiteral("1 rounds"), QStringLiteral("11 rounds")}));
+    EXPECT_FALSE(field.findChild<QLabel*>(QStringLiteral("choiceDescription"))->isVisibleTo(&field));
 }
 
 TEST_F(KitWidgetsTest, formRevealsTheFirstInvalidFieldInRegistrationOrder)

@@ -24,10 +24,12 @@
 #include "shell/theme/theme_style.h"
 #include "store/workspace_controller.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -481,6 +483,20 @@ QStringList writeGalleryPngs(const QString& folder, int width)
                 throw core::LoadError(QStringLiteral("Cannot write %1.").arg(calendarPath));
             }
             written.append(calendarPath);
+        }
+        // The long choice field's list, filtered by a word of the descriptions.
+        if (auto* choice = gallery->findChild<KitChoiceField*>(QStringLiteral("galleryLongChoice"))) {
+            QCompleter* completer = choice->menu()->completer();
+            choice->menu()->lineEdit()->setText(QStringLiteral("rating"));
+            completer->setCompletionPrefix(QStringLiteral("rating"));
+            completer->complete();
+            QApplication::processEvents();
+            const QString choicesPath = QDir(folder).filePath(QStringLiteral("kit-%1-choices.png").arg(entry.name));
+            if (!completer->popup()->grab().save(choicesPath)) {
+                throw core::LoadError(QStringLiteral("Cannot write %1.").arg(choicesPath));
+            }
+            written.append(choicesPath);
+            completer->popup()->hide();
         }
     }
     return written;
