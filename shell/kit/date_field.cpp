@@ -4,6 +4,8 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/kit_calendar.h"
+#include "shell/kit/popup_surface.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -280,20 +282,16 @@ void DateField::openCalendar()
 
 void DateField::buildPopup()
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
-    m_popup = new QFrame(this, Qt::Popup);
+    m_popup = new PopupSurface(this);
     m_popup->setObjectName(QStringLiteral("date-popup"));
-    m_popup->setFrameShape(QFrame::StyledPanel);
-    m_popup->setStyleSheet(QStringLiteral("#date-popup { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(t.scheme.surfaceContainerHigh.name(), t.scheme.outlineVariant.name()));
     auto* column = new QVBoxLayout(m_popup);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    m_calendar = new QCalendarWidget(m_popup);
+    auto* calendar = new KitCalendar(m_popup);
+    calendar->setToday(today());
+    m_calendar = calendar;
     m_calendar->setObjectName(QStringLiteral("date-calendar"));
     m_calendar->setDateRange(earliest(), latest());
-    m_calendar->setGridVisible(false);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(calendarStartDate());
     // Connected after the start day is set: only a day the organizer picks counts as picked.
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {

@@ -268,11 +268,16 @@ QString buildStyleSheet(const WorkspaceTheme& t)
              .arg(css(c.border), px(t.l()), css(c.foreground), css(c.background), css(c.mutedForeground), r)
              .arg(h - 8)
              .arg(css(t.hoverFill()), css(c.highlightForeground), css(t.disabled(c.mutedForeground)));
-    s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }\n"
-                        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: %3;"
-                        " border: none; }\n"
-                        "QSplitter::handle { background: %4; }\n")
-             .arg(css(c.popover), css(c.primary), css(c.primaryForeground), css(c.border));
+    // Calendars stand on the popover colour, their navigation bar too; the month and year read in
+    // the foreground colour without the stock menu arrow, and the grid (whose days the kit's
+    // calendar paints itself) has no box of its own.
+    s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %2; }\n"
+                        "QCalendarWidget QToolButton { color: %1; font-weight: 600; padding: 4px 8px; }\n"
+                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }\n"
+                        "QCalendarWidget QAbstractItemView { background: %2; color: %1; selection-background-color: %3;"
+                        " selection-color: %4; border: none; outline: 0; }\n"
+                        "QSplitter::handle { background: %5; }\n")
+             .arg(css(c.foreground), css(c.popover), css(c.primary), css(c.primaryForeground), css(c.border));
     return s;
 }
 

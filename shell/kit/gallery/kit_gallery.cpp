@@ -193,6 +193,9 @@ QWidget* datesAndLongChoices()
     date.label = QStringLiteral("Start date");
     date.value = QStringLiteral("2025-05-02");
     date.key = QStringLiteral("galleryDateField");
+    date.today = [] {
+        return QDate(2025, 5, 14);
+    };
     auto* dateField = new DateField(date);
     auto* dateTime = new DateTimeField(
         {QStringLiteral("Registration deadline"), QStringLiteral("2025-04-30T18:00"), {}, {}, {}, {}, {}});
