@@ -267,7 +267,8 @@ void DateField::openCalendar()
     delete m_popup.data();
     buildPopup();
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const int width = std::min(screen.width() - 32, 344);
+    // 344 wide, more when larger text needs it for the seven day columns, never beyond the screen.
+    const int width = std::min(screen.width() - 32, std::max(344, m_popup->minimumSizeHint().width()));
     m_popup->setFixedWidth(width);
     m_popup->adjustSize();
     QPoint anchor = m_input->mapToGlobal(QPoint(0, m_input->height()));

@@ -233,6 +233,26 @@ TEST_F(DateFieldTest, theCalendarIsDrawnInTheThemeAndFollowsASwitchWhileOpen)
     }
 }
 
+// Larger text widens the popup, so that the calendar keeps all seven day columns.
+TEST_F(DateFieldTest, theCalendarKeepsEveryDayColumnAtLargeText)
+{
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          theme::buildWorkspaceTheme(theme::Brightness::light));
+        DateField::Options options;
+        options.label = QStringLiteral("Start date");
+        options.value = QStringLiteral("2025-05-02");
+        auto field = show(options);
+        field->openCalendar();
+        ASSERT_TRUE(field->isCalendarOpen());
+        QApplication::processEvents();
+        EXPECT_GE(field->calendar()->width(), field->calendar()->minimumSizeHint().width()) << scale;
+        EXPECT_GE(field->calendar()->window()->width(), 344) << scale;
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+}
+
 TEST_F(DateFieldTest, aReadOnlyFieldShowsItsTextWithoutCalendarAndNeverWrites)
 {
     QString saved = QStringLiteral("<none>");
