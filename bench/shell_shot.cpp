@@ -1,9 +1,9 @@
 // Not a benchmark: renders the application's window at a given size into a PNG, for looking at
 // layouts the runner's fixed first window size does not show (compact widths).
 // Usage: bench_shell_shot <application-support folder> <out.png> <width> <height> [view]
-// The view: "palette" (the global search open on the empty query), "account" (the sign-in page),
-// "settings" (the settings section), "section:<n>" (workspace section n, such as 3 for the
-// standings), or a route path ("/help").
+// The view: "palette" (the global search open on the empty query), "palette:<query>" (open with
+// the query typed), "account" (the sign-in page), "settings" (the settings section),
+// "section:<n>" (workspace section n, such as 3 for the standings), or a route path ("/help").
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // after the view is shown, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,8 +50,11 @@ int main(int argc, char** argv)
                                                                       : bv::store::ThemeMode::light);
                 bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
             }
-            if (what == u"palette") {
+            if (what == u"palette" || what.startsWith(u"palette:")) {
                 shell->openSearch();
+                if (auto* query = shell->findChild<QLineEdit*>(QStringLiteral("global-search-input"))) {
+                    query->setText(what.mid(8));
+                }
             } else if (what == u"account") {
                 shell->openAccountPage();
             } else if (what == u"settings") {

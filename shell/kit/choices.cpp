@@ -6,14 +6,18 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
 #include "shell/theme/painters.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCompleter>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace bv::kit {
@@ -29,6 +33,89 @@ QFont segmentFont()
     style.size = t.metrics.compactControls ? 14 : 12;
     return t.font(style);
 }
+
+// What typing into a drop-down is matched against: the label, and the description on a line of
+// its own, so that no typed text (which holds no line break) matches across the two.
+constexpr int ChoiceSearchTextRole = Qt::UserRole + 2;
+
+// The drop-down's completer. With descriptions the typed text is trimmed before it is matched
+// (contained in the label or the description, in any letter case); without, it is matched as
+// typed, the standard filter. Whichever text matched, an entry completes to its label.
+class ChoiceCompleter final : public QCompleter
+{
+public:
+    ChoiceCompleter(bool trimsTyped, QObject* parent)
+        : QCompleter(parent)
+        , m_trimsTyped(trimsTyped)
+    {
+    }
+
+    QStringList splitPath(const QString& path) const override { return {m_trimsTyped ? path.trimmed() : path}; }
+    QString pathFromIndex(const QModelIndex& index) const override { return index.data(Qt::DisplayRole).toString(); }
+
+private:
+    bool m_trimsTyped;
+};
+
+// An entry of the drop-down's lists: the label, over its description in the small body style when
+// the option has one.
+class ChoiceEntryDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int PaddingX = 12;
+    static constexpr int PaddingY = 8;
+
+    static int heightOf(bool described)
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        const int label = QFontMetrics(t.font(theme::TextRole::bodyMedium)).height();
+        const int description = QFontMetrics(t.font(theme::TextRole::bodySmall)).height();
+        return 2 * PaddingY + label + (described ? 2 + description : 0);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {option.rect.width(), heightOf(!index.data(ChoiceDescriptionRole).toString().isEmpty())};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const theme::WorkspaceTheme& t = themeOf();
+        const bool marked = (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) != 0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (marked) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(t.colors.highlight);
+            painter->drawRoundedRect(QRectF(option.rect), t.rMinus(), t.rMinus());
+        }
+        const QRect text = option.rect.adjusted(PaddingX, PaddingY, -PaddingX, -PaddingY);
+        const QFont labelFont = t.font(theme::TextRole::bodyMedium);
+        const QFont descriptionFont = t.font(theme::TextRole::bodySmall);
+        const QFontMetrics labelMetrics(labelFont);
+        const QFontMetrics descriptionMetrics(descriptionFont);
+        const QString description = index.data(ChoiceDescriptionRole).toString();
+        const int block = labelMetrics.height() + (description.isEmpty() ? 0 : 2 + descriptionMetrics.height());
+        int y = text.top() + (text.height() - block) / 2;
+        painter->setFont(labelFont);
+        painter->setPen(marked ? t.colors.highlightForeground : t.colors.foreground);
+        painter->drawText(
+            QRect(text.left(), y, text.width(), labelMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            labelMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+        if (!description.isEmpty()) {
+            y += labelMetrics.height() + 2;
+            painter->setFont(descriptionFont);
+            painter->setPen(marked ? theme::withAlpha(t.colors.highlightForeground, 0.8) : t.colors.mutedForeground);
+            painter->drawText(QRect(text.left(), y, text.width(), descriptionMetrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter,
+                              descriptionMetrics.elidedText(description, Qt::ElideRight, text.width()));
+        }
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -188,38 +275,109 @@ KitChoiceField::KitChoiceField(Options options, QWidget* parent)
         column->addWidget(m_segments);
         return;
     }
+    buildMenu(column);
+}
+
+void KitChoiceField::buildMenu(QVBoxLayout* column)
+{
     m_combo = new QComboBox;
     m_combo->setObjectName(QStringLiteral("choiceMenu"));
+    m_combo->setAccessibleName(m_options.label);
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
-    m_combo->setMaxVisibleItems(7); // about 280 px of 40 px rows
+    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bool described = false;
     for (const auto& [value, label] : m_options.options) {
+        const QString description = m_options.descriptions.value(value);
+        described = described || !description.isEmpty();
         m_combo->addItem(label, value);
-        if (!m_options.descriptions.value(value).isEmpty()) {
-            m_combo->setItemData(m_combo->count() - 1, m_options.descriptions.value(value), Qt::ToolTipRole);
+        const int row = m_combo->count() - 1;
+        m_combo->setItemData(row, description, ChoiceDescriptionRole);
+        m_combo->setItemData(
+            row, description.isEmpty() ? label : label + QLatin1Char('\n') + description, ChoiceSearchTextRole);
+        if (!description.isEmpty()) {
+            m_combo->setItemData(row, description, Qt::ToolTipRole);
         }
         if (value == m_options.value) {
-            m_combo->setCurrentIndex(m_combo->count() - 1);
+            m_combo->setCurrentIndex(row);
         }
     }
-    m_combo->completer()->setFilterMode(Qt::MatchContains);
-    m_combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_combo->setItemDelegate(new ChoiceEntryDelegate(m_combo));
+    // Typing offers the matching options in the completer's list; a pick there selects the item
+    // of the combo box, which reports it as activated.
+    auto* completer = new ChoiceCompleter(described, m_combo);
+    completer->setModel(m_combo->model());
+    completer->setCompletionRole(ChoiceSearchTextRole);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->popup()->setObjectName(QStringLiteral("choiceMenuPopup"));
+    completer->popup()->setItemDelegate(new ChoiceEntryDelegate(completer->popup()));
+    m_combo->setCompleter(completer);
+    // The combo box holds the focus for its line edit and hands it the focus events itself.
+    m_combo->installEventFilter(this);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        showDescriptionOf(index);
         const QString value = m_combo->itemData(index).toString();
         if (!value.isNull() && m_options.onChanged) {
             m_options.onChanged(value);
         }
     });
-    auto* field = new LabeledField(m_options.label, m_combo);
-    column->addWidget(field);
-    const QString description = m_options.descriptions.value(m_options.value);
-    if (!description.isEmpty()) {
-        auto* line = new QLabel(description);
-        line->setObjectName(QStringLiteral("choiceDescription"));
-        line->setFont(t.font(theme::TextRole::bodySmall));
-        line->setContentsMargins(15, 4, 0, 0);
-        column->addWidget(line);
+    column->addWidget(new LabeledField(m_options.label, m_combo));
+    // Under the field, the current value's description as a small line of its own.
+    m_description = new QLabel;
+    m_description->setObjectName(QStringLiteral("choiceDescription"));
+    m_description->setContentsMargins(theme::RingMargin + 12, 4, 0, 0);
+    m_description->setWordWrap(true);
+    column->addWidget(m_description);
+    showDescriptionOf(m_combo->currentIndex());
+    restyle();
+}
+
+void KitChoiceField::showDescriptionOf(int index)
+{
+    const QString description = index >= 0 ? m_combo->itemData(index, ChoiceDescriptionRole).toString() : QString();
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+}
+
+void KitChoiceField::restyle()
+{
+    if (m_combo == nullptr) {
+        return;
     }
+    const theme::WorkspaceTheme& t = themeOf();
+    m_description->setFont(t.font(theme::TextRole::bodySmall));
+    setTextColor(m_description, t.colors.mutedForeground);
+    // As many entries as fit the greatest height (rows with a description are the taller ones);
+    // the lists themselves never grow beyond it.
+    const int rows = std::max(1, ChoiceMenuMaxHeight / ChoiceEntryDelegate::heightOf(true));
+    m_combo->setMaxVisibleItems(rows);
+    m_combo->completer()->setMaxVisibleItems(rows);
+    m_combo->completer()->popup()->setMaximumHeight(ChoiceMenuMaxHeight);
+    m_combo->view()->window()->setMaximumHeight(ChoiceMenuMaxHeight);
+}
+
+void KitChoiceField::changeEvent(QEvent* event)
+{
+    if (theme::isThemeChange(event)) {
+        restyle();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool KitChoiceField::eventFilter(QObject* watched, QEvent* event)
+{
+    // Typed text that was not picked gives way to the current value's label when the field is
+    // left (not when one of its lists opens).
+    if (m_combo != nullptr && watched == m_combo && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        const QString current = m_combo->itemText(m_combo->currentIndex());
+        if (m_combo->lineEdit()->text() != current) {
+            m_combo->setEditText(current);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 KitChoiceTab::KitChoiceTab(

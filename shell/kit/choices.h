@@ -3,6 +3,11 @@
 // Choice controls: KitChoiceField (read-only text, segments up to 9 options, a filtering
 // drop-down from 10), SegmentedChoiceList and KitChoiceChips (a row of KitChoiceTab items with
 // optional counts). Values are texts; the screens keep the current value and pass a callback.
+//
+// The drop-down ("choiceMenu") is an editable combo box whose items carry the value (Qt::UserRole)
+// and the description (ChoiceDescriptionRole); typing filters its completer's list
+// ("choiceMenuPopup"), and the current value's description stands under it ("choiceDescription").
+// Both lists show an option's label over its description and are at most ChoiceMenuMaxHeight high.
 
 #include <QAbstractButton>
 #include <QList>
@@ -14,10 +19,17 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
+class QVBoxLayout;
 
 namespace bv::kit {
 
 using ChoiceOptions = QList<QPair<QString, QString>>; // value, label; in the order shown
+
+// The item role of an option's description in a choice field's drop-down.
+inline constexpr int ChoiceDescriptionRole = Qt::UserRole + 1;
+// The greatest height of the drop-down's lists.
+inline constexpr int ChoiceMenuMaxHeight = 280;
 
 // One segment of a SegmentedChoiceList.
 class ChoiceSegment final : public QAbstractButton
@@ -87,10 +99,19 @@ public:
     // The read-only text: the value's label (its own text when unknown), " · " and the description.
     static QString readOnlyText(const Options& options);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildMenu(QVBoxLayout* column);
+    void showDescriptionOf(int index);
+    void restyle();
+
     Options m_options;
     SegmentedChoiceList* m_segments = nullptr;
     QComboBox* m_combo = nullptr;
+    QLabel* m_description = nullptr;
 };
 
 // One tab of KitChoiceChips; the count, when given, is announced as "N player(s)".

@@ -4,6 +4,8 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/kit_calendar.h"
+#include "shell/kit/popup_surface.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -23,17 +25,21 @@ namespace bv::kit {
 
 namespace {
 
-// Keeps a trailing button at the end of its line edit's face, vertically centred.
+// Keeps a trailing button at the end of its line edit's face, vertically centred, with its icon in
+// the muted colour of the theme in use.
 class TrailingPlacement final : public QObject
 {
 public:
-    TrailingPlacement(QLineEdit* edit, QToolButton* button)
+    TrailingPlacement(QLineEdit* edit, QToolButton* button, QString icon)
         : QObject(edit)
         , m_edit(edit)
         , m_button(button)
+        , m_icon(std::move(icon))
     {
         edit->installEventFilter(this);
+        button->installEventFilter(this);
         place();
+        paintIcon();
     }
 
 protected:
@@ -41,6 +47,9 @@ protected:
     {
         if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
             place();
+        }
+        if (watched == m_button && theme::isThemeChange(event)) {
+            paintIcon();
         }
         return false;
     }
@@ -53,8 +62,19 @@ private:
         m_button->setGeometry(right - side, (m_edit->height() - side) / 2, side, side);
     }
 
+    void paintIcon()
+    {
+        const QColor colour = theme::themeOf().colors.mutedForeground;
+        if (colour != m_colour) {
+            m_colour = colour;
+            m_button->setIcon(kitIcon(m_icon, colour, 18));
+        }
+    }
+
     QLineEdit* m_edit;
     QToolButton* m_button;
+    QString m_icon;
+    QColor m_colour;
 };
 
 } // namespace
@@ -68,10 +88,9 @@ QToolButton* addTrailingButton(QLineEdit* edit, const QString& icon, const QStri
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setIcon(kitIcon(icon, theme::themeOf().colors.mutedForeground, 18));
     button->setIconSize(QSize(18, 18));
     edit->setTextMargins(0, 0, 30, 0);
-    new TrailingPlacement(edit, button);
+    new TrailingPlacement(edit, button, icon);
     return button;
 }
 
@@ -251,7 +270,8 @@ void DateField::openCalendar()
     delete m_popup.data();
     buildPopup();
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    const int width = std::min(screen.width() - 32, 344);
+    // 344 wide, more when larger text needs it for the seven day columns, never beyond the screen.
+    const int width = std::min(screen.width() - 32, std::max(344, m_popup->minimumSizeHint().width()));
     m_popup->setFixedWidth(width);
     m_popup->adjustSize();
     QPoint anchor = m_input->mapToGlobal(QPoint(0, m_input->height()));
@@ -266,20 +286,16 @@ void DateField::openCalendar()
 
 void DateField::buildPopup()
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
-    m_popup = new QFrame(this, Qt::Popup);
+    m_popup = new PopupSurface(this);
     m_popup->setObjectName(QStringLiteral("date-popup"));
-    m_popup->setFrameShape(QFrame::StyledPanel);
-    m_popup->setStyleSheet(QStringLiteral("#date-popup { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(t.scheme.surfaceContainerHigh.name(), t.scheme.outlineVariant.name()));
     auto* column = new QVBoxLayout(m_popup);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    m_calendar = new QCalendarWidget(m_popup);
+    auto* calendar = new KitCalendar(m_popup);
+    calendar->setToday(today());
+    m_calendar = calendar;
     m_calendar->setObjectName(QStringLiteral("date-calendar"));
     m_calendar->setDateRange(earliest(), latest());
-    m_calendar->setGridVisible(false);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setSelectedDate(calendarStartDate());
     // Connected after the start day is set: only a day the organizer picks counts as picked.
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {

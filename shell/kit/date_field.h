@@ -2,10 +2,10 @@
 
 // DateField: the form field of a calendar date. Dates are "YYYY-MM-DD" texts throughout, so the
 // field is a text field that takes typed dates, with a calendar button that opens a small calendar
-// in a popup. It takes part in a kit Form: it validates with the form and hands its trimmed text
-// to its save action when the form is saved. Object names: the field's key (the label when none)
-// on the line edit, "choose-date" on the calendar button, "date-popup", "date-calendar",
-// "clear-date", "set-date" in the popup.
+// (a KitCalendar on a PopupSurface, both in the theme). It takes part in a kit Form: it validates
+// with the form and hands its trimmed text to its save action when the form is saved. Object
+// names: the field's key (the label when none) on the line edit, "choose-date" on the calendar
+// button, "date-popup", "date-calendar", "clear-date", "set-date" in the popup.
 
 #include "shell/kit/validators.h"
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -188,6 +190,96 @@ TEST_F(DateFieldTest, setDateWithoutPickingEntersTheStartDay)
 
     field->input()->clear();
     EXPECT_EQ(field->validate(), QStringLiteral("Required"));
+}
+
+// The calendar popup in the theme: on the theme's popover colour, with none of the stock colours
+// (green arrows, red weekends, the platform's blue), the picked day filled with the primary
+// colour; switching the theme while it is open repaints it in the new one.
+TEST_F(DateFieldTest, theCalendarIsDrawnInTheThemeAndFollowsASwitchWhileOpen)
+{
+    DateField::Options options;
+    options.label = QStringLiteral("Start date");
+    options.value = QStringLiteral("2025-05-02");
+    options.today = [] {
+        return QDate(2025, 5, 14);
+    };
+    auto field = show(options);
+    const auto use = [](theme::Brightness brightness) {
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          theme::buildWorkspaceTheme(brightness));
+        QApplication::processEvents();
+    };
+    use(theme::Brightness::dark);
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+    ASSERT_TRUE(field->isCalendarOpen());
+    for (const theme::Brightness brightness :
+         {theme::Brightness::dark, theme::Brightness::light, theme::Brightness::dark}) {
+        use(brightness);
+        const theme::WorkspaceTheme t = theme::buildWorkspaceTheme(brightness);
+        const char* name = brightness == theme::Brightness::dark ? "dark" : "light";
+        QWidget* popup = field->calendar()->window();
+        const QImage image = popup->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QHash<QRgb, int> counts;
+        int stock = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 255) {
+                    continue; // the rounded corners
+                }
+                ++counts[c.rgb()];
+                if (c.hsvSaturation() > 90 && c.value() > 60) {
+                    ++stock;
+                }
+            }
+        }
+        QRgb surface = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(surface)) {
+                surface = it.key();
+            }
+        }
+        EXPECT_EQ(QColor(surface), t.colors.popover) << name;
+        if (brightness == theme::Brightness::dark) {
+            EXPECT_LT(QColor(surface).lightness(), 60) << name;
+        } else {
+            EXPECT_GT(QColor(surface).lightness(), 200) << name;
+        }
+        EXPECT_EQ(stock, 0) << name;
+        // The picked day's face in the grid.
+        const QWidget* grid = field->calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(grid, nullptr);
+        const QRect area(grid->mapTo(popup, QPoint(0, 0)), grid->size());
+        int primary = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const QColor p = t.colors.primary;
+                primary += qAbs(c.red() - p.red()) + qAbs(c.green() - p.green()) + qAbs(c.blue() - p.blue()) <= 6;
+            }
+        }
+        EXPECT_GT(primary, 300) << name;
+    }
+}
+
+// Larger text widens the popup, so that the calendar keeps all seven day columns.
+TEST_F(DateFieldTest, theCalendarKeepsEveryDayColumnAtLargeText)
+{
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          theme::buildWorkspaceTheme(theme::Brightness::light));
+        DateField::Options options;
+        options.label = QStringLiteral("Start date");
+        options.value = QStringLiteral("2025-05-02");
+        auto field = show(options);
+        field->openCalendar();
+        ASSERT_TRUE(field->isCalendarOpen());
+        QApplication::processEvents();
+        EXPECT_GE(field->calendar()->width(), field->calendar()->minimumSizeHint().width()) << scale;
+        EXPECT_GE(field->calendar()->window()->width(), 344) << scale;
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
 }
 
 TEST_F(DateFieldTest, aReadOnlyFieldShowsItsTextWithoutCalendarAndNeverWrites)

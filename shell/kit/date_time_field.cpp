@@ -4,6 +4,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/popup_surface.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -223,11 +224,8 @@ void DateTimeField::toggleChooser()
     }
     m_state.openChooser();
     delete m_popup.data();
-    m_popup = new QFrame(this, Qt::Popup);
+    m_popup = new PopupSurface(this);
     m_popup->setObjectName(QStringLiteral("time-popup"));
-    const theme::WorkspaceTheme& t = theme::themeOf();
-    m_popup->setStyleSheet(QStringLiteral("#time-popup { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(t.scheme.surfaceContainerHigh.name(), t.scheme.outlineVariant.name()));
     auto* column = new QVBoxLayout(m_popup);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);

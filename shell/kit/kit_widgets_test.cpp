@@ -1,4 +1,5 @@
 #include "shell/kit/choices.h"
+#include "shell/kit/date_field.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/gallery/kit_gallery.h"
@@ -9,8 +10,11 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,10 +23,12 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace bv::kit {
@@ -273,6 +279,127 @@ TEST_F(KitWidgetsTest, choiceFieldFormByOptionCount)
     EXPECT_EQ(KitChoiceTab::countAnnouncement(12), QStringLiteral("12 players"));
 }
 
+// Twelve tie-break codes, four of them about Elo ratings: in the description, in any letter case,
+// or in the label itself.
+KitChoiceField::Options describedTieBreaks(std::function<void(const QString&)> onChanged)
+{
+    const QList<std::array<const char*, 2>> codes = {{
+        {"BH", "Buchholz"},
+        {"BH/C1", "Buchholz cut 1"},
+        {"SB", "Sonneborn-Berger"},
+        {"ARO", "Average Elo of opponents"},
+        {"AROC1", "Average elo of opponents, cut 1"},
+        {"TPR", "Tournament performance rating"},
+        {"APRO", "Average performance of opponents (ELO)"},
+        {"WIN", "Number of wins"},
+        {"KS", "Koya system"},
+        {"DE", "Direct encounter"},
+        {"ELO-A", ""},
+        {"PTP", "Perfect tournament performance"},
+    }};
+    KitChoiceField::Options options;
+    options.label = QStringLiteral("Tie-break 1");
+    options.key = options.label;
+    options.value = QStringLiteral("BH");
+    options.onChanged = std::move(onChanged);
+    for (const auto& [code, description] : codes) {
+        options.options.append({QString::fromLatin1(code), QString::fromLatin1(code)});
+        if (*description != 0) {
+            options.descriptions.insert(QString::fromLatin1(code), QString::fromLatin1(description));
+        }
+    }
+    return options;
+}
+
+// The labels the drop-down's completer offers now.
+QStringList offeredLabels(const KitChoiceField& field)
+{
+    QStringList labels;
+    const QAbstractItemModel* offered = field.menu()->completer()->completionModel();
+    for (int row = 0; row < offered->rowCount(); ++row) {
+        labels.append(offered->index(row, 0).data().toString());
+    }
+    return labels;
+}
+
+// From ten options the field is a drop-down across its width; typing filters it by label or
+// description, trimmed and in any letter case, in a list at most 280 px high that a keyboard
+// pick leaves with the picked value reported and its description shown.
+TEST_F(KitWidgetsTest, aLongChoiceFieldFiltersByLabelOrDescriptionAndTakesAKeyboardPick)
+{
+    QStringList picked;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new KitChoiceField(describedTieBreaks([&picked](const QString& value) { picked.append(value); }));
+    auto* next = new QLineEdit;
+    column->addWidget(field);
+    column->addWidget(next);
+    window.resize(480, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(field->showsMenu());
+    QComboBox* menu = field->menu();
+    EXPECT_GE(menu->width(), field->width() - 2 * theme::RingMargin - 2);
+    auto* description = field->findChild<QLabel*>(QStringLiteral("choiceDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->text(), QStringLiteral("Buchholz"));
+
+    menu->lineEdit()->setFocus();
+    menu->lineEdit()->selectAll();
+    QTest::keyClicks(menu->lineEdit(), QStringLiteral(" ELO "));
+    EXPECT_EQ(
+        offeredLabels(*field),
+        (QStringList{QStringLiteral("ARO"), QStringLiteral("AROC1"), QStringLiteral("APRO"), QStringLiteral("ELO-A")}));
+    QAbstractItemView* popup = menu->completer()->popup();
+    EXPECT_EQ(popup->objectName(), QStringLiteral("choiceMenuPopup"));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 1000));
+    EXPECT_LE(popup->height(), ChoiceMenuMaxHeight);
+    // An entry with a description is taller than one without: the label stands over it.
+    EXPECT_GT(popup->sizeHintForRow(0), popup->sizeHintForRow(3));
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(picked, QStringList{QStringLiteral("AROC1")});
+    EXPECT_EQ(menu->lineEdit()->text(), QStringLiteral("AROC1"));
+    EXPECT_EQ(description->text(), QStringLiteral("Average elo of opponents, cut 1"));
+
+    // Text typed but not picked gives way to the current value when the field is left.
+    QTest::keyClicks(menu->lineEdit(), QStringLiteral("zz"));
+    next->setFocus();
+    EXPECT_EQ(menu->lineEdit()->text(), QStringLiteral("AROC1"));
+    EXPECT_EQ(picked.size(), 1);
+
+    // The whole list, opened from the field, keeps to the same height.
+    menu->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->view()->isVisible(); }, 1000));
+    EXPECT_LE(menu->view()->window()->height(), ChoiceMenuMaxHeight);
+    EXPECT_GE(menu->view()->window()->height(), 4 * menu->view()->sizeHintForRow(0));
+    menu->hidePopup();
+}
+
+// Without descriptions the drop-down filters its labels as typed.
+TEST_F(KitWidgetsTest, aLongChoiceFieldWithoutDescriptionsFiltersItsLabels)
+{
+    KitChoiceField::Options options;
+    options.label = QStringLiteral("Rounds");
+    for (int i = 1; i <= 12; ++i) {
+        options.options.append({QString::number(i), QStringLiteral("%1 rounds").arg(i)});
+    }
+    options.value = QStringLiteral("5");
+    KitChoiceField field(options);
+    field.resize(480, 140);
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    QLineEdit* edit = field.menu()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1 R"));
+    EXPECT_EQ(offeredLabels(field), (QStringList{QStringLiteral("1 rounds"), QStringLiteral("11 rounds")}));
+    EXPECT_FALSE(field.findChild<QLabel*>(QStringLiteral("choiceDescription"))->isVisibleTo(&field));
+}
+
 TEST_F(KitWidgetsTest, formRevealsTheFirstInvalidFieldInRegistrationOrder)
 {
     QScrollArea scroll;
@@ -360,6 +487,83 @@ TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
     reduced.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reduced));
     EXPECT_EQ(still->value(), 1);
+}
+
+// The vertical middle of what is painted in an area of an image, where it differs from the
+// background; none when nothing is.
+std::optional<qreal> inkMiddle(const QImage& image, const QRect& area, const QColor& background)
+{
+    const int left = area.left();
+    const int right = area.right();
+    int top = image.height();
+    int bottom = -1;
+    for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+        for (int x = std::max(0, left); x <= std::min(right, image.width() - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                    + qAbs(c.blue() - background.blue()) + qAbs(c.alpha() - background.alpha())
+                > 60) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (bottom < 0) {
+        return std::nullopt;
+    }
+    return (top + bottom + 1) / 2.0;
+}
+
+// The icons inside text fields (a trailing button such as clearing or the calendar, a leading
+// search mark) sit on the text line: their middle is the middle of the field's text area, at
+// every text size.
+TEST_F(KitWidgetsTest, iconsInsideTextFieldsSitOnTheTextLine)
+{
+    for (const qreal scale : {1.0, 1.5}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        use(theme::buildWorkspaceTheme(Brightness::light));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* clearable = new QLineEdit(QStringLiteral("Hungary (HUN)"));
+        QToolButton* clear =
+            addTrailingButton(clearable, QStringLiteral("close"), QStringLiteral("Clear"), QStringLiteral("clear"));
+        DateField::Options dateOptions;
+        dateOptions.label = QStringLiteral("Birth date");
+        auto* date = new DateField(dateOptions);
+        auto* search = new QLineEdit;
+        search->setPlaceholderText(QStringLiteral("Search players"));
+        search->addAction(kitIcon(QStringLiteral("search"), Qt::black, 18), QLineEdit::LeadingPosition);
+        column->addWidget(clearable);
+        column->addWidget(date);
+        column->addWidget(search);
+        window.resize(420, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        auto* searchMark = search->findChild<QToolButton*>();
+        ASSERT_NE(searchMark, nullptr);
+        struct Case
+        {
+            const char* name;
+            QLineEdit* edit;
+            QWidget* icon;
+        };
+        for (const Case& c : {Case{"clear", clearable, clear},
+                              Case{"calendar", date->input(), date->calendarButton()},
+                              Case{"search", search, searchMark}}) {
+            QStyleOptionFrame option;
+            option.initFrom(c.edit);
+            option.rect = c.edit->rect();
+            option.lineWidth = c.edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, c.edit);
+            const QRect content = c.edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, c.edit);
+            // The icon alone, on its own background; its middle is then placed in the field.
+            const QImage icon = c.icon->grab().toImage();
+            const std::optional<qreal> middle = inkMiddle(icon, icon.rect(), icon.pixelColor(0, 0));
+            ASSERT_TRUE(middle.has_value()) << c.name << " at " << scale;
+            EXPECT_NEAR(c.icon->y() + *middle, content.top() + content.height() / 2.0, 1.0)
+                << c.name << " at " << scale;
+        }
+    }
 }
 
 TEST_F(KitWidgetsTest, iconsComeFromTheAssets)

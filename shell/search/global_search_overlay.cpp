@@ -1,6 +1,7 @@
 #include "shell/search/global_search_overlay.h"
 
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAbstractListModel>
@@ -293,6 +294,22 @@ private:
     SearchRowArt m_art;
 };
 
+// The result list: as tall as its rows, so that a short list leaves no empty box below its last
+// row; the panel's layout gives it less room, and it scrolls, when the rows do not fit.
+class ResultList final : public QListView
+{
+public:
+    using QListView::QListView;
+
+    QSize sizeHint() const override
+    {
+        const int rows = model() != nullptr ? model()->rowCount() : 0;
+        return {QListView::sizeHint().width(), rows * RowHeight + 2 * frameWidth()};
+    }
+    // A single row is less than a scroll area's usual least height.
+    QSize minimumSizeHint() const override { return {QListView::minimumSizeHint().width(), 0}; }
+};
+
 QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -393,7 +410,6 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
         chip->setCheckable(true);
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setProperty("kitChip", true);
         connect(chip, &QPushButton::clicked, this, [this, scope] {
             m_state.setScope(scope);
             refreshView(true);
@@ -407,8 +423,10 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     column->addWidget(divider(m_panel));
 
     m_model = new SearchResultModel(m_state, m_art, this);
-    m_list = new QListView(m_panel);
+    m_list = new ResultList(m_panel);
     m_list->setObjectName(QStringLiteral("global-search-results"));
+    // The rows are the panel's own: no box of the sheet's list look around them.
+    m_list->setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SearchResultDelegate(m_art, m_list));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -419,6 +437,7 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSpacing(0);
     m_list->viewport()->setAutoFillBackground(false);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     connect(m_list, &QListView::entered, this, [this](const QModelIndex& row) {
         const int previous = m_state.highlight();
         m_state.hover(row.row());
@@ -431,11 +450,12 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
             emit openRequested(row.data(KeyRole).toString());
         }
     });
-    auto* listHolder = new QWidget(m_panel);
-    auto* listPadding = new QVBoxLayout(listHolder);
+    m_listHolder = new QWidget(m_panel);
+    auto* listPadding = new QVBoxLayout(m_listHolder);
     listPadding->setContentsMargins(8, 8, 8, 8);
     listPadding->addWidget(m_list);
-    column->addWidget(listHolder, 1);
+    // The room under the query belongs to the list, which stands at its top as tall as its rows.
+    column->addWidget(m_listHolder, 1, Qt::AlignTop);
 
     m_noMatches = new QLabel(QStringLiteral("No matches"), m_panel);
     m_noMatches->setObjectName(QStringLiteral("globalSearchNoMatches"));
@@ -533,10 +553,13 @@ void GlobalSearchOverlay::refreshView(bool scrollToTop)
     m_model->reset();
     const int total = static_cast<int>(m_state.results().size());
     for (int i = 0; i < m_chips.size(); ++i) {
-        m_chips[i]->setChecked(AllSearchScopes[static_cast<std::size_t>(i)] == m_state.scope());
+        const bool selected = AllSearchScopes[static_cast<std::size_t>(i)] == m_state.scope();
+        m_chips[i]->setChecked(selected);
+        // The button faces show no checked state: the chosen scope takes the filled look.
+        theme::setButtonKind(m_chips[i], selected ? theme::ButtonKind::secondary : theme::ButtonKind::outline);
     }
     m_clear->setVisible(!m_state.query().isEmpty());
-    m_list->parentWidget()->setVisible(total > 0);
+    m_listHolder->setVisible(total > 0);
     m_noMatches->setVisible(total == 0);
     m_count->setText(searchResultCountText(total));
     m_showMore->setVisible(m_state.visibleCount() < total);
@@ -556,6 +579,11 @@ void GlobalSearchOverlay::layoutPanel()
     m_footer->setVisible(geometry.showsFooter);
     const bool more = m_state.visibleCount() < m_state.results().size();
     m_hint->setVisible(!more && width() >= 720);
+    // The list's height follows its rows: settled now, so that no frame shows the rows of before
+    // in the room of now.
+    m_list->updateGeometry();
+    m_listHolder->layout()->activate();
+    m_panel->layout()->activate();
 }
 
 void GlobalSearchOverlay::moveHighlight(int step)

@@ -77,6 +77,7 @@ private:
     QWidget* m_chipsDivider = nullptr;
     QList<QPushButton*> m_chips;
     QListView* m_list = nullptr;
+    QWidget* m_listHolder = nullptr;
     QLabel* m_noMatches = nullptr;
     QWidget* m_footer = nullptr;
     QLabel* m_count = nullptr;

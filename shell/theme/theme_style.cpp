@@ -259,15 +259,25 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                         "QToolButton { background: transparent; color: %5; border: none; border-radius: %6;"
                         " padding: 4px; min-height: %7px; min-width: %7px; }\n"
                         "QToolButton:hover, QToolButton:checked { background: %8; color: %9; }\n"
-                        "QToolButton:disabled { color: %10; }\n")
+                        "QToolButton:disabled { color: %10; }\n"
+                        // The buttons inside a text field (its icons, clearing, the calendar) keep
+                        // the size they are placed at: a sheet's minimum counts without the
+                        // padding, so it would make them taller than placed and push their icons
+                        // below the text line.
+                        "QLineEdit QToolButton { padding: 0px; min-height: 0px; min-width: 0px; }\n")
              .arg(css(c.border), px(t.l()), css(c.foreground), css(c.background), css(c.mutedForeground), r)
              .arg(h - 8)
              .arg(css(t.hoverFill()), css(c.highlightForeground), css(t.disabled(c.mutedForeground)));
-    s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }\n"
-                        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: %3;"
-                        " border: none; }\n"
-                        "QSplitter::handle { background: %4; }\n")
-             .arg(css(c.popover), css(c.primary), css(c.primaryForeground), css(c.border));
+    // Calendars stand on the popover colour, their navigation bar too; the month and year read in
+    // the foreground colour without the stock menu arrow, and the grid (whose days the kit's
+    // calendar paints itself) has no box of its own.
+    s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %2; }\n"
+                        "QCalendarWidget QToolButton { color: %1; font-weight: 600; padding: 4px 8px; }\n"
+                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }\n"
+                        "QCalendarWidget QAbstractItemView { background: %2; color: %1; selection-background-color: %3;"
+                        " selection-color: %4; border: none; outline: 0; }\n"
+                        "QSplitter::handle { background: %5; }\n")
+             .arg(css(c.foreground), css(c.popover), css(c.primary), css(c.primaryForeground), css(c.border));
     return s;
 }
 

@@ -7,6 +7,8 @@
 #include "shell/kit/brand_mark.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/compact_controls_theme.h"
+#include "shell/kit/date_field.h"
+#include "shell/kit/date_time_field.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/global_search_trigger.h"
@@ -22,9 +24,12 @@
 #include "shell/theme/theme_style.h"
 #include "store/workspace_controller.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,6 +186,61 @@ QWidget* playerListControls()
     return stack({sort, header, new LegalLinks(false, {})});
 }
 
+// The date fields, a clearable field, a search field and a long choice field with descriptions.
+QWidget* datesAndLongChoices()
+{
+    DateField::Options date;
+    date.label = QStringLiteral("Start date");
+    date.value = QStringLiteral("2025-05-02");
+    date.key = QStringLiteral("galleryDateField");
+    date.today = [] {
+        return QDate(2025, 5, 14);
+    };
+    auto* dateField = new DateField(date);
+    auto* dateTime = new DateTimeField(
+        {QStringLiteral("Registration deadline"), QStringLiteral("2025-04-30T18:00"), {}, {}, {}, {}, {}});
+    auto* federation = new QLineEdit(QStringLiteral("Hungary (HUN)"));
+    federation->setObjectName(QStringLiteral("galleryClearableField"));
+    addTrailingButton(
+        federation, QStringLiteral("close"), QStringLiteral("Clear federation"), QStringLiteral("galleryClear"));
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("gallerySearchField"));
+    search->setPlaceholderText(QStringLiteral("Search players"));
+    search->setClearButtonEnabled(true);
+    search->addAction(kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18),
+                      QLineEdit::LeadingPosition);
+    KitChoiceField::Options tieBreak;
+    tieBreak.label = QStringLiteral("Tie-break 1");
+    tieBreak.key = QStringLiteral("galleryLongChoice");
+    const QList<QPair<QString, QString>> codes = {
+        {QStringLiteral("BH"), QStringLiteral("Buchholz")},
+        {QStringLiteral("BH/C1"), QStringLiteral("Buchholz cut 1")},
+        {QStringLiteral("SB"), QStringLiteral("Sonneborn-Berger")},
+        {QStringLiteral("DE"), QStringLiteral("Direct encounter")},
+        {QStringLiteral("WIN"), QStringLiteral("Number of wins")},
+        {QStringLiteral("WON"), QStringLiteral("Games won")},
+        {QStringLiteral("BPG"), QStringLiteral("Games with Black")},
+        {QStringLiteral("KS"), QStringLiteral("Koya system")},
+        {QStringLiteral("ARO"), QStringLiteral("Average rating of opponents")},
+        {QStringLiteral("TPR"), QStringLiteral("Tournament performance rating")},
+        {QStringLiteral("APRO"), QStringLiteral("Average performance rating of opponents")},
+        {QStringLiteral("PTP"), QStringLiteral("Perfect tournament performance")},
+    };
+    for (const auto& [code, description] : codes) {
+        tieBreak.options.append({code, code});
+        tieBreak.descriptions.insert(code, description);
+    }
+    tieBreak.value = QStringLiteral("ARO");
+    tieBreak.onChanged = [](const QString&) {
+    };
+    return stack({new FieldGrid({dateField,
+                                 new LabeledField(QStringLiteral("Federation"), federation),
+                                 new LabeledField(QStringLiteral("Search"), search),
+                                 new KitChoiceField(tieBreak)}),
+                  dateTime},
+                 12);
+}
+
 QWidget* signInPage()
 {
     auto* email = new QLineEdit(QStringLiteral("anna@example.org"));
@@ -274,6 +334,8 @@ QWidget* buildKitGallery()
                                            QStringLiteral("pairingSystemChoice")}),
                        row({check, new QRadioButton(QStringLiteral("Round robin")), radio}),
                        new LabeledField(QStringLiteral("Tie-break"), combo)})));
+
+    layout->addWidget(section(QStringLiteral("Dates and long choices"), datesAndLongChoices()));
 
     layout->addWidget(section(
         QStringLiteral("Choice chips"),
@@ -415,6 +477,30 @@ QStringList writeGalleryPngs(const QString& folder, int width)
             throw core::LoadError(QStringLiteral("Cannot write %1.").arg(path));
         }
         written.append(path);
+        // The date field's calendar popup, which the page's picture cannot show.
+        if (auto* date = gallery->findChild<DateField*>()) {
+            date->openCalendar();
+            QApplication::processEvents();
+            const QString calendarPath = QDir(folder).filePath(QStringLiteral("kit-%1-calendar.png").arg(entry.name));
+            if (!date->calendar()->window()->grab().save(calendarPath)) {
+                throw core::LoadError(QStringLiteral("Cannot write %1.").arg(calendarPath));
+            }
+            written.append(calendarPath);
+        }
+        // The long choice field's list, filtered by a word of the descriptions.
+        if (auto* choice = gallery->findChild<KitChoiceField*>(QStringLiteral("galleryLongChoice"))) {
+            QCompleter* completer = choice->menu()->completer();
+            choice->menu()->lineEdit()->setText(QStringLiteral("rating"));
+            completer->setCompletionPrefix(QStringLiteral("rating"));
+            completer->complete();
+            QApplication::processEvents();
+            const QString choicesPath = QDir(folder).filePath(QStringLiteral("kit-%1-choices.png").arg(entry.name));
+            if (!completer->popup()->grab().save(choicesPath)) {
+                throw core::LoadError(QStringLiteral("Cannot write %1.").arg(choicesPath));
+            }
+            written.append(choicesPath);
+            completer->popup()->hide();
+        }
     }
     return written;
 }
