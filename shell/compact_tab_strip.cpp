@@ -22,6 +22,8 @@ CompactTabStrip::CompactTabStrip(IconLookup icon, QWidget* parent)
     // The tabs scroll sideways in one row when the window is too narrow for all of them.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("compact-tournament-tab-scroll"));
+    // Tab goes from tab to tab; the strip scrolls to the one with the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

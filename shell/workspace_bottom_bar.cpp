@@ -38,4 +38,20 @@ void WorkspaceBottomBar::refresh(int navigation)
     }
 }
 
+void WorkspaceBottomBar::placeLastInTabOrder()
+{
+    // The last widget that Tab can reach (setTabOrder ignores the others).
+    QWidget* last = window()->previousInFocusChain();
+    while (last != window() && last->focusPolicy() == Qt::NoFocus) {
+        last = last->previousInFocusChain();
+    }
+    if (m_tiles.isEmpty() || last == m_tiles.last()) {
+        return;
+    }
+    for (SidebarNavItem* tile : std::as_const(m_tiles)) {
+        QWidget::setTabOrder(last, tile);
+        last = tile;
+    }
+}
+
 } // namespace bv::shell

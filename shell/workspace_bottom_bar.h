@@ -20,6 +20,9 @@ public:
 
     // Marks the tile of the navigation section (see navigationSection).
     void refresh(int navigation);
+    // Moves the tiles to the end of the window's Tab order, below what was made after them (the
+    // sections, built when first shown, and pushed pages), as the bar stands below them on screen.
+    void placeLastInTabOrder();
 
 signals:
     void sectionRequested(int section);

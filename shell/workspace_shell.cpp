@@ -418,6 +418,9 @@ void WorkspaceShell::refresh()
     refreshCompactTabs();
     refreshGroupTabs();
     refreshSections();
+    if (!m_wideLayout) {
+        m_bottomBar->placeLastInTabOrder();
+    }
     const bool busy = m_controller.isBusy();
     m_busyBar->setVisible(busy);
     m_busySpacer->setVisible(!busy);

@@ -457,6 +457,65 @@ TEST_F(WorkspaceShellTest, solidIconsAndBoldMenusReachTheNavigationWhileShown)
     theme::applyTheme(*application, before);
 }
 
+TEST_F(WorkspaceShellTest, tabWalksTheSidebarInTheOrderItShows)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    auto* first = nav(section::Tournaments);
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return first->hasFocus(); }, 2000));
+    QStringList walked;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    // The fixed entries, the tournament entry, its sections in their order, its settings, then the
+    // feedback entry: no stop on the scrolling area itself.
+    const QStringList expected{QStringLiteral("nav-12"),
+                               QStringLiteral("nav-8"),
+                               QStringLiteral("nav-9"),
+                               QStringLiteral("switch-tournament"),
+                               QStringLiteral("nav-0"),
+                               QStringLiteral("nav-2"),
+                               QStringLiteral("nav-3"),
+                               QStringLiteral("nav-1"),
+                               QStringLiteral("nav-11"),
+                               QStringLiteral("nav-4"),
+                               QStringLiteral("nav-10"),
+                               QStringLiteral("nav--1"),
+                               QStringLiteral("sidebar-feedback"),
+                               QStringLiteral("toggle-sidebar")};
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(WorkspaceShellTest, tabWalksTheCompactWindowFromTheHeaderThroughTheTabsToTheBottomBar)
+{
+    start({tournament(IdA, QStringLiteral("Spring Open"))}, QSize(430, 800));
+    controller->selectTournament(IdA);
+    shell->selectSection(section::Rounds);
+    settle();
+    auto* menu = child(QStringLiteral("account-menu"));
+    ASSERT_NE(menu, nullptr);
+    menu->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([&] { return menu->hasFocus(); }, 2000));
+    QStringList walked;
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_FALSE(walked.contains(QStringLiteral("compact-tournament-tab-scroll"))) << walked.join(u' ').toStdString();
+    const qsizetype firstTab = walked.indexOf(QStringLiteral("nav-0"));
+    const qsizetype settings = walked.indexOf(QStringLiteral("nav--1"));
+    const qsizetype firstTile = walked.indexOf(QStringLiteral("nav-6"));
+    ASSERT_GE(firstTab, 0) << walked.join(u' ').toStdString();
+    ASSERT_GE(firstTile, 0) << walked.join(u' ').toStdString();
+    // The strip of tournament tabs under the header comes before the bar at the window's foot.
+    EXPECT_LT(firstTab, firstTile) << walked.join(u' ').toStdString();
+    EXPECT_LT(settings, firstTile) << walked.join(u' ').toStdString();
+}
+
 TEST_F(WorkspaceShellTest, headerAndNavigationTextsFollowTheTextSizeWhileShown)
 {
     start({tournament(IdA, QStringLiteral("Spring Open"))});

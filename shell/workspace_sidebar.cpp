@@ -104,6 +104,8 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    // Tab goes from entry to entry; the area scrolls to the one with the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(middle);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -183,6 +185,14 @@ void WorkspaceSidebar::rebuildTabsIfChanged(const QList<NavigationEntry>& tabs)
         m_tabsColumn->insertWidget(2 + i, item);
         m_tabs.append(item);
     }
+    // Made after the rest of the window, the tabs would come last by Tab: they stand between the
+    // tournament entry and its settings, as on screen.
+    QWidget* previous = m_switcher;
+    for (SidebarNavItem* item : std::as_const(m_tabs)) {
+        QWidget::setTabOrder(previous, item);
+        previous = item;
+    }
+    QWidget::setTabOrder(previous, m_settingsEntry);
 }
 
 void WorkspaceSidebar::refresh(const State& state)
