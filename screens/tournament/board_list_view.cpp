@@ -204,9 +204,19 @@ void BoardListView::restyle()
     m_metrics.nameLineHeight = std::ceil(QFontMetricsF(m_nameFont).lineSpacing()) + 2;
     m_metrics.subtitleLineHeight = std::ceil(QFontMetricsF(m_subtitleFont).lineSpacing());
     m_metrics.noteHeight = std::ceil(QFontMetricsF(m_noteFont).lineSpacing()) + 2;
-    const QFont measured = m_nameFont;
-    m_metrics.nameWraps = [measured](const QString& text, qreal width) {
-        return QFontMetricsF(measured).horizontalAdvance(text) > width;
+    // A text on one line when it fits, else wrapped on two with the last one elided.
+    const auto lines = [](const QFont& font) {
+        return [font](const QString& text, qreal width) {
+            if (QFontMetricsF(font).horizontalAdvance(text) <= width) {
+                return QStringList{text};
+            }
+            return elidedLines(text, font, width, 2);
+        };
+    };
+    m_metrics.nameLines = lines(m_nameFont);
+    m_metrics.subtitleLines = lines(m_subtitleFont);
+    m_metrics.resultWidth = [font = m_resultFont](const BoardRow& row) {
+        return QFontMetricsF(resultCellFont(font, row)).horizontalAdvance(resultCellText(row)) + ResultTextPadding;
     };
     scheduleDelayedItemsLayout();
 }
