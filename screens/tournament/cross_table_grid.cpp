@@ -348,6 +348,9 @@ CrossTableView::CrossTableView(bool pinned, QWidget* parent)
     , m_header(new CrossTableHeader(pinned, this))
 {
     setHorizontalHeader(m_header);
+    // The grid frames both parts with one rounded border; rounded corners of each part would show
+    // notches where the pinned column meets the scrolling part.
+    setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 0px; }"));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
