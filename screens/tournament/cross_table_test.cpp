@@ -491,6 +491,7 @@ TEST_F(CrossTableScreenTest, columnsBeyondTheEdgeAreReachedByAScrollBarThatShows
         }
     }
     theme::DisplaySettings::instance().setTextScale(1);
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(CrossTableScreenTest, aNarrowWindowShortensTheHintAndThePinnedColumn)
