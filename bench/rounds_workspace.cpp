@@ -3,7 +3,9 @@
 //   players   20 entrants, no round yet (pair the first round from the screen);
 //   draft     two published rounds and the draft of round 3;
 //   mixed     round 3 published with results missing, a bye, and corrections of round 1;
-//   complete  the last planned round published with every result in.
+//   complete  the last planned round published with every result in;
+//   names     20 entrants with long names and titles in a tournament with a long name, round 5 of 5
+//             published with results missing (how rows and tables fit long names on narrow windows).
 // The tournament is selected; the program opens on its Overview.
 #include "core/json.h"
 #include "core/result_corrections.h"
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +35,9 @@ bv::core::Tournament tournamentIn(const QString& state)
         options.rounds = 3;
         options.lastRoundDraft = true;
     } else if (state == u"complete") {
+        options.rounds = 5;
+    } else if (state == u"names") {
+        options.players = 20;
         options.rounds = 5;
     } else {
         options.rounds = 3;
@@ -79,6 +85,42 @@ bv::core::Tournament tournamentIn(const QString& state)
     if (state == u"complete") {
         t.finished = false;
     }
+    if (state == u"names") {
+        t.name = QStringLiteral("Budapest Spring Open 2026, Masters group A (FIDE rated, 90+30)");
+        static const char* const names[] = {"Vachier-Lagrave, Maxime",
+                                            "Nepomniachtchi, Ian",
+                                            "Abdusattorov, Nodirbek",
+                                            "Mamedyarov, Shakhriyar",
+                                            "Praggnanandhaa, Rameshbabu",
+                                            "Gelfand, Boris",
+                                            "Kovács-Szabó, Erzsébet",
+                                            "Dominguez Perez, Leinier",
+                                            "Wei, Yi",
+                                            "Van Foreest, Jorden",
+                                            "Tari, Aryan",
+                                            "Rapport, Richard",
+                                            "Szabó, Anna",
+                                            "Horváth, Krisztina",
+                                            "Lagno, Kateryna",
+                                            "Muzychuk, Mariya",
+                                            "Berkes, Ferenc",
+                                            "Gledura, Benjámin",
+                                            "Almási, Zoltán",
+                                            "Erdős, Viktor"};
+        for (int i = 0; i < t.players.size() && i < int(std::size(names)); ++i) {
+            t.players[i].name = QString::fromUtf8(names[i]);
+            if (t.players[i].title.isEmpty() && i % 4 == 1) {
+                t.players[i].title = QStringLiteral("WFM");
+            }
+        }
+        bv::core::Round& last = t.rounds.last();
+        for (int i = 0; i < last.games.size(); ++i) {
+            if (last.games[i].black != 0 && i % 3 == 1) {
+                last.games[i].result = GameResult::pending;
+            }
+        }
+        t.finished = false;
+    }
     return t;
 }
 
@@ -87,7 +129,7 @@ bv::core::Tournament tournamentIn(const QString& state)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <folder> players|draft|mixed|complete\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> players|draft|mixed|complete|names\n", argv[0]);
         return 2;
     }
     try {

@@ -9,6 +9,7 @@
 //                              such as a date field's calendar as <file>-popup.png)
 //   resize:<w>x<h>             resizes the window
 //   scroll:<object name>=<px>  scrolls that scroll area (a list, a page) to the offset, as the wheel would
+//   hscroll:<object name>=<px> the same sideways; "end" scrolls to the right end
 //   key:<key>[*<count>]        presses the key ("Tab", "Shift+Tab", "Space", "Ctrl+P") on the widget with
 //                              the focus, count times, and prints the object name of the widget that has
 //                              it afterwards
@@ -116,6 +117,16 @@ int main(int argc, char** argv)
                 return 1;
             }
             area->verticalScrollBar()->setValue(value.section(u'=', 1).toInt());
+            QTest::qWait(150);
+        } else if (kind == u"hscroll") {
+            auto* area = qobject_cast<QAbstractScrollArea*>(visibleWidget(view, value.section(u'=', 0, 0)));
+            if (area == nullptr) {
+                std::fprintf(stderr, "no visible scroll area named %s\n", qPrintable(value.section(u'=', 0, 0)));
+                return 1;
+            }
+            QScrollBar* bar = area->horizontalScrollBar();
+            const QString offset = value.section(u'=', 1);
+            bar->setValue(offset == u"end" ? bar->maximum() : offset.toInt());
             QTest::qWait(150);
         } else if (kind == u"key") {
             const QKeyCombination key = QKeySequence::fromString(value.section(u'*', 0, 0))[0];

@@ -44,6 +44,16 @@ bool motionReduced()
     return theme::reduceMotion();
 }
 
+// Whether a text is surely no wider than the width: as many of the font's widest letters fit, and
+// every character is a Latin letter, digit or sign that the font itself draws.
+bool surelyFits(const QString& text, qreal widest, qreal width)
+{
+    if (widest <= 0 || text.size() * widest > width) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x0250; });
+}
+
 bool keyboardFocus(const QWidget* w)
 {
     return w->hasFocus() && w->window() != nullptr && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
@@ -204,9 +214,39 @@ void BoardListView::restyle()
     m_metrics.nameLineHeight = std::ceil(QFontMetricsF(m_nameFont).lineSpacing()) + 2;
     m_metrics.subtitleLineHeight = std::ceil(QFontMetricsF(m_subtitleFont).lineSpacing());
     m_metrics.noteHeight = std::ceil(QFontMetricsF(m_noteFont).lineSpacing()) + 2;
-    const QFont measured = m_nameFont;
-    m_metrics.nameWraps = [measured](const QString& text, qreal width) {
-        return QFontMetricsF(measured).horizontalAdvance(text) > width;
+    // A text on one line when it fits, else wrapped on two with the last one elided. Every row is
+    // laid out whenever the list is (500 boards and more): a text of Latin letters shorter than the
+    // width in the font's widest letters fits without being measured, and the few result texts are
+    // measured once.
+    const auto lines = [](const QFont& font) {
+        const QFontMetricsF measure(font);
+        const qreal spacing = font.letterSpacingType() == QFont::AbsoluteSpacing
+                                  ? font.letterSpacing()
+                                  : measure.maxWidth() * (font.letterSpacing() / 100 - 1);
+        return [font, measure, widest = measure.maxWidth() + std::max<qreal>(spacing, 0)](const QString& text,
+                                                                                          qreal width) {
+            if (surelyFits(text, widest, width) || measure.horizontalAdvance(text) <= width) {
+                return QStringList{text};
+            }
+            return elidedLines(text, font, width, 2);
+        };
+    };
+    m_metrics.nameLines = lines(m_nameFont);
+    m_metrics.subtitleLines = lines(m_subtitleFont);
+    BoardRow entered;
+    entered.entry = BoardEntry::correctionPage;
+    entered.result = core::GameResult::white;
+    m_metrics.resultWidth = [plain = QFontMetricsF(resultCellFont(m_resultFont, BoardRow())),
+                             strong = QFontMetricsF(resultCellFont(m_resultFont, entered)),
+                             measured = QHash<QString, qreal>()](const BoardRow& row) mutable {
+        const bool isStrong = row.entry != BoardEntry::none && row.result != core::GameResult::pending;
+        const QString text = resultCellText(row);
+        const QString key = isStrong ? QStringLiteral("1") + text : QStringLiteral("0") + text;
+        auto found = measured.constFind(key);
+        if (found == measured.constEnd()) {
+            found = measured.insert(key, (isStrong ? strong : plain).horizontalAdvance(text) + ResultTextPadding);
+        }
+        return *found;
     };
     scheduleDelayedItemsLayout();
 }

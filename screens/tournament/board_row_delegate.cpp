@@ -31,6 +31,19 @@ BoardCellParts boardCellParts(const QRectF& cell, qreal lineHeight)
     return parts;
 }
 
+QString resultCellText(const BoardRow& row)
+{
+    return row.entry != BoardEntry::none ? row.resultButtonText() : row.resultLabel;
+}
+
+QFont resultCellFont(const QFont& resultFont, const BoardRow& row)
+{
+    QFont font = resultFont;
+    const bool entered = row.entry != BoardEntry::none && row.result != core::GameResult::pending;
+    font.setWeight(entered ? QFont::DemiBold : QFont::Medium);
+    return font;
+}
+
 BoardRowDelegate::BoardRowDelegate(const BoardRowPainting& painting, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_painting(painting)
@@ -83,7 +96,7 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                  : g.board;
     p.drawText(boardLine, Qt::AlignVCenter | Qt::AlignLeft, number);
 
-    auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, bool white) {
+    auto paintCell = [&](const QRectF& cell, const BoardPlayerCell& player, const BoardCellText& text, bool white) {
         const BoardCellParts parts = boardCellParts(cell, m.nameLineHeight);
         paintColourDot(p, parts.dot, white);
         if (!player.present) {
@@ -95,58 +108,48 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             return;
         }
         paintFederationFlag(p, parts.flag, player.federation);
-        const QFontMetricsF nameMetrics(m_painting.nameFont());
-        const bool wraps = m.nameWraps && m.nameWraps(player.name, parts.name.width());
-        const QStringList lines = elidedLines(player.name, m_painting.nameFont(), parts.name.width(), wraps ? 2 : 1);
         p.setFont(m_painting.nameFont());
         p.setPen(t.colors.foreground);
         qreal y = cell.top();
-        for (const QString& line : lines) {
+        for (const QString& line : text.name) {
             p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.nameLineHeight),
                        Qt::AlignVCenter | Qt::AlignLeft,
                        line);
             y += m.nameLineHeight;
         }
-        if (!player.subtitle.isEmpty()) {
-            p.setFont(m_painting.subtitleFont());
-            p.setPen(t.colors.mutedForeground);
-            const QFontMetricsF subtitleMetrics(m_painting.subtitleFont());
+        y = cell.top() + m.nameLineHeight * std::max<qsizetype>(text.name.size(), 1);
+        p.setFont(m_painting.subtitleFont());
+        p.setPen(t.colors.mutedForeground);
+        for (const QString& line : text.subtitle) {
             p.drawText(QRectF(parts.name.left(), y, parts.name.width(), m.subtitleLineHeight),
                        Qt::AlignVCenter | Qt::AlignLeft,
-                       subtitleMetrics.elidedText(player.subtitle, Qt::ElideRight, parts.name.width()));
+                       line);
+            y += m.subtitleLineHeight;
         }
     };
-    paintCell(g.white, row.white, true);
-    paintCell(g.black, row.black, false);
+    paintCell(g.white, row.white, g.whiteText, true);
+    paintCell(g.black, row.black, g.blackText, false);
 
     // The result cell: a button look for direct entry, plain centred text otherwise.
     const bool direct = row.entry != BoardEntry::none;
     const QRectF cell = g.result.adjusted(1, 1, -1, -1);
+    const QFont font = resultCellFont(m_painting.resultFont(), row);
+    const QString text = QFontMetricsF(font).elidedText(resultCellText(row), Qt::ElideRight, cell.width() - 8);
+    p.setFont(font);
     if (direct && row.result == core::GameResult::pending) {
         p.setPen(QPen(t.scheme.outline, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), t.r(), t.r());
-        QFont font = m_painting.resultFont();
-        font.setWeight(QFont::Medium);
-        p.setFont(font);
         p.setPen(t.colors.foreground);
-        p.drawText(cell,
-                   Qt::AlignCenter,
-                   QFontMetricsF(font).elidedText(row.resultButtonText(), Qt::ElideRight, cell.width() - 8));
+    } else if (direct && row.pickerOpen) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::withAlpha(t.colors.primary, t.isDark() ? 0.22 : 0.1));
+        p.drawRoundedRect(cell, t.r(), t.r());
+        p.setPen(t.colors.foreground);
     } else {
-        QFont font = m_painting.resultFont();
-        font.setWeight(direct ? QFont::DemiBold : QFont::Medium);
-        p.setFont(font);
         p.setPen(direct ? t.colors.foreground : t.colors.mutedForeground);
-        if (direct && row.pickerOpen) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(theme::withAlpha(t.colors.primary, t.isDark() ? 0.22 : 0.1));
-            p.drawRoundedRect(cell, t.r(), t.r());
-            p.setPen(t.colors.foreground);
-        }
-        p.drawText(
-            cell, Qt::AlignCenter, QFontMetricsF(font).elidedText(row.resultLabel, Qt::ElideRight, cell.width() - 4));
     }
+    p.drawText(cell, Qt::AlignCenter, text);
 
     if (row.ratingNote) {
         p.setFont(m_painting.noteFont());

@@ -21,6 +21,14 @@ struct BoardCellParts
 };
 BoardCellParts boardCellParts(const QRectF& cell, qreal lineHeight);
 
+// What the result cell says ("Enter result" on a pending board that takes a result, else the
+// result's label) and in which weight of the result font: the entered result of a board that
+// takes one stands out.
+QString resultCellText(const BoardRow& row);
+QFont resultCellFont(const QFont& resultFont, const BoardRow& row);
+// The padding of the result's box around its text.
+inline constexpr qreal ResultTextPadding = 24;
+
 // What the list that shows the rows tells their painter.
 class BoardRowPainting
 {

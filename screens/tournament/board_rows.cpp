@@ -131,17 +131,24 @@ QList<BoardRow> buildBoardRows(const core::Tournament& tournament,
     return rows;
 }
 
-qreal playerCellHeight(const BoardPlayerCell& cell, qreal width, const BoardRowMetrics& metrics)
+BoardCellText boardCellText(const BoardPlayerCell& cell, qreal width, const BoardRowMetrics& metrics)
 {
+    BoardCellText text;
     if (!cell.present) {
-        return metrics.nameLineHeight;
+        return text;
     }
-    const bool wraps = metrics.nameWraps && metrics.nameWraps(cell.name, width - NameInset);
-    qreal height = metrics.nameLineHeight * (wraps ? 2 : 1);
+    const qreal room = std::max<qreal>(width - NameInset, 0);
+    text.name = metrics.nameLines ? metrics.nameLines(cell.name, room) : QStringList{cell.name};
     if (!cell.subtitle.isEmpty()) {
-        height += metrics.subtitleLineHeight;
+        text.subtitle = metrics.subtitleLines ? metrics.subtitleLines(cell.subtitle, room) : QStringList{cell.subtitle};
     }
-    return height;
+    return text;
+}
+
+qreal playerCellHeight(const BoardCellText& text, const BoardRowMetrics& metrics)
+{
+    return metrics.nameLineHeight * std::max<qsizetype>(text.name.size(), 1)
+           + metrics.subtitleLineHeight * text.subtitle.size();
 }
 
 BoardRowGeometry boardRowGeometry(const BoardRow& row, qreal width, qreal pickerHeight, const BoardRowMetrics& metrics)
@@ -151,53 +158,68 @@ BoardRowGeometry boardRowGeometry(const BoardRow& row, qreal width, qreal picker
     const qreal hp = metrics.horizontalPadding;
     const qreal vp = metrics.verticalPadding;
     const qreal inner = std::max<qreal>(width - 2 * hp, 0);
-    const qreal resultWidth = std::max<qreal>(std::min(resultCellWidth(width, metrics.textScale), inner), 0);
+    // The result's column, and within it a box no wider than the result needs, so that a short
+    // result leaves its room to the names.
+    const qreal column = std::max<qreal>(std::min(resultCellWidth(width, metrics.textScale), inner), 0);
+    const qreal needed = metrics.resultWidth ? metrics.resultWidth(row) : column;
+    const qreal floor = row.entry != BoardEntry::none ? ResultMinWidth : 0;
+    const qreal box = std::min(column, std::max(needed, floor));
     const qreal resultHeight = metrics.resultHeight;
     g.form = boardRowForm(width, metrics.textScale);
     qreal contentBottom = vp;
     qreal noteLeft = hp;
     switch (g.form) {
     case BoardRowForm::columns: {
+        // The columns stay where the list's header names them; White reaches up to the box, which
+        // is centred in its column.
         const qreal boardWidth = boardCellWidth(metrics.textScale);
-        const qreal side = std::max<qreal>((inner - boardWidth - resultWidth - 40) / 2, 0);
-        const qreal whiteHeight = playerCellHeight(row.white, side, metrics);
-        const qreal blackHeight = playerCellHeight(row.black, side, metrics);
+        const qreal side = std::max<qreal>((inner - boardWidth - column - 40) / 2, 0);
+        const qreal columnLeft = hp + boardWidth + side + 20;
+        const qreal boxLeft = columnLeft + (column - box) / 2;
+        const qreal whiteWidth = std::max<qreal>(boxLeft - ResultGap - (hp + boardWidth), 0);
+        g.whiteText = boardCellText(row.white, whiteWidth, metrics);
+        g.blackText = boardCellText(row.black, side, metrics);
+        const qreal whiteHeight = playerCellHeight(g.whiteText, metrics);
+        const qreal blackHeight = playerCellHeight(g.blackText, metrics);
         const qreal line = std::max({whiteHeight, blackHeight, resultHeight});
         const qreal top = vp;
-        const qreal left = hp;
-        g.board = QRectF(left, top, boardWidth, line);
-        g.white = QRectF(left + boardWidth, top + (line - whiteHeight) / 2, side, whiteHeight);
-        g.result = QRectF(g.board.right() + side + 20, top + (line - resultHeight) / 2, resultWidth, resultHeight);
-        g.black = QRectF(g.result.right() + 20, top + (line - blackHeight) / 2, side, blackHeight);
+        g.board = QRectF(hp, top, boardWidth, line);
+        g.white = QRectF(hp + boardWidth, top + (line - whiteHeight) / 2, whiteWidth, whiteHeight);
+        g.result = QRectF(boxLeft, top + (line - resultHeight) / 2, box, resultHeight);
+        g.black = QRectF(columnLeft + column + 20, top + (line - blackHeight) / 2, side, blackHeight);
         contentBottom = top + line;
-        noteLeft = left + boardWidth;
+        noteLeft = hp + boardWidth;
         break;
     }
     case BoardRowForm::twoLine: {
-        // 28 px of board number at the standard text size; larger text widens it.
+        // 28 px of board number at the standard text size; larger text widens it. The box stands
+        // at the right end of the row and the players take everything before it.
         const qreal boardWidth = 28 * s;
-        const qreal players = std::max<qreal>(inner - boardWidth - 12 - resultWidth, 0);
-        const qreal whiteHeight = playerCellHeight(row.white, players, metrics);
-        const qreal blackHeight = playerCellHeight(row.black, players, metrics);
+        const qreal boxLeft = hp + inner - box;
+        const qreal players = std::max<qreal>(boxLeft - ResultGap - (hp + boardWidth), 0);
+        g.whiteText = boardCellText(row.white, players, metrics);
+        g.blackText = boardCellText(row.black, players, metrics);
+        const qreal whiteHeight = playerCellHeight(g.whiteText, metrics);
+        const qreal blackHeight = playerCellHeight(g.blackText, metrics);
         const qreal stack = whiteHeight + 2 + blackHeight;
         const qreal line = std::max(stack, resultHeight);
         const qreal top = vp;
         g.board = QRectF(hp, top, boardWidth, line);
         g.white = QRectF(hp + boardWidth, top + (line - stack) / 2, players, whiteHeight);
         g.black = QRectF(hp + boardWidth, g.white.bottom() + 2, players, blackHeight);
-        g.result = QRectF(hp + boardWidth + players + 12, top + (line - resultHeight) / 2, resultWidth, resultHeight);
+        g.result = QRectF(boxLeft, top + (line - resultHeight) / 2, box, resultHeight);
         contentBottom = top + line;
         noteLeft = hp + boardWidth;
         break;
     }
     case BoardRowForm::stacked: {
         const qreal top = vp;
-        g.result = QRectF(hp + inner - resultWidth, top, resultWidth, resultHeight);
-        g.board = QRectF(hp, top, std::max<qreal>(inner - resultWidth - 8, 0), resultHeight);
-        const qreal whiteHeight = playerCellHeight(row.white, inner, metrics);
-        const qreal blackHeight = playerCellHeight(row.black, inner, metrics);
-        g.white = QRectF(hp, top + resultHeight + 4, inner, whiteHeight);
-        g.black = QRectF(hp, g.white.bottom() + 2, inner, blackHeight);
+        g.result = QRectF(hp + inner - box, top, box, resultHeight);
+        g.board = QRectF(hp, top, std::max<qreal>(inner - box - 8, 0), resultHeight);
+        g.whiteText = boardCellText(row.white, inner, metrics);
+        g.blackText = boardCellText(row.black, inner, metrics);
+        g.white = QRectF(hp, top + resultHeight + 4, inner, playerCellHeight(g.whiteText, metrics));
+        g.black = QRectF(hp, g.white.bottom() + 2, inner, playerCellHeight(g.blackText, metrics));
         contentBottom = g.black.bottom();
         noteLeft = hp;
         break;

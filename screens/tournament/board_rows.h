@@ -13,6 +13,10 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace bv::screens {
 
@@ -82,8 +86,20 @@ struct BoardRowMetrics
     qreal nameLineHeight = 20;
     qreal subtitleLineHeight = 16;
     qreal noteHeight = 18;
-    // Whether a name needs two lines at a width (measured by the caller's font).
-    std::function<bool(const QString& name, qreal width)> nameWraps;
+    // The lines a name and a subtitle take at a width (at most two, the last one elided when the
+    // text does not fit), measured by the caller's fonts. Without them a text takes one line.
+    std::function<QStringList(const QString& text, qreal width)> nameLines;
+    std::function<QStringList(const QString& text, qreal width)> subtitleLines;
+    // The width the row's result needs: its text with the button's padding around it. Without it
+    // the result takes its whole column.
+    std::function<qreal(const BoardRow& row)> resultWidth;
+};
+
+// What a player cell shows, line by line.
+struct BoardCellText
+{
+    QStringList name;
+    QStringList subtitle;
 };
 
 // Where the parts of a row go.
@@ -92,6 +108,8 @@ struct BoardRowGeometry
     BoardRowForm form = BoardRowForm::columns;
     QRectF board;
     QRectF white;
+    // The result's box: as wide as its text needs (a button at least ResultMinWidth), within
+    // the result column; the names take the room up to it.
     QRectF result;
     QRectF black;
     QRectF note;
@@ -99,16 +117,24 @@ struct BoardRowGeometry
     QRectF picker;
     // The row's height without the picker.
     qreal baseHeight = 0;
+    BoardCellText whiteText;
+    BoardCellText blackText;
 };
 
 // The minimum row height.
 inline constexpr qreal BoardRowMinHeight = 64;
 // The picker is indented under the row.
 inline constexpr qreal PickerIndent = 34;
+// A result button is never narrower than this.
+inline constexpr qreal ResultMinWidth = 64;
+// The space between a name and the result's box.
+inline constexpr qreal ResultGap = 12;
 
 // The geometry of a row at the top-left of a width; pickerHeight is the picker's visible height.
 BoardRowGeometry boardRowGeometry(const BoardRow& row, qreal width, qreal pickerHeight, const BoardRowMetrics& metrics);
-// The height of a player cell of that width.
-qreal playerCellHeight(const BoardPlayerCell& cell, qreal width, const BoardRowMetrics& metrics);
+// The lines of a player cell of that width (the colour dot and the flag come before the name).
+BoardCellText boardCellText(const BoardPlayerCell& cell, qreal width, const BoardRowMetrics& metrics);
+// The height of those lines; a bye takes one name line.
+qreal playerCellHeight(const BoardCellText& text, const BoardRowMetrics& metrics);
 
 } // namespace bv::screens

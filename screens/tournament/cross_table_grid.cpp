@@ -124,6 +124,11 @@ protected:
     }
 };
 
+QString cssColour(const QColor& c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 void drawElided(QPainter& painter, const QRectF& rect, const QString& text, Qt::Alignment alignment)
 {
     const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
@@ -343,6 +348,9 @@ CrossTableView::CrossTableView(bool pinned, QWidget* parent)
     , m_header(new CrossTableHeader(pinned, this))
 {
     setHorizontalHeader(m_header);
+    // The grid frames both parts with one rounded border; rounded corners of each part would show
+    // notches where the pinned column meets the scrolling part.
+    setStyleSheet(QStringLiteral("QTableView { border: none; border-radius: 0px; }"));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -478,6 +486,23 @@ CrossTableGrid::CrossTableGrid(CrossTableModel& model, FlagPainter flags, QWidge
     m_overlay = new RoundedFrameOverlay(this);
     m_overlay->raise();
     setMetrics(crossTableMetrics(theme::textScale(), false));
+    restyleColumnsScrollBar();
+}
+
+void CrossTableGrid::restyleColumnsScrollBar()
+{
+    // The theme's scroll bars have no track and a faint thumb; this one shows both, or its thumb,
+    // nearly as wide as the table when only a column or two lie beyond the edge, reads as a border
+    // under cut columns.
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    const QColor track = t.isDark() ? t.colors.muted : t.colors.border;
+    const QColor thumb = t.scrollbar(true).thumb;
+    const QColor pressed = t.isDark() ? t.colors.foreground : t.colors.mutedForeground;
+    m_results->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { background: %1; border-radius: 5px; }\n"
+                       "QScrollBar::handle:horizontal { background: %2; }\n"
+                       "QScrollBar::handle:horizontal:hover, QScrollBar::handle:horizontal:pressed { background: %3; }")
+            .arg(cssColour(track), cssColour(thumb), cssColour(pressed)));
 }
 
 void CrossTableGrid::setMetrics(const CrossTableMetrics& metrics)
@@ -575,6 +600,7 @@ void CrossTableGrid::resizeEvent(QResizeEvent* event)
 void CrossTableGrid::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        restyleColumnsScrollBar();
         update();
         m_overlay->update();
     }

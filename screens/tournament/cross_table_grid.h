@@ -124,6 +124,7 @@ protected:
 
 private:
     void applyColumnWidths();
+    void restyleColumnsScrollBar();
     void syncScroll(QScrollBar* from, QScrollBar* to);
     void onActivated(const QModelIndex& index);
 

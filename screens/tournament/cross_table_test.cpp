@@ -6,6 +6,9 @@
 #include "files/export_saving.h"
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/testing/standings_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -14,6 +17,8 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -433,6 +438,60 @@ TEST_F(CrossTableScreenTest, aStoredChangeShowsAtOnceAndKeepsTheSearch)
     const QModelIndex drawn = screen()->model().indexOfKey(QStringLiteral("cross-result-1-3"));
     EXPECT_EQ(drawn.data().toString(), QString::fromUtf16(u"½"));
     EXPECT_EQ(CrossTableTone(drawn.data(CrossTableModel::ToneRole).toInt()), CrossTableTone::half);
+}
+
+// Twenty players and five rounds with four tie-breaks need more room than a 1280-wide window with
+// the sidebar leaves, also with the sidebar collapsed (by 42 pixels): the columns beyond the edge
+// are reached by the columns' scroll bar, which shows its track so that it reads as one (a thin
+// thumb alone, nearly as wide as the table, looked like a border line over cut columns).
+TEST_F(CrossTableScreenTest, columnsBeyondTheEdgeAreReachedByAScrollBarThatShowsItsTrack)
+{
+    core::Tournament t = core::fixtures::makeTournament(20, 5);
+    t.tieBreaks = {QStringLiteral("BH/C1"), QStringLiteral("BH"), QStringLiteral("SB"), QStringLiteral("WON")};
+    start({t}, shell::section::CrossTable, QSize(1280, 800));
+    // The look the program gives its widgets, scroll bars included.
+    theme::applyTheme(*qApp, theme::themeOf());
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool collapsed : {false, true}) {
+        if (controller->sidebarCollapsed() != collapsed) {
+            click(QStringLiteral("toggle-sidebar"));
+            ASSERT_TRUE(settle([&] { return controller->sidebarCollapsed() == collapsed; }));
+        }
+        for (const qreal scale : {1.0, 1.5}) {
+            SCOPED_TRACE(::testing::Message() << "collapsed " << collapsed << " at " << scale);
+            theme::DisplaySettings::instance().setTextScale(scale);
+            QTest::qWait(20);
+            CrossTableView* results = screen()->grid()->results();
+            QScrollBar* columns = results->horizontalScrollBar();
+            ASSERT_GT(results->horizontalHeader()->length(), results->viewport()->width());
+
+            // Nothing of the grid lies beyond the page, and its scroll bar is on show.
+            auto* page = find<QScrollArea>(QStringLiteral("cross-table-page"));
+            const QRect visible(page->viewport()->mapTo(shell.get(), QPoint()), page->viewport()->size());
+            const QRect grid(screen()->grid()->mapTo(shell.get(), QPoint()), screen()->grid()->size());
+            EXPECT_TRUE(visible.contains(grid));
+            ASSERT_TRUE(columns->isVisible());
+            const QRect bar(columns->mapTo(shell.get(), QPoint()), columns->size());
+            EXPECT_TRUE(visible.contains(bar));
+
+            // Its track stands out from the grid's surface beside the thumb.
+            columns->setValue(0);
+            QTest::qWait(5);
+            const QImage shown = shell->grab(bar).toImage();
+            const QColor card = theme::themeOf().colors.card;
+            EXPECT_GT(distance(shown.pixelColor(shown.width() - 4, shown.height() / 2), card), 12);
+
+            // Scrolled to its end, the last tie-break column shows whole.
+            columns->setValue(columns->maximum());
+            QTest::qWait(5);
+            const int last = screen()->model().columnCount() - 1;
+            EXPECT_LE(results->visualRect(screen()->model().index(0, last)).right(), results->viewport()->width() - 1);
+        }
+    }
+    theme::DisplaySettings::instance().setTextScale(1);
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(CrossTableScreenTest, aNarrowWindowShortensTheHintAndThePinnedColumn)

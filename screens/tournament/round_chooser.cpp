@@ -8,11 +8,16 @@
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace bv::screens {
 namespace {
@@ -28,6 +33,40 @@ void retire(QWidget* widget)
     }
     widget->deleteLater();
 }
+
+// A button of the compact form. Return and Enter act like Space, as on the boards below. The
+// round menu carries its own drop-down arrow beside the label, so the style's menu indicator,
+// which it would put in a corner under the label, is left out.
+class ChooserButton final : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QToolButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (menu() != nullptr) {
+            showMenu();
+        } else {
+            animateClick();
+        }
+    }
+};
 
 } // namespace
 
@@ -92,8 +131,14 @@ void RoundChooser::markSelection()
     }
     if (m_chips) {
         const QString selected = effective ? QString::number(*effective) : QString();
-        for (kit::KitChoiceTab* tab : m_chips->tabs()) {
+        const QList<kit::KitChoiceTab*> tabs = m_chips->tabs();
+        const bool anyChecked = std::any_of(
+            tabs.cbegin(), tabs.cend(), [&selected](const kit::KitChoiceTab* tab) { return tab->value() == selected; });
+        for (kit::KitChoiceTab* tab : tabs) {
             tab->setChecked(tab->value() == selected);
+            // One stop for the group, on the round shown; the arrow keys move between the rounds
+            // (and show them), as in any group of exclusive choices.
+            tab->setFocusPolicy(!anyChecked || tab->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
         }
     }
     if (m_follow) {
@@ -164,7 +209,7 @@ void RoundChooser::build(bool compact)
     if (!m_options.rounds.isEmpty()) {
         if (compact) {
             auto iconButton = [this, &t](const QString& key, const QString& icon, const QString& tip) {
-                auto* button = new QToolButton(this);
+                auto* button = new ChooserButton(this);
                 button->setObjectName(key);
                 button->setIcon(kit::kitIcon(icon, t.colors.foreground, 20));
                 button->setIconSize(QSize(20, 20));
@@ -186,7 +231,7 @@ void RoundChooser::build(bool compact)
                     choose(m_options.rounds[at - 1]);
                 }
             });
-            m_menu = new QToolButton(this);
+            m_menu = new ChooserButton(this);
             m_menu->setObjectName(QStringLiteral("chooseRoundButton"));
             m_menu->setToolTip(QStringLiteral("Choose round"));
             m_menu->setText(effective ? QStringLiteral("%1 %2").arg(label).arg(*effective) : label);
@@ -207,6 +252,14 @@ void RoundChooser::build(bool compact)
                 connect(item, &QAction::triggered, this, [this, round] { choose(round); });
             }
             menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 24px 4px 12px; }"));
+            // Opened from the keyboard, the menu starts at the round shown.
+            connect(menu, &QMenu::aboutToShow, menu, [menu] {
+                for (QAction* item : menu->actions()) {
+                    if (item->isChecked()) {
+                        menu->setActiveAction(item);
+                    }
+                }
+            });
             m_menu->setMenu(menu);
             m_menu->setPopupMode(QToolButton::InstantPopup);
             m_next = iconButton(
@@ -271,11 +324,46 @@ void RoundChooser::build(bool compact)
     for (QWidget* action : std::as_const(m_options.actions)) {
         m_flow->addWidget(action);
     }
+    markSelection();
+    placeInFocusChain();
     // The new controls are placed now: when the chooser keeps its size, nothing else would lay them
     // out.
     m_flow->invalidate();
     m_flow->activate();
     updateGeometry();
+}
+
+void RoundChooser::placeInFocusChain()
+{
+    // New controls join the end of the window's focus chain, after whatever the screen shows below
+    // the chooser; Tab reaches them where the chooser stands instead: after the last control before
+    // it, then the rounds, then the actions in their order.
+    QList<QWidget*> order;
+    for (QWidget* part : std::as_const(m_parts)) {
+        if (part == m_chips) {
+            for (kit::KitChoiceTab* tab : m_chips->tabs()) {
+                order.append(tab);
+            }
+        } else if (part->focusPolicy() != Qt::NoFocus) {
+            order.append(part);
+        }
+    }
+    for (QWidget* action : std::as_const(m_options.actions)) {
+        if (action->focusPolicy() != Qt::NoFocus) {
+            order.append(action);
+        }
+    }
+    QWidget* before = previousInFocusChain();
+    while (before != this && (isAncestorOf(before) || before->focusPolicy() == Qt::NoFocus)) {
+        before = before->previousInFocusChain();
+    }
+    QWidget* previous = before != this ? before : nullptr;
+    for (QWidget* widget : std::as_const(order)) {
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
 }
 
 } // namespace bv::screens

@@ -65,6 +65,8 @@ private:
     void build(bool compact);
     // Marks the selected round on the controls built.
     void markSelection();
+    // Puts the controls built and the actions in the focus order where the chooser stands.
+    void placeInFocusChain();
     bool compactFor(int width) const;
     void choose(std::optional<qint64> round);
 

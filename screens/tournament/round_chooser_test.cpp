@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,133 @@ TEST_F(RoundChooserTest, aCumulativeChooserFollowsTheLatestRoundUntilARoundIsPin
 
     auto none = chooser({}, std::nullopt, true, 600);
     EXPECT_EQ(none->followLatestChip(), nullptr);
+}
+
+// The round menu shows its own drop-down arrow beside the label; the style's menu indicator would
+// add a stray caret under it.
+TEST_F(RoundChooserTest, theRoundMenuButtonPaintsNothingUnderItsLabel)
+{
+    for (const bool cumulative : {false, true}) {
+        auto compact = chooser(roundsTo(9), 4, cumulative, 300);
+        ASSERT_TRUE(compact->isCompact());
+        QToolButton* menu = compact->menuButton();
+        ASSERT_GE(menu->height(), 48);
+        const QImage image = menu->grab().toImage();
+        const QColor background = image.pixelColor(1, 1);
+        const int content = std::max(menu->iconSize().height(), menu->fontMetrics().height());
+        const int below = (image.height() + content) / 2 + 2;
+        int inked = 0;
+        for (int y = below; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int distance = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                                     + std::abs(c.blue() - background.blue());
+                inked += distance > 60 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inked, 0) << "cumulative " << cumulative;
+    }
+}
+
+// A window with a button before the chooser, one action inside it and a button after it, made
+// before the chooser gets its rounds, as a screen does that fills the chooser when its data comes.
+class RoundChooserKeyboardTest : public RoundChooserTest
+{
+protected:
+    void open(QList<qint64> rounds, std::optional<qint64> selected, int width)
+    {
+        window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window.get());
+        before = new QPushButton(QStringLiteral("Before"), window.get());
+        before->setObjectName(QStringLiteral("before"));
+        column->addWidget(before);
+        action = new QPushButton(QStringLiteral("Action"));
+        action->setObjectName(QStringLiteral("action"));
+        RoundChooser::Options empty;
+        empty.actions = {action};
+        widget = new RoundChooser(empty, window.get());
+        column->addWidget(widget);
+        after = new QPushButton(QStringLiteral("After"), window.get());
+        after->setObjectName(QStringLiteral("after"));
+        column->addWidget(after);
+        window->resize(width, 300);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        RoundChooser::Options options;
+        options.rounds = std::move(rounds);
+        options.selected = selected;
+        options.onChanged = [this](std::optional<qint64> round) {
+            reported.append(round);
+        };
+        options.actions = {action};
+        widget->setOptions(options);
+        QTest::qWait(5);
+    }
+    QString focused() const
+    {
+        const QWidget* w = QApplication::focusWidget();
+        return w != nullptr ? w->objectName() : QStringLiteral("<none>");
+    }
+    QString tab(bool forward = true)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        return focused();
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPushButton* before = nullptr;
+    QPushButton* action = nullptr;
+    QPushButton* after = nullptr;
+    RoundChooser* widget = nullptr;
+};
+
+TEST_F(RoundChooserKeyboardTest, theChipsAreOneStopOnTheRoundShownAndTheArrowsChooseARound)
+{
+    ASSERT_NO_FATAL_FAILURE(open(roundsTo(5), 3, 600));
+    ASSERT_FALSE(widget->isCompact());
+    before->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tab(), QStringLiteral("results-round-3"));
+    EXPECT_EQ(tab(), QStringLiteral("action"));
+    EXPECT_EQ(tab(), QStringLiteral("after"));
+    EXPECT_EQ(tab(false), QStringLiteral("action"));
+    EXPECT_EQ(tab(false), QStringLiteral("results-round-3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(reported.first(), 2);
+    EXPECT_EQ(focused(), QStringLiteral("results-round-2"));
+}
+
+TEST_F(RoundChooserKeyboardTest, theCompactFormIsReachedInOrderAndItsMenuWorksByKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(open(roundsTo(9), 4, 300));
+    ASSERT_TRUE(widget->isCompact());
+    before->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tab(), QStringLiteral("previousRoundButton"));
+    EXPECT_EQ(tab(), QStringLiteral("chooseRoundButton"));
+    EXPECT_EQ(tab(), QStringLiteral("nextRoundButton"));
+    EXPECT_EQ(tab(), QStringLiteral("action"));
+    EXPECT_EQ(tab(), QStringLiteral("after"));
+
+    // Return steps like a click.
+    widget->nextButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget->nextButton(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(reported.takeFirst(), 5);
+
+    // Return opens the menu at the round shown; Down and Return pick the next one.
+    QMenu* menu = widget->menuButton()->menu();
+    QString activeWhenOpened;
+    QTimer::singleShot(50, menu, [menu, &activeWhenOpened] {
+        activeWhenOpened = menu->activeAction() ? menu->activeAction()->text() : QString();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    widget->menuButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget->menuButton(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
+    EXPECT_EQ(activeWhenOpened, QStringLiteral("Round 4"));
+    EXPECT_EQ(reported.first(), 5);
 }
 
 TEST(BoardCardTest, placesThePlayersByTheirColoursAndFollowsTheWidth)

@@ -437,6 +437,46 @@ TEST_F(RoundsSectionTest, resultsAreEnteredBoardAfterBoardByKeyboardAlone)
     EXPECT_NE(QApplication::focusWidget(), list());
 }
 
+// Between the toolbar and the boards, Tab stops once at the round chooser, on the round shown; the
+// arrow keys there show the other rounds.
+TEST_F(RoundsSectionTest, theRoundChooserIsReachedByKeyboardBeforeTheBoards)
+{
+    core::Tournament t = field(6, 5);
+    addRound(t, {game(1, 1, 2, GameResult::white), game(2, 3, 4, GameResult::draw), game(3, 5, 6, GameResult::black)});
+    addRound(t, {game(1, 2, 3, GameResult::white), game(2, 4, 5, GameResult::draw), game(3, 6, 1, GameResult::black)});
+    addRound(
+        t, {game(1, 1, 4, GameResult::white), game(2, 2, 6, GameResult::pending), game(3, 3, 5, GameResult::pending)});
+    start({t});
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    const auto focused = [] {
+        const QWidget* w = QApplication::focusWidget();
+        return w != nullptr ? w->objectName() : QStringLiteral("<none>");
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QTest::qWait(5);
+        return focused();
+    };
+    auto* first = find<QAbstractButton>(QStringLiteral("game-result-3-1"));
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(settle([&] { return first->hasFocus(); }));
+
+    EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("pendingFilterChip"));
+    EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("results-round-3"));
+    EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("pendingFilterChip"));
+    EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("game-result-3-2"));
+
+    find<QWidget>(QStringLiteral("results-round-3"))->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Left);
+    ASSERT_TRUE(settle([&] { return subtitle() == QString::fromUtf16(u"Round 2 · Published"); }));
+    EXPECT_EQ(focused(), QStringLiteral("results-round-2"));
+    // Round 2 has no board awaiting a result: on to its first board.
+    EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("game-result-2-1"));
+    EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("results-round-2"));
+}
+
 // A newly paired round opens at its first board, whatever the list showed of the round before.
 TEST_F(RoundsSectionTest, aNewlyPairedRoundOpensAtItsFirstBoard)
 {
