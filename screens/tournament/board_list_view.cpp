@@ -607,6 +607,12 @@ bool BoardListView::focusBoard(qint64 board)
     return true;
 }
 
+bool BoardListView::focusFirstPendingBoard()
+{
+    const std::optional<qint64> board = entryBoard(true);
+    return board && focusBoard(*board);
+}
+
 void BoardListView::stepFocus(qint64 board, int step)
 {
     const QList<BoardRow>& rows = m_model->rows();

@@ -88,6 +88,8 @@ public:
     // Scrolls the board's row into view and gives the keyboard focus to its result button; false
     // when the board has none.
     bool focusBoard(qint64 board);
+    // The same for the first board still waiting for its result (else the first with a button).
+    bool focusFirstPendingBoard();
     // From a board's button: the keyboard focus to the next (step 1) or previous (step −1) board
     // with a result button, else out of the list to the widget after or before it.
     void stepFocus(qint64 board, int step);

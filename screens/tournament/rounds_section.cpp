@@ -22,7 +22,9 @@
 #include "shell/workspace_layout.h"
 #include "store/workspace_controller.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -243,6 +245,70 @@ void RoundsSection::refresh()
         buildRoundsForm(*m_shown);
         m_forms->setCurrentWidget(m_roundsForm);
     }
+    placeFocusAfterAction();
+}
+
+QWidget* RoundsSection::focusInSection() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && isAncestorOf(focused) ? focused : nullptr;
+}
+
+void RoundsSection::followFocusThrough(QWidget* focused, const QFuture<void>& action)
+{
+    if (focused == nullptr) {
+        return;
+    }
+    m_focusBeforeAction = focused;
+    m_placeFocusAfterAction = true;
+    m_actionEnded = false;
+    // A watcher leaves the future's one continuation to the caller.
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_actionEnded = true;
+        placeFocusAfterAction();
+    });
+    watcher->setFuture(action);
+}
+
+void RoundsSection::placeFocusAfterAction()
+{
+    // The pairing's refresh may follow the end of its step; the busy flag tells.
+    if (!m_placeFocusAfterAction || !m_actionEnded || m_controller.isBusy() || !m_shown) {
+        return;
+    }
+    const QPointer<QWidget> before = std::exchange(m_focusBeforeAction, nullptr);
+    m_placeFocusAfterAction = false;
+    if (before && before->hasFocus()) {
+        // The button is still there (the action was refused, or left it in place).
+        return;
+    }
+    const auto take = [](QWidget* w) {
+        if (w != nullptr && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+        }
+    };
+    if (m_shown->rounds.isEmpty()) {
+        take(m_emptyHolder->findChild<QPushButton*>(QStringLiteral("startFirstRoundButton")));
+        return;
+    }
+    switch (focusAfterRoundAction(m_view)) {
+    case RoundsFocus::publish:
+        take(m_publishButton);
+        return;
+    case RoundsFocus::pendingBoard:
+        m_list->focusFirstPendingBoard();
+        return;
+    case RoundsFocus::pairNext:
+        take(m_pairNextButton);
+        return;
+    case RoundsFocus::complete:
+        take(m_completeButton);
+        return;
+    case RoundsFocus::none:
+        return;
+    }
 }
 
 void RoundsSection::buildEmptyForm(const core::Tournament& tournament)
@@ -394,6 +460,7 @@ void RoundsSection::showRound(qint64 round)
 
 void RoundsSection::runPairing()
 {
+    QWidget* focused = focusInSection();
     QPointer<RoundsSection> self(this);
     // The new draft is on show once it is stored. (A future takes one continuation: the report of a
     // failure follows this step, which a failure skips.)
@@ -404,6 +471,7 @@ void RoundsSection::runPairing()
             self->refresh();
         }
     });
+    followFocusThrough(focused, shown);
     m_shell.runReportingErrors(shown);
 }
 
@@ -412,9 +480,12 @@ void RoundsSection::runRoundAction(qint64 round, int action)
     if (!m_shown) {
         return;
     }
+    QWidget* focused = focusInSection();
     // The tournament as the section shows it: the action is refused when the stored one differs.
-    m_shell.runReportingErrors(
-        rounds::applyRoundAction(m_controller, *m_shown, round, static_cast<rounds::RoundAction>(action)));
+    const QFuture<void> done =
+        rounds::applyRoundAction(m_controller, *m_shown, round, static_cast<rounds::RoundAction>(action));
+    followFocusThrough(focused, done);
+    m_shell.runReportingErrors(done);
 }
 
 void RoundsSection::toggleDiscard()
@@ -432,6 +503,7 @@ void RoundsSection::discardDraftRound()
         return;
     }
     // The confirmation goes at once; the discard runs against the copy taken when it was asked for.
+    QWidget* focused = focusInSection();
     const core::Tournament snapshot = *m_state.pendingDiscard;
     const qint64 round = m_view.shownNumber;
     m_state.pendingDiscard.reset();
@@ -444,6 +516,7 @@ void RoundsSection::discardDraftRound()
                                           self->refresh();
                                       }
                                   });
+    followFocusThrough(focused, discarded);
     m_shell.runReportingErrors(discarded);
 }
 

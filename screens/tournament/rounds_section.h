@@ -9,6 +9,7 @@
 #include "screens/tournament/rounds_view_state.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -79,6 +80,13 @@ private:
     void fillChooserActions(const RoundsView& view);
     void placeContent();
 
+    // A round action from the keyboard hides or disables the button it was taken from, which sends
+    // the focus out of the section: taken before the action starts (its first step may already
+    // change what the section shows), the focus goes once it has ended to the step the round waits
+    // for (focusAfterRoundAction).
+    QWidget* focusInSection() const;
+    void followFocusThrough(QWidget* focused, const QFuture<void>& action);
+    void placeFocusAfterAction();
     void runPairing();
     void runRoundAction(qint64 round, int action);
     void toggleDiscard();
@@ -118,6 +126,10 @@ private:
     QWidget* m_listCard = nullptr;
     QWidget* m_columnHeader = nullptr;
     BoardListView* m_list = nullptr;
+    // The widget that held the focus when a round action started from the section.
+    QPointer<QWidget> m_focusBeforeAction;
+    bool m_placeFocusAfterAction = false;
+    bool m_actionEnded = false;
 };
 
 } // namespace bv::screens

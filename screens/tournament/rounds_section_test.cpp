@@ -439,6 +439,48 @@ TEST_F(RoundsSectionTest, resultsAreEnteredBoardAfterBoardByKeyboardAlone)
 
 // Between the toolbar and the boards, Tab stops once at the round chooser, on the round shown; the
 // arrow keys there show the other rounds.
+// Each round action hides or disables the button it was pressed on; the keyboard then goes on to
+// the step the round waits for, not to the sidebar.
+TEST_F(RoundsSectionTest, aRoundIsPairedPublishedAndItsResultsReachedByKeyboardAlone)
+{
+    engine.setSchedule({{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}});
+    start({field(4, 2)});
+    const auto press = [&](const QString& name) {
+        ASSERT_TRUE(settle([&] { return find<QAbstractButton>(name) != nullptr; })) << name.toStdString();
+        auto* button = find<QAbstractButton>(name);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(settle([&] { return button->hasFocus(); }));
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    const auto focusedName = [] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    };
+    press(QStringLiteral("startFirstRoundButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 1; }));
+    EXPECT_TRUE(settle([&] { return focusedName() == QStringLiteral("publishPairingsButton"); }))
+        << focusedName().toStdString();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(settle([&] { return listed().rounds[0].published; }));
+    EXPECT_TRUE(settle([&] { return focusedName() == QStringLiteral("game-result-1-1"); }))
+        << focusedName().toStdString();
+
+    // Discarding a draft leaves the focus on pairing again.
+    enter(1, 1, GameResult::white);
+    enter(1, 2, GameResult::draw);
+    ASSERT_TRUE(settle([&] { return stored(1, 2) == GameResult::draw; }));
+    press(QStringLiteral("pairNextRoundButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 2; }));
+    ASSERT_TRUE(settle([&] { return focusedName() == QStringLiteral("publishPairingsButton"); }))
+        << focusedName().toStdString();
+    press(QStringLiteral("discardDraftButton"));
+    press(QStringLiteral("confirmDiscardButton"));
+    ASSERT_TRUE(settle([&] { return listed().rounds.size() == 1; }));
+    EXPECT_TRUE(settle([&] { return focusedName() == QStringLiteral("pairNextRoundButton"); }))
+        << focusedName().toStdString();
+}
+
 TEST_F(RoundsSectionTest, theRoundChooserIsReachedByKeyboardBeforeTheBoards)
 {
     core::Tournament t = field(6, 5);

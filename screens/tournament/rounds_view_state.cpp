@@ -75,6 +75,23 @@ RoundsView deriveRoundsView(const core::Tournament& tournament, const RoundsView
     return view;
 }
 
+RoundsFocus focusAfterRoundAction(const RoundsView& view)
+{
+    if (view.showPublish) {
+        return RoundsFocus::publish;
+    }
+    if (view.shownPublished && !view.pendingGames.isEmpty()) {
+        return RoundsFocus::pendingBoard;
+    }
+    if (view.showPairNext && view.pairNextEnabled) {
+        return RoundsFocus::pairNext;
+    }
+    if (view.showComplete) {
+        return RoundsFocus::complete;
+    }
+    return RoundsFocus::none;
+}
+
 QString roundScheduleText(const core::Tournament& tournament, qint64 round)
 {
     if (!tournament.operations || round < 1 || tournament.operations->roundStarts.size() < round) {

@@ -59,6 +59,19 @@ int shownRoundIndex(const core::Tournament& tournament, std::optional<qint64> sh
 // The derived view of a tournament that has rounds; busy disables the pairing button.
 RoundsView deriveRoundsView(const core::Tournament& tournament, const RoundsViewState& state, bool busy);
 
+// Where the keyboard focus goes after a round action taken from the keyboard (pairing, publishing,
+// discarding) took away the button it was on: to the step the round now waits for.
+enum class RoundsFocus
+{
+    publish,
+    // The first board still waiting for its result.
+    pendingBoard,
+    pairNext,
+    complete,
+    none,
+};
+RoundsFocus focusAfterRoundAction(const RoundsView& view);
+
 // The planned start of round n from the organizer record: "<date> <time> · <time zone>", or the
 // empty text when no start is recorded for it.
 QString roundScheduleText(const core::Tournament& tournament, qint64 round);

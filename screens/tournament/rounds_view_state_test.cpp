@@ -106,6 +106,31 @@ TEST(RoundsViewStateTest, offersOnlyTheActionsTheRoundAllows)
     }
 }
 
+TEST(RoundsViewStateTest, theFocusAfterARoundActionGoesToTheStepTheRoundWaitsFor)
+{
+    struct Case
+    {
+        const char* name;
+        core::Tournament tournament;
+        bool busy;
+        RoundsFocus focus;
+    };
+    const Case cases[] = {
+        {"a new draft", played(2, 5, false, GameResult::pending, GameResult::pending), false, RoundsFocus::publish},
+        {"published with a result to enter",
+         played(2, 5, true, GameResult::white, GameResult::pending),
+         false,
+         RoundsFocus::pendingBoard},
+        {"complete with rounds left", played(2, 5), false, RoundsFocus::pairNext},
+        {"still pairing", played(2, 5), true, RoundsFocus::none},
+        {"the last planned round complete", played(5, 5), false, RoundsFocus::complete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(focusAfterRoundAction(deriveRoundsView(c.tournament, showing({}), c.busy)), c.focus);
+    }
+}
+
 TEST(RoundsViewStateTest, thePendingFilterListsOpenBoardsAndEndsWithTheLastMissingResult)
 {
     core::Tournament t = played(2, 5, true, GameResult::pending, GameResult::draw);
