@@ -20,8 +20,6 @@ ReportActionsMenu::ReportActionsMenu(QList<ReportAction> actions, QWidget* paren
     setIconSize(QSize(20, 20));
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(true);
-    // The three dots say that a menu opens; no arrow under them.
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_menu->setObjectName(QStringLiteral("report-actions-entries"));
     setActions(std::move(actions));
 }

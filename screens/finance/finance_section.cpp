@@ -172,7 +172,6 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_moreButton->setAutoRaise(true);
     m_moreButton->setCursor(Qt::PointingHandCursor);
     m_moreButton->setPopupMode(QToolButton::InstantPopup);
-    m_moreButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     m_moreMenu = new QMenu(m_moreButton);
     m_moreMenu->setObjectName(QStringLiteral("finance-more-menu"));
     m_moreButton->setMenu(m_moreMenu);

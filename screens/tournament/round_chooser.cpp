@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -34,22 +32,27 @@ void retire(QWidget* widget)
     widget->deleteLater();
 }
 
-// A button of the compact form. Return and Enter act like Space, as on the boards below. The
-// round menu carries its own drop-down arrow beside the label, so the style's menu indicator,
-// which it would put in a corner under the label, is left out.
+// A button of the compact form. Return and Enter act like Space, as on the boards below. Its
+// minimum size (a touch target) outlasts the theme: a style sheet's own minimum for tool buttons
+// replaces a widget's whenever the sheet polishes it.
 class ChooserButton final : public QToolButton
 {
 public:
-    using QToolButton::QToolButton;
+    ChooserButton(QSize minimum, QWidget* parent)
+        : QToolButton(parent)
+        , m_minimum(minimum)
+    {
+        setMinimumSize(minimum);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    bool event(QEvent* event) override
     {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        option.features &= ~QStyleOptionToolButton::HasMenu;
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        const bool handled = QToolButton::event(event);
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+            setMinimumSize(minimumSize().expandedTo(m_minimum));
+        }
+        return handled;
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -66,6 +69,9 @@ protected:
             animateClick();
         }
     }
+
+private:
+    QSize m_minimum;
 };
 
 } // namespace
@@ -209,7 +215,7 @@ void RoundChooser::build(bool compact)
     if (!m_options.rounds.isEmpty()) {
         if (compact) {
             auto iconButton = [this, &t](const QString& key, const QString& icon, const QString& tip) {
-                auto* button = new ChooserButton(this);
+                auto* button = new ChooserButton(QSize(40, 40), this);
                 button->setObjectName(key);
                 button->setIcon(kit::kitIcon(icon, t.colors.foreground, 20));
                 button->setIconSize(QSize(20, 20));
@@ -217,7 +223,6 @@ void RoundChooser::build(bool compact)
                 button->setAccessibleName(tip);
                 button->setAutoRaise(true);
                 button->setCursor(Qt::PointingHandCursor);
-                button->setMinimumSize(40, 40);
                 return button;
             };
             m_previous = iconButton(QStringLiteral("previousRoundButton"),
@@ -231,7 +236,7 @@ void RoundChooser::build(bool compact)
                     choose(m_options.rounds[at - 1]);
                 }
             });
-            m_menu = new ChooserButton(this);
+            m_menu = new ChooserButton(QSize(0, 48), this);
             m_menu->setObjectName(QStringLiteral("chooseRoundButton"));
             m_menu->setToolTip(QStringLiteral("Choose round"));
             m_menu->setText(effective ? QStringLiteral("%1 %2").arg(label).arg(*effective) : label);
@@ -239,7 +244,6 @@ void RoundChooser::build(bool compact)
             m_menu->setIcon(kit::kitIcon(QStringLiteral("arrow_drop_down"), t.colors.foreground, 20));
             m_menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             m_menu->setLayoutDirection(Qt::RightToLeft);
-            m_menu->setMinimumHeight(48);
             m_menu->setAutoRaise(true);
             m_menu->setCursor(Qt::PointingHandCursor);
             auto* menu = new QMenu(m_menu);

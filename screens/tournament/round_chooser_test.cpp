@@ -5,6 +5,8 @@
 #include "screens/tournament/board_card.h"
 #include "shell/kit/choices.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -135,6 +137,8 @@ TEST_F(RoundChooserTest, aCumulativeChooserFollowsTheLatestRoundUntilARoundIsPin
 // add a stray caret under it.
 TEST_F(RoundChooserTest, theRoundMenuButtonPaintsNothingUnderItsLabel)
 {
+    theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                      theme::buildWorkspaceTheme(theme::Brightness::light));
     for (const bool cumulative : {false, true}) {
         auto compact = chooser(roundsTo(9), 4, cumulative, 300);
         ASSERT_TRUE(compact->isCompact());

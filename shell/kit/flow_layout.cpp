@@ -56,7 +56,9 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::minimumSize() const
 {
-    QSize size;
+    // Not QSize(), which is invalid: a layout without shown items would ask its widget for a
+    // negative minimum.
+    QSize size(0, 0);
     for (const QLayoutItem* item : m_items) {
         if (!item->isEmpty()) {
             size = size.expandedTo(item->minimumSize());

@@ -260,6 +260,9 @@ QString buildStyleSheet(const WorkspaceTheme& t)
                         " padding: 4px; min-height: %7px; min-width: %7px; }\n"
                         "QToolButton:hover, QToolButton:checked { background: %8; color: %9; }\n"
                         "QToolButton:disabled { color: %10; }\n"
+                        // A button that opens a menu says so with its own icon or arrow: the
+                        // stock indicator would stand as a stray caret under its label.
+                        "QToolButton::menu-indicator { image: none; width: 0px; }\n"
                         // The buttons inside a text field (its icons, clearing, the calendar) keep
                         // the size they are placed at: a sheet's minimum counts without the
                         // padding, so it would make them taller than placed and push their icons
@@ -269,11 +272,10 @@ QString buildStyleSheet(const WorkspaceTheme& t)
              .arg(h - 8)
              .arg(css(t.hoverFill()), css(c.highlightForeground), css(t.disabled(c.mutedForeground)));
     // Calendars stand on the popover colour, their navigation bar too; the month and year read in
-    // the foreground colour without the stock menu arrow, and the grid (whose days the kit's
+    // the foreground colour, and the grid (whose days the kit's
     // calendar paints itself) has no box of its own.
     s += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %2; }\n"
                         "QCalendarWidget QToolButton { color: %1; font-weight: 600; padding: 4px 8px; }\n"
-                        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }\n"
                         "QCalendarWidget QAbstractItemView { background: %2; color: %1; selection-background-color: %3;"
                         " selection-color: %4; border: none; outline: 0; }\n"
                         "QSplitter::handle { background: %5; }\n")

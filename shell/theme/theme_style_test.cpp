@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,38 @@ TEST_F(ThemeStyleTest, lineEditShowsFocusRingAndErrorOutline)
     field.clearFocus();
     field.setProperty("fieldError", false);
     EXPECT_EQ(field.grab().toImage().pixelColor(RingMargin, y), light.colors.border);
+}
+
+// Menu buttons (the wizard's step menu, the group and payment menus, the "more" buttons) show
+// their own icon; the stock menu indicator would put a caret under it.
+TEST_F(ThemeStyleTest, aToolButtonThatOpensAMenuPaintsNoIndicatorUnderItsIcon)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const WorkspaceTheme theme = buildWorkspaceTheme(brightness, {});
+        applyTheme(app(), theme);
+        QToolButton button;
+        QPixmap square(16, 16);
+        square.fill(theme.colors.foreground);
+        button.setIcon(QIcon(square));
+        button.setIconSize(QSize(16, 16));
+        button.setPopupMode(QToolButton::InstantPopup);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Basics"));
+        button.setMenu(&menu);
+        button.resize(40, 48);
+        button.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+        const QImage image = button.grab().toImage();
+        const QColor background = image.pixelColor(2, image.height() / 2);
+        int inked = 0;
+        // Below the centred icon, down to the bottom edge, clear of the rounded corners.
+        for (int y = image.height() / 2 + 10; y < image.height() - 1; ++y) {
+            for (int x = 8; x < image.width() - 8; ++x) {
+                inked += near(image.pixelColor(x, y), background) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(inked, 0) << (brightness == Brightness::dark ? "dark" : "light");
+    }
 }
 
 } // namespace
