@@ -5,7 +5,7 @@
 // the query typed), "account" (the sign-in page), "settings" (the settings section),
 // "section:<n>" (workspace section n, such as 3 for the standings), or a route path ("/help").
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
-// after the view is shown, the way the settings do while the program runs, before the picture.
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "shell/theme/display_settings.h"
@@ -44,12 +44,6 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(300, [view, what, out] {
         if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
-            const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-            if (change.size() == 2) {
-                shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                                      : bv::store::ThemeMode::light);
-                bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
-            }
             if (what == u"palette" || what.startsWith(u"palette:")) {
                 shell->openSearch();
                 if (auto* query = shell->findChild<QLineEdit*>(QStringLiteral("global-search-input"))) {
@@ -64,8 +58,16 @@ int main(int argc, char** argv)
             } else if (what.startsWith(u'/')) {
                 shell->pushRoute(what);
             }
+            const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+            if (change.size() == 2) {
+                QTimer::singleShot(300, shell, [shell, change] {
+                    shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                          : bv::store::ThemeMode::light);
+                    bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+                });
+            }
         }
-        QTimer::singleShot(what == u"account" ? 1500 : 300, [view, out] {
+        QTimer::singleShot(what == u"account" ? 1500 : qEnvironmentVariableIntValue("BV_SHOT_WAIT") > 0 ? qEnvironmentVariableIntValue("BV_SHOT_WAIT") : 800, [view, out] {
             view->grab().save(out);
             QApplication::quit();
         });

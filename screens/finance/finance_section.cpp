@@ -15,6 +15,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/surfaces.h"
+#include "shell/kit/themed_look.h"
 #include "shell/kit/toolbar.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
@@ -50,7 +51,7 @@ QPushButton* headerButton(const QString& key, const QString& label, const QStrin
     button->setProperty("buttonKind", QStringLiteral("outline"));
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty()) {
-        button->setIcon(kit::kitIcon(icon, theme::themeOf().colors.foreground, 18));
+        kit::setThemedIcon(button, icon, &theme::WorkspaceColors::foreground, 18);
         button->setIconSize(QSize(18, 18));
     }
     return button;
@@ -118,7 +119,6 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     , m_options(completeFinanceOptions(std::move(options)))
 {
     setObjectName(QStringLiteral("finance-section"));
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -140,11 +140,11 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     titles->setSpacing(2);
     m_title = new QLabel(QStringLiteral("Finance"), header);
     m_title->setObjectName(QStringLiteral("finance-title"));
-    m_title->setFont(t.font(theme::TextRole::headlineSmall));
+    kit::setThemedFont(m_title, theme::TextRole::headlineSmall);
     m_subtitle = new QLabel(header);
     m_subtitle->setObjectName(QStringLiteral("finance-subtitle"));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    m_subtitle->setFont(t.font(theme::TextRole::bodyMedium));
+    kit::setThemedFont(m_subtitle, theme::TextRole::bodyMedium);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     headerRow->addLayout(titles);
@@ -167,7 +167,7 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_moreButton->setObjectName(QStringLiteral("finance-more-button"));
     m_moreButton->setToolTip(QStringLiteral("More options"));
     m_moreButton->setAccessibleName(QStringLiteral("More options"));
-    m_moreButton->setIcon(kit::kitIcon(QStringLiteral("more_horiz"), t.colors.foreground, 20));
+    kit::setThemedIcon(m_moreButton, QStringLiteral("more_horiz"), &theme::WorkspaceColors::foreground, 20);
     m_moreButton->setIconSize(QSize(20, 20));
     m_moreButton->setAutoRaise(true);
     m_moreButton->setCursor(Qt::PointingHandCursor);
@@ -202,10 +202,10 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_search->setObjectName(QStringLiteral("finance-search"));
     m_search->setPlaceholderText(QStringLiteral("Find player"));
     m_search->setAccessibleName(QStringLiteral("Find player"));
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), t.colors.mutedForeground, 18),
-                        QLineEdit::LeadingPosition);
-    QAction* clear = m_search->addAction(kit::kitIcon(QStringLiteral("close"), t.colors.mutedForeground, 18),
-                                         QLineEdit::TrailingPosition);
+    QAction* find = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    kit::setThemedIcon(find, QStringLiteral("search"), &theme::WorkspaceColors::mutedForeground, 18);
+    QAction* clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    kit::setThemedIcon(clear, QStringLiteral("close"), &theme::WorkspaceColors::mutedForeground, 18);
     clear->setObjectName(QStringLiteral("finance-search-clear"));
     clear->setToolTip(QStringLiteral("Clear search"));
     clear->setVisible(false);
@@ -489,6 +489,11 @@ void FinanceSection::relayout()
 void FinanceSection::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    relayoutIfChanged();
+}
+
+void FinanceSection::relayoutIfChanged()
+{
     const FinanceLayout before = m_layout;
     const FinanceLayout now = financeLayout(width(), theme::textScale(), m_summary.creditBalances > 0 ? 4 : 3);
     if (now.narrowHeader != before.narrowHeader || now.table != before.table || now.searchInline != before.searchInline
@@ -515,6 +520,8 @@ void FinanceSection::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         m_list->viewport()->update();
+        // A new text size moves the breakpoints.
+        relayoutIfChanged();
     }
 }
 

@@ -74,6 +74,8 @@ private:
     // The search and the filter applied to the standings: rows, counts, header line, empty text.
     void applyContent();
     void relayout();
+    // relayout when the width or the text size moved a breakpoint.
+    void relayoutIfChanged();
     // The summary tiles, made again when they turn compact or back.
     void buildTiles(bool compact);
     void fillTiles();

@@ -6,6 +6,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
+#include "shell/kit/themed_look.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -141,6 +142,38 @@ TEST_F(KitWidgetsTest, pageTitlesFollowEveryThemeAndTextSizeSwitch)
             EXPECT_EQ(label->font().pixelSize(), title.pixelSize())
                 << header->title().toStdString() << " at " << step.textScale;
         }
+    }
+}
+
+// What a screen gives its plain labels and buttons from the theme stays right through every later
+// switch of theme and text size, and a follower that is gone is left out.
+TEST_F(KitWidgetsTest, themedLooksOfPlainWidgetsFollowEveryThemeAndTextSizeSwitch)
+{
+    QWidget window;
+    auto* title = new QLabel(QStringLiteral("Finance"), &window);
+    setThemedText(title, theme::TextRole::headlineSmall, &theme::WorkspaceColors::foreground);
+    auto* more = new QToolButton(&window);
+    setThemedIcon(more, QStringLiteral("more_horiz"), &theme::WorkspaceColors::foreground, 20);
+    auto* gone = new QLabel(QStringLiteral("Gone"), &window);
+    setThemedFont(gone, theme::TextRole::bodySmall, 700);
+    delete gone;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5},
+                                            std::pair{Brightness::light, 1.0},
+                                            std::pair{Brightness::dark, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        use(installed);
+        EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::headlineSmall).pixelSize()) << scale;
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), installed.colors.foreground) << scale;
+        const QImage icon = more->icon().pixmap(20, 20).toImage();
+        bool inked = false;
+        for (int x = 0; x < icon.width() && !inked; ++x) {
+            const QColor c = icon.pixelColor(x, icon.height() / 2);
+            inked = c.alpha() > 200 && std::abs(c.lightness() - installed.colors.foreground.lightness()) < 40;
+        }
+        EXPECT_TRUE(inked) << "the dots are drawn in the foreground colour of the theme at " << scale;
     }
 }
 

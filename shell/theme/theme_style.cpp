@@ -18,6 +18,18 @@
 #include <QTemporaryDir>
 
 namespace bv::theme {
+
+// What followTheme registers: one connection to installed() per follower, ended with its context.
+class ThemeFollowers final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ThemeFollowers& instance();
+
+signals:
+    void installed();
+};
 namespace {
 
 const char KindProperty[] = "buttonKind";
@@ -671,6 +683,26 @@ void applyTheme(QApplication& application, const WorkspaceTheme& theme)
             QCoreApplication::sendEvent(widget, &changed);
         }
     }
+    emit ThemeFollowers::instance().installed();
+}
+
+ThemeFollowers& ThemeFollowers::instance()
+{
+    // Ended with the application, before anything static goes.
+    static QPointer<ThemeFollowers> followers;
+    if (followers.isNull()) {
+        followers = new ThemeFollowers;
+        followers->setParent(QCoreApplication::instance());
+    }
+    return *followers;
+}
+
+void followTheme(QObject* context, std::function<void()> apply)
+{
+    apply();
+    QObject::connect(&ThemeFollowers::instance(), &ThemeFollowers::installed, context, std::move(apply));
 }
 
 } // namespace bv::theme
+
+#include "theme_style.moc"

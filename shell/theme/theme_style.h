@@ -17,6 +17,8 @@
 #include <QProxyStyle>
 #include <QString>
 
+#include <functional>
+
 class QApplication;
 class QEvent;
 class QStyleOptionButton;
@@ -87,7 +89,13 @@ private:
 bool isThemeChange(const QEvent* event);
 
 // Installs the theme as the current one and on the application: palette, font, style sheet and,
-// once, the WorkspaceStyle.
+// once, the WorkspaceStyle; then runs what followTheme registered.
 void applyTheme(QApplication& application, const WorkspaceTheme& theme);
+
+// Runs apply now and again after every theme installed later (another theme mode or appearance,
+// another text size), for as long as context lives: how a plain widget that a screen builds (a
+// title label, an icon button) keeps the font, colour or icon it takes from the theme. Widgets of
+// their own follow isThemeChange in changeEvent instead.
+void followTheme(QObject* context, std::function<void()> apply);
 
 } // namespace bv::theme
