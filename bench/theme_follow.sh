@@ -9,7 +9,7 @@ if [ $# -lt 6 ]; then
     echo "usage: $0 <build dir> <workspace folder> <out dir> <width> <height> <view>..." >&2
     exit 2
 fi
-bin="$(realpath "$1")/bin"
+bin="$(realpath "$1")/bench"
 source_workspace="$2"
 out="$3"
 width="$4"
