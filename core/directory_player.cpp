@@ -7,8 +7,13 @@
 namespace bv::core {
 
 DirectoryPlayer::DirectoryPlayer(QString id, const TournamentPlayer& player)
+    : DirectoryPlayer(Normalised{}, std::move(id), TournamentPlayer::fromJson(player.toJson()))
+{
+}
+
+DirectoryPlayer::DirectoryPlayer(Normalised, QString id, TournamentPlayer player)
     : m_id(std::move(id))
-    , m_player(TournamentPlayer::fromJson(player.toJson()))
+    , m_player(std::move(player))
 {
     m_player.directoryId = m_id;
     m_player.number = 1;
@@ -40,7 +45,7 @@ DirectoryPlayer DirectoryPlayer::fromJson(const Json& json)
     const QString id = readString(json, "id");
     Json player = readObject(json, "player");
     player["number"] = 1;
-    return DirectoryPlayer(id, TournamentPlayer::fromJson(player));
+    return DirectoryPlayer(Normalised{}, id, TournamentPlayer::fromJson(player));
 }
 
 void DirectoryPlayer::validate() const

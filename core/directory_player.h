@@ -36,6 +36,13 @@ public:
     friend bool operator==(const DirectoryPlayer&, const DirectoryPlayer&) = default;
 
 private:
+    struct Normalised
+    {
+    };
+    // Takes a player read from its JSON form as it is, then normalises it as the public constructor
+    // does: the copy through the JSON form would give the same player again.
+    DirectoryPlayer(Normalised, QString id, TournamentPlayer player);
+
     QString m_id;
     TournamentPlayer m_player;
 };

@@ -72,6 +72,23 @@ TEST(DirectoryPlayer, readerNormalisesAStoredEntrant)
     }
 }
 
+// Reading keeps the player as parsed, without the copy through the JSON form that the public
+// constructor makes: both give the same record, whatever the stored player holds.
+TEST(DirectoryPlayer, readerGivesTheRecordThePublicConstructorWouldMake)
+{
+    const Json stored = parseJson(
+        R"({"schemaVersion":1,"id":"r-2","name":"Szabó Éva","player":{"name":"Szabó Éva","rating":2215,)"
+        R"("ratings":{"standard":2215,"rapid":2180,"blitz":2150},"ratingHistory":[{"category":"rapid","value":2180,)"
+        R"("date":"2025-03-01","source":"FIDE"},{"category":"standard","value":2215,"date":"2025-04-01","source":"FIDE"}],)"
+        R"("fideId":"720054321","directoryId":"stale","federation":"HUN","title":"WFM","club":"Budapest SE",)"
+        R"("birthDate":"1998","sex":"F","active":false,"byes":{"3":0.5}}})");
+    Json entrant = stored["player"];
+    entrant["number"] = 9;
+    const DirectoryPlayer read = DirectoryPlayer::fromJson(stored);
+    EXPECT_EQ(read, DirectoryPlayer(QStringLiteral("r-2"), TournamentPlayer::fromJson(entrant)));
+    EXPECT_EQ(read.toJson(), DirectoryPlayer::fromJson(read.toJson()).toJson());
+}
+
 TEST(DirectoryPlayer, readerRefusesOtherVersionsAndTypes)
 {
     for (const char* json : {R"({"schemaVersion":2,"id":"r","player":{"name":"N"}})",
