@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -295,6 +296,8 @@ TEST_F(RoundChooserTest, theChooserAndABoardCardFollowASwitchOfThemeAndTextSizeW
         return installed;
     };
     install(theme::Brightness::light, 1);
+    // Whatever fails, the next test starts in the standard theme.
+    const auto restore = qScopeGuard([&install] { install(theme::Brightness::light, 1); });
     // 10 chips take 534 px at the standard size, 801 px at 150 %.
     auto shown = chooser(roundsTo(10), 4, false, 700);
     ASSERT_FALSE(shown->isCompact());
@@ -328,7 +331,6 @@ TEST_F(RoundChooserTest, theChooserAndABoardCardFollowASwitchOfThemeAndTextSizeW
     ASSERT_TRUE(compact->isCompact());
     installed = install(theme::Brightness::dark, 1);
     EXPECT_TRUE(inkedIn(compact->previousButton()->icon(), 20, installed.colors.foreground));
-    install(theme::Brightness::light, 1);
 }
 
 TEST(BoardCardTest, placesThePlayersByTheirColoursAndFollowsTheWidth)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace bv::screens {
@@ -551,6 +552,12 @@ TEST_F(RoundsSectionTest, theTitleColumnHeadersAndIconsFollowASwitchOfThemeAndTe
     // The list is wide enough for its column headers at the standard size only.
     start({t}, QSize(1000, 800));
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
     auto* header = section()->findChild<QWidget*>(QStringLiteral("boardListHeader"));
     ASSERT_NE(header, nullptr);
     ASSERT_TRUE(header->isVisible());
@@ -559,7 +566,7 @@ TEST_F(RoundsSectionTest, theTitleColumnHeadersAndIconsFollowASwitchOfThemeAndTe
         theme::DisplaySettings::instance().setOverrides(scale, true);
         const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
         theme::applyTheme(*application, installed);
-        ASSERT_TRUE(settle([&] {
+        EXPECT_TRUE(settle([&] {
             return header->isVisible() == isWideBoardLayout(list()->viewport()->width(), scale);
         })) << scale;
         auto* title = find<QLabel>(QStringLiteral("pageTitle"));
@@ -581,7 +588,6 @@ TEST_F(RoundsSectionTest, theTitleColumnHeadersAndIconsFollowASwitchOfThemeAndTe
         EXPECT_TRUE(inkedIn(publish->icon(), 18, installed.colors.primaryForeground)) << scale;
     }
     EXPECT_TRUE(header->isVisible());
-    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
 }
 
 // A newly paired round opens at its first board, whatever the list showed of the round before.

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace bv::screens {
@@ -340,6 +341,12 @@ TEST_F(StandingsSectionTest, theHeaderLineLinesAndNoteFollowASwitchOfThemeAndTex
     ASSERT_NE(headerLine, nullptr);
     const int standardHeight = headerLine->height();
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
     for (const auto& [brightness, scale] :
          {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
         theme::DisplaySettings::instance().setOverrides(scale, true);
@@ -361,7 +368,6 @@ TEST_F(StandingsSectionTest, theHeaderLineLinesAndNoteFollowASwitchOfThemeAndTex
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->font().pixelSize(), installed.font(theme::TextRole::bodySmall).pixelSize()) << scale;
     }
-    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
 }
 
 TEST_F(StandingsSectionTest, aRowOpensThePlayersPage)

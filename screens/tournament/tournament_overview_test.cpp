@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace bv::screens {
 namespace {
@@ -175,6 +176,12 @@ TEST_F(OverviewSectionTest, theTitlesBadgeAndTilesFollowASwitchOfThemeAndTextSiz
     start({t}, shell::section::Overview, QSize(1000, 900));
     ASSERT_NE(section(), nullptr);
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
     for (const auto& [brightness, scale] :
          {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
         theme::DisplaySettings::instance().setOverrides(scale, true);
@@ -202,7 +209,6 @@ TEST_F(OverviewSectionTest, theTitlesBadgeAndTilesFollowASwitchOfThemeAndTextSiz
         ASSERT_NE(tiles, nullptr);
         EXPECT_EQ(tiles->tileLayout().compact, overviewTileLayout(tiles->width(), scale).compact) << scale;
     }
-    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
 }
 
 TEST_F(OverviewSectionTest, aTournamentWithoutRoundsSaysNoPairings)
