@@ -1,5 +1,6 @@
 #include "screens/common/progress_line_chart.h"
 
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -216,7 +217,9 @@ void ProgressLineChart::focusOutEvent(QFocusEvent* event)
 
 void ProgressLineChart::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    if (theme::isThemeChange(event)) {
+        // The captioned form's height follows the caption's text size.
+        updateGeometry();
         update();
     }
     QWidget::changeEvent(event);

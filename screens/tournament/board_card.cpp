@@ -3,7 +3,9 @@
 #include "core/tournament.h"
 #include "screens/tournament/board_layout.h"
 #include "screens/tournament/board_rows.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QGridLayout>
@@ -63,7 +65,7 @@ BoardCard::BoardCard(const core::Tournament& tournament,
     const qint64 white = board.homeWhite ? board.homePlayer : board.awayPlayer;
     const qint64 black = board.homeWhite ? board.awayPlayer : board.homePlayer;
     m_board = new QLabel(QStringLiteral("Board %1").arg(board.board), this);
-    m_board->setFont(theme::themeOf().font(theme::TextRole::labelLarge));
+    kit::setThemedFont(m_board, theme::TextRole::labelLarge);
     m_white = line(true, boardPlayerName(tournament, white), &m_whiteName, this);
     m_black = line(false, boardPlayerName(tournament, black), &m_blackName, this);
     m_trailing = new QWidget(this);
@@ -75,7 +77,8 @@ BoardCard::BoardCard(const core::Tournament& tournament,
         holder->addWidget(trailing);
     }
     new QGridLayout(this);
-    arrange();
+    // The form follows the text size too.
+    theme::followTheme(this, [this] { arrange(); });
 }
 
 QString BoardCard::whiteName() const

@@ -12,8 +12,11 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/kit_paint.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
 
@@ -38,7 +41,7 @@ QLabel* textLine(const QString& text, theme::TextRole role, QWidget* parent, con
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setFont(theme::themeOf().font(role));
+    kit::setThemedFont(label, role);
     if (!key.isEmpty()) {
         label->setObjectName(key);
     }
@@ -182,9 +185,9 @@ CorrectionTimingStep::CorrectionTimingStep(const core::Tournament& tournament,
                                theme::TextRole::bodySmall,
                                reported,
                                QStringLiteral("correctionReportedAtError"));
-    QPalette errorPalette = m_reportedError->palette();
-    errorPalette.setColor(QPalette::WindowText, theme::themeOf().scheme.error);
-    m_reportedError->setPalette(errorPalette);
+    theme::followTheme(m_reportedError, [label = m_reportedError] {
+        kit::setTextColor(label, theme::themeOf().scheme.error);
+    });
     reportedColumn->addWidget(m_reportedError);
     reportedColumn->addWidget(mutedLine(
         QStringLiteral("The chief arbiter confirms the notification timing under FIDE C.04.2, 4.3. Use the deadline "

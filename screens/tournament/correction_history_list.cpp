@@ -2,6 +2,7 @@
 
 #include "screens/tournament/correction_rules.h"
 #include "shell/kit/fields.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QLabel>
@@ -24,7 +25,6 @@ CorrectionHistoryList::CorrectionHistoryList(const core::Tournament& tournament,
         setVisible(false);
         return;
     }
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* list = new QWidget;
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(8, 0, 0, 0);
@@ -37,12 +37,10 @@ CorrectionHistoryList::CorrectionHistoryList(const core::Tournament& tournament,
         lines->setSpacing(2);
         auto* title = new QLabel(entries[i].title, item);
         title->setObjectName(QStringLiteral("correctionHistoryTitle"));
-        theme::TextStyle titleStyle = t.textStyle(theme::TextRole::bodyMedium);
-        titleStyle.weight = 600;
-        title->setFont(t.font(titleStyle));
+        kit::setThemedFont(title, theme::TextRole::bodyMedium, 600);
         auto* subtitle = new QLabel(entries[i].subtitle, item);
         subtitle->setObjectName(QStringLiteral("correctionHistorySubtitle"));
-        subtitle->setFont(t.font(theme::TextRole::bodySmall));
+        kit::setThemedFont(subtitle, theme::TextRole::bodySmall);
         subtitle->setForegroundRole(QPalette::PlaceholderText);
         subtitle->setWordWrap(true);
         subtitle->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -5,6 +5,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -128,7 +129,6 @@ RoundEntryDetailsSheet::RoundEntryDetailsSheet(qint64 round,
     setWindowTitle(QStringLiteral("Round %1").arg(round));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    const theme::WorkspaceTheme& t = theme::themeOf();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 24);
@@ -138,7 +138,7 @@ RoundEntryDetailsSheet::RoundEntryDetailsSheet(qint64 round,
     close->setProperty("buttonKind", QStringLiteral("icon"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAccessibleName(QStringLiteral("Close"));
-    close->setIcon(kit::kitIcon(QStringLiteral("close"), t.colors.foreground, 20));
+    kit::setThemedIcon(close, QStringLiteral("close"), &theme::WorkspaceColors::foreground, 20);
     close->setIconSize(QSize(20, 20));
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,14 +152,14 @@ RoundEntryDetailsSheet::RoundEntryDetailsSheet(qint64 round,
     text->setObjectName(QStringLiteral("round-entry-description"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setFont(t.font(theme::TextRole::bodyLarge));
+    kit::setThemedFont(text, theme::TextRole::bodyLarge);
     column->addWidget(text);
 
     if (offersCorrection) {
         auto* correct = new QPushButton(QStringLiteral("Correct result"), this);
         correct->setObjectName(QStringLiteral("round-entry-correct-result"));
         correct->setProperty("buttonKind", QStringLiteral("primary"));
-        correct->setIcon(kit::kitIcon(QStringLiteral("edit"), t.colors.primaryForeground, 18));
+        kit::setThemedIcon(correct, QStringLiteral("edit"), &theme::WorkspaceColors::primaryForeground, 18);
         correct->setIconSize(QSize(18, 18));
         correct->setCursor(Qt::PointingHandCursor);
         connect(correct, &QPushButton::clicked, this, [this] {

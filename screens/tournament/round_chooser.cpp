@@ -4,8 +4,9 @@
 #include "screens/tournament/board_layout.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/flow_layout.h"
-#include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QKeyEvent>
@@ -87,6 +88,15 @@ RoundChooser::RoundChooser(Options options, QWidget* parent)
         action->setParent(this);
     }
     build(compactFor(width()));
+    // A new text size moves the width at which the chips give way to the compact form.
+    theme::followTheme(this, [this] {
+        const bool compact = compactFor(width());
+        if (compact != m_compact) {
+            build(compact);
+        } else {
+            updateGeometry();
+        }
+    });
 }
 
 void RoundChooser::setOptions(Options options)
@@ -210,14 +220,12 @@ void RoundChooser::build(bool compact)
     const QString label = m_options.cumulative ? QStringLiteral("Through round") : QStringLiteral("Round");
     const std::optional<qint64> effective = effectiveRound();
     const qsizetype position = effective ? m_options.rounds.indexOf(*effective) : -1;
-    const theme::WorkspaceTheme& t = theme::themeOf();
-
     if (!m_options.rounds.isEmpty()) {
         if (compact) {
-            auto iconButton = [this, &t](const QString& key, const QString& icon, const QString& tip) {
+            auto iconButton = [this](const QString& key, const QString& icon, const QString& tip) {
                 auto* button = new ChooserButton(QSize(40, 40), this);
                 button->setObjectName(key);
-                button->setIcon(kit::kitIcon(icon, t.colors.foreground, 20));
+                kit::setThemedIcon(button, icon, &theme::WorkspaceColors::foreground, 20);
                 button->setIconSize(QSize(20, 20));
                 button->setToolTip(tip);
                 button->setAccessibleName(tip);
@@ -241,7 +249,7 @@ void RoundChooser::build(bool compact)
             m_menu->setToolTip(QStringLiteral("Choose round"));
             m_menu->setText(effective ? QStringLiteral("%1 %2").arg(label).arg(*effective) : label);
             m_menu->setAccessibleName(m_menu->text());
-            m_menu->setIcon(kit::kitIcon(QStringLiteral("arrow_drop_down"), t.colors.foreground, 20));
+            kit::setThemedIcon(m_menu, QStringLiteral("arrow_drop_down"), &theme::WorkspaceColors::foreground, 20);
             m_menu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             m_menu->setLayoutDirection(Qt::RightToLeft);
             m_menu->setAutoRaise(true);
@@ -280,7 +288,7 @@ void RoundChooser::build(bool compact)
         } else {
             auto* caption = new QLabel(label, this);
             caption->setObjectName(QStringLiteral("roundChooserLabel"));
-            caption->setFont(t.font(theme::TextRole::labelLarge));
+            kit::setThemedFont(caption, theme::TextRole::labelLarge);
             caption->setForegroundRole(QPalette::PlaceholderText);
             kit::KitChoiceChips::Options chips;
             chips.title = label;

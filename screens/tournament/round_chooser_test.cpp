@@ -4,13 +4,16 @@
 #include "screens/common/choice_chip.h"
 #include "screens/tournament/board_card.h"
 #include "shell/kit/choices.h"
+#include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -260,6 +263,74 @@ TEST_F(RoundChooserKeyboardTest, theCompactFormIsReachedInOrderAndItsMenuWorksBy
     ASSERT_TRUE(QTest::qWaitFor([this] { return !reported.isEmpty(); }, 1000));
     EXPECT_EQ(activeWhenOpened, QStringLiteral("Round 4"));
     EXPECT_EQ(reported.first(), 5);
+}
+
+// Whether an icon is drawn in about that colour: its most opaque pixel is.
+bool inkedIn(const QIcon& icon, int size, const QColor& colour)
+{
+    const QImage image = icon.pixmap(size, size).toImage();
+    QColor inked(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > inked.alpha()) {
+                inked = c;
+            }
+        }
+    }
+    return inked.alpha() > 128 && std::abs(inked.lightness() - colour.lightness()) < 40;
+}
+
+// Switched while shown, the chooser and a board card are what they would be built in the new theme:
+// a larger text size turns the chips compact and a board card to its narrower form, the caption
+// takes the new size and the arrows the new colour; back at the standard size, chips again.
+TEST_F(RoundChooserTest, theChooserAndABoardCardFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const auto install = [application](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setTextScale(scale);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        QTest::qWait(5);
+        return installed;
+    };
+    install(theme::Brightness::light, 1);
+    // Whatever fails, the next test starts in the standard theme.
+    const auto restore = qScopeGuard([&install] { install(theme::Brightness::light, 1); });
+    // 10 chips take 534 px at the standard size, 801 px at 150 %.
+    auto shown = chooser(roundsTo(10), 4, false, 700);
+    ASSERT_FALSE(shown->isCompact());
+    core::Tournament t(QStringLiteral("Team league"));
+    t.players = {core::TournamentPlayer(QStringLiteral("Player 1"), 1), core::TournamentPlayer(QStringLiteral("Player 2"), 2)};
+    BoardCard card(t, core::MatchBoard(1, 1, 2, core::GameResult::pending, true, true), new QToolButton);
+    card.resize(700, 120);
+    card.show();
+    QTest::qWait(5);
+    ASSERT_EQ(card.trailingContainer()->width(), 156) << "a row at the standard size";
+
+    theme::WorkspaceTheme installed = install(theme::Brightness::dark, 1.5);
+    EXPECT_TRUE(shown->isCompact());
+    ASSERT_NE(shown->nextButton(), nullptr);
+    EXPECT_TRUE(inkedIn(shown->nextButton()->icon(), 20, installed.colors.foreground));
+    EXPECT_TRUE(inkedIn(shown->menuButton()->icon(), 20, installed.colors.foreground));
+    EXPECT_EQ(card.trailingContainer()->width(), 116) << "beside at 150 %";
+    auto* board = card.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->font().pixelSize(), installed.font(theme::TextRole::labelLarge).pixelSize());
+
+    installed = install(theme::Brightness::light, 1);
+    EXPECT_FALSE(shown->isCompact());
+    auto* caption = shown->findChild<QLabel*>(QStringLiteral("roundChooserLabel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->font().pixelSize(), installed.font(theme::TextRole::labelLarge).pixelSize());
+    EXPECT_EQ(card.trailingContainer()->width(), 156);
+
+    // A chooser compact at the standard size shows its arrows in the new colour after a switch.
+    auto compact = chooser(roundsTo(10), 4, false, 400);
+    ASSERT_TRUE(compact->isCompact());
+    installed = install(theme::Brightness::dark, 1);
+    EXPECT_TRUE(inkedIn(compact->previousButton()->icon(), 20, installed.colors.foreground));
 }
 
 TEST(BoardCardTest, placesThePlayersByTheirColoursAndFollowsTheWidth)

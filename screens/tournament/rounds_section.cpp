@@ -10,14 +10,15 @@
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/flow_layout.h"
-#include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/pairing_row_layout.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
 #include "store/workspace_controller.h"
@@ -58,14 +59,14 @@ protected:
 QPushButton*
 actionButton(const QString& key, const QString& label, const QString& kind, const QString& icon, QWidget* parent)
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key);
     button->setProperty("buttonKind", kind);
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty()) {
-        const QColor ink = kind == u"primary" ? t.colors.primaryForeground : t.colors.foreground;
-        button->setIcon(kit::kitIcon(icon, ink, 18));
+        const kit::ColorToken ink = kind == u"primary" ? &theme::WorkspaceColors::primaryForeground
+                                                       : &theme::WorkspaceColors::foreground;
+        kit::setThemedIcon(button, icon, ink, 18);
         button->setIconSize(QSize(18, 18));
     }
     return button;
@@ -170,7 +171,7 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     auto headerLabel = [this](const QString& text, Qt::Alignment alignment) {
         auto* label = new QLabel(text);
         label->setAlignment(alignment | Qt::AlignVCenter);
-        label->setFont(theme::themeOf().font(theme::TextRole::labelMedium));
+        kit::setThemedFont(label, theme::TextRole::labelMedium);
         label->setForegroundRole(QPalette::PlaceholderText);
         return label;
     };
@@ -207,7 +208,8 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     connect(
         &m_controller, &store::WorkspaceController::selectionChanged, refreshGate, &shell::RefreshWhenShown::request);
     connect(&m_controller, &store::WorkspaceController::busyChanged, refreshGate, &shell::RefreshWhenShown::request);
-    placeContent();
+    // A new text size moves the width from which the list shows its column headers.
+    theme::followTheme(this, [this] { placeContent(); });
     refresh();
 }
 

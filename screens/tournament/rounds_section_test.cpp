@@ -4,7 +4,11 @@
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/board_list_view.h"
 #include "screens/tournament/result_picker.h"
+#include "screens/tournament/board_layout.h"
 #include "screens/tournament/testing/shell_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace bv::screens {
@@ -517,6 +522,72 @@ TEST_F(RoundsSectionTest, theRoundChooserIsReachedByKeyboardBeforeTheBoards)
     // Round 2 has no board awaiting a result: on to its first board.
     EXPECT_EQ(key(Qt::Key_Tab), QStringLiteral("game-result-2-1"));
     EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("results-round-2"));
+}
+
+// Whether an icon is drawn in about that colour: its most opaque pixel is.
+bool inkedIn(const QIcon& icon, int size, const QColor& colour)
+{
+    const QImage image = icon.pixmap(size, size).toImage();
+    QColor inked(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > inked.alpha()) {
+                inked = c;
+            }
+        }
+    }
+    return inked.alpha() > 128 && std::abs(inked.lightness() - colour.lightness()) < 40;
+}
+
+// Switched to dark at 150 % while shown, and back, the section is what it would be built in that
+// theme: the title in the theme's foreground, the column headers and the chooser's caption at the
+// new size, the action icons in the new colours, and the column headers shown by the new
+// breakpoint.
+TEST_F(RoundsSectionTest, theTitleColumnHeadersAndIconsFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    core::Tournament t = field(4, 3);
+    addRound(t, {game(1, 1, 2, GameResult::white), game(2, 3, 4, GameResult::draw)});
+    addRound(t, {game(1, 1, 3, GameResult::pending), game(2, 2, 4, GameResult::pending)}, false);
+    // The list is wide enough for its column headers at the standard size only.
+    start({t}, QSize(1000, 800));
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
+    auto* header = section()->findChild<QWidget*>(QStringLiteral("boardListHeader"));
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->isVisible());
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        EXPECT_TRUE(settle([&] {
+            return header->isVisible() == isWideBoardLayout(list()->viewport()->width(), scale);
+        })) << scale;
+        auto* title = find<QLabel>(QStringLiteral("pageTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("Rounds"));
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), installed.colors.foreground) << scale;
+        EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::headlineMedium).pixelSize()) << scale;
+        const QList<QLabel*> columns = header->findChildren<QLabel*>();
+        ASSERT_EQ(columns.size(), 4);
+        for (const QLabel* column : columns) {
+            EXPECT_EQ(column->font().pixelSize(), installed.font(theme::TextRole::labelMedium).pixelSize())
+                << column->text().toStdString() << " at " << scale;
+        }
+        auto* caption = find<QLabel>(QStringLiteral("roundChooserLabel"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->font().pixelSize(), installed.font(theme::TextRole::labelLarge).pixelSize()) << scale;
+        auto* publish = find<QPushButton>(QStringLiteral("publishPairingsButton"));
+        ASSERT_NE(publish, nullptr);
+        EXPECT_TRUE(inkedIn(publish->icon(), 18, installed.colors.primaryForeground)) << scale;
+    }
+    EXPECT_TRUE(header->isVisible());
 }
 
 // A newly paired round opens at its first board, whatever the list showed of the round before.

@@ -10,6 +10,7 @@
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/kit/toolbar.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
@@ -474,6 +475,12 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
             &theme::DisplaySettings::changed,
             this,
             &StandingsSection::applyRowHeights);
+    kit::setThemedFont(m_note, theme::TextRole::bodySmall);
+    // The header line and the lines below take their heights from the text size.
+    theme::followTheme(this, [this] {
+        m_headerLine->updateGeometry();
+        applyRowHeights();
+    });
     refresh();
 }
 
@@ -539,7 +546,6 @@ void StandingsSection::refresh()
     m_chooser->setVisible(!rounds.isEmpty());
 
     m_note->setText(omittedTieBreaksNote(standings.omitted));
-    m_note->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
     m_note->setVisible(!standings.omitted.isEmpty());
     const bool players = !standings.rows.isEmpty();
     m_empty->setVisible(!players);

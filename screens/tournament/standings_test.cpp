@@ -6,9 +6,13 @@
 #include "screens/tournament/testing/standings_fixture.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "standings/tie_break_catalogue.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace bv::screens {
@@ -324,6 +329,45 @@ TEST_F(StandingsSectionTest, aNarrowLineWrapsItsTieBreaksInsteadOfCuttingThem)
     const QRect first = list->visualRect(section()->model().index(0));
     EXPECT_GE(first.height(), 80);
     EXPECT_EQ(list->visualRect(section()->model().index(1)).top(), first.bottom() + 1);
+}
+
+// Switched to dark at 150 % while shown, and back, the header line, the lines and the note take the
+// heights and the size the new text size gives a section built in it.
+TEST_F(StandingsSectionTest, theHeaderLineLinesAndNoteFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    start({smallTournament()}, shell::section::Standings);
+    ASSERT_NE(section(), nullptr);
+    auto* headerLine = section()->findChild<StandingsHeaderLine*>();
+    ASSERT_NE(headerLine, nullptr);
+    const int standardHeight = headerLine->height();
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        ASSERT_TRUE(settle([&] { return headerLine->height() == headerLine->sizeHint().height(); })) << scale;
+        if (scale > 1) {
+            EXPECT_GT(headerLine->height(), standardHeight);
+        } else {
+            EXPECT_EQ(headerLine->height(), standardHeight);
+        }
+        QListView* list = section()->list();
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, list->viewport()->width(), 0);
+        option.widget = list;
+        const QModelIndex first = section()->model().index(0);
+        EXPECT_EQ(list->visualRect(first).height(), list->itemDelegate()->sizeHint(option, first).height()) << scale;
+        auto* note = find<QLabel>(QStringLiteral("standings-omitted-note"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->font().pixelSize(), installed.font(theme::TextRole::bodySmall).pixelSize()) << scale;
+    }
 }
 
 TEST_F(StandingsSectionTest, aRowOpensThePlayersPage)

@@ -17,6 +17,7 @@
 #include "shell/kit/surfaces.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/workspace_controller.h"
 
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace bv::screens {
 namespace {
@@ -166,6 +168,13 @@ TournamentOverviewSection::TournamentOverviewSection(store::WorkspaceController&
     auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
     connect(&m_controller, &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
     refresh();
+    // Built from the theme (fonts, colours, the tiles' and cards' forms by text size), the content
+    // is built again after each later theme.
+    theme::followTheme(this, [refreshGate, built = false]() mutable {
+        if (std::exchange(built, true)) {
+            refreshGate->request();
+        }
+    });
 }
 
 void TournamentOverviewSection::refresh()
@@ -196,7 +205,6 @@ void TournamentOverviewSection::refresh()
     header.subtitle = m_facts.subtitle;
     auto* pageHeader = new kit::PageHeader(header, m_content);
     pageHeader->setObjectName(QStringLiteral("overview-header"));
-    pageHeader->titleLabel()->setFont(t.font(theme::TextRole::headlineSmall));
     column->addWidget(pageHeader);
     column->addWidget(new TournamentBadges(*tournament, m_content), 0, Qt::AlignLeft);
     if (tournament->demo) {

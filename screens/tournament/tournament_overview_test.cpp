@@ -5,9 +5,17 @@
 #include "screens/tournament/tournament_overview_rules.h"
 
 #include "core/testing/tournament_fixtures.h"
+#include "screens/tournament/tournament_status.h"
+#include "shell/kit/badges.h"
 #include "shell/kit/list_row.h"
+#include "shell/kit/page.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace bv::screens {
 namespace {
@@ -157,6 +165,50 @@ TEST_F(OverviewSectionTest, aNarrowWindowStacksTheCardsAndAStoredResultShowsAtOn
     auto* title = section()->findChild<QLabel*>(QStringLiteral("overview-card-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("Round 3"));
+}
+
+// Switched to dark at 150 % while shown, and back, the section is what it would be built in that
+// theme: its title and card titles at the new size, the status badge in the new colour and the
+// tiles in the form the new text size gives them.
+TEST_F(OverviewSectionTest, theTitlesBadgeAndTilesFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    core::Tournament t = smallTournament();
+    start({t}, shell::section::Overview, QSize(1000, 900));
+    ASSERT_NE(section(), nullptr);
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme standard = theme::themeOf();
+    // Whatever fails, the next test starts at the standard size and theme.
+    const auto restore = qScopeGuard([application, standard] {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+        theme::applyTheme(*application, standard);
+    });
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        QTest::qWait(5);
+        auto* header = find<kit::PageHeader>(QStringLiteral("overview-header"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->titleLabel()->font().pixelSize(), installed.font(theme::TextRole::headlineMedium).pixelSize())
+            << scale;
+        EXPECT_EQ(header->titleLabel()->palette().color(QPalette::WindowText), installed.colors.foreground) << scale;
+        const QList<QLabel*> titles = section()->findChildren<QLabel*>(QStringLiteral("overview-card-title"));
+        ASSERT_FALSE(titles.isEmpty());
+        for (const QLabel* title : titles) {
+            EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::titleMedium).pixelSize())
+                << title->text().toStdString() << " at " << scale;
+        }
+        auto* badge = find<kit::IconStatusBadge>(QStringLiteral("tournament-status-badge"));
+        ASSERT_NE(badge, nullptr);
+        const core::TournamentStatus status = tournamentStatusOf(t);
+        const kit::IconStatusBadge fresh(
+            badge->label(), tournamentStatusIcon(status), tournamentStatusColor(installed, status));
+        EXPECT_EQ(badge->borderColor(), fresh.borderColor()) << scale;
+        auto* tiles = find<OverviewTiles>(QStringLiteral("overview-tiles"));
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_EQ(tiles->tileLayout().compact, overviewTileLayout(tiles->width(), scale).compact) << scale;
+    }
 }
 
 TEST_F(OverviewSectionTest, aTournamentWithoutRoundsSaysNoPairings)

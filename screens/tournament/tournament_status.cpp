@@ -2,6 +2,7 @@
 
 #include "core/date_parsing.h"
 #include "shell/kit/badges.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QHBoxLayout>
@@ -70,10 +71,20 @@ TournamentStatusBadge::TournamentStatusBadge(const core::Tournament& tournament,
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const QString label = core::tournamentStatusLabel(m_status);
-    layout->addWidget(new kit::IconStatusBadge(label,
-                                               tournamentStatusIcon(m_status),
-                                               tournamentStatusColor(theme::themeOf(), m_status),
-                                               this));
+    // The badge takes its colour when built: another theme builds it anew.
+    theme::followTheme(this, [this, layout, label] {
+        auto* badge = new kit::IconStatusBadge(
+            label, tournamentStatusIcon(m_status), tournamentStatusColor(theme::themeOf(), m_status), this);
+        badge->setObjectName(QStringLiteral("tournament-status-badge"));
+        if (QLayoutItem* old = layout->takeAt(0)) {
+            delete old->widget();
+            delete old;
+        }
+        layout->addWidget(badge);
+        if (isVisible()) {
+            badge->show();
+        }
+    });
     setAccessibleName(QStringLiteral("Tournament status: ") + label);
 }
 
