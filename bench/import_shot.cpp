@@ -6,11 +6,14 @@
 // files imported), "reports" (the first file imported and its Reports section with the export
 // tiles), "checking" (while the first file is checked), "1250:<i>" (card i open, checked again under
 // Windows-1250).
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournament/tournament_import_page.h"
 #include "screens/tournament/tournament_import_screens.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
@@ -51,6 +54,17 @@ void whenIdle(QWidget* view, const std::function<void()>& step)
 
 void saveSoon(QWidget* view, const QString& out, int delay = 400)
 {
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (change.size() == 2) {
+        QTimer::singleShot(300, view, [view, change] {
+            if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
+                shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                      : bv::store::ThemeMode::light);
+            }
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+        });
+        delay += 600;
+    }
     QTimer::singleShot(delay, view, [view, out] {
         view->grab().save(out);
         QApplication::quit();

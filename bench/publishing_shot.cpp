@@ -1,11 +1,14 @@
 // Not a benchmark: renders the Reports section of a tournament and its publication page, private,
 // live and failing, against the local test service into PNG files, for looking at them by hand.
-// BREVANTO_TEXT_SCALE sets the text size.
+// BREVANTO_TEXT_SCALE sets the text size. BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5")
+// shows each view in the starting theme first and switches the theme mode and the text size while
+// it is on show, the way the settings do while the program runs, before the picture.
 // Usage: bench_publishing_shot <out folder> [dark]
 #include "app/root_view.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "publishing/publication_controller.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
 #include "shell/workspace_shell.h"
@@ -49,9 +52,22 @@ void await(QFuture<T> future)
     spinUntil([&] { return future.isFinished(); });
 }
 
+bool startsDark = false;
+qreal startScale = 1;
+
 void shoot(QWidget* view, const QString& folder, const QString& name, QSize size)
 {
     view->resize(size);
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
+    if (change.size() == 2 && shell != nullptr) {
+        shell->controller().setThemeMode(startsDark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
+        bv::theme::DisplaySettings::instance().setOverrides(startScale, std::nullopt);
+        spin(350);
+        shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                              : bv::store::ThemeMode::light);
+        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+    }
     spin(350);
     view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
@@ -68,6 +84,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
+    startsDark = dark;
+    startScale = bv::theme::DisplaySettings::instance().textScale();
     const QString theme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
     QDir().mkpath(out);
     bv::store::testing::FakeService service;

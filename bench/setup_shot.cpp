@@ -5,11 +5,14 @@
 // tournament), "settings:<step>" (the selected tournament's settings), "delete" (the selected
 // tournament's deletion page), "list" (the tournaments list), "short:<step>" (as new, for short
 // windows).
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournament/tournament_deletion.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "screens/tournament/tournament_wizard.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
@@ -34,6 +37,19 @@ void fillBasics(bv::screens::TournamentWizard& wizard)
     if (auto* arbiter = wizard.findChild<QLineEdit*>(QStringLiteral("Chief arbiter"))) {
         arbiter->setText(QString::fromUtf16(u"Kovács Éva"));
     }
+}
+
+// Switches the theme and the text size as BV_SHOT_SWITCH asks, a moment after the view is shown.
+void switchSoon(bv::shell::WorkspaceShell* shell)
+{
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (change.size() != 2) {
+        return;
+    }
+    QTimer::singleShot(300, shell, [shell, change] {
+        shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
+        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+    });
 }
 
 } // namespace
@@ -67,12 +83,14 @@ int main(int argc, char** argv)
         const int step = what.section(u':', 1, 1).toInt();
         if (kind == u"list") {
             shell->selectSection(bv::shell::section::Tournaments);
+            switchSoon(shell);
             return;
         }
         if (kind == u"delete") {
             if (const bv::core::Tournament* selected = shell->controller().selectedTournament()) {
                 bv::screens::showTournamentDeletionPage(*shell, *selected);
             }
+            switchSoon(shell);
             return;
         }
         if (kind == u"settings") {
@@ -89,9 +107,11 @@ int main(int argc, char** argv)
                 fillBasics(*wizard);
             }
             wizard->state().goToStep(step);
+            switchSoon(shell);
         });
     });
-    QTimer::singleShot(2000, [view, out] {
+    // A switch asks for more time before the picture: the theme is installed anew.
+    QTimer::singleShot(qEnvironmentVariableIsEmpty("BV_SHOT_SWITCH") ? 2000 : 3000, [view, out] {
         view->grab().save(out);
         QApplication::quit();
     });

@@ -234,6 +234,8 @@ void PublicPagePanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (theme::isThemeChange(event) && !m_restyling) {
         restyle();
+        // The link column's room follows the text size.
+        relayout();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "publishing/screens/confirm_publish_dialog.h"
 #include "publishing/screens/qr_code_view.h"
 #include "publishing/testing/publication_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -172,6 +174,39 @@ TEST_F(PublicPagePanelTest, publishingAfterConfirmationShowsTheLinkAndItsCodeAnd
     EXPECT_FALSE(service.publication(id).has_value());
     EXPECT_FALSE(shown("public-page-live"));
     EXPECT_TRUE(shown("publish-to-website"));
+}
+
+// A switch of theme and text size while the live page is shown: the link goes under its code
+// where the larger text leaves no room beside it, as on a fresh start, and the status line takes
+// the new size; and back again.
+TEST_F(PublicPagePanelTest, theLinkRowFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    signIn();
+    const QString id = synchronizedTournament();
+    showPanel(id);
+    publishThroughDialog(true);
+    ASSERT_TRUE(spinUntil([this] { return shown("public-page-live"); }));
+    panel->resize(520, 1000);
+    QTest::qWait(10);
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme before = theme::themeOf();
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(application, installed);
+        QTest::qWait(20);
+        SCOPED_TRACE(scale);
+        auto* code = find<PublicPageQrTile>("public-page-qr");
+        auto* link = find<QLabel>("public-page-link");
+        const bool under =
+            link->mapTo(panel.get(), QPoint(0, 0)).y() >= code->mapTo(panel.get(), QPoint(0, code->height())).y();
+        EXPECT_EQ(under, scale >= 1.5);
+        EXPECT_EQ(find<QLabel>("public-page-status")->font().pixelSize(),
+                  installed.font(theme::TextRole::bodyMedium).pixelSize());
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    theme::applyTheme(application, before);
 }
 
 TEST_F(PublicPagePanelTest, aRefusedPublicationShowsTheControllersSentence)

@@ -59,7 +59,12 @@ void ReportActionsMenu::changeEvent(QEvent* event)
 {
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        setIcon(kit::kitIcon(QStringLiteral("more_horiz"), theme::themeOf().colors.foreground, 20));
+        const QColor ink = theme::themeOf().colors.foreground;
+        setIcon(kit::kitIcon(QStringLiteral("more_horiz"), ink, 20));
+        const QList<QAction*> entries = m_menu->actions();
+        for (qsizetype i = 0; i < entries.size() && i < m_actions.size(); ++i) {
+            entries[i]->setIcon(kit::kitIcon(m_actions[i].icon, ink, 20));
+        }
     }
 }
 

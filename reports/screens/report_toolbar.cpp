@@ -5,6 +5,7 @@
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "store/service_client.h"
 #include "store/task.h"
 
@@ -200,6 +201,15 @@ void ReportToolbar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void ReportToolbar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        // A new text size moves the breakpoints.
+        arrange();
+    }
 }
 
 void ReportToolbar::showEvent(QShowEvent* event)

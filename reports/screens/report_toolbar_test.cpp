@@ -9,6 +9,7 @@
 #include "shell/theme/workspace_theme.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPromise>
 #include <QTest>
@@ -225,6 +226,44 @@ TEST_F(ReportToolbarTest, extrasStandBesideTheActionsFrom820AndOnARowBelowUnder)
     EXPECT_TRUE(below->isAncestorOf(extra));
     EXPECT_TRUE(below->isVisible());
     EXPECT_TRUE(extra->isVisible());
+}
+
+// A switch of text size while the toolbar is shown moves it across its breakpoints as a fresh
+// start at that size would, and a switch of theme redraws the menu's icons in the new colour.
+TEST_F(ReportToolbarTest, breakpointsAndMenuIconsFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    auto bar = toolbar(700);
+    auto* save = find<kit::KitToolbarButton>(*bar, "save-report-pdf");
+    auto* menu = find<ReportActionsMenu>(*bar, "report-actions-menu");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(menu);
+    const auto inked = [](const QIcon& icon, const QColor& colour) {
+        const QImage image = icon.pixmap(20, 20).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 150 && std::abs(c.lightness() - colour.lightness()) < 24) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(application, installed);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(scale);
+        // 700 px are dense at 150 % only.
+        EXPECT_EQ(save->isIconOnly(), scale >= 1.5);
+        EXPECT_TRUE(inked(menu->icon(), installed.colors.foreground));
+        for (QAction* entry : menu->actionsMenu()->actions()) {
+            EXPECT_TRUE(inked(entry->icon(), installed.colors.foreground)) << entry->text().toStdString();
+        }
+    }
 }
 
 TEST(ReportActionsMenu, anEntryWithoutActionIsDisabledTheOthersRun)

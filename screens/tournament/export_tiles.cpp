@@ -17,6 +17,7 @@
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/painters.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/task.h"
 
@@ -221,6 +222,15 @@ void ExportTile::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void ExportTile::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        // The size follows the text size.
+        updateGeometry();
+    }
 }
 
 // The tiles -------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_paint.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -41,7 +42,7 @@ QLabel* textLabel(const QString& text, theme::TextRole role, QWidget* parent, co
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(themeOf().font(role));
+    kit::setThemedFont(label, role);
     if (!key.isEmpty()) {
         label->setObjectName(key);
     }
@@ -51,7 +52,7 @@ QLabel* textLabel(const QString& text, theme::TextRole role, QWidget* parent, co
 QLabel* mutedLabel(const QString& text, QWidget* parent, const QString& key = {})
 {
     QLabel* label = textLabel(text, theme::TextRole::bodySmall, parent, key);
-    kit::setTextColor(label, themeOf().colors.mutedForeground);
+    kit::setThemedTextColor(label, &theme::WorkspaceColors::mutedForeground);
     return label;
 }
 
@@ -60,7 +61,7 @@ QPushButton* outlineButton(const QString& text, const QString& icon, const QStri
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(kit::kitIcon(icon, themeOf().colors.foreground, 16));
+    kit::setThemedIcon(button, icon, &theme::WorkspaceColors::foreground, 16);
     theme::setButtonKind(button, theme::ButtonKind::outline);
     return button;
 }
@@ -123,6 +124,15 @@ int ImportSwitchRow::heightForWidth(int width) const
             ? 0
             : subtitle.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_subtitle).height() + 2;
     return std::max(SwitchHeight, titleHeight + subtitleHeight) + 12;
+}
+
+void ImportSwitchRow::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        // The height follows the text size.
+        updateGeometry();
+    }
 }
 
 void ImportSwitchRow::paintEvent(QPaintEvent*)
@@ -384,7 +394,9 @@ void ImportFileCard::buildDetails(const ImportFileEntry& e)
                 lineRow->setContentsMargins(0, 0, 0, 0);
                 lineRow->setSpacing(8);
                 auto* icon = new QLabel(line);
-                icon->setPixmap(kit::iconPixmap(QStringLiteral("info"), themeOf().colors.mutedForeground, 16));
+                theme::followTheme(icon, [icon] {
+                    icon->setPixmap(kit::iconPixmap(QStringLiteral("info"), themeOf().colors.mutedForeground, 16));
+                });
                 icon->setFixedSize(16, 16);
                 lineRow->addWidget(icon, 0, Qt::AlignTop);
                 lineRow->addWidget(textLabel(note, theme::TextRole::bodySmall, line), 1);
@@ -590,12 +602,9 @@ void ImportFileCard::changeEvent(QEvent* event)
 
 void ImportFileCard::restyle()
 {
-    // Icons and label colours are painted from the theme at each refresh.
+    // The labels follow the theme by themselves; the status colour and the icons are taken from it
+    // at each refresh.
     if (m_title != nullptr) {
-        m_title->setFont(themeOf().font(theme::TextRole::titleMedium));
-        m_status->setFont(themeOf().font(theme::TextRole::labelMedium));
-        kit::setTextColor(m_facts, themeOf().colors.mutedForeground);
-        kit::setTextColor(m_fileName, themeOf().colors.mutedForeground);
         refresh();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "reports/screens/reports_section_rules.h"
 #include "shell/kit/icons.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -45,6 +46,15 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QAbstractButton::changeEvent(event);
+        if (theme::isThemeChange(event)) {
+            // The height follows the text size.
+            updateGeometry();
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const theme::WorkspaceTheme& t = themeOf();
@@ -115,7 +125,6 @@ void RatingReportChecklist::setItems(const QStringList& items)
         delete item->widget();
         delete item;
     }
-    const theme::WorkspaceTheme& t = themeOf();
     for (const QString& text : items) {
         auto* row = new QWidget(m_list);
         row->setObjectName(QStringLiteral("rating-report-item"));
@@ -123,7 +132,9 @@ void RatingReportChecklist::setItems(const QStringList& items)
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(12);
         auto* icon = new QLabel(row);
-        icon->setPixmap(kit::kitIcon(QStringLiteral("info"), t.colors.mutedForeground, 18).pixmap(18, 18));
+        theme::followTheme(icon, [icon] {
+            icon->setPixmap(kit::kitIcon(QStringLiteral("info"), themeOf().colors.mutedForeground, 18).pixmap(18, 18));
+        });
         icon->setAlignment(Qt::AlignTop);
         auto* label = new QLabel(text, row);
         label->setWordWrap(true);

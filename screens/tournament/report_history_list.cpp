@@ -6,6 +6,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QMouseEvent>
@@ -214,6 +215,17 @@ QSize ReportHistoryList::sizeHint() const
         height += sizeHintForRow(row);
     }
     return {QListView::sizeHint().width(), height + 2 * frameWidth()};
+}
+
+void ReportHistoryList::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        // The rows' height, and so the list's, follows the text size.
+        scheduleDelayedItemsLayout();
+        updateGeometry();
+        viewport()->update();
+    }
 }
 
 void ReportHistoryList::mouseMoveEvent(QMouseEvent* event)

@@ -48,6 +48,7 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     qint64 now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }

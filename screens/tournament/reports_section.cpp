@@ -10,6 +10,7 @@
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/workspace_theme.h"
@@ -101,12 +102,12 @@ ReportsSection::ReportsSection(shell::ShellHost& shell,
     auto* note = new QLabel(QStringLiteral("FIDE acceptance pending."), content);
     note->setObjectName(QStringLiteral("fide-acceptance-note"));
     note->setForegroundRole(QPalette::PlaceholderText);
-    note->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
+    kit::setThemedFont(note, theme::TextRole::bodySmall);
     m_column->addWidget(note);
 
     auto* historyTitle = new kit::HeadingLabel(QStringLiteral("History"), content);
     historyTitle->setObjectName(QStringLiteral("reports-history-title"));
-    historyTitle->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(historyTitle, theme::TextRole::titleMedium);
     m_column->addWidget(historyTitle);
 
     m_history = new ReportHistoryList(*m_model, content);

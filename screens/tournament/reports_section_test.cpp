@@ -8,12 +8,14 @@
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"
+#include "screens/tournament/testing/setup_theme_switch.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/theme/display_settings.h"
 #include "store/testing/event_loop_waits.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,37 @@ TEST_F(ReportsSectionTest, historyListsTheNewest60AndARowOfAnAddedPlayerOpensThe
     ASSERT_TRUE(settle([&] { return shell->currentRouteName().has_value(); }));
     EXPECT_EQ(shell->currentRouteName(),
               QStringLiteral("/tournaments/%1/players/%2").arg(t.id).arg(t.players[2].number));
+}
+
+// A switch of theme and text size while the section is shown: its texts take the new sizes, and
+// the checklist's header, the tiles and the history's rows are as high as the new text needs.
+TEST_F(ReportsSectionTest, textsAndRowHeightsFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    core::Tournament t = core::fixtures::makeTournament(6, 2, 3);
+    t.city.clear();
+    ASSERT_NO_FATAL_FAILURE(openWindow({t}, QSize(1280, 800)));
+    ASSERT_TRUE(settle([&] { return section() != nullptr; }));
+    ReportHistoryList* history = section()->history();
+    QAbstractItemModel* model = history->model();
+    ASSERT_GT(model->rowCount(), 0);
+    auto* header = section()->checklist()->findChild<QAbstractButton*>(QStringLiteral("rating-report-checklist-header"));
+    ASSERT_NE(header, nullptr);
+    screens::testing::ThemeSwitch themes;
+    using theme::Brightness;
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5}, std::pair{Brightness::light, 1.0}}) {
+        const theme::WorkspaceTheme installed = themes.to(brightness, scale);
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(find<QLabel>(QStringLiteral("fide-acceptance-note"))->font().pixelSize(),
+                  installed.font(theme::TextRole::bodySmall).pixelSize());
+        EXPECT_EQ(find<QLabel>(QStringLiteral("reports-history-title"))->font().pixelSize(),
+                  installed.font(theme::TextRole::titleMedium).pixelSize());
+        EXPECT_EQ(header->height(), header->sizeHint().height());
+        for (ExportTile* tile : section()->tiles()->tiles()) {
+            EXPECT_EQ(tile->height(), tile->sizeHint().height()) << tile->text().toStdString();
+        }
+        EXPECT_EQ(history->visualRect(model->index(0, 0)).height(), history->sizeHintForRow(0));
+        EXPECT_EQ(history->height(), history->sizeHint().height());
+    }
 }
 
 TEST_F(ReportsSectionTest, historyRowsEnterOncePerEntryAndANewerEntryLeavesTheOlderKeys)

@@ -3,6 +3,7 @@
 #include "core/tournament.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
 #include "shell/shell_host.h"
@@ -133,7 +134,6 @@ DeleteConfirmationPage::DeleteConfirmationPage(const DeletionTexts& texts,
                                                QWidget* parent)
     : kit::KitPage(
           [&] {
-              const theme::WorkspaceTheme& t = theme::themeOf();
               auto* body = new QWidget;
               auto* column = new QVBoxLayout(body);
               column->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ DeleteConfirmationPage::DeleteConfirmationPage(const DeletionTexts& texts,
               auto* item = new QLabel(texts.item);
               item->setObjectName(QStringLiteral("delete-item"));
               item->setWordWrap(true);
-              item->setFont(t.font(theme::TextRole::titleLarge));
+              kit::setThemedFont(item, theme::TextRole::titleLarge);
               column->addWidget(item);
               column->addSpacing(16);
               auto* explanation = new QLabel(texts.explanation);

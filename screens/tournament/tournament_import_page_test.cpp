@@ -5,6 +5,8 @@
 #include "files/trf/trf_writer.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "screens/tournament/export_tiles.h"
+#include "screens/tournament/import_file_card.h"
+#include "screens/tournament/testing/setup_theme_switch.h"
 #include "screens/tournament/testing/shell_fixture.h"
 #include "screens/tournament/tournament_import_screens.h"
 #include "shell/kit/notes.h"
@@ -219,6 +221,43 @@ TEST_F(TournamentImportPageTest, aMixOfGoodRepeatedAndRefusedFilesImportsWhatCan
     EXPECT_EQ(controller->selectedTournament()->players.size(), 52);
     EXPECT_EQ(controller->section(), shell::section::Overview);
     EXPECT_EQ(find(QStringLiteral("tournament-import-page")), nullptr);
+}
+
+// A switch of theme and text size while a file's card is open: its texts take the new sizes and
+// colours, its buttons' icons the new colours, and its switch rows the height of the new text.
+TEST_F(TournamentImportPageTest, anOpenCardFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    start({});
+    TournamentImportPage* page = open();
+    ASSERT_NE(page, nullptr);
+    const QByteArray trf = files::writeTrf(core::fixtures::makeTournament(6, 2, 3)).toUtf8();
+    dialogs->queueOpenAnswer({file(QStringLiteral("spring.trf"), trf)});
+    click(QStringLiteral("import-choose-files"));
+    ASSERT_TRUE(settle([&] { return !page->state().isBusy() && page->state().files().size() == 1; }));
+    const int id = page->state().files().first().id;
+    page->state().setExpanded(id, true);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("import-remove-%1").arg(id)) != nullptr; }));
+    screens::testing::ThemeSwitch themes;
+    using theme::Brightness;
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5}, std::pair{Brightness::light, 1.0}}) {
+        const theme::WorkspaceTheme installed = themes.to(brightness, scale);
+        SCOPED_TRACE(scale);
+        auto* title = find<QLabel>(QStringLiteral("import-title-%1").arg(id));
+        auto* facts = find<QLabel>(QStringLiteral("import-facts-%1").arg(id));
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(facts, nullptr);
+        EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::titleMedium).pixelSize());
+        EXPECT_EQ(facts->font().pixelSize(), installed.font(theme::TextRole::bodySmall).pixelSize());
+        EXPECT_EQ(facts->palette().color(QPalette::WindowText), installed.colors.mutedForeground);
+        EXPECT_TRUE(screens::testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("import-remove-%1").arg(id)),
+                                                  installed.colors.foreground));
+        const QList<ImportSwitchRow*> rows = page->findChildren<ImportSwitchRow*>();
+        for (const ImportSwitchRow* row : rows) {
+            if (row->isVisible()) {
+                EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << row->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(TournamentImportPageTest, progressNamesTheFileBeingCheckedAndThePageCannotCloseMeanwhile)

@@ -10,6 +10,7 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -317,6 +318,16 @@ void TournamentListView::leaveEvent(QEvent* event)
     QListView::leaveEvent(event);
 }
 
+void TournamentListView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (theme::isThemeChange(event)) {
+        // The rows' height follows the text size.
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+}
+
 void TournamentListView::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
@@ -338,7 +349,6 @@ TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* f
 {
     setObjectName(QStringLiteral("tournament-list-section"));
     m_scope->attachTo(this);
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -349,19 +359,19 @@ TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* f
     m_headerLayout->setSpacing(12);
     m_title = new QLabel(QStringLiteral("Tournaments"), m_header);
     m_title->setObjectName(QStringLiteral("tournament-list-title"));
-    m_title->setFont(t.font(theme::TextRole::headlineSmall));
+    kit::setThemedFont(m_title, theme::TextRole::headlineSmall);
     m_actions = new QWidget(m_header);
     auto* actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(8);
     auto* create = new QPushButton(QStringLiteral("New tournament"), m_actions);
     create->setObjectName(QStringLiteral("tournaments-new"));
-    create->setIcon(kit::kitIcon(QStringLiteral("add"), t.colors.primaryForeground, 16));
+    kit::setThemedIcon(create, QStringLiteral("add"), &theme::WorkspaceColors::primaryForeground, 16);
     theme::setButtonKind(create, theme::ButtonKind::primary);
     connect(create, &QPushButton::clicked, this, [this] { showNewTournamentWizard(m_shell); });
     auto* import = new QPushButton(QStringLiteral("Import"), m_actions);
     import->setObjectName(QStringLiteral("tournaments-import"));
-    import->setIcon(kit::kitIcon(QStringLiteral("upload"), t.colors.foreground, 16));
+    kit::setThemedIcon(import, QStringLiteral("upload"), &theme::WorkspaceColors::foreground, 16);
     theme::setButtonKind(import, theme::ButtonKind::outline);
     connect(import, &QPushButton::clicked, this, [this] { m_shell.openTournamentImport(); });
     m_demo = new QPushButton(QStringLiteral("Open demo"), m_actions);
@@ -402,7 +412,8 @@ TournamentListSection::TournamentListSection(shell::ShellHost& shell, QWidget* f
     // Built but not on show, it catches up when it is shown.
     auto* refreshGate = new shell::RefreshWhenShown(this, [this] { refresh(); });
     connect(&m_shell.controller(), &store::WorkspaceController::changed, refreshGate, &shell::RefreshWhenShown::request);
-    arrangeHeader();
+    // A larger text size puts the actions under the title.
+    theme::followTheme(this, [this] { arrangeHeader(); });
     refresh();
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/errors.h"
 #include "screens/tournament/testing/setup_fixture.h"
+#include "screens/tournament/testing/setup_theme_switch.h"
 #include "screens/tournament/tournament_deletion.h"
 #include "shell/workspace_layout.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPromise>
 #include <QPushButton>
 
@@ -55,6 +57,30 @@ TEST_F(TournamentListTest, aTappedRowSelectsItsTournament)
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(40, box.height() / 2));
     QTest::qWait(5);
     EXPECT_EQ(controller->selectedTournamentId(), controller->tournaments().last().id);
+}
+
+// A switch of theme and text size while the list is shown: the title takes the new size, the
+// actions go under it at the larger text as in a fresh start, and their icons the new colours.
+TEST_F(TournamentListTest, theHeaderFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    start({named(QStringLiteral("Spring Open"))}, QSize(1000, 800));
+    testing::ThemeSwitch themes;
+    using theme::Brightness;
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5}, std::pair{Brightness::light, 1.0}}) {
+        const theme::WorkspaceTheme installed = themes.to(brightness, scale);
+        SCOPED_TRACE(scale);
+        auto* title = find<QLabel>(QStringLiteral("tournament-list-title"));
+        auto* create = find<QAbstractButton>(QStringLiteral("tournaments-new"));
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(create, nullptr);
+        EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::headlineSmall).pixelSize());
+        const int titleBottom = title->mapTo(shell.get(), QPoint(0, title->height())).y();
+        const int actionsTop = create->mapTo(shell.get(), QPoint(0, 0)).y();
+        EXPECT_EQ(actionsTop >= titleBottom, scale >= 1.5) << "the actions stand under the title at 150 % only";
+        EXPECT_TRUE(testing::iconInkedIn(create, installed.colors.primaryForeground));
+        EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("tournaments-import")),
+                                         installed.colors.foreground));
+    }
 }
 
 TEST_F(TournamentListTest, aTournamentIsDeletedOnlyAfterTheAcknowledgement)

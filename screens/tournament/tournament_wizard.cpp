@@ -6,6 +6,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -106,7 +107,7 @@ QLabel* textLine(const QString& key, theme::TextRole role, bool muted, QWidget* 
     auto* label = new QLabel(parent);
     label->setObjectName(key);
     label->setWordWrap(true);
-    label->setFont(theme::themeOf().font(role));
+    kit::setThemedFont(label, role);
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }
@@ -122,7 +123,7 @@ QToolButton* stepMenuButton(const QString& key, QMenu* menu, QWidget* parent)
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
-    button->setIcon(kit::kitIcon(QStringLiteral("format_list_numbered"), theme::themeOf().colors.foreground, 20));
+    kit::setThemedIcon(button, QStringLiteral("format_list_numbered"), &theme::WorkspaceColors::foreground, 20);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -141,7 +142,14 @@ TournamentWizard::TournamentWizard(TournamentWizardState::Parameters parameters,
     connect(m_state, &TournamentWizardState::finished, this, [this] {
         emit closeRequested(QVariant(true));
     });
-    arrange();
+    // The step list's breakpoint and the entries' height move with the text size, and the next
+    // button's arrow takes the colour of its kind.
+    theme::followTheme(this, [this] {
+        for (QAbstractButton* entry : std::as_const(m_stepEntries)) {
+            entry->updateGeometry();
+        }
+        arrange();
+    });
     refresh();
 }
 
@@ -152,7 +160,6 @@ TournamentWizard::~TournamentWizard()
 
 void TournamentWizard::buildFrame()
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -162,7 +169,7 @@ void TournamentWizard::buildFrame()
     m_close->setToolTip(QStringLiteral("Back"));
     m_close->setAccessibleName(QStringLiteral("Back"));
     theme::setButtonKind(m_close, theme::ButtonKind::icon);
-    m_close->setIcon(kit::kitIcon(QStringLiteral("arrow_back"), t.colors.mutedForeground, 18));
+    kit::setThemedIcon(m_close, QStringLiteral("arrow_back"), &theme::WorkspaceColors::mutedForeground, 18);
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (!m_state->isBusy()) {
             // Leaving without saving drops the working copy; nothing is asked.
@@ -302,7 +309,7 @@ void TournamentWizard::buildFrame()
 
     m_back = new QPushButton(QStringLiteral("Back"), this);
     m_back->setObjectName(QStringLiteral("wizard-back"));
-    m_back->setIcon(kit::kitIcon(QStringLiteral("arrow_back"), t.colors.foreground, 16));
+    kit::setThemedIcon(m_back, QStringLiteral("arrow_back"), &theme::WorkspaceColors::foreground, 16);
     theme::setButtonKind(m_back, theme::ButtonKind::ghost);
     connect(m_back, &QPushButton::clicked, this, [this] { m_state->goToStep(m_state->step() - 1); });
     m_save = new QPushButton(this);

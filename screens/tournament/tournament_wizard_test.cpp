@@ -6,6 +6,7 @@
 #include "pairing/pairing_engines.h"
 #include "rounds/round_lifecycle.h"
 #include "screens/tournament/testing/setup_fixture.h"
+#include "screens/tournament/testing/setup_theme_switch.h"
 #include "screens/tournament/wizard_group_setup.h"
 #include "screens/tournament/wizard_steps.h"
 #include "shell/kit/choices.h"
@@ -524,6 +525,66 @@ TEST_F(WizardTest, aCalendarDayPresetsBothDates)
     EXPECT_EQ(team->state().workingCopy().system, QStringLiteral("teamSwiss"));
     EXPECT_TRUE(team->state().workingCopy().teamEvent.has_value());
     delete team;
+}
+
+// A switch of theme and text size while the wizard is shown: the step list gives way to the
+// compact step line at the larger text as it would in a fresh start, and the headings, helper
+// lines and icons take the new theme's sizes and colours; and back again.
+TEST_F(WizardTest, theFrameAndItsStepsFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    start({storedTournament(QStringLiteral("Spring Open"), 4)}, QSize(1100, 900));
+    openSettings();
+    testing::ThemeSwitch themes;
+    using theme::Brightness;
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5}, std::pair{Brightness::light, 1.0}}) {
+        const theme::WorkspaceTheme installed = themes.to(brightness, scale);
+        SCOPED_TRACE(scale);
+        const auto pixels = [&](theme::TextRole role) { return installed.font(role).pixelSize(); };
+        // 1100 px hold the step list at 100 % only.
+        EXPECT_EQ(wizard()->showsStepList(), scale < 1.5);
+        EXPECT_EQ(find(QStringLiteral("wizard-step-list")) != nullptr, scale < 1.5);
+        EXPECT_EQ(find(QStringLiteral("wizard-compact-steps")) != nullptr, scale >= 1.5);
+        EXPECT_EQ(wizard()->findChild<QLabel*>(QStringLiteral("wizard-step-counter"))->font().pixelSize(),
+                  pixels(theme::TextRole::labelMedium));
+        EXPECT_EQ(wizard()->findChild<QLabel*>(QStringLiteral("wizard-step-title"))->font().pixelSize(),
+                  pixels(theme::TextRole::headlineSmall));
+        EXPECT_EQ(wizard()->findChild<QLabel*>(QStringLiteral("wizard-compact-step"))->font().pixelSize(),
+                  pixels(theme::TextRole::labelLarge));
+        if (scale < 1.5) {
+            auto* entry = find(QStringLiteral("wizard-step-0"));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_GE(entry->height(), 40);
+        }
+        const QList<QLabel*> helpers = wizard()->findChildren<QLabel*>(QStringLiteral("fieldHelper"));
+        ASSERT_FALSE(helpers.isEmpty());
+        for (const QLabel* helper : helpers) {
+            EXPECT_EQ(helper->font().pixelSize(), pixels(theme::TextRole::bodySmall));
+        }
+        EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("wizard-close")),
+                                         installed.colors.mutedForeground));
+        if (scale >= 1.5) {
+            EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("wizard-go-to-step")),
+                                             installed.colors.foreground));
+        }
+    }
+
+    // The review's cards, built before the switch.
+    wizard()->state().goToStep(4);
+    QTest::qWait(5);
+    for (const auto& [brightness, scale] : {std::pair{Brightness::dark, 1.5}, std::pair{Brightness::light, 1.0}}) {
+        const theme::WorkspaceTheme installed = themes.to(brightness, scale);
+        SCOPED_TRACE(scale);
+        const auto pixels = [&](theme::TextRole role) { return installed.font(role).pixelSize(); };
+        const QList<QLabel*> values = wizard()->findChildren<QLabel*>(QStringLiteral("review-value"));
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_EQ(values.first()->font().pixelSize(), pixels(theme::TextRole::bodyMedium));
+        EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("wizard-back")),
+                                         installed.colors.foreground));
+        EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("review-edit-0")),
+                                         installed.colors.foreground));
+        EXPECT_TRUE(testing::iconInkedIn(find<QAbstractButton>(QStringLiteral("wizard-delete-tournament")),
+                                         installed.scheme.error));
+    }
 }
 
 // A save in flight: one press only, and a failure stays on the page until the next step change.

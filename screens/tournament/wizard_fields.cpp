@@ -2,6 +2,8 @@
 
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
+#include "shell/kit/themed_look.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QCheckBox>
@@ -19,7 +21,7 @@ QLabel* helperLine(const QString& text, QWidget* parent)
     auto* line = new QLabel(text, parent);
     line->setObjectName(QStringLiteral("fieldHelper"));
     line->setWordWrap(true);
-    line->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
+    kit::setThemedFont(line, theme::TextRole::bodySmall);
     line->setForegroundRole(QPalette::PlaceholderText);
     line->setContentsMargins(15, 4, 0, 0);
     return line;
@@ -45,9 +47,12 @@ WizardTextField::WizardTextField(Options options, QWidget* parent)
         m_area = new QPlainTextEdit(m_options.value);
         m_area->setObjectName(m_options.label);
         m_area->setTabChangesFocus(true);
-        const int line = m_area->fontMetrics().lineSpacing();
-        m_area->setMinimumHeight(line * m_options.minLines + 20);
-        m_area->setMaximumHeight(line * m_options.maxLines + 20);
+        // As many lines as asked of the text size in use.
+        theme::followTheme(m_area, [area = m_area, minLines = m_options.minLines, maxLines = m_options.maxLines] {
+            const int line = area->fontMetrics().lineSpacing();
+            area->setMinimumHeight(line * minLines + 20);
+            area->setMaximumHeight(line * maxLines + 20);
+        });
         m_area->installEventFilter(this);
         connect(m_area, &QPlainTextEdit::textChanged, this, [this] {
             if (m_options.onChanged) {

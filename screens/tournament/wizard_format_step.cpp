@@ -11,6 +11,7 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QLabel>
@@ -131,7 +132,7 @@ WizardFormatStep::WizardFormatStep(WizardContext context, QWidget* parent)
     m_dubovNote = new QLabel(QString::fromUtf16(u"Preview · not FIDE endorsed. Every player needs a rating."));
     m_dubovNote->setObjectName(QStringLiteral("dubov-note"));
     m_dubovNote->setWordWrap(true);
-    m_dubovNote->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
+    kit::setThemedFont(m_dubovNote, theme::TextRole::bodySmall);
     m_dubovNote->setForegroundRole(QPalette::PlaceholderText);
     m_topSeed = new ChoiceSlot;
     column()->addWidget(new kit::FormSection(

@@ -4,7 +4,7 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
-#include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -93,7 +93,7 @@ GroupSetupField::GroupSetupField(bool multiple,
     panelColumn->addLayout(m_rowsLayout);
     m_add = new QPushButton(QStringLiteral("Add group"), panel);
     m_add->setObjectName(QStringLiteral("add-setup-group"));
-    m_add->setIcon(kit::kitIcon(QStringLiteral("add"), theme::themeOf().colors.primary, 16));
+    kit::setThemedIcon(m_add, QStringLiteral("add"), &theme::WorkspaceColors::primary, 16);
     theme::setButtonKind(m_add, theme::ButtonKind::ghost);
     connect(m_add, &QPushButton::clicked, this, [this] {
         addRow(QString(), true);
@@ -187,7 +187,7 @@ void GroupSetupField::addRow(const QString& text, bool focus)
     row.remove = new QToolButton(row.widget);
     row.remove->setObjectName(QStringLiteral("remove-setup-group-%1").arg(row.id));
     row.remove->setAutoRaise(true);
-    row.remove->setIcon(kit::kitIcon(QStringLiteral("close"), theme::themeOf().colors.mutedForeground, 18));
+    kit::setThemedIcon(row.remove, QStringLiteral("close"), &theme::WorkspaceColors::mutedForeground, 18);
     line->addWidget(row.remove, 0, Qt::AlignTop);
     const int id = row.id;
     connect(row.remove, &QToolButton::clicked, this, [this, id] {

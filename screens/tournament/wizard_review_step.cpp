@@ -8,6 +8,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/surfaces.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -22,18 +23,17 @@ namespace {
 
 QWidget* reviewCard(const ReviewCard& card, bool demo, bool busy, TournamentWizardState& state)
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
     auto* title = new QLabel(card.title);
-    title->setFont(t.font(theme::TextRole::titleMedium));
+    kit::setThemedFont(title, theme::TextRole::titleMedium);
     top->addWidget(title, 1);
     auto* edit = new QPushButton(demo ? QStringLiteral("View") : QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("review-edit-%1").arg(card.step));
-    edit->setIcon(kit::kitIcon(QStringLiteral("edit"), t.colors.foreground, 16));
+    kit::setThemedIcon(edit, QStringLiteral("edit"), &theme::WorkspaceColors::foreground, 16);
     theme::setButtonKind(edit, theme::ButtonKind::ghost);
     edit->setEnabled(!busy);
     QObject::connect(edit, &QPushButton::clicked, &state, [&state, step = card.step] {
@@ -51,13 +51,13 @@ QWidget* reviewCard(const ReviewCard& card, bool demo, bool busy, TournamentWiza
     for (const ReviewRow& entry : card.rows) {
         auto* label = new QLabel(entry.label);
         label->setForegroundRole(QPalette::PlaceholderText);
-        label->setFont(t.font(theme::TextRole::bodyMedium));
+        kit::setThemedFont(label, theme::TextRole::bodyMedium);
         auto* value = new QLabel(entry.value);
         value->setObjectName(QStringLiteral("review-value"));
         value->setAccessibleName(entry.label);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setFont(t.font(theme::TextRole::bodyMedium));
+        kit::setThemedFont(value, theme::TextRole::bodyMedium);
         grid->addWidget(label, row, 0, Qt::AlignTop);
         grid->addWidget(value, row, 1, Qt::AlignTop);
         ++row;
@@ -103,7 +103,9 @@ void WizardReviewStep::refresh()
     if (state().hasDelete() && !state().isDemo()) {
         auto* remove = new QPushButton(QStringLiteral("Delete tournament"));
         remove->setObjectName(QStringLiteral("wizard-delete-tournament"));
-        remove->setIcon(kit::kitIcon(QStringLiteral("delete"), theme::themeOf().scheme.error, 16));
+        theme::followTheme(remove, [remove] {
+            remove->setIcon(kit::kitIcon(QStringLiteral("delete"), theme::themeOf().scheme.error, 16));
+        });
         theme::setButtonKind(remove, theme::ButtonKind::outline);
         remove->setEnabled(!state().isBusy());
         connect(remove, &QPushButton::clicked, this, [this] { state().deleteTournament(); });

@@ -6,7 +6,7 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
-#include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 #include "standings/team_tie_break_catalogue.h"
 
@@ -210,7 +210,6 @@ TeamRulesForm::TeamRulesForm(
 void TeamRulesForm::buildTieBreaks()
 {
     const QList<QString>& codes = m_tournament.teamEvent->tieBreaks;
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* holder = new QWidget;
     auto* rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +228,7 @@ void TeamRulesForm::buildTieBreaks()
     const auto iconButton = [&](const QString& key, const QString& icon, const QString& tip, QWidget* parent) {
         auto* button = new QToolButton(parent);
         button->setObjectName(key);
-        button->setIcon(kit::kitIcon(icon, t.colors.foreground, 18));
+        kit::setThemedIcon(button, icon, &theme::WorkspaceColors::foreground, 18);
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setAutoRaise(true);
@@ -298,7 +297,7 @@ void TeamRulesForm::buildTieBreaks()
         auto* add = new QPushButton(QStringLiteral("Add tie-break"), holder);
         add->setObjectName(QStringLiteral("team-tie-break-add"));
         add->setProperty("buttonKind", QStringLiteral("outline"));
-        add->setIcon(kit::kitIcon(QStringLiteral("add"), t.colors.foreground, 18));
+        kit::setThemedIcon(add, QStringLiteral("add"), &theme::WorkspaceColors::foreground, 18);
         add->setEnabled(next.has_value());
         connect(add, &QPushButton::clicked, this, [this] {
             if (const std::optional<QString> code = nextTeamTieBreak(m_tournament.teamEvent->tieBreaks)) {
