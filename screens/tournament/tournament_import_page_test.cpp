@@ -254,7 +254,10 @@ TEST_F(TournamentImportPageTest, anOpenCardFollowsASwitchOfThemeAndTextSizeWhile
         const QList<ImportSwitchRow*> rows = page->findChildren<ImportSwitchRow*>();
         for (const ImportSwitchRow* row : rows) {
             if (row->isVisible()) {
-                EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << row->text().toStdString();
+                // The rows are laid out again once the layout request of the switch is handled.
+                EXPECT_TRUE(settle([row] { return row->height() == row->heightForWidth(row->width()); }))
+                    << row->text().toStdString() << ": " << row->height() << " high, needs "
+                    << row->heightForWidth(row->width());
             }
         }
     }
