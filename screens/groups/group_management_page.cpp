@@ -107,8 +107,11 @@ GroupManagementPage::GroupManagementPage(store::WorkspaceController& controller,
     // it shows again.
     auto* gate = new shell::RefreshWhenShown(this, [this] { refresh(); });
     connect(&m_controller, &store::WorkspaceController::changed, gate, &shell::RefreshWhenShown::request);
-    theme::followTheme(this, [this] { restyle(); });
-    refresh();
+    // The icons, and the player list's height in rows of the text size.
+    theme::followTheme(this, [this] {
+        restyle();
+        refresh();
+    });
 }
 
 GroupManagementPage::~GroupManagementPage() = default;
