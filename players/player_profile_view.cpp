@@ -249,6 +249,8 @@ PlayerProfileView::PlayerProfileView(
     column->addWidget(m_columns);
     arrange();
     fill();
+    // The results bar takes its colours from the theme.
+    theme::followTheme(this, [this] { fillPlayedGames(); });
 }
 
 PlayerProfileView::~PlayerProfileView()

@@ -555,21 +555,29 @@ TEST_F(PlayersScreensTest, theRosterAndTheLibraryFollowASwitchOfThemeAndTextSize
         int section;
         QString root;
         QSize size;
-        QString chip;
+        // What opens the view once the section shows.
+        std::function<void()> show;
     };
+    const auto profile = [this] {
+        shell->openSelectedTournamentPlayer(3);
+        ASSERT_TRUE(settle([&] { return find(QStringLiteral("player-profile")) != nullptr; }));
+    };
+    const auto myPlayers = [this] { click(QStringLiteral("libraryMinePlayersChip")); };
     const Case cases[] = {
         {shell::section::Players, QStringLiteral("players"), QSize(1280, 800), {}},
         {shell::section::Players, QStringLiteral("players"), QSize(430, 800), {}},
+        {shell::section::Players, QStringLiteral("player-profile"), QSize(1280, 800), profile},
+        {shell::section::Players, QStringLiteral("player-profile"), QSize(430, 800), profile},
         {shell::section::PlayerLibrary, QStringLiteral("player-library"), QSize(1280, 800), {}},
-        {shell::section::PlayerLibrary, QStringLiteral("player-library"), QSize(430, 800), QStringLiteral("libraryMinePlayersChip")},
+        {shell::section::PlayerLibrary, QStringLiteral("player-library"), QSize(430, 800), myPlayers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root.toStdString() + " at " + std::to_string(c.size.width()));
         const auto open = [&] {
             closeWindow();
             start({field(12, 2)}, c.section, c.size);
-            if (!c.chip.isEmpty()) {
-                click(c.chip);
+            if (c.show) {
+                c.show();
             }
             QTest::qWait(30);
         };
