@@ -6,6 +6,8 @@
 // The view: "calendar" (the section), "day" (the section with the busy day selected), "filter"
 // (planned tournaments only), "schedule" (the Schedule page of the Spring Open), "schedule-end"
 // (scrolled to its end) or "schedule-error" (the same with round 3 before round 2, saved).
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
@@ -233,10 +235,22 @@ int main(int argc, char** argv)
             }
         });
     });
-    QTimer::singleShot(2000, [view, out] {
+    const auto picture = [view, out] {
         view->grab().save(out);
         QApplication::quit();
-    });
+    };
+    // The switch comes once the view is on show, the picture a while after it.
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (auto* switched = qobject_cast<bv::shell::WorkspaceShell*>(view); switched != nullptr && change.size() == 2) {
+        QTimer::singleShot(1100, switched, [switched, change, picture] {
+            switched->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                     : bv::store::ThemeMode::light);
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            QTimer::singleShot(900, picture);
+        });
+    } else {
+        QTimer::singleShot(2000, picture);
+    }
     const int status = QApplication::exec();
     delete view;
     return status;

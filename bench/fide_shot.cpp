@@ -4,12 +4,16 @@
 // The view: "search" (the FIDE search with results), "player" (the FIDE player page of a generated
 // player), "dialog" (the offline list dialog over the search), "empty" (a typed query), "library"
 // (the player library section), "federation" (the federation filter's offers for a typed "ger").
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "platform/memory_secure_store.h"
 #include "players/fide/testing/fake_fide_service.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/testing/fake_service.h"
+#include "store/workspace_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,7 +87,7 @@ int main(int argc, char** argv)
             }
         });
     });
-    QTimer::singleShot(2000, [view, out] {
+    const auto picture = [view, out] {
         QImage image = view->grab().toImage();
         // A dialog is a window of its own: drawn over the window's picture where it stands.
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -98,7 +102,19 @@ int main(int argc, char** argv)
         }
         image.save(out);
         QApplication::quit();
-    });
+    };
+    // The switch comes once the view is on show, the picture a while after it.
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (auto* switched = qobject_cast<bv::shell::WorkspaceShell*>(view); switched != nullptr && change.size() == 2) {
+        QTimer::singleShot(1100, switched, [switched, change, picture] {
+            switched->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                     : bv::store::ThemeMode::light);
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            QTimer::singleShot(900, picture);
+        });
+    } else {
+        QTimer::singleShot(2000, picture);
+    }
     const int status = QApplication::exec();
     delete view;
     return status;

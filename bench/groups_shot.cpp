@@ -4,10 +4,13 @@
 // The view: "tabs" (the Players section of a group, under the group tabs), "page" (the groups
 // page), "move" (the page with the move panel open, a destination chosen and two players ticked),
 // "rename" (the page renaming a group). An empty folder first gets a festival of five groups.
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "core/setup_rules.h"
 #include "core/uuid.h"
 #include "platform/memory_secure_store.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -137,10 +140,22 @@ int main(int argc, char** argv)
             }
         });
     });
-    QTimer::singleShot(2000, [view, out] {
+    const auto picture = [view, out] {
         view->grab().save(out);
         QApplication::quit();
-    });
+    };
+    // The switch comes once the view is on show, the picture a while after it.
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (auto* switched = qobject_cast<bv::shell::WorkspaceShell*>(view); switched != nullptr && change.size() == 2) {
+        QTimer::singleShot(1100, switched, [switched, change, picture] {
+            switched->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                     : bv::store::ThemeMode::light);
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            QTimer::singleShot(900, picture);
+        });
+    } else {
+        QTimer::singleShot(2000, picture);
+    }
     const int status = QApplication::exec();
     delete view;
     return status;

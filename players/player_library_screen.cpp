@@ -10,6 +10,7 @@
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/player_list_controls.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
 #include "shell/shell_host.h"
@@ -237,8 +238,10 @@ PlayerLibraryScreen::PlayerLibraryScreen(shell::ShellHost& shell, SharedOptions 
     m_search->setAccessibleName(QStringLiteral("Search my players"));
     m_search->setToolTip(QStringLiteral("Search my players"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18),
-                        QLineEdit::LeadingPosition);
+    kit::setThemedIcon(m_search->addAction(QIcon(), QLineEdit::LeadingPosition),
+                       QStringLiteral("search"),
+                       &theme::WorkspaceColors::mutedForeground,
+                       18);
     connect(m_search, &QLineEdit::textChanged, this, &PlayerLibraryScreen::refresh);
     mine->addWidget(m_search);
     auto* controls = new QWidget(m_mine);

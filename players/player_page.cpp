@@ -14,6 +14,7 @@
 #include "shell/kit/page.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 
@@ -635,6 +636,23 @@ void PlayerPage::close(bool saved)
 void PlayerPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitActions();
+}
+
+void PlayerPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A new text size moves the breakpoint of the labelled actions.
+    if (theme::isThemeChange(event)) {
+        fitActions();
+    }
+}
+
+void PlayerPage::fitActions()
+{
+    if (m_editButton == nullptr || m_linkButton == nullptr) {
+        return;
+    }
     if (PlayerEditorState::compactActions(width(), theme::textScale()) != m_compact) {
         m_compact = !m_compact;
         setPlayerButtonIconOnly(m_editButton, m_compact);

@@ -70,8 +70,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Labelled or icon-only actions, as the width and the text size allow.
+    void fitActions();
     void onControllerChanged();
     void buildFrame();
     QWidget* buildEditor();

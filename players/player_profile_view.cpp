@@ -9,6 +9,7 @@
 #include "screens/common/progress_line_chart.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QGridLayout>
@@ -146,6 +147,26 @@ private:
     bool m_white = true;
 };
 
+// A game's result: large when played, in the primary colour when won; read again after a theme
+// change.
+void styleHistoryResult(QLabel* result)
+{
+    const theme::WorkspaceTheme& t = theme::themeOf();
+    theme::TextStyle style;
+    style.size = result->property("historyPlayed").toBool() || !result->property("historyPlayed").isValid() ? 16 : 12;
+    style.weight = 700;
+    style.lineHeight = style.size * 1.35;
+    result->setFont(t.font(style));
+    if (result->property("historyWon").toBool()) {
+        QPalette palette = result->palette();
+        palette.setColor(QPalette::WindowText, t.colors.primary);
+        result->setPalette(palette);
+    } else {
+        // The colour of the text around it.
+        result->setPalette(QPalette());
+    }
+}
+
 QString gamesText(const PlayedGameTally& tally)
 {
     const qsizetype n = tally.size();
@@ -228,6 +249,8 @@ PlayerProfileView::PlayerProfileView(
     column->addWidget(m_columns);
     arrange();
     fill();
+    // The results bar takes its colours from the theme.
+    theme::followTheme(this, [this] { fillPlayedGames(); });
 }
 
 PlayerProfileView::~PlayerProfileView()
@@ -675,8 +698,9 @@ PlayerProfileView::HistoryRow* PlayerProfileView::historyRow(int index)
     auto* resultColumn = new QVBoxLayout(resultBox);
     resultColumn->setContentsMargins(0, 0, 0, 0);
     resultColumn->setSpacing(0);
-    row->result = styledLabel(QString(), 16, 700, false, resultBox);
+    row->result = new QLabel(resultBox);
     row->result->setObjectName(QStringLiteral("historyResult"));
+    theme::followTheme(row->result, [label = row->result] { styleHistoryResult(label); });
     row->result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     resultColumn->addWidget(row->result);
     row->points = roleLabel(QString(), theme::TextRole::bodySmall, true, resultBox);
@@ -696,7 +720,6 @@ void PlayerProfileView::fillHistoryRow(HistoryRow& row, const PlayerGameRecord& 
 {
     const core::TournamentPlayer* opponent = opponentOfGame(record);
     const bool played = hasPlayedOpponent(record);
-    const theme::WorkspaceTheme& t = theme::themeOf();
     row.round->setText(QStringLiteral("R") + QString::number(record.round->number));
     row.disc->setVisible(opponent != nullptr);
     row.disc->setWhite(record.isWhite());
@@ -721,19 +744,9 @@ void PlayerProfileView::fillHistoryRow(HistoryRow& row, const PlayerGameRecord& 
     row.details->setText(details.join(QStringLiteral(" · ")));
     row.details->setVisible(!details.isEmpty());
     row.result->setText(historyResultLabel(record));
-    theme::TextStyle resultStyle;
-    resultStyle.size = played ? 16 : 12;
-    resultStyle.weight = 700;
-    resultStyle.lineHeight = resultStyle.size * 1.35;
-    row.result->setFont(t.font(resultStyle));
-    if (played && gamePointsOfRecord(record) == 1.0) {
-        QPalette palette = row.result->palette();
-        palette.setColor(QPalette::WindowText, t.colors.primary);
-        row.result->setPalette(palette);
-    } else {
-        // The colour of the text around it.
-        row.result->setPalette(QPalette());
-    }
+    row.result->setProperty("historyPlayed", played);
+    row.result->setProperty("historyWon", played && gamePointsOfRecord(record) == 1.0);
+    styleHistoryResult(row.result);
     row.points->setVisible(record.game.result != core::GameResult::pending);
     row.points->setText(record.game.result != core::GameResult::pending ? historyPointsLine(record) : QString());
     row.row->setObjectName(

@@ -1,6 +1,8 @@
 #include "players/player_widgets.h"
 
 #include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
+#include "shell/theme/theme_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,6 +20,8 @@ QPushButton* playerButton(
     button->setProperty("playerLabel", label);
     button->setCursor(Qt::PointingHandCursor);
     setPlayerButtonIconOnly(button, iconOnly);
+    // The icon's colour comes from the theme and from the kind the button has at the time.
+    theme::followTheme(button, [button] { restyleButtonIcon(button); });
     return button;
 }
 
@@ -58,7 +62,7 @@ void restyleButtonIcon(QPushButton* button)
 QLabel* roleLabel(const QString& text, theme::TextRole role, bool muted, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(theme::themeOf().font(role));
+    kit::setThemedFont(label, role);
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }
@@ -68,11 +72,13 @@ QLabel* roleLabel(const QString& text, theme::TextRole role, bool muted, QWidget
 QLabel* styledLabel(const QString& text, qreal size, int weight, bool muted, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    theme::TextStyle style;
-    style.size = size;
-    style.weight = weight;
-    style.lineHeight = size * 1.35;
-    label->setFont(theme::themeOf().font(style));
+    kit::setThemedFont(label, [size, weight](const theme::WorkspaceTheme& t) {
+        theme::TextStyle style;
+        style.size = size;
+        style.weight = weight;
+        style.lineHeight = size * 1.35;
+        return t.font(style);
+    });
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }

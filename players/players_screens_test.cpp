@@ -8,13 +8,17 @@
 #include "players/testing/players_shell_fixture.h"
 #include "screens/common/progress_chart.h"
 #include "screens/common/progress_line_chart.h"
+#include "screens/common/testing/theme_looks.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace bv::players {
@@ -513,6 +518,91 @@ TEST_F(PlayersScreensTest, aRecordFromTheFideSearchFillsTheNewEntrantsForm)
     ASSERT_TRUE(settle([&] { return byFideId(QStringLiteral("1503014")) != nullptr; }));
     EXPECT_EQ(byFideId(QStringLiteral("1503014"))->federation, QStringLiteral("NOR"));
     EXPECT_EQ(byFideId(QStringLiteral("1503014"))->title, QStringLiteral("GM"));
+}
+
+// Opened in light at 100 % and switched to dark at 150 % while shown, and switched back, the
+// Players section and the player library show every title, label, icon and breakpoint as when
+// opened in that theme.
+TEST_F(PlayersScreensTest, theRosterAndTheLibraryFollowASwitchOfThemeAndTextSizeWhileShown)
+{
+    // The theme of the application, as the theme controller installs it, given back at the end.
+    struct Reset
+    {
+        ~Reset()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(QApplication::style()->standardPalette());
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } reset;
+    core::TournamentPlayer anna(QStringLiteral("Kovács, Anna"), 1);
+    anna.federation = QStringLiteral("HUN");
+    anna.title = QStringLiteral("WFM");
+    anna.rating = 2010;
+    savePlayer(savedId(10), anna);
+    const auto use = [](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+        theme::applyTheme(*qApp, theme::buildWorkspaceTheme(brightness));
+        QTest::qWait(30);
+    };
+    const auto looks = [this](const QString& root) {
+        QWidget* section = find(root);
+        return section ? screens::testing::themeLooks(section) : screens::testing::ThemeLooks{};
+    };
+    struct Case
+    {
+        int section;
+        QString root;
+        QSize size;
+        // What opens the view once the section shows.
+        std::function<void()> show;
+    };
+    const auto profile = [this] {
+        shell->openSelectedTournamentPlayer(3);
+        ASSERT_TRUE(settle([&] { return find(QStringLiteral("player-profile")) != nullptr; }));
+    };
+    const auto myPlayers = [this] { click(QStringLiteral("libraryMinePlayersChip")); };
+    const Case cases[] = {
+        {shell::section::Players, QStringLiteral("players"), QSize(1280, 800), {}},
+        {shell::section::Players, QStringLiteral("players"), QSize(430, 800), {}},
+        {shell::section::Players, QStringLiteral("player-profile"), QSize(1280, 800), profile},
+        {shell::section::Players, QStringLiteral("player-profile"), QSize(430, 800), profile},
+        {shell::section::PlayerLibrary, QStringLiteral("player-library"), QSize(1280, 800), {}},
+        {shell::section::PlayerLibrary, QStringLiteral("player-library"), QSize(430, 800), myPlayers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString() + " at " + std::to_string(c.size.width()));
+        const auto open = [&] {
+            closeWindow();
+            start({field(12, 2)}, c.section, c.size);
+            if (c.show) {
+                c.show();
+            }
+            QTest::qWait(30);
+        };
+        use(theme::Brightness::light, 1.0);
+        open();
+        const screens::testing::ThemeLooks freshLight = looks(c.root);
+        ASSERT_FALSE(freshLight.isEmpty());
+        use(theme::Brightness::dark, 1.5);
+        const screens::testing::ThemeLooks switchedDark = looks(c.root);
+        open();
+        const screens::testing::ThemeLooks freshDark = looks(c.root);
+        use(theme::Brightness::light, 1.0);
+        const screens::testing::ThemeLooks switchedLight = looks(c.root);
+        EXPECT_NE(freshLight, freshDark);
+        for (const auto& [fresh, switched, mode] :
+             {std::tuple{&freshDark, &switchedDark, "dark"}, std::tuple{&freshLight, &switchedLight, "light"}}) {
+            for (auto it = fresh->cbegin(); it != fresh->cend(); ++it) {
+                EXPECT_EQ(switched->value(it.key(), QStringLiteral("<not shown>")).toStdString(), it.value().toStdString())
+                    << "switched to " << mode << ": " << it.key().toStdString();
+            }
+            for (auto it = switched->cbegin(); it != switched->cend(); ++it) {
+                EXPECT_TRUE(fresh->contains(it.key())) << "switched to " << mode << ", shown only then: " << it.key().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
@@ -179,8 +180,10 @@ void RosterSection::buildToolbar()
     m_search->setObjectName(QStringLiteral("rosterSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Search players"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18),
-                        QLineEdit::LeadingPosition);
+    kit::setThemedIcon(m_search->addAction(QIcon(), QLineEdit::LeadingPosition),
+                       QStringLiteral("search"),
+                       &theme::WorkspaceColors::mutedForeground,
+                       18);
     connect(m_search, &QLineEdit::textChanged, this, &RosterSection::refreshRows);
     second->addWidget(m_search, 1);
 

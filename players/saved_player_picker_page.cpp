@@ -6,6 +6,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "store/service_client.h"
 
 #include <QAbstractListModel>
@@ -190,8 +191,10 @@ SavedPlayerPickerPage::SavedPlayerPickerPage(QList<core::DirectoryPlayer> record
     m_search = new QLineEdit(body());
     m_search->setObjectName(QStringLiteral("savedPlayerPickerSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search players"));
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18),
-                        QLineEdit::LeadingPosition);
+    kit::setThemedIcon(m_search->addAction(QIcon(), QLineEdit::LeadingPosition),
+                       QStringLiteral("search"),
+                       &theme::WorkspaceColors::mutedForeground,
+                       18);
     connect(m_search, &QLineEdit::textChanged, this, &SavedPlayerPickerPage::rebuild);
     column->addWidget(m_search);
     m_stack = new QStackedWidget(body());

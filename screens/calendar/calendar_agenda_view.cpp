@@ -1,6 +1,7 @@
 #include "screens/calendar/calendar_agenda_view.h"
 
 #include "screens/calendar/calendar_agenda_model.h"
+#include "shell/theme/theme_style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,6 +71,15 @@ void CalendarAgendaView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     if (viewport()->width() != m_fittedWidth) {
+        fit();
+    }
+}
+
+void CalendarAgendaView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    // The rows' heights follow the text size.
+    if (theme::isThemeChange(event)) {
         fit();
     }
 }

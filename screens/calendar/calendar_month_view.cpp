@@ -4,6 +4,7 @@
 #include "screens/tournament/tournament_status.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QCursor>
@@ -210,6 +211,16 @@ void CalendarMonthView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void CalendarMonthView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // The rows' heights follow the text size.
+    if (theme::isThemeChange(event)) {
+        relayout();
+        updateGeometry();
+    }
+}
+
 void CalendarMonthView::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
@@ -398,6 +409,10 @@ void CalendarWeekdayHeader::paintEvent(QPaintEvent*)
 
 bool CalendarWeekdayHeader::event(QEvent* event)
 {
+    if (theme::isThemeChange(event)) {
+        // As high as the text.
+        updateGeometry();
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int offset = m_view.viewport()->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();

@@ -1,5 +1,6 @@
 #include "screens/calendar/go_to_date.h"
 
+#include "shell/kit/themed_look.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -31,7 +32,7 @@ QFuture<std::optional<QDate>> showGoToDatePicker(QWidget* parent, const DatePick
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
     auto* help = new QLabel(QStringLiteral("Go to date"), dialog);
-    help->setFont(theme::themeOf().font(theme::TextRole::labelLarge));
+    kit::setThemedFont(help, theme::TextRole::labelLarge);
     column->addWidget(help);
     auto* calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("go-to-date-calendar"));
@@ -41,11 +42,13 @@ QFuture<std::optional<QDate>> showGoToDatePicker(QWidget* parent, const DatePick
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setGridVisible(false);
     calendar->setLocale(QLocale::c());
-    QTextCharFormat today;
-    today.setFontWeight(QFont::Bold);
-    today.setFontUnderline(true);
-    today.setForeground(theme::themeOf().colors.primary);
-    calendar->setDateTextFormat(request.today, today);
+    theme::followTheme(calendar, [calendar, day = request.today] {
+        QTextCharFormat today;
+        today.setFontWeight(QFont::Bold);
+        today.setFontUnderline(true);
+        today.setForeground(theme::themeOf().colors.primary);
+        calendar->setDateTextFormat(day, today);
+    });
     column->addWidget(calendar);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

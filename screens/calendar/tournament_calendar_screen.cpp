@@ -111,7 +111,13 @@ TournamentCalendarScreen::TournamentCalendarScreen(store::WorkspaceController& c
     buildFilters();
     buildMonthCard();
     buildAgenda();
-    restyle();
+    // Fonts, colours and icons from the theme; the layout's breakpoints read the text size.
+    theme::followTheme(this, [this] {
+        restyle();
+        if (m_arranged) {
+            arrange();
+        }
+    });
 
     // Built but not on show, the screen catches up with the workspace when it is shown again.
     auto* gate = new shell::RefreshWhenShown(this, [this] {
@@ -415,14 +421,6 @@ void TournamentCalendarScreen::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
-void TournamentCalendarScreen::changeEvent(QEvent* event)
-{
-    if (theme::isThemeChange(event)) {
-        restyle();
-    }
-    QWidget::changeEvent(event);
-}
-
 void TournamentCalendarScreen::restyle()
 {
     const theme::WorkspaceTheme& t = theme::themeOf();
@@ -432,8 +430,9 @@ void TournamentCalendarScreen::restyle()
     kit::setTextColor(m_subtitle, t.colors.mutedForeground);
     m_agendaTitle->setFont(t.font(theme::TextRole::titleMedium));
     kit::setTextColor(m_agendaTitle, t.colors.foreground);
+    // In the weight of button labels, which the style sheet gives every push button.
     QFont month = t.font(theme::TextRole::titleMedium);
-    month.setBold(true);
+    month.setWeight(static_cast<QFont::Weight>(t.textStyle(theme::TextRole::button).weight));
     m_monthButton->setFont(month);
     m_monthButton->setIcon(kit::kitIcon(QStringLiteral("calendar_month"), t.colors.primary, 18));
     m_previous->setIcon(kit::kitIcon(QStringLiteral("chevron_left"), t.colors.foreground, 20));
@@ -443,6 +442,18 @@ void TournamentCalendarScreen::restyle()
     for (int i = 0; i < m_statusChips.size(); ++i) {
         m_statusChips[i]->setDotColor(tournamentStatusColor(t, Statuses[i]));
     }
+}
+
+void TournamentCalendarScreen::arrangeMonthHeader(bool oneRow)
+{
+    if (m_oneRowMonthHeader == oneRow) {
+        return;
+    }
+    m_oneRowMonthHeader = oneRow;
+    m_monthHeaderLayout->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    emptyLayout(m_monthHeaderLayout);
+    m_monthHeaderLayout->addWidget(m_monthButton, oneRow ? 1 : 0, Qt::AlignLeft);
+    m_monthHeaderLayout->addWidget(m_navigation, 0, oneRow ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 void TournamentCalendarScreen::arrange()
@@ -459,7 +470,7 @@ void TournamentCalendarScreen::arrange()
         if (wide) {
             m_agendaPanel->setFixedWidth(qRound(calendarAgendaPanelWidth(width(), 2 * side)));
         }
-        m_monthHeaderLayout->setDirection(oneRowMonthHeader ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        arrangeMonthHeader(oneRowMonthHeader);
         fitFilters();
         return;
     }
@@ -471,10 +482,7 @@ void TournamentCalendarScreen::arrange()
     emptyLayout(m_pageColumn);
     emptyLayout(m_wideColumn);
     emptyLayout(m_agendaPanelColumn);
-    m_monthHeaderLayout->setDirection(oneRowMonthHeader ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    emptyLayout(m_monthHeaderLayout);
-    m_monthHeaderLayout->addWidget(m_monthButton, oneRowMonthHeader ? 1 : 0, Qt::AlignLeft);
-    m_monthHeaderLayout->addWidget(m_navigation, 0, oneRowMonthHeader ? Qt::AlignRight : Qt::AlignLeft);
+    arrangeMonthHeader(oneRowMonthHeader);
 
     // The header: the actions beside the title when wide, below it otherwise; no subtitle when wide
     // or compact.

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -75,7 +76,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -83,6 +83,7 @@ private:
     void buildFilters();
     void buildMonthCard();
     void buildAgenda();
+    void arrangeMonthHeader(bool oneRow);
     void readTournaments();
     // Shows the view state: lists, grid, agenda, texts and enabled states.
     void refresh();
@@ -99,6 +100,8 @@ private:
     bool m_wide = false;
     bool m_compact = false;
     bool m_arranged = false;
+    // The month's name and its navigation on one row, or the navigation under the name.
+    std::optional<bool> m_oneRowMonthHeader;
 
     QVBoxLayout* m_root = nullptr;
     QScrollArea* m_page = nullptr;

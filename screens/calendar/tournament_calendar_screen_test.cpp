@@ -8,16 +8,21 @@
 #include "screens/calendar/calendar_month_view.h"
 #include "screens/calendar/calendar_screens.h"
 #include "screens/common/choice_chip.h"
+#include "screens/common/testing/theme_looks.h"
 #include "shell/shell_screens.h"
 #include "shell/testing/test_shell_host.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/workspace_layout.h"
 #include "store/testing/workspace_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -417,6 +422,81 @@ TEST_F(TournamentCalendarScreenTest, theShellsCalendarSectionOpensATournamentByS
     QTest::mouseClick(m_screen->agendaView()->viewport(), Qt::LeftButton, {}, line.center());
     EXPECT_EQ(controller().selectedTournamentId(), uuid(1));
     EXPECT_EQ(controller().section(), 0);
+}
+
+// Built in light at 100 % and switched to dark at 150 % while shown, and the other way, the
+// calendar shows its titles, icons, filters, rows and layout as one built in that theme.
+TEST_F(TournamentCalendarScreenTest, theCalendarFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    struct Reset
+    {
+        ~Reset()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(QApplication::style()->standardPalette());
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } reset;
+    storeAll({tournament(1, QStringLiteral("Spring Open"), QStringLiteral("2025-03-12"), QStringLiteral("2025-03-16")),
+              tournament(2, QStringLiteral("Club Rapid"), QStringLiteral("2025-03-14")),
+              tournament(3, QStringLiteral("Easter Weekender"), QStringLiteral("2025-03-29"), QStringLiteral("2025-03-30"))});
+    const auto use = [](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*qApp, theme::buildWorkspaceTheme(brightness));
+        QTest::qWait(20);
+    };
+    const auto looks = [this] {
+        screens::testing::ThemeLooks shown = screens::testing::themeLooks(m_screen);
+        CalendarMonthView* grid = m_screen->monthView();
+        shown.insert(QStringLiteral("month rows"),
+                     QStringLiteral("%1 %2").arg(grid->rowHeight(0)).arg(grid->rowHeight(grid->model()->rowCount() - 1)));
+        shown.insert(QStringLiteral("month height"), QString::number(grid->height()));
+        shown.insert(QStringLiteral("agenda height"), QString::number(m_screen->agendaView()->height()));
+        if (auto* weekdays = find(QStringLiteral("calendar-weekdays"))) {
+            shown.insert(QStringLiteral("weekdays height"), QString::number(weekdays->height()));
+        }
+        for (const char* key : {"calendar-month-button",
+                                "calendar-previous-month",
+                                "calendar-today",
+                                "calendar-next-month",
+                                "calendar-new-tournament",
+                                "calendar-next-event"}) {
+            if (QWidget* part = find(QString::fromLatin1(key)); part != nullptr && part->isVisible()) {
+                const QRect box(part->mapTo(m_screen, QPoint()), part->size());
+                shown.insert(QString::fromLatin1(key),
+                             QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()));
+            }
+        }
+        for (auto* chip : m_screen->findChildren<ChoiceChip*>()) {
+            shown.insert(QStringLiteral("chip ") + chip->text(),
+                         QStringLiteral("%1x%2").arg(chip->width()).arg(chip->height()));
+        }
+        return shown;
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(430, 800)}) {
+        SCOPED_TRACE(size.width());
+        for (const auto& [from, fromScale, to, toScale] :
+             {std::tuple{theme::Brightness::light, 1.0, theme::Brightness::dark, 1.5},
+              std::tuple{theme::Brightness::dark, 1.5, theme::Brightness::light, 1.0}}) {
+            use(to, toScale);
+            open(size);
+            const screens::testing::ThemeLooks fresh = looks();
+            use(from, fromScale);
+            open(size);
+            const screens::testing::ThemeLooks before = looks();
+            use(to, toScale);
+            const screens::testing::ThemeLooks switched = looks();
+            EXPECT_NE(before, fresh);
+            for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+                EXPECT_EQ(switched.value(it.key(), QStringLiteral("<not shown>")).toStdString(), it.value().toStdString())
+                    << "at " << toScale << ": " << it.key().toStdString();
+            }
+            for (auto it = switched.cbegin(); it != switched.cend(); ++it) {
+                EXPECT_TRUE(fresh.contains(it.key())) << "at " << toScale << ", shown only then: " << it.key().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

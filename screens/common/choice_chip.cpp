@@ -1,6 +1,7 @@
 #include "screens/common/choice_chip.h"
 
 #include "shell/kit/icons.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QPainter>
@@ -110,6 +111,16 @@ void ChoiceChip::paintEvent(QPaintEvent*)
     p.setFont(chipFont());
     p.setPen(ink);
     p.drawText(QRectF(x, box.top(), box.right() - 12 - x + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void ChoiceChip::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    // As wide and high as the theme's text.
+    if (theme::isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
 }
 
 void ChoiceChip::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 #include "screens/common/federation_flag.h"
 
 #include "shell/kit/icons.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QFile>
@@ -189,12 +190,7 @@ PlayerNameText::PlayerNameText(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
-    if (m_options.font == QFont()) {
-        theme::TextStyle style = theme::themeOf().textStyle(theme::TextRole::bodyMedium);
-        style.size = 14;
-        style.weight = 500;
-        m_options.font = theme::themeOf().font(style);
-    }
+    m_themedFont = m_options.font == QFont();
     setToolTip(federationFlagText(m_options.federation));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_options.onTap) {
@@ -207,12 +203,34 @@ PlayerNameText::PlayerNameText(Options options, QWidget* parent)
     }
 }
 
+QFont PlayerNameText::nameFont() const
+{
+    if (!m_themedFont) {
+        return m_options.font;
+    }
+    theme::TextStyle style = theme::themeOf().textStyle(theme::TextRole::bodyMedium);
+    style.size = 14;
+    style.weight = 500;
+    return theme::themeOf().font(style);
+}
+
+void PlayerNameText::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The theme's text sizes the name and the subtitle.
+    if (theme::isThemeChange(event)) {
+        updateGeometry();
+        update();
+    }
+}
+
 int PlayerNameText::contentHeight(int width) const
 {
+    const QFont font = nameFont();
     const qreal textWidth = width - NameFlagWidth - FlagGap;
-    const QFontMetricsF nameMetrics(m_options.font);
+    const QFontMetricsF nameMetrics(font);
     const int nameLines =
-        std::max<int>(1, elidedLines(m_options.name, m_options.font, textWidth, m_options.maxLines).size());
+        std::max<int>(1, elidedLines(m_options.name, font, textWidth, m_options.maxLines).size());
     qreal height = nameLines * nameMetrics.lineSpacing();
     if (!m_options.subtitle.isEmpty()) {
         height += QFontMetricsF(theme::themeOf().font(theme::TextRole::bodySmall)).lineSpacing();
@@ -223,7 +241,7 @@ int PlayerNameText::contentHeight(int width) const
 
 QSize PlayerNameText::sizeHint() const
 {
-    const QFontMetricsF metrics(m_options.font);
+    const QFontMetricsF metrics(nameFont());
     const int width =
         NameFlagWidth + FlagGap + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_options.name))) + 4;
     return {width, contentHeight(width)};
@@ -250,8 +268,9 @@ void PlayerNameText::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
     const qreal textWidth = width() - NameFlagWidth - FlagGap;
-    const QStringList lines = elidedLines(m_options.name, m_options.font, textWidth, m_options.maxLines);
-    const QFontMetricsF nameMetrics(m_options.font);
+    const QFont font = nameFont();
+    const QStringList lines = elidedLines(m_options.name, font, textWidth, m_options.maxLines);
+    const QFontMetricsF nameMetrics(font);
     const QFont subtitleFont = t.font(theme::TextRole::bodySmall);
     const QFontMetricsF subtitleMetrics(subtitleFont);
     qreal block = std::max<qsizetype>(1, lines.size()) * nameMetrics.lineSpacing();
@@ -262,7 +281,7 @@ void PlayerNameText::paintEvent(QPaintEvent*)
     paintFederationFlag(p,
                         QRectF(0, y + (nameMetrics.lineSpacing() - NameFlagWidth * 0.75) / 2, NameFlagWidth, 15),
                         m_options.federation);
-    p.setFont(m_options.font);
+    p.setFont(font);
     p.setPen(t.colors.foreground);
     const qreal x = NameFlagWidth + FlagGap;
     for (const QString& line : lines) {

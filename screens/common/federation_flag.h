@@ -93,11 +93,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int contentHeight(int width) const;
+    // The font given, else the theme's for names.
+    QFont nameFont() const;
 
     Options m_options;
+    bool m_themedFont = false;
     bool m_hovered = false;
 };
 

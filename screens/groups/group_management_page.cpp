@@ -10,6 +10,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/theme_style.h"
@@ -53,7 +54,7 @@ QLabel* text(const QString& content, QWidget* parent, theme::TextRole role = the
     auto* label = new QLabel(content, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(theme::themeOf().font(role));
+    kit::setThemedFont(label, role);
     return label;
 }
 
@@ -106,8 +107,11 @@ GroupManagementPage::GroupManagementPage(store::WorkspaceController& controller,
     // it shows again.
     auto* gate = new shell::RefreshWhenShown(this, [this] { refresh(); });
     connect(&m_controller, &store::WorkspaceController::changed, gate, &shell::RefreshWhenShown::request);
-    restyle();
-    refresh();
+    // The icons, and the player list's height in rows of the text size.
+    theme::followTheme(this, [this] {
+        restyle();
+        refresh();
+    });
 }
 
 GroupManagementPage::~GroupManagementPage() = default;

@@ -2,17 +2,22 @@
 
 #include "core/event_operations.h"
 #include "core/setup_rules.h"
+#include "screens/common/testing/theme_looks.h"
 #include "screens/groups/group_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -280,6 +285,59 @@ TEST_F(GroupManagementPageTest, deletingAGroupGoesThroughTheConfirmation)
     start();
     click(QStringLiteral("delete-group-") + WomenId);
     EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/tournaments/") + WomenId + QStringLiteral("/delete"));
+}
+
+// Opened in light at 100 % and switched to dark at 150 % while shown, and back, the page with its
+// move panel open shows its texts, icons and the player list's rows as when opened in that theme.
+TEST_F(GroupManagementPageTest, thePageFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    struct Reset
+    {
+        ~Reset()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+            qApp->setStyleSheet(QString());
+            QApplication::setPalette(QApplication::style()->standardPalette());
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } reset;
+    const auto use = [](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+        theme::applyTheme(*qApp, theme::buildWorkspaceTheme(brightness));
+        QTest::qWait(30);
+    };
+    const auto open = [this] {
+        closeWindow();
+        start();
+        click(QStringLiteral("move-players"));
+        QTest::qWait(30);
+    };
+    const auto looks = [this] {
+        screens::testing::ThemeLooks shown = screens::testing::themeLooks(page());
+        auto* list = find<QListView>(QStringLiteral("move-player-list"));
+        shown.insert(QStringLiteral("player list height"), list ? QString::number(list->height()) : QString());
+        return shown;
+    };
+    use(theme::Brightness::light, 1.0);
+    ASSERT_NO_FATAL_FAILURE(open());
+    const screens::testing::ThemeLooks freshLight = looks();
+    use(theme::Brightness::dark, 1.5);
+    const screens::testing::ThemeLooks switchedDark = looks();
+    ASSERT_NO_FATAL_FAILURE(open());
+    const screens::testing::ThemeLooks freshDark = looks();
+    use(theme::Brightness::light, 1.0);
+    const screens::testing::ThemeLooks switchedLight = looks();
+    EXPECT_NE(freshLight.value(QStringLiteral("player list height")), freshDark.value(QStringLiteral("player list height")));
+    for (const auto& [fresh, switched, mode] :
+         {std::tuple{&freshDark, &switchedDark, "dark"}, std::tuple{&freshLight, &switchedLight, "light"}}) {
+        for (auto it = fresh->cbegin(); it != fresh->cend(); ++it) {
+            EXPECT_EQ(switched->value(it.key(), QStringLiteral("<not shown>")).toStdString(), it.value().toStdString())
+                << "switched to " << mode << ": " << it.key().toStdString();
+        }
+        for (auto it = switched->cbegin(); it != switched->cend(); ++it) {
+            EXPECT_TRUE(fresh->contains(it.key())) << "switched to " << mode << ", shown only then: " << it.key().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "players/fide/screens/link_existing_player_picker.h"
 #include "screens/common/federation_flag.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
@@ -204,7 +205,7 @@ void FidePlayerPage::refreshLinkSection()
             auto* link = fideTextButton(QStringLiteral("Link existing player"),
                                         QStringLiteral("linkExistingPlayerButton"),
                                         QStringLiteral("outline"));
-            link->setIcon(kit::kitIcon(QStringLiteral("link"), theme::themeOf().colors.foreground, 18));
+            kit::setThemedIcon(link, QStringLiteral("link"), &theme::WorkspaceColors::foreground, 18);
             connect(link, &QPushButton::clicked, this, [this] { m_controller->linkExistingPlayer(); });
             layout->addWidget(link, 0, Qt::AlignLeft);
             link->show();

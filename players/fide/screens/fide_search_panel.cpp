@@ -11,6 +11,8 @@
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/player_list_controls.h"
+#include "shell/kit/themed_look.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAction>
@@ -43,7 +45,6 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     , m_choose(std::move(choose))
 {
     setObjectName(QStringLiteral("fideSearchPanel"));
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -90,7 +91,7 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     flow->addWidget(m_sortHolder);
     m_clearFilters = fideTextButton(
         QStringLiteral("Clear filters"), QStringLiteral("clearFideFiltersButton"), QStringLiteral("ghost"));
-    m_clearFilters->setIcon(kit::kitIcon(QStringLiteral("filter_alt_off"), t.colors.primary, 18));
+    kit::setThemedIcon(m_clearFilters, QStringLiteral("filter_alt_off"), &theme::WorkspaceColors::primary, 18);
     flow->addWidget(m_clearFilters);
     column->addWidget(tools);
 
@@ -132,7 +133,10 @@ FideSearchPanel::FideSearchPanel(FideDirectoryClient& client,
     emptyColumn->setContentsMargins(16, 32, 16, 32);
     emptyColumn->setSpacing(0);
     auto* emptyIcon = new QLabel;
-    emptyIcon->setPixmap(kit::iconPixmap(QStringLiteral("person_search"), t.colors.mutedForeground, 28));
+    theme::followTheme(emptyIcon, [emptyIcon] {
+        emptyIcon->setPixmap(
+            kit::iconPixmap(QStringLiteral("person_search"), theme::themeOf().colors.mutedForeground, 28));
+    });
     emptyIcon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyIcon);
     emptyColumn->addSpacing(12);
