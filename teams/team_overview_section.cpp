@@ -3,6 +3,7 @@
 #include "rounds/team_round_operations.h"
 #include "screens/tournament/tournament_status.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
@@ -52,7 +53,7 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
     column->addWidget(m_note);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("team-overview-round"));
-    m_heading->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(m_heading, theme::TextRole::titleMedium);
     column->addWidget(m_heading);
     m_list = new TeamListView(this);
     m_list->setObjectName(QStringLiteral("team-overview-matches"));

@@ -87,8 +87,8 @@ QPlainTextEdit* textArea(const QString& key, int lines, QWidget* parent)
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(key);
     edit->setTabChangesFocus(true);
-    const int line = edit->fontMetrics().lineSpacing();
-    edit->setFixedHeight(lines * line + 18);
+    // As tall as its lines at the text size of the theme.
+    theme::followTheme(edit, [edit, lines] { edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 18); });
     return edit;
 }
 
