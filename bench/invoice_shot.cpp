@@ -188,14 +188,15 @@ int main(int argc, char** argv)
     options.prefersDark = [dark] {
         return dark;
     };
+    // The text size before the window: every screen is built at it.
+    if (scale != 1.0) {
+        bv::theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+    }
     QWidget* view = bv::app::createRootView(options);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (!shell) {
         std::fprintf(stderr, "the workspace did not open\n");
         return 1;
-    }
-    if (scale != 1.0) {
-        bv::theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
     }
     bv::store::WorkspaceController& controller = shell->controller();
     looks() = Looks{&controller, dark, scale};
