@@ -5,6 +5,7 @@
 #include "shell/kit/page.h"
 #include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
 #include "standings/team_standings_calculator.h"
@@ -65,6 +66,14 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
         }
         this->screen().state().chosenRound = t->teamEvent->rounds.size();
         this->screen().shell().selectSection(shell::section::Rounds);
+    });
+    // The badges take their colours from the theme they are made in: made again in each new one.
+    theme::followTheme(this, [this] {
+        const core::Tournament* current = this->screen().tournament();
+        if (current != nullptr && !m_badgeSignature.isEmpty()) {
+            m_badgeSignature.clear();
+            refresh(*current);
+        }
     });
 }
 

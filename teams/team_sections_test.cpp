@@ -125,7 +125,8 @@ TEST_F(TeamSectionsTest, sectionsOnShowDuringASwitchToDarkAt150PercentLookAsIfOp
         }
     } restore{*application};
     start({t}, shell::section::Standings, QSize(1280, 900));
-    const QList<int> sections{shell::section::Players, shell::section::Reports, shell::section::Standings};
+    const QList<int> sections{
+        shell::section::Overview, shell::section::Players, shell::section::Reports, shell::section::Standings};
     for (const int section : sections) {
         shell->selectSection(section);
         ASSERT_TRUE(settle([&] { return visibleScreen() != nullptr; }));
