@@ -3,6 +3,9 @@
 // at two tax rates, the review dialog, an issued invoice, its cancellation invoice and the billing
 // profile, wide and compact.
 // Usage: bench_invoice_shot <out folder> [dark] [scale]   (scale: the text scale, such as 1.5)
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// while each page is on show, the way the settings do while the program runs, before its picture,
+// and back after it, so that every page is built in the theme of the arguments.
 #include "app/root_view.h"
 #include "core/testing/tournament_fixtures.h"
 #include "finance/invoices/invoice_service.h"
@@ -56,6 +59,42 @@ bool spinUntil(const std::function<bool()>& done, int ms = 8000)
     return done();
 }
 
+// The theme mode and text size of the arguments, and those BV_SHOT_SWITCH names.
+struct Looks
+{
+    bv::store::WorkspaceController* controller = nullptr;
+    bool dark = false;
+    double scale = 1.0;
+};
+
+Looks& looks()
+{
+    static Looks current;
+    return current;
+}
+
+void setLook(bool dark, double scale)
+{
+    looks().controller->setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
+    bv::theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+}
+
+// A picture of widget, switched to the BV_SHOT_SWITCH look while on show when one is given.
+void picture(QWidget* widget, const QString& folder, const QString& name)
+{
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (change.size() == 2) {
+        setLook(change[0] == u"dark", change[1].toDouble());
+        spin(400);
+    }
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
+    if (change.size() == 2) {
+        setLook(looks().dark, looks().scale);
+        spin(200);
+    }
+}
+
 void shoot(QWidget* view, const QString& folder, const QString& name, QSize size)
 {
     if (view->layout()) {
@@ -64,8 +103,7 @@ void shoot(QWidget* view, const QString& folder, const QString& name, QSize size
     view->setMinimumSize(0, 0);
     view->resize(size);
     spin(400);
-    view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
+    picture(view, folder, name);
 }
 
 template <typename T>
@@ -150,16 +188,18 @@ int main(int argc, char** argv)
     options.prefersDark = [dark] {
         return dark;
     };
+    // The text size before the window: every screen is built at it.
+    if (scale != 1.0) {
+        bv::theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+    }
     QWidget* view = bv::app::createRootView(options);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (!shell) {
         std::fprintf(stderr, "the workspace did not open\n");
         return 1;
     }
-    if (scale != 1.0) {
-        bv::theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
-    }
     bv::store::WorkspaceController& controller = shell->controller();
+    looks() = Looks{&controller, dark, scale};
     controller.selectTournament(tournament.id);
     view->resize(1280, 900);
     view->show();
@@ -225,8 +265,7 @@ int main(int argc, char** argv)
     spinUntil([&] { return (review = shownDialog<InvoiceReviewDialog>()) != nullptr; });
     if (review) {
         spin(300);
-        review->grab().save(QDir(out).filePath(QStringLiteral("review-dialog") + suffix + QStringLiteral(".png")));
-        std::printf("wrote review-dialog%s.png\n", suffix.toLocal8Bit().constData());
+        picture(review, out, QStringLiteral("review-dialog") + suffix);
         press(review, QStringLiteral("reviewIssue"));
     }
 

@@ -7,6 +7,8 @@
 // "picker" (the dashboard with the link panel open), "editor", "editor-end" (scrolled to its end),
 // "new" or "delete".
 // BREVANTO_TEXT_SCALE=1.5 renders at 150 % text.
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "core/testing/tournament_fixtures.h"
 #include "core/uuid.h"
@@ -15,6 +17,7 @@
 #include "series/screens/series_screens.h"
 #include "series/series_actions.h"
 #include "shell/kit/fields.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -25,12 +28,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -123,6 +128,9 @@ void seed(const QString& folder)
     bv::series::saveSeriesAndStages(repository, league);
 }
 
+// The views scrolled to their end do so again once switched, as their height changed.
+std::function<void()> scrollToEnd;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,13 +181,14 @@ int main(int argc, char** argv)
         if (what == u"editor" || what == u"editor-end") {
             bv::series::showSeriesEditorPage(*shell, *grandPrix, shared);
             if (what == u"editor-end") {
-                QTimer::singleShot(300, [shell] {
+                scrollToEnd = [shell] {
                     if (auto* page = shell->findChild<QWidget*>(QStringLiteral("series-editor"))) {
                         if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("pageBody"))) {
                             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
                         }
                     }
-                });
+                };
+                QTimer::singleShot(300, scrollToEnd);
             }
         } else if (what == u"new") {
             bv::series::showSeriesEditorPage(*shell, std::nullopt, shared);
@@ -203,19 +212,37 @@ int main(int argc, char** argv)
                             toggle->click();
                         }
                     }
-                    QTimer::singleShot(100, [page] {
-                        if (auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("pageBody"))) {
+                    scrollToEnd = [page = QPointer<QWidget>(page)] {
+                        if (auto* scroll = page ? page->findChild<QScrollArea*>(QStringLiteral("pageBody")) : nullptr) {
                             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
                         }
-                    });
+                    };
+                    QTimer::singleShot(100, scrollToEnd);
                 }
             });
         }
     });
-    QTimer::singleShot(2000, [view, out] {
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    const auto picture = [view, out] {
         view->grab().save(out);
         QApplication::quit();
-    });
+    };
+    if (change.size() == 2) {
+        // The latest view above is on show after 600 ms; the picture a second after the switch.
+        QTimer::singleShot(1000, shell, [shell, change, picture] {
+            shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                  : bv::store::ThemeMode::light);
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            QTimer::singleShot(500, [] {
+                if (scrollToEnd) {
+                    scrollToEnd();
+                }
+            });
+            QTimer::singleShot(1000, picture);
+        });
+    } else {
+        QTimer::singleShot(2000, picture);
+    }
     const int status = QApplication::exec();
     delete view;
     return status;

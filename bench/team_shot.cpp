@@ -5,11 +5,14 @@
 // editor of team 1), "new-team", "lineup", "assignment", "correction", "wizard" (the team rules of
 // the tournament settings), "wizard-new" (those of a new team tournament, scrolled to the
 // tie-breaks). The text scale follows BREVANTO_TEXT_SCALE.
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
 #include "bench/team_workspace.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "screens/tournament/tournament_wizard.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
@@ -132,10 +135,22 @@ int main(int argc, char** argv)
             });
         }
     });
-    QTimer::singleShot(2000, [view, out] {
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    const auto picture = [view, out] {
         view->grab().save(out);
         QApplication::quit();
-    });
+    };
+    if (change.size() == 2) {
+        // The latest view above is on show after 600 ms; the picture a second after the switch.
+        QTimer::singleShot(1000, shell, [shell, change, picture] {
+            shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
+                                                                  : bv::store::ThemeMode::light);
+            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            QTimer::singleShot(1000, picture);
+        });
+    } else {
+        QTimer::singleShot(2000, picture);
+    }
     const int status = QApplication::exec();
     delete view;
     return status;

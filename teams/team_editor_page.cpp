@@ -3,6 +3,7 @@
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 #include "teams/team_list_view.h"
 #include "teams/team_workspace_rules.h"
@@ -70,7 +71,6 @@ TeamEditorPage::TeamEditorPage(core::Tournament tournament,
 {
     m_saveButton = findChild<QPushButton*>(QStringLiteral("team-editor-save"));
     connect(m_saveButton, &QPushButton::clicked, this, &TeamEditorPage::save);
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -113,7 +113,7 @@ TeamEditorPage::TeamEditorPage(core::Tournament tournament,
     column->addWidget(details);
 
     auto* heading = new QLabel(QStringLiteral("Registered roster order"), body());
-    heading->setFont(t.font(theme::TextRole::titleMedium));
+    kit::setThemedFont(heading, theme::TextRole::titleMedium);
     column->addWidget(heading);
     column->addWidget(pageText(rosterOrderNote(m_tournament), body()));
     m_emptyRoster = pageText(QStringLiteral("Choose players from the available list below."), body());
@@ -132,15 +132,17 @@ TeamEditorPage::TeamEditorPage(core::Tournament tournament,
         available->setSpacing(8);
         m_search =
             field(QStringLiteral("team-available-search"), {}, QStringLiteral("Search available players"), false);
-        m_search->addAction(kit::kitIcon(QStringLiteral("search"), t.colors.mutedForeground, 18),
-                            QLineEdit::LeadingPosition);
+        kit::setThemedIcon(m_search->addAction(QIcon(), QLineEdit::LeadingPosition),
+                           QStringLiteral("search"),
+                           &theme::WorkspaceColors::mutedForeground,
+                           18);
         available->addWidget(new kit::LabeledField(QStringLiteral("Search available players"), m_search));
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
             m_query = text.trimmed().toLower();
             refreshRoster();
         });
         auto* availableHeading = new QLabel(QStringLiteral("Available players"), m_availableBlock);
-        availableHeading->setFont(t.font(theme::TextRole::titleMedium));
+        kit::setThemedFont(availableHeading, theme::TextRole::titleMedium);
         available->addWidget(availableHeading);
         m_noneAvailable = pageText(QString(), m_availableBlock);
         m_noneAvailable->setObjectName(QStringLiteral("team-available-none"));
@@ -167,7 +169,6 @@ void TeamEditorPage::refresh()
 
 void TeamEditorPage::refreshRoster()
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
     while (QLayoutItem* item = m_rosterLayout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -211,7 +212,7 @@ void TeamEditorPage::refreshRoster()
             up->setObjectName(QStringLiteral("team-roster-up-%1").arg(i + 1));
             up->setToolTip(QStringLiteral("Move player up"));
             up->setAccessibleName(up->toolTip());
-            up->setIcon(kit::kitIcon(QStringLiteral("arrow_upward"), t.colors.foreground, 20));
+            kit::setThemedIcon(up, QStringLiteral("arrow_upward"), &theme::WorkspaceColors::foreground, 20);
             up->setAutoRaise(true);
             up->setEnabled(i > 0 && !m_save.saving);
             connect(up, &QToolButton::clicked, this, [this, i] {
@@ -224,7 +225,7 @@ void TeamEditorPage::refreshRoster()
             remove->setObjectName(QStringLiteral("team-roster-remove-%1").arg(i + 1));
             remove->setToolTip(QStringLiteral("Remove from team"));
             remove->setAccessibleName(remove->toolTip());
-            remove->setIcon(kit::kitIcon(QStringLiteral("close"), t.colors.foreground, 20));
+            kit::setThemedIcon(remove, QStringLiteral("close"), &theme::WorkspaceColors::foreground, 20);
             remove->setAutoRaise(true);
             remove->setEnabled(!m_save.saving);
             connect(remove, &QToolButton::clicked, this, [this, i] {

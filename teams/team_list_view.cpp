@@ -2,6 +2,7 @@
 
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "teams/team_row_delegate.h"
 
@@ -44,6 +45,20 @@ TeamListView::TeamListView(QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+    // Once a new theme is in full effect (its fonts too): the controls measured again, their icons
+    // drawn in its colours, the rows laid out at its text size.
+    theme::followTheme(this, [this] {
+        m_measureMark.clear();
+        m_sizes.clear();
+        for (const QPointer<QWidget>& widget : std::as_const(m_controls)) {
+            if (widget) {
+                widget->setProperty("teamListSignature", QString());
+            }
+        }
+        scheduleDelayedItemsLayout();
+        syncControls();
+        viewport()->update();
+    });
 }
 
 TeamListView::~TeamListView() = default;

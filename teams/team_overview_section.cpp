@@ -3,7 +3,9 @@
 #include "rounds/team_round_operations.h"
 #include "screens/tournament/tournament_status.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
 #include "standings/team_standings_calculator.h"
@@ -52,7 +54,7 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
     column->addWidget(m_note);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("team-overview-round"));
-    m_heading->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(m_heading, theme::TextRole::titleMedium);
     column->addWidget(m_heading);
     m_list = new TeamListView(this);
     m_list->setObjectName(QStringLiteral("team-overview-matches"));
@@ -64,6 +66,14 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
         }
         this->screen().state().chosenRound = t->teamEvent->rounds.size();
         this->screen().shell().selectSection(shell::section::Rounds);
+    });
+    // The badges take their colours from the theme they are made in: made again in each new one.
+    theme::followTheme(this, [this] {
+        const core::Tournament* current = this->screen().tournament();
+        if (current != nullptr && !m_badgeSignature.isEmpty()) {
+            m_badgeSignature.clear();
+            refresh(*current);
+        }
     });
 }
 

@@ -1,6 +1,7 @@
 #include "teams/team_page_parts.h"
 
 #include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
 
@@ -23,7 +24,7 @@ QLabel* pageText(const QString& text, QWidget* parent, bool muted)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setFont(theme::themeOf().font(theme::TextRole::bodyMedium));
+    kit::setThemedFont(label, theme::TextRole::bodyMedium);
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }

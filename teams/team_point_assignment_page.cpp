@@ -3,6 +3,8 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "standings/point_assignments.h"
 #include "teams/team_workspace_rules.h"
@@ -58,7 +60,6 @@ TeamPointAssignmentPage::TeamPointAssignmentPage(const core::Tournament& tournam
     }
     m_saveButton = findChild<QPushButton*>(QStringLiteral("team-assignment-save"));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(false); });
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -108,7 +109,7 @@ TeamPointAssignmentPage::TeamPointAssignmentPage(const core::Tournament& tournam
 
     column->addSpacing(24);
     auto* scope = new QLabel(QStringLiteral("Team scope"), body());
-    scope->setFont(t.font(theme::TextRole::titleMedium));
+    kit::setThemedFont(scope, theme::TextRole::titleMedium);
     column->addWidget(scope);
     column->addWidget(pageText(QStringLiteral("Leave every team unselected to apply to all teams."), body()));
     m_teamList = new QListWidget(body());
@@ -120,9 +121,11 @@ TeamPointAssignmentPage::TeamPointAssignmentPage(const core::Tournament& tournam
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(m_teams.contains(team.number) ? Qt::Checked : Qt::Unchecked);
     }
-    const int rowHeight = std::max(36, m_teamList->sizeHintForRow(0));
-    m_teamList->setFixedHeight(
-        std::clamp(int(tournament.teamEvent->teams.size()) * rowHeight + 4, rowHeight, 10 * rowHeight));
+    // Sized to its rows at the text size of the theme.
+    theme::followTheme(m_teamList, [list = m_teamList, teams = int(tournament.teamEvent->teams.size())] {
+        const int rowHeight = std::max(36, list->sizeHintForRow(0));
+        list->setFixedHeight(std::clamp(teams * rowHeight + 4, rowHeight, 10 * rowHeight));
+    });
     connect(m_teamList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const qint64 number = item->data(Qt::UserRole).toLongLong();
         if (item->checkState() == Qt::Checked) {
@@ -139,8 +142,9 @@ TeamPointAssignmentPage::TeamPointAssignmentPage(const core::Tournament& tournam
     m_reason = new QPlainTextEdit;
     m_reason->setObjectName(QStringLiteral("team-assignment-reason"));
     m_reason->setTabChangesFocus(true);
-    const int line = m_reason->fontMetrics().lineSpacing();
-    m_reason->setFixedHeight(6 * line + 16);
+    theme::followTheme(m_reason, [reason = m_reason] {
+        reason->setFixedHeight(6 * reason->fontMetrics().lineSpacing() + 16);
+    });
     m_reasonField = new kit::LabeledField(QStringLiteral("Reason for assignment change"), m_reason);
     column->addWidget(m_reasonField);
     if (assignment) {
@@ -148,7 +152,7 @@ TeamPointAssignmentPage::TeamPointAssignmentPage(const core::Tournament& tournam
         m_remove = new QPushButton(QStringLiteral("Remove assignment"), body());
         m_remove->setObjectName(QStringLiteral("team-assignment-remove"));
         m_remove->setProperty("buttonKind", QStringLiteral("outline"));
-        m_remove->setIcon(kit::kitIcon(QStringLiteral("delete"), t.colors.foreground, 18));
+        kit::setThemedIcon(m_remove, QStringLiteral("delete"), &theme::WorkspaceColors::foreground, 18);
         connect(m_remove, &QPushButton::clicked, this, [this] { save(true); });
         auto* row = new QHBoxLayout;
         row->addWidget(m_remove);

@@ -11,6 +11,8 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
+#include "shell/kit/themed_look.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QLabel>
@@ -40,7 +42,7 @@ QWidget* reportsCard(const QString& key, const QString& title, const QList<QPush
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* heading = new QLabel(title, content);
-    heading->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(heading, theme::TextRole::titleMedium);
     column->addWidget(heading);
     auto* row = new QWidget(content);
     auto* flow = new kit::FlowLayout(row, 8, 8);
@@ -227,14 +229,16 @@ void TeamReportsSection::refresh(const core::Tournament& tournament)
             auto* column = new QVBoxLayout(lines);
             column->setContentsMargins(0, 4, 0, 4);
             column->setSpacing(4);
-            const theme::WorkspaceTheme& t = theme::themeOf();
             for (const QString& issue : issues) {
                 auto* line = new QWidget(lines);
                 auto* row = new QHBoxLayout(line);
                 row->setContentsMargins(0, 0, 0, 0);
                 row->setSpacing(8);
                 auto* icon = new QLabel(line);
-                icon->setPixmap(kit::kitIcon(QStringLiteral("info"), t.colors.mutedForeground, 18).pixmap(18, 18));
+                theme::followTheme(icon, [icon] {
+                    icon->setPixmap(
+                        kit::kitIcon(QStringLiteral("info"), theme::themeOf().colors.mutedForeground, 18).pixmap(18, 18));
+                });
                 row->addWidget(icon, 0, Qt::AlignTop);
                 auto* text = new QLabel(issue, line);
                 text->setObjectName(QStringLiteral("team-rating-issue"));
@@ -261,7 +265,6 @@ void TeamReportsSection::refresh(const core::Tournament& tournament)
             auto* column = new QVBoxLayout(entries);
             column->setContentsMargins(0, 4, 0, 4);
             column->setSpacing(10);
-            const theme::WorkspaceTheme& t = theme::themeOf();
             int shown = 0;
             for (qsizetype i = tournament.audit.size(); i-- > 0 && shown < LogEntries; ++shown) {
                 const core::Json& entry = tournament.audit[i];
@@ -271,7 +274,7 @@ void TeamReportsSection::refresh(const core::Tournament& tournament)
                 lines->setContentsMargins(0, 0, 0, 0);
                 lines->setSpacing(2);
                 auto* action = new QLabel(jsonText(entry, "action"), block);
-                action->setFont(t.font(theme::TextRole::titleSmall));
+                kit::setThemedFont(action, theme::TextRole::titleSmall);
                 action->setObjectName(QStringLiteral("team-log-action"));
                 lines->addWidget(action);
                 const QString detail = jsonText(entry, "detail");

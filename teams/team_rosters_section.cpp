@@ -3,8 +3,10 @@
 #include "rounds/team_round_operations.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/page.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "teams/team_list_view.h"
 #include "teams/team_pages.h"
@@ -44,7 +46,6 @@ TeamRostersSection::TeamRostersSection(TeamTournamentScreen& screen, QWidget* pa
     : TeamSectionView(screen, parent)
 {
     setObjectName(QStringLiteral("team-rosters"));
-    const theme::WorkspaceTheme& t = theme::themeOf();
     m_toggleAll = new QToolButton;
     m_toggleAll->setObjectName(QStringLiteral("team-toggle-rosters"));
     m_toggleAll->setAutoRaise(true);
@@ -73,10 +74,12 @@ TeamRostersSection::TeamRostersSection(TeamTournamentScreen& screen, QWidget* pa
     m_search->setObjectName(QStringLiteral("team-roster-search"));
     m_search->setPlaceholderText(QStringLiteral("Search teams or players"));
     m_search->setAccessibleName(QStringLiteral("Search teams or players"));
-    m_search->addAction(kit::kitIcon(QStringLiteral("search"), t.colors.mutedForeground, 18),
-                        QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(kit::kitIcon(QStringLiteral("close"), t.colors.foreground, 18),
-                                  QLineEdit::TrailingPosition);
+    kit::setThemedIcon(m_search->addAction(QIcon(), QLineEdit::LeadingPosition),
+                       QStringLiteral("search"),
+                       &theme::WorkspaceColors::mutedForeground,
+                       18);
+    m_clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    kit::setThemedIcon(m_clear, QStringLiteral("close"), &theme::WorkspaceColors::foreground, 18);
     m_clear->setObjectName(QStringLiteral("team-roster-search-clear"));
     m_clear->setToolTip(QStringLiteral("Clear search"));
     m_clear->setText(QStringLiteral("Clear search"));
@@ -144,7 +147,11 @@ TeamRostersSection::TeamRostersSection(TeamTournamentScreen& screen, QWidget* pa
             refreshNow();
         }
     });
-    placeToolbar();
+    // The toolbar's breakpoint moves with the text size.
+    theme::followTheme(this, [this] {
+        placeToolbar();
+        paintToggleIcon();
+    });
 }
 
 QWidget* TeamRostersSection::header() const
@@ -162,6 +169,13 @@ void TeamRostersSection::placeToolbar()
 {
     const bool wide = width() / std::max<qreal>(theme::textScale(), 0.01) >= 640;
     m_toolbarLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void TeamRostersSection::paintToggleIcon()
+{
+    m_toggleAll->setIcon(kit::kitIcon(m_everyExpanded ? QStringLiteral("unfold_less") : QStringLiteral("unfold_more"),
+                                      theme::themeOf().colors.foreground,
+                                      20));
 }
 
 void TeamRostersSection::refreshNow()
@@ -197,13 +211,11 @@ void TeamRostersSection::refresh(const core::Tournament& tournament)
     m_note->setVisible(empty);
     m_note->setText(query.isEmpty() ? QStringLiteral("Add players, then create teams and order their rosters.")
                                     : QStringLiteral("No teams or players match your search."));
-    const bool everyExpanded = allRostersExpanded(state.expandedTeamNumbers, m_listedTeams);
-    const theme::WorkspaceTheme& t = theme::themeOf();
+    m_everyExpanded = allRostersExpanded(state.expandedTeamNumbers, m_listedTeams);
     m_toggleAll->setVisible(!m_listedTeams.isEmpty() && query.isEmpty());
-    m_toggleAll->setToolTip(everyExpanded ? QStringLiteral("Collapse rosters") : QStringLiteral("Expand rosters"));
+    m_toggleAll->setToolTip(m_everyExpanded ? QStringLiteral("Collapse rosters") : QStringLiteral("Expand rosters"));
     m_toggleAll->setAccessibleName(m_toggleAll->toolTip());
-    m_toggleAll->setIcon(kit::kitIcon(
-        everyExpanded ? QStringLiteral("unfold_less") : QStringLiteral("unfold_more"), t.colors.foreground, 20));
+    paintToggleIcon();
     m_list->setRows(std::move(rows));
 }
 

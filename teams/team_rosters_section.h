@@ -42,6 +42,8 @@ protected:
 private:
     QList<TeamListRow> rosterRows(const core::Tournament& tournament);
     void placeToolbar();
+    // The expand or collapse icon of the header, in the colours of the theme.
+    void paintToggleIcon();
     void refreshNow();
 
     kit::PageHeader* m_header;
@@ -60,6 +62,7 @@ private:
     // The unassigned panel's open state for its key (it starts afresh with every new query).
     QString m_unassignedKey;
     bool m_unassignedOpen = false;
+    bool m_everyExpanded = false;
 };
 
 } // namespace bv::teams

@@ -1,8 +1,12 @@
 // What the overview, standings and reports sections offer for the tournament they show.
 #include "core/team_validation.h"
 #include "pairing/team/testing/team_fixtures.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "teams/testing/team_shell_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,6 +97,69 @@ TEST_F(TeamSectionsTest, theReportsTabOffersWhatTheTournamentHoldsAndAQuietCance
     ASSERT_TRUE(idle());
     ASSERT_EQ(printing->jobs().size(), 1);
     EXPECT_EQ(printing->jobs().first().request.jobName, QStringLiteral("Team Open-teams"));
+}
+
+// Sections shown while the theme turns dark and the text 150 % look as they do when the window opens
+// so: headings and notes at the new size, icons in the new colours, list rows and standings measured
+// again (the standings are built anew: a new text size used to crash them).
+TEST_F(TeamSectionsTest, sectionsOnShowDuringASwitchToDarkAt150PercentLookAsIfOpenedSo)
+{
+    core::Tournament t = fixtures::makeTeamTournament(4, 2, 3, 2);
+    fixtures::addRound(t, {{1, 2, 'W'}, {3, 4, 'D'}});
+    core::TeamPointAdjustment penalty;
+    penalty.matchPoints = -1;
+    penalty.round = 1;
+    penalty.teams = {2};
+    t.teamEvent->adjustments.append(penalty);
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    theme::DisplaySettings::instance().setOverrides(1.0, true);
+    theme::applyTheme(*application, theme::buildWorkspaceTheme(theme::Brightness::light));
+    struct Restore
+    {
+        QApplication& application;
+        ~Restore()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+            theme::applyTheme(application, theme::buildWorkspaceTheme(theme::Brightness::light));
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } restore{*application};
+    start({t}, shell::section::Standings, QSize(1280, 900));
+    const QList<int> sections{
+        shell::section::Overview, shell::section::Players, shell::section::Reports, shell::section::Standings};
+    for (const int section : sections) {
+        shell->selectSection(section);
+        ASSERT_TRUE(settle([&] { return visibleScreen() != nullptr; }));
+    }
+    // As the settings do: the text size, then the theme built at it.
+    theme::DisplaySettings::instance().setOverrides(1.5, true);
+    theme::applyTheme(*application, theme::buildWorkspaceTheme(theme::Brightness::dark));
+    QTest::qWait(50);
+    QList<QImage> switched;
+    for (const int section : sections) {
+        shell->selectSection(section);
+        ASSERT_TRUE(settle([&] { return visibleScreen() != nullptr; }));
+        QTest::qWait(50);
+        switched.append(visibleScreen()->grab().toImage());
+    }
+
+    // The same workspace opened in the dark theme at 150 %.
+    closeWindow();
+    start({t}, shell::section::Standings, QSize(1280, 900));
+    for (int i = 0; i < sections.size(); ++i) {
+        shell->selectSection(sections[i]);
+        ASSERT_TRUE(settle([&] { return visibleScreen() != nullptr; }));
+        QTest::qWait(50);
+        const QImage fresh = visibleScreen()->grab().toImage();
+        ASSERT_EQ(fresh.size(), switched[i].size()) << "section " << sections[i];
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y) {
+            for (int x = 0; x < fresh.width(); ++x) {
+                differing += fresh.pixel(x, y) != switched[i].pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels that differ in section " << sections[i];
+    }
 }
 
 } // namespace

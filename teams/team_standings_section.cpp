@@ -7,6 +7,7 @@
 #include "screens/tournament/team_standings_table.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
 #include "standings/team_standings_calculator.h"
@@ -76,7 +77,7 @@ TeamStandingsSection::TeamStandingsSection(TeamTournamentScreen& screen, QWidget
     assignments->setContentsMargins(0, 24, 0, 0);
     assignments->setSpacing(4);
     auto* heading = new QLabel(QStringLiteral("Point assignments"), m_assignments);
-    heading->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(heading, theme::TextRole::titleMedium);
     assignments->addWidget(heading);
     m_assignmentRows = new QVBoxLayout;
     m_assignmentRows->setSpacing(0);
@@ -137,7 +138,6 @@ void TeamStandingsSection::refresh(const core::Tournament& tournament)
         delete item;
     }
     m_assignments->setVisible(!settings.adjustments.isEmpty());
-    const theme::WorkspaceTheme& t = theme::themeOf();
     for (int i = 0; i < settings.adjustments.size(); ++i) {
         auto* line = new QWidget;
         auto* row = new QHBoxLayout(line);
@@ -151,7 +151,7 @@ void TeamStandingsSection::refresh(const core::Tournament& tournament)
             edit->setObjectName(QStringLiteral("team-edit-point-assignment-%1").arg(i));
             edit->setToolTip(QStringLiteral("Edit point assignment"));
             edit->setAccessibleName(edit->toolTip());
-            edit->setIcon(kit::kitIcon(QStringLiteral("edit"), t.colors.foreground, 20));
+            kit::setThemedIcon(edit, QStringLiteral("edit"), &theme::WorkspaceColors::foreground, 20);
             edit->setIconSize(QSize(20, 20));
             edit->setAutoRaise(true);
             edit->setEnabled(!busy);

@@ -3,6 +3,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
@@ -171,12 +172,12 @@ void TeamTournamentScreen::placeContent()
 
 QPushButton* teamSectionActionButton(const QString& key, const QString& label, const QString& icon, bool primary)
 {
-    const theme::WorkspaceTheme& t = theme::themeOf();
     auto* button = new QPushButton(label);
     button->setObjectName(key);
     button->setProperty("buttonKind", primary ? QStringLiteral("primary") : QStringLiteral("outline"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(kit::kitIcon(icon, primary ? t.colors.primaryForeground : t.colors.foreground, 17));
+    kit::setThemedIcon(
+        button, icon, primary ? &theme::WorkspaceColors::primaryForeground : &theme::WorkspaceColors::foreground, 17);
     button->setIconSize(QSize(17, 17));
     return button;
 }
@@ -188,7 +189,7 @@ QLabel* teamSectionNote(const QString& text, QWidget* parent)
     note->setWordWrap(true);
     note->setContentsMargins(0, 28, 0, 28);
     note->setForegroundRole(QPalette::PlaceholderText);
-    note->setFont(theme::themeOf().font(theme::TextRole::bodyLarge));
+    kit::setThemedFont(note, theme::TextRole::bodyLarge);
     return note;
 }
 

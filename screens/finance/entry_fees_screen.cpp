@@ -10,6 +10,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
@@ -305,7 +306,7 @@ QLineEdit* EntryFeesScreen::addField(QWidget* parent,
     if (!hint.isEmpty()) {
         auto* hintLabel = financeText(hint.trimmed(), box, true);
         hintLabel->setObjectName(key + QStringLiteral("-hint"));
-        hintLabel->setFont(theme::themeOf().font(theme::TextRole::bodySmall));
+        kit::setThemedFont(hintLabel, theme::TextRole::bodySmall);
         column->addWidget(hintLabel);
     }
     auto* field = new kit::LabeledField(label, box, parent);
@@ -339,11 +340,11 @@ void EntryFeesScreen::addBandEditor(const core::FeeBand& band)
     auto* headingRow = new QHBoxLayout;
     editor.heading = new QLabel(editor.block);
     editor.heading->setObjectName(key + QStringLiteral("-heading"));
-    editor.heading->setFont(theme::themeOf().font(theme::TextRole::titleSmall));
+    kit::setThemedFont(editor.heading, theme::TextRole::titleSmall);
     headingRow->addWidget(editor.heading, 1);
     editor.remove = new QToolButton(editor.block);
     editor.remove->setObjectName(key + QStringLiteral("-remove"));
-    editor.remove->setIcon(financeIcon(QStringLiteral("delete")));
+    kit::setThemedIcon(editor.remove, QStringLiteral("delete"), &theme::WorkspaceColors::foreground, 18);
     editor.remove->setAutoRaise(true);
     editor.remove->setCursor(Qt::PointingHandCursor);
     headingRow->addWidget(editor.remove);

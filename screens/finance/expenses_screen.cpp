@@ -10,6 +10,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
@@ -342,7 +343,7 @@ ExpensesScreen::ExpensesScreen(shell::ShellHost& shell, const QString& tournamen
     column->setSpacing(16);
     m_summary = new QLabel(body());
     m_summary->setObjectName(QStringLiteral("expenses-summary"));
-    m_summary->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
+    kit::setThemedFont(m_summary, theme::TextRole::titleMedium);
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     m_empty = financeText(QStringLiteral("No expenses recorded."), body(), true);

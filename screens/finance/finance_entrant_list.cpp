@@ -6,6 +6,7 @@
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QFontMetricsF>
@@ -376,6 +377,12 @@ FinanceEntrantList::FinanceEntrantList(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
+    // The rows are as tall as the text size of the theme makes them.
+    theme::followTheme(this, [this] {
+        scheduleDelayedItemsLayout();
+        setFixedHeight(contentHeight());
+        viewport()->update();
+    });
 }
 
 void FinanceEntrantList::setRows(QList<FinanceRow> rows)

@@ -14,10 +14,14 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/surfaces.h"
 #include "shell/testing/test_shell_host.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "store/testing/workspace_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -498,6 +502,62 @@ TEST_F(FinanceWithoutFeesTest, everyEntrantIsInReviewAndNoFeeCanBeRecorded)
     EXPECT_FALSE(find(QStringLiteral("registration-record-fee"))->isVisible());
     EXPECT_EQ(find<kit::ErrorNote>(QStringLiteral("registration-quote-error"))->text(),
               QStringLiteral("Set the tournament entry fees before recording a payment."));
+}
+
+// Each finance page on show while the theme turns dark and the text 150 % looks as it does when it
+// opens so: fonts, icons, the entrant rows and the text areas measured at the new size.
+TEST_F(FinanceScreensTest, pagesOnShowDuringASwitchToDarkAt150PercentLookAsIfOpenedSo)
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    struct Restore
+    {
+        QApplication& application;
+        ~Restore()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+            theme::applyTheme(application, theme::buildWorkspaceTheme(theme::Brightness::light));
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } restore{*application};
+    const auto use = [application](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*application, theme::buildWorkspaceTheme(brightness));
+    };
+    const std::vector<std::pair<QString, std::function<QWidget*(shell::ShellHost&)>>> pages{
+        {QStringLiteral("section"), {}},
+        {QStringLiteral("/registration/") + uuidFor(1),
+         [](shell::ShellHost& host) { return new RegistrationPanel(host, OpenId, uuidFor(1)); }},
+        {QStringLiteral("/payment/") + uuidFor(1),
+         [](shell::ShellHost& host) { return new PaymentDialog(host, OpenId, uuidFor(1)); }},
+        {QStringLiteral("/fees"), [](shell::ShellHost& host) { return new EntryFeesScreen(host, OpenId); }},
+    };
+    for (const auto& [route, make] : pages) {
+        const auto shown = [&, &make = make, &route = route] {
+            open();
+            if (make) {
+                m_host->pushPage(route, make(*m_host));
+                EXPECT_TRUE(onPage(route));
+            }
+            QTest::qWait(50);
+        };
+        use(theme::Brightness::light, 1.0);
+        shown();
+        use(theme::Brightness::dark, 1.5);
+        QTest::qWait(50);
+        const QImage switched = m_host->window()->grab().toImage();
+        m_host.reset();
+        shown();
+        const QImage fresh = m_host->window()->grab().toImage();
+        m_host.reset();
+        ASSERT_EQ(fresh.size(), switched.size()) << route.toStdString();
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y) {
+            for (int x = 0; x < fresh.width(); ++x) {
+                differing += fresh.pixel(x, y) != switched.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "pixels that differ on " << route.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/finance/finance_widgets.h"
 
 #include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QEvent>
@@ -50,7 +51,7 @@ QPushButton* financePrimaryButton(const QString& key, const QString& label, cons
 {
     QPushButton* b = button(key, label, QStringLiteral("primary"), nullptr);
     if (!icon.isEmpty()) {
-        b->setIcon(financeIcon(icon, true));
+        kit::setThemedIcon(b, icon, &theme::WorkspaceColors::primaryForeground, 18);
         b->setIconSize(QSize(18, 18));
     }
     return b;
@@ -60,7 +61,7 @@ QPushButton* financeOutlineButton(const QString& key, const QString& label, cons
 {
     QPushButton* b = button(key, label, QStringLiteral("outline"), parent);
     if (!icon.isEmpty()) {
-        b->setIcon(financeIcon(icon));
+        kit::setThemedIcon(b, icon, &theme::WorkspaceColors::foreground, 18);
         b->setIconSize(QSize(18, 18));
     }
     return b;
@@ -70,7 +71,7 @@ QPushButton* financeTextButton(const QString& key, const QString& label, QWidget
 {
     QPushButton* b = button(key, label, QStringLiteral("ghost"), parent);
     if (!icon.isEmpty()) {
-        b->setIcon(financeIcon(icon));
+        kit::setThemedIcon(b, icon, &theme::WorkspaceColors::foreground, 18);
         b->setIconSize(QSize(18, 18));
     }
     return b;
@@ -80,7 +81,7 @@ QLabel* financeText(const QString& text, QWidget* parent, bool muted)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setFont(theme::themeOf().font(theme::TextRole::bodyMedium));
+    kit::setThemedFont(label, theme::TextRole::bodyMedium);
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }

@@ -13,7 +13,9 @@
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
@@ -69,13 +71,17 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
     , m_options(completeFinanceOptions(std::move(options)))
 {
     setObjectName(QStringLiteral("payment-dialog"));
-    const theme::WorkspaceTheme& t = theme::themeOf();
     m_date = QDateTime::fromMSecsSinceEpoch(shell.controller().clock().now().milliseconds())
                  .toLocalTime()
                  .date()
                  .toString(Qt::ISODate);
     m_submit = findChild<QPushButton*>(QStringLiteral("payment-submit"));
     connect(m_submit, &QPushButton::clicked, this, &PaymentDialog::submitPayment);
+    theme::followTheme(m_submit, [this] {
+        if (!m_submitIcon.isEmpty()) {
+            m_submit->setIcon(financeIcon(m_submitIcon, true));
+        }
+    });
 
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +96,7 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
     column->addWidget(remainingLabel);
     m_remaining = new QLabel(body());
     m_remaining->setObjectName(QStringLiteral("payment-remaining"));
-    m_remaining->setFont(t.font(theme::TextRole::headlineMedium));
+    kit::setThemedFont(m_remaining, theme::TextRole::headlineMedium);
     column->addWidget(m_remaining);
     auto* figures = new QWidget(body());
     auto* figuresRow = new QHBoxLayout(figures);
@@ -335,7 +341,8 @@ void PaymentDialog::refresh()
                       : m_invoiceRequested->isChecked() ? QStringLiteral("Save & create invoice")
                       : paymentDue                      ? QStringLiteral("Record payment")
                                                         : QStringLiteral("Confirm entry fee"));
-    m_submit->setIcon(financeIcon(paymentDue ? QStringLiteral("check") : QStringLiteral("done"), true));
+    m_submitIcon = paymentDue ? QStringLiteral("check") : QStringLiteral("done");
+    m_submit->setIcon(financeIcon(m_submitIcon, true));
     m_amount->setReadOnly(m_saving);
     m_errorNote->setText(m_error);
     m_errorNote->setVisible(!m_error.isEmpty());

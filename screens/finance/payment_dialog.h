@@ -102,6 +102,8 @@ private:
     QPushButton* m_createInvoice;
     QPushButton* m_history;
     QPushButton* m_submit;
+    // The submit button's icon, drawn again in the colours of each new theme.
+    QString m_submitIcon;
 };
 
 } // namespace bv::screens

@@ -10,7 +10,9 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
+#include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
@@ -59,8 +61,6 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
     m_working =
         tournament ? finance::registrationWorkingCopy(*tournament, playerId) : core::EntryRegistration(playerId);
     m_base = m_working;
-    const theme::WorkspaceTheme& t = theme::themeOf();
-
     m_save = findChild<QPushButton*>(QStringLiteral("registration-save"));
     connect(m_save, &QPushButton::clicked, this, [this] { runAction({}); });
 
@@ -122,7 +122,9 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
     m_notes = new QPlainTextEdit(m_working.note, registration);
     m_notes->setObjectName(QStringLiteral("registration-notes"));
     m_notes->setTabChangesFocus(true);
-    m_notes->setFixedHeight(QFontMetrics(m_notes->font()).lineSpacing() * 3 + 18);
+    theme::followTheme(m_notes, [notes = m_notes] {
+        notes->setFixedHeight(QFontMetrics(notes->font()).lineSpacing() * 3 + 18);
+    });
     auto* notesField = new kit::LabeledField(QStringLiteral("Registration notes"), m_notes, registration);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_working.note = m_notes->toPlainText().trimmed(); });
     m_form.add(
@@ -157,7 +159,7 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
     feeColumn->addWidget(m_reviewNote);
     m_feeAmount = new QLabel(fee);
     m_feeAmount->setObjectName(QStringLiteral("registration-fee-amount"));
-    m_feeAmount->setFont(t.font(theme::TextRole::titleLarge));
+    kit::setThemedFont(m_feeAmount, theme::TextRole::titleLarge);
     feeColumn->addWidget(m_feeAmount);
     m_feeReason = financeText(QString(), fee, true);
     m_feeReason->setObjectName(QStringLiteral("registration-fee-reason"));

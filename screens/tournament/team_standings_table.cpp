@@ -3,6 +3,7 @@
 #include "core/scoring.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "standings/team_standings_calculator.h"
 
@@ -252,6 +253,33 @@ TeamStandingsTable::TeamStandingsTable(const core::Tournament& tournament, QWidg
     setObjectName(QStringLiteral("team-standings"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // Fonts, colours and column widths come from the theme when the form is built: built again in
+    // each new theme, with the same teams opened.
+    theme::followTheme(this, [this] {
+        if (m_body == nullptr) {
+            return;
+        }
+        const auto teams = [this] {
+            QList<ExpandableTeam*> found;
+            for (QWidget* child : m_body->findChildren<QWidget*>()) {
+                if (auto* team = dynamic_cast<ExpandableTeam*>(child)) {
+                    found.append(team);
+                }
+            }
+            return found;
+        };
+        QStringList expanded;
+        for (const ExpandableTeam* team : teams()) {
+            if (team->isExpanded()) {
+                expanded.append(team->objectName());
+            }
+        }
+        m_built = false;
+        rebuild();
+        for (ExpandableTeam* team : teams()) {
+            team->setExpanded(expanded.contains(team->objectName()));
+        }
+    });
     setTournament(tournament);
 }
 
@@ -281,7 +309,16 @@ void TeamStandingsTable::rebuild()
     }
     m_form = form;
     m_built = true;
-    delete m_body;
+    if (m_body) {
+        // Deleted later: a new text size reaches here while the style sheet polishes every widget,
+        // which must not lose the ones it is about to polish. Until then nothing finds it by name.
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        for (QObject* child : m_body->findChildren<QObject*>()) {
+            child->setObjectName(QString());
+        }
+        m_body->deleteLater();
+    }
     m_table = nullptr;
     m_body = new QWidget(this);
     m_column->addWidget(m_body);

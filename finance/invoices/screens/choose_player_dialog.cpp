@@ -5,6 +5,7 @@
 #include "shell/account/form_widgets.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAction>
@@ -40,8 +41,10 @@ ChoosePlayerDialog::ChoosePlayerDialog(const QList<core::TournamentPlayer>& play
     search->setObjectName(QStringLiteral("findPlayer"));
     search->setPlaceholderText(QStringLiteral("Find player"));
     search->setAccessibleName(QStringLiteral("Find player"));
-    search->addAction(QIcon(kit::iconPixmap(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18)),
-                      QLineEdit::LeadingPosition);
+    QAction* find = search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::followTheme(find, [find] {
+        find->setIcon(QIcon(kit::iconPixmap(QStringLiteral("search"), theme::themeOf().colors.mutedForeground, 18)));
+    });
     column->addWidget(new kit::LabeledField(QStringLiteral("Find player"), search, content));
 
     auto* list = new FittedListView;

@@ -796,7 +796,7 @@ void InvoiceEditor::refresh()
     const bool signedIn = m_service.isSignedIn();
     const bool issue = canIssue();
     m_primary->setText(editorPrimaryActionLabel(m_saving, issue, m_fields.test));
-    shell::account::setButtonIcon(m_primary, issue ? QStringLiteral("arrow_forward") : QStringLiteral("save"));
+    setChangingButtonIcon(m_primary, issue ? QStringLiteral("arrow_forward") : QStringLiteral("save"));
     m_primary->setEnabled(m_loaded && !m_saving);
     if (!m_loaded) {
         return;

@@ -17,8 +17,11 @@
 #include "reports/layout/testing/pdf_tools.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
+#include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
 #include "store/testing/fake_service.h"
@@ -658,6 +661,38 @@ TEST_F(InvoiceScreensTest, choosingAPlayerFiltersByNameAndClubAndBackOpensNothin
     ASSERT_TRUE(settle([&] { return !chooser->isVisible(); }));
     QTest::qWait(20);
     EXPECT_EQ(shell->currentRouteName(), QStringLiteral("/invoices"));
+}
+
+// The editor's main button shows the icon of what it does now (review, once the invoice can be
+// issued, not the draft's save it showed while loading) after every later change of theme.
+TEST_F(InvoiceScreensTest, thePrimaryButtonKeepsTheIconOfItsPresentActionThroughThemeSwitches)
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    struct Restore
+    {
+        QApplication& application;
+        ~Restore()
+        {
+            theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+            theme::applyTheme(application, theme::buildWorkspaceTheme(theme::Brightness::light));
+            theme::setCurrentTheme(std::nullopt);
+        }
+    } restore{*application};
+    open();
+    openInvoiceEditor(*shell, options, tournamentId(), entrant().directoryId);
+    auto* editor = waitForPage<InvoiceEditor>();
+    ASSERT_TRUE(settle([&] { return editor->isLoaded(); }));
+    auto* primary = child<QPushButton>(editor, QStringLiteral("invoicePrimaryAction"));
+    ASSERT_EQ(primary->text(), QStringLiteral("Review test invoice"));
+    for (const auto& [brightness, scale] : {std::pair{theme::Brightness::dark, 1.5},
+                                            std::pair{theme::Brightness::light, 1.0}}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*application, theme::buildWorkspaceTheme(brightness));
+        const QColor ink = theme::buttonLookOf(theme::themeOf(), primary, {}).foreground;
+        const QImage shown = primary->icon().pixmap(18, 18).toImage();
+        EXPECT_EQ(shown, kit::kitIcon(QStringLiteral("arrow_forward"), ink, 18).pixmap(18, 18).toImage()) << scale;
+        EXPECT_NE(shown, kit::kitIcon(QStringLiteral("save"), ink, 18).pixmap(18, 18).toImage()) << scale;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "finance/invoices/screens/invoice_widgets.h"
 
+#include "shell/kit/icons.h"
 #include "shell/kit/kit_paint.h"
 #include "shell/kit/notes.h"
 #include "shell/theme/theme_style.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <functional>
@@ -87,9 +89,28 @@ QPlainTextEdit* textArea(const QString& key, int lines, QWidget* parent)
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(key);
     edit->setTabChangesFocus(true);
-    const int line = edit->fontMetrics().lineSpacing();
-    edit->setFixedHeight(lines * line + 18);
+    // As tall as its lines at the text size of the theme.
+    theme::followTheme(edit, [edit, lines] { edit->setFixedHeight(lines * edit->fontMetrics().lineSpacing() + 18); });
     return edit;
+}
+
+void setChangingButtonIcon(QPushButton* button, const QString& icon)
+{
+    static const char* const name = "invoiceButtonIcon";
+    const bool following = button->property(name).isValid();
+    if (following && button->property(name).toString() == icon) {
+        return;
+    }
+    button->setProperty(name, icon);
+    const auto paint = [button] {
+        const theme::ButtonLook face = theme::themeOf().button(theme::buttonKindOf(button), {});
+        button->setIcon(kit::kitIcon(button->property(name).toString(), face.foreground, 18));
+    };
+    if (following) {
+        paint();
+    } else {
+        new ThemeFollower(button, paint);
+    }
 }
 
 QLabel* styledText(const QString& text, theme::TextRole role, QWidget* parent, bool muted)

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 namespace bv::kit {
@@ -34,5 +35,8 @@ QPlainTextEdit* textArea(const QString& key, int lines, QWidget* parent = nullpt
 // A wrapping plain-text label in a text style of the theme, in the foreground colour (or the muted
 // one); it follows the theme.
 QLabel* styledText(const QString& text, theme::TextRole role, QWidget* parent = nullptr, bool muted = false);
+// The icon of a button whose icon changes with the page's state, in its face's ink; it follows the
+// theme with the icon last set.
+void setChangingButtonIcon(QPushButton* button, const QString& icon);
 
 } // namespace bv::finance::invoices
