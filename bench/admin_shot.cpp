@@ -2,6 +2,8 @@
 // files, for looking at it by hand: the cards and the accounts table or cards, the details drawer
 // and the activity report with its audience cards, wide and narrow.
 // Usage: bench_admin_shot <out folder> [dark] [scale]   (scale: the text scale, such as 1.5)
+// BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
+// once the dashboard is on show, the way the settings do while the program runs, before the pictures.
 #include "admin/admin_dashboard_state.h"
 #include "admin/screens/admin_dashboard_page.h"
 #include "admin/screens/expandable_tile.h"
@@ -123,6 +125,12 @@ int main(int argc, char** argv)
         const auto* report = page->usageInsights() ? page->usageInsights()->report() : nullptr;
         return page->state().accountsPage().has_value() && report && report->state().report().has_value();
     });
+    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    if (change.size() == 2) {
+        controller.setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
+        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+        spin(300);
+    }
     const QString suffix =
         QString::fromLatin1(dark ? "-dark" : "-light") + (scale != 1.0 ? QStringLiteral("-%1x").arg(scale) : QString());
     shoot(view, out, QStringLiteral("dashboard-wide") + suffix, QSize(1440, 2600));

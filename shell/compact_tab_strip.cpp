@@ -1,5 +1,7 @@
 #include "shell/compact_tab_strip.h"
 
+#include "shell/theme/theme_style.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -64,6 +66,15 @@ CompactTabStrip::CompactTabStrip(IconLookup icon, QWidget* parent)
     QScrollBar* bar = m_scroll->horizontalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &CompactTabStrip::updateArrows);
     connect(bar, &QScrollBar::rangeChanged, this, &CompactTabStrip::updateArrows);
+    // The tabs' labels take a new text size with the theme: the row is measured and the selected
+    // tab centred again.
+    theme::followTheme(this, [this] {
+        if (m_tabs.isEmpty()) {
+            return;
+        }
+        fitRow();
+        QTimer::singleShot(0, this, [this] { centreSelectedTab(); });
+    });
 }
 
 void CompactTabStrip::scrollBy(int direction)
@@ -131,13 +142,7 @@ void CompactTabStrip::refresh(const State& state)
                                    : tournamentTabSelected(tab.section, state.effectiveSection, state.settingsCurrent));
         tab.button->setAccessibleDescription(tab.button->isChecked() ? QStringLiteral("Selected") : QString());
     }
-    // The row is as wide as its tabs at their full size: the theme's minimum button width would
-    // otherwise let the layout squeeze their labels.
-    int rowWidth = m_row->contentsMargins().left() + m_row->contentsMargins().right();
-    for (const Tab& tab : std::as_const(m_tabs)) {
-        rowWidth += tab.button->sizeHint().width();
-    }
-    m_scroll->widget()->setMinimumWidth(rowWidth);
+    fitRow();
     // A new selected tab or a new width: the selected tab is centred in the row after the next
     // frame, when the row is laid out.
     const int selectedTab = state.settingsCurrent ? section::TournamentSettingsTab : state.effectiveSection;
@@ -146,6 +151,17 @@ void CompactTabStrip::refresh(const State& state)
         m_centredWidth = state.windowWidth;
         QTimer::singleShot(0, this, [this] { centreSelectedTab(); });
     }
+}
+
+void CompactTabStrip::fitRow()
+{
+    // The row is as wide as its tabs at their full size: the theme's minimum button width would
+    // otherwise let the layout squeeze their labels.
+    int rowWidth = m_row->contentsMargins().left() + m_row->contentsMargins().right();
+    for (const Tab& tab : std::as_const(m_tabs)) {
+        rowWidth += tab.button->sizeHint().width();
+    }
+    m_scroll->widget()->setMinimumWidth(rowWidth);
 }
 
 void CompactTabStrip::centreSelectedTab()

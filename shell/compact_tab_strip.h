@@ -47,6 +47,8 @@ private:
     };
 
     void rebuildIfChanged(const QList<NavigationEntry>& tabs);
+    // Makes the row as wide as its tabs at their full size.
+    void fitRow();
     void centreSelectedTab();
     void scrollBy(int direction);
     // Shows each arrow while the row reaches past its edge.

@@ -291,6 +291,8 @@ void GroupTabStrip::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange
         || event->type() == QEvent::FontChange) {
         restyle();
+        // The compact form's breakpoint counts the text size.
+        relayout();
     }
 }
 

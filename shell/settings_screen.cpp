@@ -185,7 +185,15 @@ QWidget* SettingsScreen::buildSyncCard()
     boxRow->setContentsMargins(14, 12, 14, 12);
     boxRow->setSpacing(12);
     m_statusIcon = new QLabel(box);
+    m_statusIcon->setObjectName(QStringLiteral("syncStatusIcon"));
     m_statusIcon->setFixedSize(24, 24);
+    // In the foreground colour of every later theme too.
+    theme::followTheme(m_statusIcon, [icon = m_statusIcon] {
+        const QString name = icon->property("icon").toString();
+        if (!name.isEmpty()) {
+            icon->setPixmap(kit::iconPixmap(name, theme::themeOf().colors.foreground, 22));
+        }
+    });
     boxRow->addWidget(m_statusIcon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -428,8 +436,8 @@ void SettingsScreen::refreshSyncCard()
     const theme::WorkspaceTheme& look = theme::themeOf();
     m_signedInBlock->setVisible(input.signedIn);
     m_userName->setText(m_controller.session().userName());
-    m_statusIcon->setPixmap(kit::iconPixmap(card.icon, look.colors.foreground, 22));
     m_statusIcon->setProperty("icon", card.icon);
+    m_statusIcon->setPixmap(kit::iconPixmap(card.icon, look.colors.foreground, 22));
     m_statusTitle->setText(card.title);
     m_statusDetail->setText(card.detail);
     m_statusDetail->setVisible(!card.detail.isEmpty());

@@ -2,6 +2,10 @@
 
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
+#include "shell/kit/icons.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
 #include "store/document_db.h"
@@ -11,6 +15,7 @@
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -95,6 +100,48 @@ protected:
     FakeService service;
     std::unique_ptr<SettingsScreen> screen;
 };
+
+// A theme installed while the settings are shown (the desktop turning dark under "System", a new
+// text size) reaches the card titles and the sync status icon, though the account did not change.
+TEST_F(SettingsScreenTest, cardTitlesAndTheStatusIconFollowAThemeSwitchWhileShown)
+{
+    kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme before = theme::themeOf();
+    theme::applyTheme(*application, theme::buildWorkspaceTheme(theme::Brightness::light));
+    Device device(service);
+    show(device);
+    auto* icon = child<QLabel>(QStringLiteral("syncStatusIcon"));
+    ASSERT_NE(icon, nullptr);
+    const QList<QLabel*> titles = screen->findChildren<QLabel*>(QStringLiteral("iconTitledCardTitle"));
+    ASSERT_EQ(titles.size(), 4);
+    const std::pair<theme::Brightness, qreal> switches[] = {{theme::Brightness::dark, 1.5},
+                                                            {theme::Brightness::light, 1.0}};
+    for (const auto& [brightness, scale] : switches) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        QTest::qWait(20);
+        for (const QLabel* title : titles) {
+            EXPECT_EQ(title->palette().color(QPalette::WindowText), installed.colors.foreground)
+                << title->text().toStdString() << " at " << scale;
+            EXPECT_EQ(title->font().pixelSize(), installed.font(theme::TextRole::titleMedium).pixelSize())
+                << title->text().toStdString() << " at " << scale;
+        }
+        const QImage glyph = icon->pixmap().toImage();
+        bool inked = false;
+        for (int y = 0; y < glyph.height() && !inked; ++y) {
+            for (int x = 0; x < glyph.width() && !inked; ++x) {
+                const QColor c = glyph.pixelColor(x, y);
+                inked = c.alpha() > 150 && std::abs(c.lightness() - installed.colors.foreground.lightness()) < 30;
+            }
+        }
+        EXPECT_TRUE(inked) << "the status icon is drawn in the foreground colour at " << scale;
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    theme::applyTheme(*application, before);
+    kit::setAssetsFolder(QString());
+}
 
 TEST_F(SettingsScreenTest, syncNowAndRetryFollowTheSession)
 {

@@ -108,3 +108,6 @@ bv_add_tests(shell GUI
         bv_core_testing
         Qt6::Test
 )
+if(TARGET bv_shell_tests)
+    target_compile_definitions(bv_shell_tests PRIVATE "BV_ASSETS_DIR=\"${CMAKE_BINARY_DIR}/bin/data/assets\"")
+endif()

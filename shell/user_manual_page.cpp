@@ -13,12 +13,15 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 namespace bv::shell {
 
@@ -65,6 +68,7 @@ UserManualPage::UserManualPage(QFuture<QByteArray> manual, QWidget* parent)
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     m_text->hide();
+    m_text->viewport()->installEventFilter(this);
     column->addWidget(m_text);
 
     kit::KitPage::Options options;
@@ -162,7 +166,9 @@ void UserManualPage::fitHeight()
     // The page scrolls, not the text: the view is as tall as its text at the current width.
     QTextDocument* document = m_text->document();
     document->setTextWidth(m_text->viewport()->width());
-    m_text->setFixedHeight(qCeil(document->size().height()) + 4);
+    // The view's own padding and frame around the text come on top.
+    const int chrome = std::max(0, m_text->height() - m_text->viewport()->height());
+    m_text->setFixedHeight(qCeil(document->size().height()) + 4 + chrome);
 }
 
 void UserManualPage::resizeEvent(QResizeEvent* event)
@@ -179,6 +185,19 @@ void UserManualPage::changeEvent(QEvent* event)
     if (theme::isThemeChange(event)) {
         render();
     }
+}
+
+bool UserManualPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // The text's width also changes without the page's, as when the page's scroll bar comes or goes
+    // or a new theme lays the page out anew: its height follows.
+    if (watched == m_text->viewport() && event->type() == QEvent::Resize && !m_loading && !m_failed) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            fitHeight();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace bv::shell

@@ -2,11 +2,17 @@
 #include "shell/user_manual_page.h"
 
 #include "core/errors.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "store/task.h"
 #include "store/testing/event_loop_waits.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPromise>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -99,6 +105,48 @@ TEST(UserManualPage, showsTheTextOnceLoadedAndTheSentenceWhenItCannotBe)
     ASSERT_TRUE(store::testing::spinUntil([&] { return missing.failed(); }, 2000));
     EXPECT_FALSE(missing.findChild<QWidget*>(QStringLiteral("userManualError"))->isHidden());
     EXPECT_TRUE(missing.textView()->isHidden());
+}
+
+// The page scrolls, not the text: the whole manual stands in the text view, its first heading at
+// the top, when the page opens and after a switch of theme and text size while it is shown, at the
+// height a page opened in the new theme has.
+TEST(UserManualPage, theWholeTextStandsInTheViewBeforeAndAfterAThemeSwitch)
+{
+    QFile file(QStringLiteral(BV_SOURCE_DIR "/assets/docs/user-manual.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray manual = file.readAll();
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme before = theme::themeOf();
+    const auto use = [&](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        theme::applyTheme(*application, theme::buildWorkspaceTheme(brightness));
+    };
+    const auto open = [&](UserManualPage& page) {
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(store::testing::spinUntil([&] { return !page.isLoading(); }, 2000));
+        QTest::qWait(20);
+    };
+    const auto wholeTextShown = [](const UserManualPage& page) {
+        const QScrollBar* bar = page.textView()->verticalScrollBar();
+        return bar->maximum() == 0 && bar->value() == 0;
+    };
+
+    use(theme::Brightness::light, 1.0);
+    UserManualPage page(QtFuture::makeReadyFuture(manual));
+    open(page);
+    EXPECT_TRUE(wholeTextShown(page));
+
+    use(theme::Brightness::dark, 1.5);
+    QTest::qWait(20);
+    EXPECT_TRUE(wholeTextShown(page));
+    UserManualPage fresh(QtFuture::makeReadyFuture(manual));
+    open(fresh);
+    EXPECT_TRUE(wholeTextShown(fresh));
+    EXPECT_EQ(page.textView()->height(), fresh.textView()->height());
+
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    theme::applyTheme(*application, before);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "shell/account/feedback_report.h"
 #include "shell/empty_page.h"
 #include "shell/kit/fields.h"
+#include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/search/global_search_overlay.h"
 #include "shell/shell_refresh.h"
@@ -408,6 +409,7 @@ TEST_F(WorkspaceShellTest, theSidebarAndHeaderFollowAThemeChangedWhileShown)
                   theme::colorsOf().background);
     }
     theme::applyTheme(*application, before);
+    kit::setAssetsFolder(QString());
 }
 
 // The "Solid" icons and "Bold" menus of an appearance reach the navigation while it is shown: an
@@ -455,6 +457,7 @@ TEST_F(WorkspaceShellTest, solidIconsAndBoldMenusReachTheNavigationWhileShown)
         EXPECT_EQ(fillColour(selected) == installed.colors.primary, strong) << strong;
     }
     theme::applyTheme(*application, before);
+    kit::setAssetsFolder(QString());
 }
 
 TEST_F(WorkspaceShellTest, tabWalksTheSidebarInTheOrderItShows)
@@ -566,6 +569,70 @@ TEST_F(WorkspaceShellTest, headerAndNavigationTextsFollowTheTextSizeWhileShown)
     }
     theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
     theme::applyTheme(*application, installed);
+}
+
+// Whether the icon is drawn, somewhere along its middle row, in a colour near the given one.
+bool iconInked(const QIcon& icon, int size, const QColor& colour)
+{
+    const QImage image = icon.pixmap(size, size).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 150 && std::abs(c.lightness() - colour.lightness()) < 30) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A switch of theme and text size while the window is shown reaches the header's search icon and
+// the compact tab strip's measured row.
+TEST_F(WorkspaceShellTest, theHeaderSearchIconAndTheCompactTabsFollowAThemeSwitchWhileShown)
+{
+    // The kit's icons come from the shipped glyphs.
+    kit::setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const theme::WorkspaceTheme before = theme::themeOf();
+    const auto use = [&](theme::Brightness brightness, qreal scale) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        const theme::WorkspaceTheme installed = theme::buildWorkspaceTheme(brightness);
+        theme::applyTheme(*application, installed);
+        QTest::qWait(20);
+        return installed;
+    };
+    use(theme::Brightness::light, 1.0);
+    auto* search = child<QPushButton>(QStringLiteral("globalSearchButton"));
+    ASSERT_NE(search, nullptr);
+
+    const std::pair<theme::Brightness, qreal> switches[] = {{theme::Brightness::dark, 1.5},
+                                                            {theme::Brightness::light, 1.0}};
+    for (const auto& [brightness, scale] : switches) {
+        const theme::WorkspaceTheme installed = use(brightness, scale);
+        EXPECT_TRUE(iconInked(search->icon(), 18, installed.colors.mutedForeground)) << scale;
+        EXPECT_FALSE(iconInked(search->icon(), 18, installed.colors.background)) << scale;
+    }
+
+    // Compact: every tab of the strip keeps its whole label at the new text size.
+    shell->resize(430, 800);
+    QTest::qWait(20);
+    ASSERT_TRUE(child(QStringLiteral("compact-tournament-tabs"))->isVisible());
+    for (const auto& [brightness, scale] : switches) {
+        use(brightness, scale);
+        const QList<QToolButton*> tabs =
+            child(QStringLiteral("compact-tournament-tab-scroll"))->findChildren<QToolButton*>();
+        ASSERT_FALSE(tabs.isEmpty());
+        for (QToolButton* tab : tabs) {
+            EXPECT_GE(tab->width(), tab->sizeHint().width()) << tab->text().toStdString() << " at " << scale;
+        }
+    }
+
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    theme::applyTheme(*application, before);
+    kit::setAssetsFolder(QString());
 }
 
 TEST_F(WorkspaceShellTest, controlKTogglesThePaletteAndEscapeRestoresFocus)

@@ -125,7 +125,9 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     m_version = new QLabel(QStringLiteral("v") + QLatin1String(core::ProductVersion), bottom);
     m_version->setObjectName(QStringLiteral("sidebar-version"));
     m_version->setForegroundRole(QPalette::PlaceholderText);
-    m_version->setContentsMargins((e - 16) / 2, 0, 0, 0);
+    // An indent, not contents margins: a frame that the style sheet polishes anew while the sidebar
+    // is hidden (in the compact window) resets its contents margins.
+    m_version->setIndent((e - 16) / 2);
     bottomColumn->addWidget(m_feedbackEntry);
     bottomColumn->addWidget(m_version);
     column->addWidget(bottom);
@@ -228,7 +230,7 @@ void WorkspaceSidebar::refresh(const State& state)
     m_feedbackEntry->setSelected(state.entry == store::WorkspaceEntry::feedback);
     m_feedbackEntry->setCollapsed(collapsed);
     m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
-    m_version->setContentsMargins(collapsed ? 0 : (themeNavigationMetrics().rowHeight() - 16) / 2, 0, 0, 0);
+    m_version->setIndent(collapsed ? 0 : (themeNavigationMetrics().rowHeight() - 16) / 2);
     for (QLabel* label : std::as_const(m_collapsibleLabels)) {
         label->setVisible(!collapsed);
     }

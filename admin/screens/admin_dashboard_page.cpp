@@ -352,7 +352,9 @@ void AdminDashboardPage::buildList(QBoxLayout* body)
     emptyColumn->setContentsMargins(0, 12, 0, 12);
     emptyColumn->setSpacing(8);
     auto* icon = new QLabel;
-    icon->setPixmap(kit::iconPixmap(QStringLiteral("person_search"), theme::themeOf().colors.mutedForeground, 32));
+    theme::followTheme(icon, [icon] {
+        icon->setPixmap(kit::iconPixmap(QStringLiteral("person_search"), theme::themeOf().colors.mutedForeground, 32));
+    });
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
     m_emptyTitle =

@@ -73,6 +73,16 @@ void showError(kit::LabeledField* field, const std::optional<QString>& error)
     }
 }
 
+// The eye of the password field's toggle, crossed out while the password shows, in the theme's
+// muted colour.
+void paintPasswordToggle(const QLineEdit* edit, QAction* toggle)
+{
+    const bool shown = edit->echoMode() == QLineEdit::Normal;
+    toggle->setIcon(kit::kitIcon(shown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                 theme::themeOf().colors.mutedForeground,
+                                 20));
+}
+
 // A password line edit whose trailing button shows or hides the text of every password field of
 // the page ("Show password" while hidden, "Hide password" while shown).
 QLineEdit* passwordEdit(const QString& key, AccountPageState& state, QWidget* parent = nullptr)
@@ -83,6 +93,7 @@ QLineEdit* passwordEdit(const QString& key, AccountPageState& state, QWidget* pa
     edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     auto* toggle = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
     toggle->setObjectName(key + QStringLiteral("-visibility"));
+    theme::followTheme(toggle, [edit, toggle] { paintPasswordToggle(edit, toggle); });
     QObject::connect(toggle, &QAction::triggered, &state, &AccountPageState::toggleShowPassword);
     return edit;
 }
@@ -98,9 +109,7 @@ void refreshPasswordEdit(QLineEdit* edit, bool shown)
     const QString tip = shown ? QStringLiteral("Hide password") : QStringLiteral("Show password");
     toggle->setToolTip(tip);
     toggle->setText(tip);
-    toggle->setIcon(kit::kitIcon(shown ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                                 theme::themeOf().colors.mutedForeground,
-                                 20));
+    paintPasswordToggle(edit, toggle);
 }
 
 // "Continue with Apple" in white on black, "Continue with Google" in dark grey on white.

@@ -8,6 +8,7 @@
 #include "shell/kit/page.h"
 #include "shell/kit/sign_in_frame.h"
 #include "shell/kit/validators.h"
+#include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/service_client.h"
 
@@ -303,7 +304,9 @@ QWidget* FeedbackPage::buildReceipt()
     column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(10);
     auto* icon = new QLabel(receipt);
-    icon->setPixmap(kit::iconPixmap(QStringLiteral("check_circle"), theme::themeOf().colors.primary, 40));
+    theme::followTheme(icon, [icon] {
+        icon->setPixmap(kit::iconPixmap(QStringLiteral("check_circle"), theme::themeOf().colors.primary, 40));
+    });
     column->addWidget(icon);
     column->addWidget(headingText(QStringLiteral("Feedback sent"), receipt, true));
     column->addWidget(bodyText(QStringLiteral("Thank you for helping improve Brevanto."), receipt));

@@ -3,6 +3,7 @@
 #include "shell/kit/date_time_field.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
+#include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -351,6 +353,44 @@ TEST_F(DateFieldTest, theDateTimeStateSplitsAndRejoinsItsValue)
     EXPECT_EQ(validateTimeText(QStringLiteral("9:30"), QString()), QStringLiteral("Use a time from 00:00 to 23:59."));
     EXPECT_EQ(validateTimeText(QStringLiteral("24:00"), QString()), QStringLiteral("Use a time from 00:00 to 23:59."));
     EXPECT_EQ(validateTimeText(QString(), QStringLiteral("2025-03-01")), QStringLiteral("Choose a time."));
+}
+
+// The round's date and time field built in light at 100 % takes what a field built in dark at
+// 150 % has once the theme switches while it is shown: label font, round badge and clear icon.
+TEST_F(DateFieldTest, aDateTimeFieldFollowsAThemeSwitchWhileShown)
+{
+    setAssetsFolder(QStringLiteral(BV_ASSETS_DIR));
+    DateTimeField::Options options;
+    options.label = QStringLiteral("Round 2");
+    options.value = QStringLiteral("2025-03-01T09:30");
+    options.roundNumber = 2;
+    DateTimeField shown(options);
+    shown.resize(700, 120);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+
+    theme::DisplaySettings::instance().setOverrides(1.5, true);
+    theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                      theme::buildWorkspaceTheme(theme::Brightness::dark));
+    DateTimeField fresh(options);
+    const auto label = [](const DateTimeField& field) {
+        for (QLabel* candidate : field.findChildren<QLabel*>()) {
+            if (candidate->text() == u"Round 2") {
+                return candidate;
+            }
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_NE(label(shown), nullptr);
+    ASSERT_NE(label(fresh), nullptr);
+    EXPECT_EQ(label(shown)->font().pixelSize(), label(fresh)->font().pixelSize());
+    EXPECT_EQ(shown.findChild<QLabel*>(QStringLiteral("round-badge"))->styleSheet().toStdString(),
+              fresh.findChild<QLabel*>(QStringLiteral("round-badge"))->styleSheet().toStdString());
+    EXPECT_TRUE(shown.clearButton()->icon().pixmap(18, 18).toImage()
+                == fresh.clearButton()->icon().pixmap(18, 18).toImage())
+        << "the clear icon is drawn in the new theme's colour";
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+    setAssetsFolder(QString());
 }
 
 TEST_F(DateFieldTest, aDateTimeFieldNeverSavesAHalfValue)

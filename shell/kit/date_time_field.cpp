@@ -5,6 +5,7 @@
 #include "shell/kit/form.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/popup_surface.h"
+#include "shell/kit/themed_look.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -115,13 +116,15 @@ DateTimeField::DateTimeField(Options options, QWidget* parent)
         badge->setObjectName(QStringLiteral("round-badge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(24, 24);
-        const theme::WorkspaceTheme& t = theme::themeOf();
-        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;")
-                                 .arg(t.colors.muted.name(), t.colors.foreground.name()));
+        theme::followTheme(badge, [badge] {
+            const theme::WorkspaceTheme& t = theme::themeOf();
+            badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;")
+                                     .arg(t.colors.muted.name(), t.colors.foreground.name()));
+        });
         labelRow->addWidget(badge);
     }
     m_label = new QLabel(m_options.label, m_labelRow);
-    m_label->setFont(theme::themeOf().font(theme::TextRole::labelLarge));
+    setThemedFont(m_label, theme::TextRole::labelLarge);
     labelRow->addWidget(m_label, 1);
 
     m_inputs = new QWidget(this);
@@ -146,7 +149,7 @@ DateTimeField::DateTimeField(Options options, QWidget* parent)
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("clear-date-time"));
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(kitIcon(QStringLiteral("close"), theme::themeOf().colors.mutedForeground, 18));
+    setThemedIcon(m_clear, QStringLiteral("close"), &theme::WorkspaceColors::mutedForeground, 18);
     m_clear->setToolTip(QStringLiteral("Clear ") + m_options.label.toLower());
     m_clear->setAccessibleName(m_clear->toolTip());
     connect(m_clear, &QToolButton::clicked, this, &DateTimeField::clear);

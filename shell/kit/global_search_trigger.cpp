@@ -1,6 +1,6 @@
 #include "shell/kit/global_search_trigger.h"
 
-#include "shell/kit/icons.h"
+#include "shell/kit/themed_look.h"
 #include "shell/kit/wide_search_box.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -9,8 +9,6 @@
 #include <QPushButton>
 
 namespace bv::kit {
-
-using theme::themeOf;
 
 GlobalSearchTrigger::GlobalSearchTrigger(bool wide, std::function<void()> open, QWidget* parent)
     : QWidget(parent)
@@ -21,7 +19,7 @@ GlobalSearchTrigger::GlobalSearchTrigger(bool wide, std::function<void()> open, 
     button->setToolTip(QStringLiteral("Search everything"));
     button->setAccessibleName(QStringLiteral("Search everything"));
     theme::setButtonKind(button, theme::ButtonKind::icon);
-    button->setIcon(kitIcon(QStringLiteral("search"), themeOf().colors.mutedForeground, 18));
+    setThemedIcon(button, QStringLiteral("search"), &theme::WorkspaceColors::mutedForeground, 18);
     button->setIconSize(QSize(18, 18));
     connect(button, &QPushButton::clicked, this, [open] {
         if (open) {
