@@ -7,6 +7,7 @@
 #include "app/licences_page.h"
 #include "app/storage_error_page.h"
 #include "app/workspace_summary_view.h"
+#include "core/testing/tournament_fixtures.h"
 #include "core/tournament.h"
 #include "finance/invoices/screens/invoice_editor.h"
 #include "finance/invoices/screens/invoices_screen.h"
@@ -18,6 +19,7 @@
 #include "reports/layout/testing/pdf_tools.h"
 #include "screens/finance/finance_entrant_list.h"
 #include "screens/finance/finance_section.h"
+#include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -36,6 +38,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -46,9 +50,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <tuple>
+#include <utility>
 
 namespace bv::app {
 namespace {
@@ -313,6 +320,105 @@ TEST_F(RootViewTest, theTournamentsListShowsNoCountsLineUnderItsTitle)
         }
     }
     EXPECT_FALSE(summary->isVisible());
+}
+
+// What a person sees after switching the theme and the text size while a section is shown is what
+// the section shows when the program starts in them: no title, header, icon or breakpoint keeps
+// what it took from the theme it was built in. Both ways: light at 100 % to dark at 150 %, and back.
+TEST_F(RootViewTest, everySectionFollowsASwitchOfThemeAndTextSizeWhileShown)
+{
+    withDatabase([](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        core::fixtures::FixtureOptions options;
+        options.seed = 11;
+        options.players = 23;
+        options.plannedRounds = 7;
+        options.rounds = 5;
+        core::Tournament t = core::fixtures::makeTournament(options);
+        t.name = QStringLiteral("Budapest Spring Open");
+        t.id = FirstId;
+        QList<core::Tournament> batch{t};
+        repository.saveTournaments(batch);
+        repository.writeSetting(QStringLiteral("selected"), Json(FirstId.toStdString()));
+    });
+    struct Look
+    {
+        store::ThemeMode mode;
+        qreal textScale;
+    };
+    const Look light{store::ThemeMode::light, 1.0};
+    const Look dark{store::ThemeMode::dark, 1.5};
+    const QList<int> sections{shell::section::Overview, shell::section::Players,      shell::section::Rounds,
+                              shell::section::Standings, shell::section::CrossTable,  shell::section::Reports,
+                              shell::section::Finance,   shell::section::Tournaments, shell::section::PlayerLibrary,
+                              shell::section::Series,    shell::section::Calendar,    shell::section::Settings};
+    const auto apply = [](shell::WorkspaceShell& shell, const Look& look) {
+        shell.controller().setThemeMode(look.mode);
+        theme::DisplaySettings::instance().setOverrides(look.textScale, true);
+        QCoreApplication::processEvents();
+    };
+    // Wide, and compact (just above the window's narrowest at 150 % text).
+    int width = 1280;
+    const auto open = [&](std::unique_ptr<QWidget>& view, const Look& look) -> shell::WorkspaceShell* {
+        theme::DisplaySettings::instance().setOverrides(look.textScale, true);
+        view.reset(createRootView(m_options));
+        auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+        if (shell) {
+            apply(*shell, look);
+            view->resize(width, 800);
+            view->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        }
+        return shell;
+    };
+    const auto picture = [](QWidget& view) {
+        QTest::qWait(50);
+        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto differingPixels = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) {
+            return a.width() * a.height();
+        }
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                if (std::abs(qRed(lineA[x]) - qRed(lineB[x])) > 8 || std::abs(qGreen(lineA[x]) - qGreen(lineB[x])) > 8
+                    || std::abs(qBlue(lineA[x]) - qBlue(lineB[x])) > 8) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    };
+    for (const auto& [from, to, wide] :
+         {std::tuple{light, dark, 1280}, std::tuple{dark, light, 1280}, std::tuple{light, dark, 600}, std::tuple{dark, light, 600}}) {
+        width = wide;
+        QHash<int, QImage> expected;
+        {
+            std::unique_ptr<QWidget> view;
+            shell::WorkspaceShell* shell = open(view, to);
+            ASSERT_NE(shell, nullptr);
+            for (int section : sections) {
+                shell->selectSection(section);
+                expected.insert(section, picture(*view));
+            }
+        }
+        std::unique_ptr<QWidget> view;
+        shell::WorkspaceShell* shell = open(view, from);
+        ASSERT_NE(shell, nullptr);
+        for (int section : sections) {
+            shell->selectSection(section);
+            QCoreApplication::processEvents();
+            apply(*shell, to);
+            EXPECT_EQ(differingPixels(picture(*view), expected.value(section)), 0)
+                << "section " << section << " switched to " << store::themeModeName(to.mode).toStdString() << " at "
+                << to.textScale << ", " << width << " wide";
+            apply(*shell, from);
+        }
+        apply(*shell, light);
+    }
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
 }
 
 TEST_F(RootViewTest, theLicencesPageListsWhatTheBuildShips)
