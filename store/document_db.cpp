@@ -123,7 +123,7 @@ const DocumentDb::StoreMap* DocumentDb::storeMap(const std::string& store) const
 
 std::vector<Record> DocumentDb::findLocked(const std::string& store,
                                            const Finder& finder,
-                                           const std::map<RecordKey, std::optional<Json>>* overlay) const
+                                           const Transaction::PendingStore* overlay) const
 {
     std::vector<std::pair<const RecordKey*, const Json*>> hits;
     const StoreMap* map = storeMap(store);
@@ -146,7 +146,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
                 ++committed;
             }
             if (pending->second) {
-                consider(pending->first, *pending->second);
+                consider(pending->first, pending->second->json());
             }
             ++pending;
         }
@@ -227,7 +227,7 @@ void DocumentDb::commit(Transaction& t)
     struct Line
     {
         const Transaction::Change* change;
-        const Json* value; // none: a deletion line
+        const Transaction::Pending* value; // none: a deletion line
     };
     std::vector<Line> changed;
     for (const auto& change : t.m_order) {
@@ -243,34 +243,50 @@ void DocumentDb::commit(Transaction& t)
     if (changed.empty()) {
         return;
     }
-    // The committed records keep views into the appended text, so it is built once and shared.
+    // The committed records keep views into the appended text, so it is built once and shared. The
+    // opening marker of a transaction of several lines goes into room kept before the lines, once
+    // their checksum is known, so that megabytes of lines are never moved to make room for it.
+    const bool framed = changed.size() > 1;
+    constexpr std::size_t MarkerRoom = 128;
+    std::size_t size = framed ? MarkerRoom + 128 : 0;
+    for (const Line& line : changed) {
+        size += 256 + line.change->store.size() + (line.value && line.value->text ? line.value->text->size() : 0);
+    }
     auto buffer = std::make_shared<std::string>();
     std::string& bytes = *buffer;
+    bytes.reserve(size);
+    bytes.assign(framed ? MarkerRoom : 0, ' ');
     struct Place
     {
         std::size_t start;
         std::size_t end;
+        std::size_t valueStart; // of a value given as text
     };
     std::map<std::pair<std::string, RecordKey>, Place> written;
     for (const Line& line : changed) {
         const std::size_t start = bytes.size();
-        DbLine::appendRecord(bytes, line.change->store, line.change->key, line.value);
+        std::size_t valueStart = 0;
+        if (line.value && line.value->text) {
+            valueStart = DbLine::appendRecordText(bytes, line.change->store, line.change->key, *line.value->text);
+        } else {
+            DbLine::appendRecord(bytes, line.change->store, line.change->key, line.value ? &*line.value->value : nullptr);
+        }
         if (line.value) {
-            written.emplace(std::make_pair(line.change->store, line.change->key), Place{start, bytes.size()});
+            written.emplace(std::make_pair(line.change->store, line.change->key), Place{start, bytes.size(), valueStart});
         }
         bytes += '\n';
     }
-    if (changed.size() > 1) {
-        const std::uint32_t crc = DbLine::crc32(bytes);
-        const std::string opening = DbLine::openingMarker(changed.size(), bytes.size(), crc);
-        bytes.insert(0, opening);
+    std::size_t begin = 0;
+    if (framed) {
+        const std::string_view lines = std::string_view(bytes).substr(MarkerRoom);
+        const std::uint32_t crc = DbLine::crc32(lines);
+        const std::string opening = DbLine::openingMarker(changed.size(), lines.size(), crc);
+        Q_ASSERT(opening.size() <= MarkerRoom);
+        begin = MarkerRoom - opening.size();
+        bytes.replace(begin, opening.size(), opening);
         bytes += DbLine::closingMarker(changed.size(), crc);
-        for (auto& [record, place] : written) {
-            place.start += opening.size();
-            place.end += opening.size();
-        }
     }
-    m_file->append(bytes);
+    m_file->append(std::string_view(bytes).substr(begin));
 
     m_lineCount += changed.size() + (changed.size() > 1 ? 2 : 0);
     const std::string_view text(bytes);
@@ -279,7 +295,14 @@ void DocumentDb::commit(Transaction& t)
         for (auto& [key, value] : changes) {
             if (value) {
                 const Place place = written.at({storeName, key});
-                StoredRecord record(buffer, text.substr(place.start, place.end - place.start), std::move(*value));
+                const std::string_view line = text.substr(place.start, place.end - place.start);
+                // A value given as text stays text, read when first asked for.
+                StoredRecord record = value->text
+                                          ? StoredRecord(buffer,
+                                                         line,
+                                                         text.substr(place.valueStart, value->text->size()),
+                                                         std::move(value->decoded))
+                                          : StoredRecord(buffer, line, std::move(*value->value));
                 if (store.insert_or_assign(key, std::move(record)).second) {
                     ++m_liveCount;
                 }
