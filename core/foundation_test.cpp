@@ -86,6 +86,16 @@ TEST(OrderedMap, looksUpThroughItsIndexAfterReplacingAndRemoving)
     }
     *map.find(QStringLiteral("2")) = 7;
     EXPECT_EQ(map.begin()[1].second, 7);
+    // A removal from the middle moves only the entries after it; a new key goes last.
+    ASSERT_TRUE(map.remove(QStringLiteral("1500")));
+    map.insert(QStringLiteral("new"), -1);
+    EXPECT_EQ(map.find(QStringLiteral("1500")), nullptr);
+    EXPECT_EQ(*map.find(QStringLiteral("1501")), 1501);
+    EXPECT_EQ(*map.find(QStringLiteral("1499")), 1499);
+    EXPECT_EQ(map.keys().back(), QStringLiteral("new"));
+    EXPECT_EQ(*map.find(QStringLiteral("new")), -1);
+    map.insert(QStringLiteral("1501"), 5);
+    EXPECT_EQ(map.keys().at(1499), QStringLiteral("1501"));
 
     OrderedMap<QString, int> reversed;
     const QList<QString> keys = map.keys();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -181,6 +182,45 @@ bool sameCanonicalText(const Json& a, const Json& b)
 bool canonicallyEqual(const Json& a, const Json& b)
 {
     return sameCanonicalText(a, b);
+}
+
+bool identicalJson(const Json& a, const Json& b)
+{
+    using Type = Json::value_t;
+    if (a.type() != b.type()) {
+        return false;
+    }
+    switch (a.type()) {
+    case Type::object: {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+            if (x.key() != y.key() || !identicalJson(x.value(), y.value())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case Type::array:
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!identicalJson(a[i], b[i])) {
+                return false;
+            }
+        }
+        return true;
+    case Type::number_float: {
+        const double p = a.get<double>();
+        const double q = b.get<double>();
+        return std::memcmp(&p, &q, sizeof p) == 0;
+    }
+    default:
+        // Strings, integers of one signedness, booleans, null and binary values: equal values dump alike.
+        return a == b;
+    }
 }
 
 bool textNestsDeeperThan(std::string_view text, int levels)

@@ -19,6 +19,11 @@ using Json = nlohmann::ordered_json;
 std::string canonicalText(const Json& value);
 bool canonicallyEqual(const Json& a, const Json& b);
 
+// Whether both values surely dump to the same text: the same JSON types throughout, object keys in
+// the same order, equal values, reals with the same bits. False says nothing (two reals that are not
+// finite both dump as null).
+bool identicalJson(const Json& a, const Json& b);
+
 // The deepest nesting of arrays and objects that the system reads or stores. No document of ours
 // comes near it; the bound keeps the recursive copies, comparisons and writers of values within the
 // stack on hostile input.

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 
-#include <algorithm>
 #include <utility>
 
 namespace bv::core {
@@ -26,22 +25,20 @@ public:
 
     const Value* find(const Key& key) const
     {
-        const auto it =
-            std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const Entry& e) { return e.first == key; });
-        return it == m_entries.cend() ? nullptr : &it->second;
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &m_entries.at(*it).second;
     }
     Value* find(const Key& key)
     {
-        const auto it =
-            std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.first == key; });
-        return it == m_entries.end() ? nullptr : &it->second;
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &m_entries[*it].second;
     }
 
     // Inserts at the end, or replaces the value in place when the key is present.
     void insert(const Key& key, Value value)
     {
-        if (Value* present = find(key)) {
-            *present = std::move(value);
+        if (const auto it = m_index.constFind(key); it != m_index.cend()) {
+            m_entries[*it].second = std::move(value);
         } else {
             m_index.insert(key, m_entries.size());
             m_entries.append(Entry(key, std::move(value)));
@@ -54,10 +51,12 @@ public:
         if (it == m_index.cend()) {
             return false;
         }
-        m_entries.removeAt(*it);
-        m_index.clear();
-        for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            m_index.insert(m_entries[i].first, i);
+        const qsizetype removed = *it;
+        m_entries.removeAt(removed);
+        m_index.erase(it);
+        // The entries after it moved up by one.
+        for (qsizetype i = removed; i < m_entries.size(); ++i) {
+            m_index[m_entries[i].first] = i;
         }
         return true;
     }

@@ -1,8 +1,53 @@
 #include "core/round.h"
 
+#include "core/errors.h"
 #include "core/json_fields.h"
 
+#include <array>
+#include <string>
+
 namespace bv::core {
+namespace {
+
+// The stored names of the results in UTF-8, indexed by the enumeration's value: every board of a
+// large tournament writes and reads one, so they are converted once.
+const std::array<std::string, AllGameResults.size()>& storedResultNames()
+{
+    static const auto names = [] {
+        std::array<std::string, AllGameResults.size()> texts;
+        for (const GameResult result : AllGameResults) {
+            texts[static_cast<std::size_t>(result)] = toStdString(gameResultName(result));
+        }
+        return texts;
+    }();
+    return names;
+}
+
+Json storedResultName(GameResult result)
+{
+    const auto index = static_cast<std::size_t>(result);
+    const auto& names = storedResultNames();
+    return index < names.size() ? Json(names[index]) : Json(toStdString(gameResultName(result)));
+}
+
+// As gameResultFromName(readString(json, "result")).
+GameResult readResult(const Json& json)
+{
+    const Json& value = requireKey(json, "result");
+    if (!value.is_string()) {
+        throw TypeError();
+    }
+    const std::string& name = value.get_ref<const std::string&>();
+    const auto& names = storedResultNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return static_cast<GameResult>(i);
+        }
+    }
+    throw InvalidArgumentError();
+}
+
+} // namespace
 
 Json Game::toJson() const
 {
@@ -10,7 +55,7 @@ Json Game::toJson() const
     json["board"] = board;
     json["white"] = white;
     json["black"] = black;
-    json["result"] = toStdString(gameResultName(result));
+    json["result"] = storedResultName(result);
     json["rated"] = rated;
     return json;
 }
@@ -21,7 +66,7 @@ Game Game::fromJson(const Json& json)
     game.board = readInt(json, "board");
     game.white = readInt(json, "white");
     game.black = readInt(json, "black");
-    game.result = gameResultFromName(readString(json, "result"));
+    game.result = readResult(json);
     game.rated = boolOr(json, "rated", true);
     return game;
 }

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace bv::core {
 namespace {
 
@@ -64,6 +66,11 @@ Tournament::Tournament(ReadTag)
 
 Json Tournament::toJson() const
 {
+    return writeJson(true);
+}
+
+Json Tournament::writeJson(bool withLists) const
+{
     const int version = requiredSchemaVersion();
     Json json = Json::object();
     json["schemaVersion"] = version;
@@ -115,11 +122,13 @@ Json Tournament::toJson() const
     json["demo"] = demo;
     json["startedAt"] = toStdString(startedAt);
     json["tieBreaks"] = stringListToJson(tieBreaks);
-    json["players"] = listJson(players);
-    json["rounds"] = listJson(rounds);
+    json["players"] = withLists ? listJson(players) : Json::array();
+    json["rounds"] = withLists ? listJson(rounds) : Json::array();
     Json log = Json::array();
-    for (const Json& entry : audit) {
-        log.push_back(entry);
+    if (withLists) {
+        for (const Json& entry : audit) {
+            log.push_back(entry);
+        }
     }
     json["audit"] = std::move(log);
     if (!resultCorrections.isEmpty()) {
@@ -129,6 +138,11 @@ Json Tournament::toJson() const
 }
 
 Tournament Tournament::fromJson(const Json& json)
+{
+    return read(json, nullptr);
+}
+
+Tournament Tournament::read(const Json& json, ReadLists* lists)
 {
     const int version = checkSchemaVersionGates(json);
 
@@ -171,13 +185,25 @@ Tournament Tournament::fromJson(const Json& json)
     if (version < 5) {
         t.tieBreaks = migrateTieBreakCodes(t.tieBreaks);
     }
-    t.players = readList<TournamentPlayer>(readArray(json, "players"));
-    t.rounds = readList<Round>(readArray(json, "rounds"));
+    if (lists) {
+        t.players = std::move(lists->players);
+        t.rounds = std::move(lists->rounds);
+    } else {
+        t.players = readList<TournamentPlayer>(readArray(json, "players"));
+        t.rounds = readList<Round>(readArray(json, "rounds"));
+    }
     t.resultCorrections = readList<ResultCorrection>(arrayOrEmpty(json, "resultCorrections"));
-    const Json& log = arrayOrEmpty(json, "audit");
-    t.audit.reserve(static_cast<qsizetype>(log.size()));
-    for (const Json& entry : log) {
-        t.audit.append(requireObject(entry));
+    if (lists) {
+        for (const Json& entry : lists->audit) {
+            requireObject(entry);
+        }
+        t.audit = std::move(lists->audit);
+    } else {
+        const Json& log = arrayOrEmpty(json, "audit");
+        t.audit.reserve(static_cast<qsizetype>(log.size()));
+        for (const Json& entry : log) {
+            t.audit.append(requireObject(entry));
+        }
     }
 
     normaliseReadTournament(t);
@@ -187,7 +213,15 @@ Tournament Tournament::fromJson(const Json& json)
 
 Tournament Tournament::deepCopy() const
 {
-    return fromJson(toJson());
+    ReadLists lists;
+    lists.players.reserve(players.size());
+    for (const TournamentPlayer& player : players) {
+        lists.players.append(TournamentPlayer::fromJson(player.toJson()));
+    }
+    // Round::fromJson(round.toJson()) == round for every round, and a log entry reads back as itself.
+    lists.rounds = rounds;
+    lists.audit = audit;
+    return read(writeJson(false), &lists);
 }
 
 QString Tournament::displayName() const
@@ -208,9 +242,52 @@ void Tournament::logActivity(const QString& action, const QString& detail, const
     audit.append(std::move(entry));
 }
 
+namespace {
+
+// Element by element: lists of JSON arrays compare canonically exactly when their elements do. An
+// element pair that surely has the same form is not written at all.
+template <typename Record, typename SurelySame>
+bool sameListForms(const QList<Record>& a, const QList<Record>& b, SurelySame surelySame)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (a.constData() == b.constData()) {
+        return true;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!surelySame(a.at(i), b.at(i)) && !canonicallyEqual(a.at(i).toJson(), b.at(i).toJson())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool tournamentsEqual(const Tournament& a, const Tournament& b)
 {
-    return canonicallyEqual(a.toJson(), b.toJson());
+    // The document without its three long lists, then the lists: the same keys either way.
+    if (!canonicallyEqual(a.writeJson(false), b.writeJson(false))) {
+        return false;
+    }
+    // Every field of a round and its games is written exactly (integers, flags, result names).
+    const auto sameRound = [](const Round& x, const Round& y) { return x == y; };
+    if (!sameListForms(a.rounds, b.rounds, sameRound) || !sameListForms(a.players, b.players, surelySameForm)) {
+        return false;
+    }
+    if (a.audit.size() != b.audit.size()) {
+        return false;
+    }
+    if (a.audit.constData() == b.audit.constData()) {
+        return true;
+    }
+    for (qsizetype i = 0; i < a.audit.size(); ++i) {
+        if (!canonicallyEqual(a.audit.at(i), b.audit.at(i))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<Tournament> firstGroupPerEvent(const QList<Tournament>& tournaments)

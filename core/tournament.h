@@ -106,8 +106,9 @@ struct Tournament
     // (tie-break codes, a stale Baku boundary, the old sample tournament). Keys it does not know are lost.
     static Tournament fromJson(const Json& json);
 
-    // A full write-and-read round trip: nothing is shared with this document, and the copy carries the
-    // reader's normalisations and the version the writer computed.
+    // What a full write-and-read round trip gives: the copy carries the reader's normalisations and the
+    // version the writer computed. The rounds, which the round trip gives back unchanged, are shared
+    // implicitly (changing either document leaves the other alone); everything else is read afresh.
     Tournament deepCopy() const;
 
     // The name, or for a group of an event the name, " · " and the group name.
@@ -126,6 +127,21 @@ private:
     {
     };
     explicit Tournament(ReadTag);
+
+    friend bool tournamentsEqual(const Tournament& a, const Tournament& b);
+    friend class TournamentText;
+    // The JSON form; without lists, "players", "rounds" and "audit" hold empty arrays.
+    Json writeJson(bool withLists) const;
+    // What reading the three long lists of a document gives.
+    struct ReadLists
+    {
+        QList<TournamentPlayer> players;
+        QList<Round> rounds;
+        QList<Json> audit;
+    };
+    // Reads json; with lists, the players, rounds and activity log are those (each log entry must be
+    // an object), and json's own lists are not read.
+    static Tournament read(const Json& json, ReadLists* lists);
 };
 
 // True when the canonical JSON texts (keys sorted recursively) of both documents are equal.

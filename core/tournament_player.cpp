@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace bv::core {
 namespace {
@@ -137,6 +138,19 @@ TournamentPlayer TournamentPlayer::fromJson(const Json& json)
         }
     }
     return player;
+}
+
+bool surelySameForm(const TournamentPlayer& a, const TournamentPlayer& b)
+{
+    if (!(a == b)) {
+        return false;
+    }
+    for (const auto& [round, points] : a.byes) {
+        if (std::signbit(points) != std::signbit(*b.byes.find(round))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void recordPlayerRating(TournamentPlayer& player,

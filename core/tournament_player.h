@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-
-
 namespace bv::core {
 
 // One recorded rating of a player.
@@ -72,6 +70,10 @@ struct TournamentPlayer
 
     friend bool operator==(const TournamentPlayer&, const TournamentPlayer&) = default;
 };
+
+// Whether both entrants surely have the same JSON form: equal fields, and bye points of the same
+// sign too (0.0 and -0.0 compare equal but are written differently). False says nothing.
+bool surelySameForm(const TournamentPlayer& a, const TournamentPlayer& b);
 
 // Records a rating in the player's history: an entry of the same category and date is replaced, the
 // history is kept sorted by date and the category's current rating follows the latest-dated entry. The

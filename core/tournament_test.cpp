@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 using namespace bv::core;
 
@@ -287,11 +289,121 @@ TEST(TournamentOperations, deepCopyIsEqualAndIndependent)
     copy.players[0].name = QStringLiteral("Changed");
     copy.rounds[0].games[0].result = GameResult::pending;
     EXPECT_EQ(original.players[0].name, Tournament::fromJson(original.toJson()).players[0].name);
+    EXPECT_EQ(original.rounds[0].games[0].result, Tournament::fromJson(original.toJson()).rounds[0].games[0].result);
+    EXPECT_NE(original.rounds[0].games[0].result, GameResult::pending);
     EXPECT_FALSE(tournamentsEqual(original, copy));
 
     Tournament logged = original.deepCopy();
     logged.logActivity(QStringLiteral("Updated tournament"));
     EXPECT_FALSE(tournamentsEqual(original, logged));
+}
+
+// The copy is built from parts (the document without its lists, then the lists), so it is held to
+// what writing and reading the whole document gives, normalisations and lossy texts included.
+TEST(TournamentOperations, deepCopyGivesWhatWritingAndReadingTheWholeDocumentGives)
+{
+    struct Case
+    {
+        const char* what;
+        Tournament document;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"every optional field", fixtures::makeFeatureRichTournament()});
+    cases.push_back({"a generated tournament", fixtures::makeTournament(31, 6)});
+    {
+        Tournament demo(QStringLiteral("Danube Open"));
+        demo.demo = true;
+        cases.push_back({"the renamed sample tournament", demo});
+    }
+    {
+        Tournament stale(QStringLiteral("Baku"));
+        stale.acceleration = QStringLiteral("baku");
+        stale.bakuBoundary = 8;
+        stale.logActivity(QStringLiteral("Discarded draft round 1"));
+        cases.push_back({"a Baku boundary left by a discarded draft", stale});
+    }
+    {
+        Tournament lossy = fixtures::makeTournament(5, 2);
+        lossy.players[1].name = QString(QChar(0xD800)) + QStringLiteral("x");
+        lossy.rounds[0].acceleratedPlayers = QList<qint64>{};
+        lossy.rounds[1].correctionRevision = 0;
+        lossy.storedSchemaVersion = 5;
+        cases.push_back({"a lone surrogate, an empty Baku group and a correction revision", lossy});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tournament whole = Tournament::fromJson(c.document.toJson());
+        const Tournament copy = c.document.deepCopy();
+        EXPECT_EQ(copy.toJson().dump(), whole.toJson().dump());
+        EXPECT_EQ(copy.storedSchemaVersion, whole.storedSchemaVersion);
+        EXPECT_EQ(copy.name, whole.name);
+        EXPECT_EQ(copy.bakuBoundary, whole.bakuBoundary);
+        EXPECT_TRUE(copy.players == whole.players);
+        EXPECT_TRUE(copy.rounds == whole.rounds);
+        EXPECT_TRUE(copy.audit == whole.audit);
+    }
+}
+
+// Equality compares the canonical texts of the whole documents; it gets there part by part, and
+// parts whose fields are equal are not written. It must agree with the whole texts either way.
+TEST(TournamentOperations, equalityAgreesWithTheCanonicalTextOfTheWholeDocuments)
+{
+    Tournament base = fixtures::makeFeatureRichTournament();
+    base.players[5].byes.insert(5, 0.0);
+    // What a lone surrogate is written as.
+    base.players[2].name = QString::fromUtf8(QString(QChar(0xD800)).toUtf8());
+    struct Case
+    {
+        const char* what;
+        std::function<void(Tournament&)> change;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tournament&) {}, true},
+        {"one result", [](Tournament& t) { t.rounds[1].games[0].result = GameResult::doubleForfeit; }, false},
+        {"a round's Baku group stored as empty", [](Tournament& t) { t.rounds[2].acceleratedPlayers = QList<qint64>{}; },
+         false},
+        {"a player's name", [](Tournament& t) { t.players[3].name += QLatin1Char('.'); }, false},
+        {"requested bye points of minus zero", [](Tournament& t) { t.players[5].byes.insert(5, -0.0); }, false},
+        {"ratings inserted in another order",
+         [](Tournament& t) {
+             auto& ratings = t.players[0].ratings;
+             bv::core::OrderedMap<RatingCategory, qint64> reversed;
+             const auto keys = ratings.keys();
+             for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
+                 reversed.insert(*it, *ratings.find(*it));
+             }
+             ratings = reversed;
+         },
+         true},
+        {"a lone surrogate for the character it is written as",
+         [](Tournament& t) { t.players[2].name = QString(QChar(0xD800)); }, true},
+        {"an activity-log entry with its keys in another order",
+         [](Tournament& t) {
+             Json reordered = Json::object();
+             const Json& entry = t.audit.first();
+             for (auto it = entry.crbegin(); it != entry.crend(); ++it) {
+                 reordered[it.key()] = it.value();
+             }
+             t.audit.first() = reordered;
+         },
+         true},
+        {"an activity-log detail", [](Tournament& t) { t.audit.last()["detail"] = "other"; }, false},
+        {"one more activity-log entry", [](Tournament& t) { t.logActivity(QStringLiteral("Noted")); }, false},
+        {"the read version, which the written version already exceeds",
+         [](Tournament& t) { t.storedSchemaVersion = 2; }, true},
+        {"the city", [](Tournament& t) { t.city = QStringLiteral("Győr"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tournament changed = base.deepCopy();
+        c.change(changed);
+        EXPECT_EQ(canonicallyEqual(base.toJson(), changed.toJson()), c.equal);
+        EXPECT_EQ(tournamentsEqual(base, changed), c.equal);
+        EXPECT_EQ(tournamentsEqual(changed, base), c.equal);
+    }
+    const Tournament shared = base;
+    EXPECT_TRUE(tournamentsEqual(base, shared));
 }
 
 TEST(TournamentOperations, equalitySeesTheRealFormOfPoints)

@@ -273,9 +273,17 @@ void DbFile::openForAppend()
 
 void DbFile::append(std::string_view bytes)
 {
+    append(std::vector<std::string_view>{bytes});
+}
+
+void DbFile::append(const std::vector<std::string_view>& parts)
+{
     m_outOfSpace = false;
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
-    if (!writeAll(m_fd, bytes.data(), bytes.size()) || syncFile(m_fd) != 0) {
+    const bool written = std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+        return writeAll(m_fd, part.data(), part.size());
+    });
+    if (!written || syncFile(m_fd) != 0) {
         const int saved = errno;
         m_outOfSpace = isOutOfSpace(saved);
         if (before >= 0 && ::ftruncate(m_fd, before) == 0) {

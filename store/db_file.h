@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bv::store {
 
@@ -37,6 +38,8 @@ public:
     // Appends bytes with one write and syncs them to the disk before returning. When that fails,
     // whatever part reached the file is taken back, so that the next commit does not follow a torn one.
     void append(std::string_view bytes);
+    // The same for bytes given in parts, written in order.
+    void append(const std::vector<std::string_view>& parts);
     // Replaces the file by content: written and synced to the temporary file, renamed over the file in
     // one step, the folder synced; then open for appends again.
     void replace(std::string_view content);

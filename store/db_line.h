@@ -43,6 +43,11 @@ struct DbLine
 
     // Appends the line of one record (a deletion line when value is none), without its line feed.
     static void appendRecord(std::string& out, const std::string& store, const RecordKey& key, const Json* value);
+    // The same for a value given as its compact text; gives where the value starts in out.
+    static std::size_t appendRecordText(std::string& out,
+                                        const std::string& store,
+                                        const RecordKey& key,
+                                        std::string_view valueText);
     // The marker lines, with their line feeds, around count record lines of bytes bytes whose CRC-32
     // is crc.
     static std::string openingMarker(std::size_t count, std::size_t bytes, std::uint32_t crc);

@@ -123,7 +123,7 @@ const DocumentDb::StoreMap* DocumentDb::storeMap(const std::string& store) const
 
 std::vector<Record> DocumentDb::findLocked(const std::string& store,
                                            const Finder& finder,
-                                           const std::map<RecordKey, std::optional<Json>>* overlay) const
+                                           const Transaction::PendingStore* overlay) const
 {
     std::vector<std::pair<const RecordKey*, const Json*>> hits;
     const StoreMap* map = storeMap(store);
@@ -146,7 +146,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
                 ++committed;
             }
             if (pending->second) {
-                consider(pending->first, *pending->second);
+                consider(pending->first, pending->second->json());
             }
             ++pending;
         }
@@ -227,11 +227,11 @@ void DocumentDb::commit(Transaction& t)
     struct Line
     {
         const Transaction::Change* change;
-        const Json* value; // none: a deletion line
+        Transaction::Pending* value; // none: a deletion line
     };
     std::vector<Line> changed;
     for (const auto& change : t.m_order) {
-        const auto& final = t.m_pending[change.store][change.key];
+        auto& final = t.m_pending[change.store][change.key];
         if (!final) {
             const auto* map = storeMap(change.store);
             if (!map || !map->contains(change.key)) {
@@ -243,43 +243,93 @@ void DocumentDb::commit(Transaction& t)
     if (changed.empty()) {
         return;
     }
-    // The committed records keep views into the appended text, so it is built once and shared.
-    auto buffer = std::make_shared<std::string>();
-    std::string& bytes = *buffer;
+    // The committed records keep views into the appended text. The lines of values given as values
+    // and the markers share one buffer; the line of a value given as text is made around that text
+    // in place (its room was reserved with it) and is its own buffer, so that the megabytes of a
+    // large document are neither copied nor moved to another buffer on their way to the file.
     struct Place
     {
-        std::size_t start;
-        std::size_t end;
+        std::shared_ptr<std::string> own; // the line of a value given as text, with its line feed
+        std::size_t start = 0;            // else the line's place in the shared buffer
+        std::size_t end = 0;
+        std::size_t valueStart = 0;
+        std::size_t valueSize = 0;
     };
-    std::map<std::pair<std::string, RecordKey>, Place> written;
-    for (const Line& line : changed) {
-        const std::size_t start = bytes.size();
-        DbLine::appendRecord(bytes, line.change->store, line.change->key, line.value);
-        if (line.value) {
-            written.emplace(std::make_pair(line.change->store, line.change->key), Place{start, bytes.size()});
+    const bool framed = changed.size() > 1;
+    auto shared = std::make_shared<std::string>();
+    std::string& bytes = *shared;
+    std::vector<Place> places(changed.size());
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const Line& line = changed[i];
+        Place& place = places[i];
+        if (line.value && line.value->text) {
+            std::string around;
+            const std::size_t valueStart =
+                DbLine::appendRecordText(around, line.change->store, line.change->key, std::string_view());
+            place.own = std::make_shared<std::string>(std::move(*line.value->text));
+            line.value->text.reset();
+            place.valueSize = place.own->size();
+            place.own->insert(0, around, 0, valueStart);
+            place.own->append(around, valueStart);
+            *place.own += '\n';
+            place.valueStart = valueStart;
+        } else {
+            place.start = bytes.size();
+            DbLine::appendRecord(bytes, line.change->store, line.change->key, line.value ? &*line.value->value : nullptr);
+            place.end = bytes.size();
+            bytes += '\n';
         }
-        bytes += '\n';
     }
-    if (changed.size() > 1) {
-        const std::uint32_t crc = DbLine::crc32(bytes);
-        const std::string opening = DbLine::openingMarker(changed.size(), bytes.size(), crc);
-        bytes.insert(0, opening);
+    const std::size_t linesEnd = bytes.size();
+    const auto lineOf = [&](const Place& place) {
+        return place.own ? std::string_view(*place.own) : std::string_view(bytes).substr(place.start, place.end - place.start + 1);
+    };
+    if (framed) {
+        std::uint32_t crc = 0;
+        std::size_t size = 0;
+        for (const Place& place : places) {
+            crc = DbLine::crc32(lineOf(place), crc);
+            size += lineOf(place).size();
+        }
+        bytes += DbLine::openingMarker(changed.size(), size, crc);
         bytes += DbLine::closingMarker(changed.size(), crc);
-        for (auto& [record, place] : written) {
-            place.start += opening.size();
-            place.end += opening.size();
+    }
+    // Views are taken once the shared buffer is complete.
+    std::vector<std::string_view> parts;
+    parts.reserve(changed.size() + 2);
+    const std::string_view markers = std::string_view(bytes).substr(linesEnd);
+    const std::size_t openingSize = framed ? markers.find('\n') + 1 : 0;
+    if (framed) {
+        parts.push_back(markers.substr(0, openingSize));
+    }
+    for (const Place& place : places) {
+        parts.push_back(lineOf(place));
+    }
+    if (framed) {
+        parts.push_back(markers.substr(openingSize));
+    }
+    m_file->append(parts);
+
+    m_lineCount += changed.size() + (framed ? 2 : 0);
+    std::map<std::pair<std::string, RecordKey>, const Place*> written;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i].value) {
+            written.emplace(std::make_pair(changed[i].change->store, changed[i].change->key), &places[i]);
         }
     }
-    m_file->append(bytes);
-
-    m_lineCount += changed.size() + (changed.size() > 1 ? 2 : 0);
     const std::string_view text(bytes);
     for (auto& [storeName, changes] : t.m_pending) {
         auto& store = m_stores[storeName];
         for (auto& [key, value] : changes) {
             if (value) {
-                const Place place = written.at({storeName, key});
-                StoredRecord record(buffer, text.substr(place.start, place.end - place.start), std::move(*value));
+                const Place& place = *written.at({storeName, key});
+                // A value given as text stays text, read when first asked for.
+                StoredRecord record =
+                    place.own ? StoredRecord(place.own,
+                                             std::string_view(*place.own).substr(0, place.own->size() - 1),
+                                             std::string_view(*place.own).substr(place.valueStart, place.valueSize),
+                                             std::move(value->decoded))
+                              : StoredRecord(shared, text.substr(place.start, place.end - place.start), std::move(*value->value));
                 if (store.insert_or_assign(key, std::move(record)).second) {
                     ++m_liveCount;
                 }

@@ -106,7 +106,7 @@ private:
     const StoreMap* storeMap(const std::string& store) const;
     std::vector<Record> findLocked(const std::string& store,
                                    const Finder& finder,
-                                   const std::map<RecordKey, std::optional<Json>>* overlay) const;
+                                   const Transaction::PendingStore* overlay) const;
 
     QString m_path;
     // Declared first, so that it is released after the file is closed.

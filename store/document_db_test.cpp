@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "store/db_file.h"
+#include "store/db_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,25 @@ TEST_F(DocumentDbTest, transactionOfSeveralLinesIsFramedWithItsCountsAndChecksum
     EXPECT_EQ(Json::parse(lines[6]), (Json{{"txnEnd", 3}, {"crc32", opening["crc32"]}}));
     ASSERT_EQ(zlibCrc32("123456789"), 0xCBF43926u);
     EXPECT_EQ(opening["crc32"].get<std::uint32_t>(), zlibCrc32(body));
+}
+
+// The checksum folds several bytes per step; every length and every split of a run must give what
+// the bitwise definition gives.
+TEST(DbLineTest, checksumMatchesTheBitwiseDefinitionForEveryLengthAndSplit)
+{
+    std::string bytes;
+    for (int i = 0; i < 67; ++i) {
+        bytes += static_cast<char>((i * 151 + 7) % 256);
+    }
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        const std::string part = bytes.substr(0, length);
+        SCOPED_TRACE(length);
+        EXPECT_EQ(DbLine::crc32(part), zlibCrc32(part));
+        const std::size_t split = length / 3;
+        EXPECT_EQ(DbLine::crc32(std::string_view(part).substr(split), DbLine::crc32(part.substr(0, split))),
+                  zlibCrc32(part));
+    }
+    EXPECT_EQ(DbLine::crc32("123456789"), 0xCBF43926u);
 }
 
 TEST_F(DocumentDbTest, filtersMatchFieldsAndNestedFields)

@@ -2,10 +2,11 @@
 
 namespace bv::store {
 
-StoredRecord::StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText)
+StoredRecord::StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText, DecodedPtr decoded)
     : m_buffer(std::move(buffer))
     , m_line(line)
     , m_valueText(valueText)
+    , m_decoded(std::move(decoded))
 {
 }
 

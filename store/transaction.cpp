@@ -7,11 +7,19 @@
 
 namespace bv::store {
 
+const Json& Transaction::Pending::json() const
+{
+    if (!value) {
+        value = Json::parse(text->begin(), text->end());
+    }
+    return *value;
+}
+
 std::optional<Json> Transaction::get(const std::string& store, const RecordKey& key) const
 {
     if (const auto s = m_pending.find(store); s != m_pending.end()) {
         if (const auto it = s->second.find(key); it != s->second.end()) {
-            return it->second;
+            return it->second ? std::optional<Json>(it->second->json()) : std::nullopt;
         }
     }
     if (const auto* map = m_db.storeMap(store)) {
@@ -33,12 +41,18 @@ bool Transaction::exists(const std::string& store, const RecordKey& key) const
     return map && map->contains(key);
 }
 
-void Transaction::put(const std::string& store, const RecordKey& key, Json value)
+namespace {
+
+[[noreturn]] void nestedTooDeeply()
 {
     // The opening refuses such a line, so storing it would lose it at the next start.
-    if (bv::core::nestsDeeperThan(value, bv::core::MaxJsonNestingDepth)) {
-        throw bv::core::InvalidArgumentError(QStringLiteral("The value is nested too deeply to be stored."));
-    }
+    throw bv::core::InvalidArgumentError(QStringLiteral("The value is nested too deeply to be stored."));
+}
+
+} // namespace
+
+void Transaction::putPending(const std::string& store, const RecordKey& key, Pending value)
+{
     auto& pending = m_pending[store];
     const auto [it, inserted] = pending.insert_or_assign(key, std::move(value));
     if (inserted) {
@@ -50,6 +64,25 @@ void Transaction::put(const std::string& store, const RecordKey& key, Json value
     }
 }
 
+void Transaction::put(const std::string& store, const RecordKey& key, Json value)
+{
+    if (bv::core::nestsDeeperThan(value, bv::core::MaxJsonNestingDepth)) {
+        nestedTooDeeply();
+    }
+    putPending(store, key, Pending{std::move(value), std::nullopt, nullptr});
+}
+
+void Transaction::putText(const std::string& store,
+                          const RecordKey& key,
+                          std::string text,
+                          StoredRecord::DecodedPtr decoded)
+{
+    if (bv::core::textNestsDeeperThan(text, bv::core::MaxJsonNestingDepth)) {
+        nestedTooDeeply();
+    }
+    putPending(store, key, Pending{std::nullopt, std::move(text), std::move(decoded)});
+}
+
 qint64 Transaction::add(const std::string& store, Json value)
 {
     // The counter only grows, so keys stay increasing in insertion order even when a failed
@@ -57,6 +90,32 @@ qint64 Transaction::add(const std::string& store, Json value)
     const qint64 key = ++m_db.m_lastIntKey[store];
     put(store, RecordKey(key), std::move(value));
     return key;
+}
+
+qint64 Transaction::addText(const std::string& store, std::string text)
+{
+    const qint64 key = ++m_db.m_lastIntKey[store];
+    putText(store, RecordKey(key), std::move(text));
+    return key;
+}
+
+std::optional<Transaction::StoredForm> Transaction::storedForm(const std::string& store, const RecordKey& key) const
+{
+    if (const auto s = m_pending.find(store); s != m_pending.end()) {
+        if (const auto it = s->second.find(key); it != s->second.end()) {
+            if (!it->second) {
+                return std::nullopt;
+            }
+            const Pending& pending = *it->second;
+            return StoredForm{pending.text ? std::string_view(*pending.text) : std::string_view(), pending.decoded.get()};
+        }
+    }
+    if (const auto* map = m_db.storeMap(store)) {
+        if (const auto it = map->find(key); it != map->end()) {
+            return StoredForm{it->second.valueText(), it->second.decoded()};
+        }
+    }
+    return std::nullopt;
 }
 
 void Transaction::remove(const std::string& store, const RecordKey& key)

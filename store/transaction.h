@@ -2,11 +2,13 @@
 
 #include "store/filter.h"
 #include "store/record_key.h"
+#include "store/stored_record.h"
 
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bv::store {
@@ -25,6 +27,23 @@ public:
     // Stores the value under the next integer key of the store (one above every key it has held in this
     // session) and gives that key.
     qint64 add(const std::string& store, Json value);
+    // As put and add, for a value given as its compact JSON text (exactly what Json::dump() gives for
+    // it, which the caller guarantees), with what the store's owner decoded it as, if anything. The
+    // text is written as it is, and parsed only when the value itself is asked for. Throws
+    // InvalidArgumentError for text nested deeper than core::MaxJsonNestingDepth.
+    void putText(const std::string& store,
+                 const RecordKey& key,
+                 std::string text,
+                 StoredRecord::DecodedPtr decoded = {});
+    qint64 addText(const std::string& store, std::string text);
+    // The live record as this transaction sees it: its value's text (empty for a value given as a
+    // value) and its decoded form (maybe null). None for a missing or deleted record.
+    struct StoredForm
+    {
+        std::string_view text;
+        const StoredRecord::Decoded* decoded = nullptr;
+    };
+    std::optional<StoredForm> storedForm(const std::string& store, const RecordKey& key) const;
     void remove(const std::string& store, const RecordKey& key);
     std::vector<Record> find(const std::string& store, const Finder& finder = {}) const;
     std::vector<RecordKey> findKeys(const std::string& store, const Finder& finder = {}) const;
@@ -41,9 +60,21 @@ private:
         std::string store;
         RecordKey key;
     };
+    // A value to be stored, given as a value or as its text; the text is parsed when first read.
+    struct Pending
+    {
+        mutable std::optional<Json> value;
+        std::optional<std::string> text;
+        StoredRecord::DecodedPtr decoded;
+
+        const Json& json() const;
+    };
+    using PendingStore = std::map<RecordKey, std::optional<Pending>>;
+    void putPending(const std::string& store, const RecordKey& key, Pending value);
+
     DocumentDb& m_db;
     // Final state per record (none: deleted) and the order in which the records were first touched.
-    std::map<std::string, std::map<RecordKey, std::optional<Json>>> m_pending;
+    std::map<std::string, PendingStore> m_pending;
     std::vector<Change> m_order;
 };
 

@@ -90,6 +90,43 @@ void WorkspaceRepository::writeRecord(Transaction& t,
     t.put(stores::Metadata, RecordKey(key), std::move(version));
 }
 
+void WorkspaceRepository::writeRecordText(Transaction& t,
+                                          const QString& kind,
+                                          const QString& id,
+                                          std::string document,
+                                          StoredRecord::DecodedPtr decoded,
+                                          bool localOnly) const
+{
+    // The same lines as writeRecord writes for the document's value, put together from its text.
+    const char* store = storeOfKind(kind);
+    const QString key = workspaceRecordKey(kind, id);
+    if (localOnly) {
+        t.putText(store, RecordKey(id), std::move(document), std::move(decoded));
+        return;
+    }
+    Json version = versionRecord(t, key);
+    const qint64 baseVersion = version.value("nextVersion", Json(0)).is_number_integer()
+                                   ? version["nextVersion"].get<qint64>()
+                                   : 0;
+    std::string operation;
+    operation.reserve(document.size() + 256);
+    operation += "{\"kind\":";
+    operation += Json(toStdString(kind)).dump();
+    operation += ",\"tournamentId\":";
+    operation += Json(toStdString(id)).dump();
+    operation += ",\"operationId\":";
+    operation += Json(toStdString(bv::core::newUuidV4())).dump();
+    operation += ",\"baseVersion\":";
+    operation += Json(baseVersion).dump();
+    operation += ",\"document\":";
+    operation += document;
+    operation += ",\"deleted\":false}";
+    t.putText(store, RecordKey(id), std::move(document), std::move(decoded));
+    t.addText(stores::Outbox, std::move(operation));
+    version["nextVersion"] = baseVersion + 1;
+    t.put(stores::Metadata, RecordKey(key), std::move(version));
+}
+
 std::vector<Json> WorkspaceRepository::listDocuments(const QString& kind) const
 {
     const char* store = storeOfKind(kind);

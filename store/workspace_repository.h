@@ -68,7 +68,8 @@ bv::core::TournamentPlayer readLibraryPlayer(const Json& record);
 void validateWorkspaceDocument(const QString& kind, const Json& document);
 
 // The only access to the workspace database: synchronized documents with their tombstones, version
-// records, the outbox, conflicts and settings. It holds no cache; every read goes to the database.
+// records, the outbox, conflicts and settings. It holds no cache of its own; every read goes to the
+// database, where a stored tournament keeps what reading it gave (parsed once per version).
 class WorkspaceRepository
 {
 public:
@@ -140,7 +141,15 @@ public:
 
 private:
     struct LibraryIndex;
-    void linkEntrants(Transaction& t,
+    // writeRecord for a live document given as its text, with its decoded form.
+    void writeRecordText(Transaction& t,
+                         const QString& kind,
+                         const QString& id,
+                         std::string document,
+                         StoredRecord::DecodedPtr decoded,
+                         bool localOnly) const;
+    // Gives whether it changed the tournament.
+    bool linkEntrants(Transaction& t,
                       bv::core::Tournament& tournament,
                       const std::optional<bv::core::Tournament>& previous,
                       bool relinkEntrants) const;

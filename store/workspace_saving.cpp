@@ -10,6 +10,7 @@
 #include "core/series.h"
 #include "core/setup_rules.h"
 #include "core/tournament.h"
+#include "core/tournament_text.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
 
@@ -113,12 +114,42 @@ void validateLibraryPlayer(const TournamentPlayer& player)
     bv::core::validateTournament(directory);
 }
 
+// What a stored tournament record reads as, kept with the record: each version is read once, and the
+// next version written takes over the text of what it left unchanged.
+class StoredTournament final : public StoredRecord::Decoded
+{
+public:
+    explicit StoredTournament(bv::core::TournamentText form)
+        : m_form(std::move(form))
+    {
+    }
+    const bv::core::TournamentText& form() const { return m_form; }
+
+private:
+    bv::core::TournamentText m_form;
+};
+
+const StoredTournament* storedTournament(const StoredRecord::Decoded* decoded)
+{
+    return dynamic_cast<const StoredTournament*>(decoded);
+}
+
+// The decoded form of the live tournament record under id, when the record has one.
+const StoredTournament* storedTournament(const Transaction& t, const QString& id)
+{
+    const auto stored = t.storedForm(stores::Tournaments, RecordKey(id));
+    return stored ? storedTournament(stored->decoded) : nullptr;
+}
+
 // Saves must never store a document that the listing cannot read back, or the workspace would no
-// longer open.
-void requireReadable(const Json& document)
+// longer open: the text is written and read back before it is stored.
+bv::core::TournamentText writeReadable(const Tournament& tournament,
+                                       std::string& text,
+                                       const StoredTournament* earlier,
+                                       std::string_view earlierText)
 {
     try {
-        (void)Tournament::fromJson(document);
+        return bv::core::TournamentText::write(tournament, text, earlier ? &earlier->form() : nullptr, earlierText);
     } catch (const bv::core::Error&) {
         throw FormatError(QStringLiteral("The tournament could not be saved in a readable form."));
     } catch (const std::exception&) {
@@ -148,14 +179,21 @@ QList<Tournament> WorkspaceRepository::listTournaments() const
         // Reading is the bulk of a workspace load; the documents are independent, so several threads
         // share it, each parsing its documents from their stored text. The failure of the first
         // unreadable document in key order is the one reported.
+        // A record that was read before, or written by this session, keeps what it read as.
         std::vector<std::optional<Tournament>> read(records.size());
+        std::vector<bool> readAfresh(records.size(), false);
         std::vector<std::exception_ptr> failures(records.size());
         forEachIndex(records.size(), [&](std::size_t i) {
             try {
+                if (const StoredTournament* stored = storedTournament(records[i].second->decoded())) {
+                    read[i] = stored->form().readBack();
+                    return;
+                }
                 Json scratch;
                 const Json& document = records[i].second->valueUsing(scratch);
                 if (!isDeletedRecord(document)) {
                     read[i] = Tournament::fromJson(document);
+                    readAfresh[i] = true;
                 }
             } catch (...) {
                 failures[i] = std::current_exception();
@@ -167,7 +205,14 @@ QList<Tournament> WorkspaceRepository::listTournaments() const
                 std::rethrow_exception(failures[i]);
             }
             if (read[i]) {
-                tournaments.append(std::move(*read[i]));
+                tournaments.append(*read[i]);
+            }
+        }
+        // Kept once the whole listing has succeeded, on this thread, which holds the database.
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (readAfresh[i]) {
+                records[i].second->attachDecoded(
+                    std::make_shared<StoredTournament>(bv::core::TournamentText::fromReading(std::move(*read[i]))));
             }
         }
     });
@@ -194,6 +239,9 @@ QList<bv::core::Series> WorkspaceRepository::listSeries() const
 
 std::optional<Tournament> WorkspaceRepository::readTournament(const Transaction& t, const QString& id) const
 {
+    if (const StoredTournament* stored = storedTournament(t, id)) {
+        return stored->form().readBack();
+    }
     const auto stored = t.get(stores::Tournaments, RecordKey(id));
     if (!stored || isDeletedRecord(*stored)) {
         return std::nullopt;
@@ -303,32 +351,43 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
         }
     }
 
-    const auto stored = t.get(stores::Tournaments, RecordKey(tournament.id));
+    // The stored version: what it read as, kept with the record, or else read now.
     std::optional<Tournament> previous;
-    if (stored) {
-        previous = Tournament::fromJson(*stored);
+    QString storedEvent;
+    bool storedDeleted = false;
+    if (const StoredTournament* stored = storedTournament(t, tournament.id)) {
+        previous = stored->form().readBack();
+        storedEvent = previous->eventId;
+    } else if (const auto storedValue = t.get(stores::Tournaments, RecordKey(tournament.id))) {
+        previous = Tournament::fromJson(*storedValue);
+        storedEvent = textOf(*storedValue, "eventId");
+        storedDeleted = isDeletedRecord(*storedValue);
+    }
+    if (previous) {
         bv::core::guardResultCorrectionChanges(*previous, tournament);
-        const QString storedEvent = textOf(*stored, "eventId");
         if (!storedEvent.isEmpty() && storedEvent != tournament.eventId) {
             throw StateError(QStringLiteral("A group cannot be detached from its tournament."));
         }
         bv::core::EventOperations::checkUpdateKeepsHistory(previous->operations ? &*previous->operations : nullptr,
                                                           tournament.operations ? &*tournament.operations : nullptr);
-        if (isDeletedRecord(*stored)) {
+        if (storedDeleted) {
             throw StateError(QStringLiteral("This tournament has been deleted."));
         }
     }
 
-    if (!tournament.demo) {
-        linkEntrants(t, tournament, previous, relinkEntrants);
+    // Linking that changes nothing leaves the document that was just validated.
+    if (!tournament.demo && linkEntrants(t, tournament, previous, relinkEntrants)) {
+        bv::core::validateTournament(tournament);
     }
-    bv::core::validateTournament(tournament);
-    const Json document = tournament.toJson();
-    requireReadable(document);
-    writeRecord(t, kinds::Tournament, tournament.id, document, tournament.demo);
+    const auto storedForm = t.storedForm(stores::Tournaments, RecordKey(tournament.id));
+    const StoredTournament* earlier = storedForm ? storedTournament(storedForm->decoded) : nullptr;
+    std::string text;
+    auto form = std::make_shared<StoredTournament>(
+        writeReadable(tournament, text, earlier, earlier ? storedForm->text : std::string_view()));
+    writeRecordText(t, kinds::Tournament, tournament.id, std::move(text), std::move(form), tournament.demo);
 }
 
-void WorkspaceRepository::linkEntrants(Transaction& t,
+bool WorkspaceRepository::linkEntrants(Transaction& t,
                                        Tournament& tournament,
                                        const std::optional<Tournament>& previous,
                                        bool relinkEntrants) const
@@ -349,10 +408,12 @@ void WorkspaceRepository::linkEntrants(Transaction& t,
     bv::core::OrderedMap<QString, bv::core::EntryRegistration> rekeyed;
     const QString entryPrefix = QStringLiteral("brevanto:entry:") + tournament.id + QLatin1Char(':');
 
+    bool changedTournament = rekeying;
     for (auto& entrant : tournament.players) {
         const bv::core::EntryRegistration* oldRegistration =
             rekeying ? tournament.operations->registrations.find(entrant.directoryId) : nullptr;
         if (relinkEntrants || entrant.directoryId.isEmpty()) {
+            changedTournament = true;
             if (!entrant.fideId.isEmpty()) {
                 index.build(t);
                 const auto it = index.byFideId.find(toStdString(entrant.fideId));
@@ -374,10 +435,14 @@ void WorkspaceRepository::linkEntrants(Transaction& t,
         }
 
         const QString& id = entrant.directoryId;
-        Json candidate = libraryRecordJson(id, entrant);
-        const auto existingRecord = t.get(stores::Players, RecordKey(id));
         const auto beforeIt = previousById.find(id);
         const TournamentPlayer* before = beforeIt == previousById.end() ? nullptr : beforeIt->second;
+        // An entrant written as in the stored version, whose record is there, changes nothing below.
+        if (before && bv::core::surelySameForm(entrant, *before) && t.exists(stores::Players, RecordKey(id))) {
+            continue;
+        }
+        Json candidate = libraryRecordJson(id, entrant);
+        const auto existingRecord = t.get(stores::Players, RecordKey(id));
         Json beforeForm;
         bool changed = false;
         if (before) {
@@ -408,6 +473,7 @@ void WorkspaceRepository::linkEntrants(Transaction& t,
     if (rekeying) {
         tournament.operations->registrations = rekeyed;
     }
+    return changedTournament;
 }
 
 void WorkspaceRepository::saveTournamentsTransaction(Transaction& t,
