@@ -9,6 +9,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ struct FutureAwaiter
         // When an object that the coroutine works on was destroyed meanwhile, the coroutine ends
         // where it stands instead: that only releases what it holds, and its own future reports a
         // cancelled operation.
-        auto proceed = [handle, guards = guards] {
+        auto resume = [handle, guards = guards] {
             for (const auto& guard : guards) {
                 if (!guard) {
                     handle.destroy();
@@ -68,10 +69,22 @@ struct FutureAwaiter
             }
             handle.resume();
         };
+        // A future that finishes after await_ready looked runs its continuation at once, inside then().
+        // The coroutine must not go on there: it could end and free its frame, and with it the future
+        // that then() is still working on. Such a late finish resumes it from the event loop instead.
+        auto suspending = std::make_shared<bool>(true);
+        auto proceed = [resume, suspending] {
+            if (*suspending) {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), resume, Qt::QueuedConnection);
+            } else {
+                resume();
+            }
+        };
         // A continuation is skipped when the future is cancelled (its promise was dropped unfinished),
         // so the cancellation resumes the coroutine separately; exactly one of the two runs.
         QObject* application = QCoreApplication::instance();
         future.then(application, [proceed](QFuture<T>) { proceed(); }).onCanceled(application, proceed);
+        *suspending = false;
     }
     T await_resume()
     {
