@@ -19,6 +19,7 @@
 #include "store/account_session.h"
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
+#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,10 +126,9 @@ int main(int argc, char** argv)
         const auto* report = page->usageInsights() ? page->usageInsights()->report() : nullptr;
         return page->state().accountsPage().has_value() && report && report->state().report().has_value();
     });
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-    if (change.size() == 2) {
-        controller.setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
-        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
+    if (change) {
+        bv::bench::applyLook(controller, change->dark, change->textScale);
         spin(300);
     }
     const QString suffix =

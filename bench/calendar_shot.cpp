@@ -22,6 +22,7 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -239,18 +240,7 @@ int main(int argc, char** argv)
         view->grab().save(out);
         QApplication::quit();
     };
-    // The switch comes once the view is on show, the picture a while after it.
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-    if (auto* switched = qobject_cast<bv::shell::WorkspaceShell*>(view); switched != nullptr && change.size() == 2) {
-        QTimer::singleShot(1100, switched, [switched, change, picture] {
-            switched->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                                     : bv::store::ThemeMode::light);
-            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
-            QTimer::singleShot(900, picture);
-        });
-    } else {
-        QTimer::singleShot(2000, picture);
-    }
+    bv::bench::pictureSoon(view, picture);
     const int status = QApplication::exec();
     delete view;
     return status;

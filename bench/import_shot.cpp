@@ -17,6 +17,7 @@
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
+#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,14 +55,13 @@ void whenIdle(QWidget* view, const std::function<void()>& step)
 
 void saveSoon(QWidget* view, const QString& out, int delay = 400)
 {
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-    if (change.size() == 2) {
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
+    if (change) {
         QTimer::singleShot(300, view, [view, change] {
             if (auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view)) {
-                shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                                      : bv::store::ThemeMode::light);
+                shell->controller().setThemeMode(change->dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
             }
-            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            bv::theme::DisplaySettings::instance().setOverrides(change->textScale, std::nullopt);
         });
         delay += 600;
     }

@@ -23,6 +23,7 @@
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,14 +83,14 @@ void setLook(bool dark, double scale)
 // A picture of widget, switched to the BV_SHOT_SWITCH look while on show when one is given.
 void picture(QWidget* widget, const QString& folder, const QString& name)
 {
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-    if (change.size() == 2) {
-        setLook(change[0] == u"dark", change[1].toDouble());
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
+    if (change) {
+        setLook(change->dark, change->textScale);
         spin(400);
     }
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
-    if (change.size() == 2) {
+    if (change) {
         setLook(looks().dark, looks().scale);
         spin(200);
     }

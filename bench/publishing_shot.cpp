@@ -16,6 +16,7 @@
 #include "store/account_session.h"
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
+#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,15 +59,12 @@ qreal startScale = 1;
 void shoot(QWidget* view, const QString& folder, const QString& name, QSize size)
 {
     view->resize(size);
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
-    if (change.size() == 2 && shell != nullptr) {
-        shell->controller().setThemeMode(startsDark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
-        bv::theme::DisplaySettings::instance().setOverrides(startScale, std::nullopt);
+    if (change && shell != nullptr) {
+        bv::bench::applyLook(shell->controller(), startsDark, startScale);
         spin(350);
-        shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                              : bv::store::ThemeMode::light);
-        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+        bv::bench::applyLook(shell->controller(), change->dark, change->textScale);
     }
     spin(350);
     view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));

@@ -23,6 +23,7 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
+#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -222,17 +223,15 @@ int main(int argc, char** argv)
             });
         }
     });
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
     const auto picture = [view, out] {
         view->grab().save(out);
         QApplication::quit();
     };
-    if (change.size() == 2) {
+    if (change) {
         // The latest view above is on show after 600 ms; the picture a second after the switch.
         QTimer::singleShot(1000, shell, [shell, change, picture] {
-            shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                                  : bv::store::ThemeMode::light);
-            bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+            bv::bench::applyLook(shell->controller(), change->dark, change->textScale);
             QTimer::singleShot(500, [] {
                 if (scrollToEnd) {
                     scrollToEnd();

@@ -16,6 +16,7 @@
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
+#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,13 +43,12 @@ void fillBasics(bv::screens::TournamentWizard& wizard)
 // Switches the theme and the text size as BV_SHOT_SWITCH asks, a moment after the view is shown.
 void switchSoon(bv::shell::WorkspaceShell* shell)
 {
-    const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-    if (change.size() != 2) {
+    const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
+    if (!change) {
         return;
     }
     QTimer::singleShot(300, shell, [shell, change] {
-        shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
-        bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+        bv::bench::applyLook(shell->controller(), change->dark, change->textScale);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
+#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,12 +59,10 @@ int main(int argc, char** argv)
             } else if (what.startsWith(u'/')) {
                 shell->pushRoute(what);
             }
-            const QStringList change = qEnvironmentVariable("BV_SHOT_SWITCH").split(u' ', Qt::SkipEmptyParts);
-            if (change.size() == 2) {
+            const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
+            if (change) {
                 QTimer::singleShot(300, shell, [shell, change] {
-                    shell->controller().setThemeMode(change[0] == u"dark" ? bv::store::ThemeMode::dark
-                                                                          : bv::store::ThemeMode::light);
-                    bv::theme::DisplaySettings::instance().setOverrides(change[1].toDouble(), std::nullopt);
+                    bv::bench::applyLook(shell->controller(), change->dark, change->textScale);
                 });
             }
         }

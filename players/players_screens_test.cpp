@@ -525,17 +525,7 @@ TEST_F(PlayersScreensTest, aRecordFromTheFideSearchFillsTheNewEntrantsForm)
 // opened in that theme.
 TEST_F(PlayersScreensTest, theRosterAndTheLibraryFollowASwitchOfThemeAndTextSizeWhileShown)
 {
-    // The theme of the application, as the theme controller installs it, given back at the end.
-    struct Reset
-    {
-        ~Reset()
-        {
-            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
-            qApp->setStyleSheet(QString());
-            QApplication::setPalette(QApplication::style()->standardPalette());
-            theme::setCurrentTheme(std::nullopt);
-        }
-    } reset;
+    const screens::testing::StandardLookAtEnd reset;
     core::TournamentPlayer anna(QStringLiteral("Kovács, Anna"), 1);
     anna.federation = QStringLiteral("HUN");
     anna.title = QStringLiteral("WFM");

@@ -428,16 +428,7 @@ TEST_F(TournamentCalendarScreenTest, theShellsCalendarSectionOpensATournamentByS
 // calendar shows its titles, icons, filters, rows and layout as one built in that theme.
 TEST_F(TournamentCalendarScreenTest, theCalendarFollowsASwitchOfThemeAndTextSizeWhileShown)
 {
-    struct Reset
-    {
-        ~Reset()
-        {
-            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
-            qApp->setStyleSheet(QString());
-            QApplication::setPalette(QApplication::style()->standardPalette());
-            theme::setCurrentTheme(std::nullopt);
-        }
-    } reset;
+    const screens::testing::StandardLookAtEnd reset;
     storeAll({tournament(1, QStringLiteral("Spring Open"), QStringLiteral("2025-03-12"), QStringLiteral("2025-03-16")),
               tournament(2, QStringLiteral("Club Rapid"), QStringLiteral("2025-03-14")),
               tournament(3, QStringLiteral("Easter Weekender"), QStringLiteral("2025-03-29"), QStringLiteral("2025-03-30"))});

@@ -291,16 +291,7 @@ TEST_F(GroupManagementPageTest, deletingAGroupGoesThroughTheConfirmation)
 // move panel open shows its texts, icons and the player list's rows as when opened in that theme.
 TEST_F(GroupManagementPageTest, thePageFollowsASwitchOfThemeAndTextSizeWhileShown)
 {
-    struct Reset
-    {
-        ~Reset()
-        {
-            theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
-            qApp->setStyleSheet(QString());
-            QApplication::setPalette(QApplication::style()->standardPalette());
-            theme::setCurrentTheme(std::nullopt);
-        }
-    } reset;
+    const screens::testing::StandardLookAtEnd reset;
     const auto use = [](theme::Brightness brightness, qreal scale) {
         theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
         theme::applyTheme(*qApp, theme::buildWorkspaceTheme(brightness));

@@ -5,17 +5,38 @@
 // by the object name and text. A screen switched to a theme while shown must show the same looks as
 // one built in that theme.
 
+#include "shell/theme/display_settings.h"
+#include "shell/theme/workspace_theme.h"
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 namespace bv::screens::testing {
+
+// Gives the application back its look from before any theme was installed when a test that
+// installs themes ends: no text size override, no style sheet, the style's palette, no theme.
+struct StandardLookAtEnd
+{
+    StandardLookAtEnd() = default;
+    StandardLookAtEnd(const StandardLookAtEnd&) = delete;
+    StandardLookAtEnd& operator=(const StandardLookAtEnd&) = delete;
+    ~StandardLookAtEnd()
+    {
+        theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        theme::setCurrentTheme(std::nullopt);
+    }
+};
 
 // Looks by "<class> <object name> <text>", with " #n" after the first of equal keys.
 using ThemeLooks = QMap<QString, QString>;
