@@ -4,6 +4,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/gallery/kit_gallery.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/surfaces.h"
 #include "shell/kit/themed_look.h"
@@ -174,6 +175,34 @@ TEST_F(KitWidgetsTest, themedLooksOfPlainWidgetsFollowEveryThemeAndTextSizeSwitc
             inked = c.alpha() > 200 && std::abs(c.lightness() - installed.colors.foreground.lightness()) < 40;
         }
         EXPECT_TRUE(inked) << "the dots are drawn in the foreground colour of the theme at " << scale;
+    }
+}
+
+// In a wide page the dashed empty state's message wraps at the column's own width, and is given the
+// height of every line it takes there, at any text size (at 150 % it was cut to a line and a half).
+TEST_F(KitWidgetsTest, aDashedEmptyStateShowsEveryLineOfItsWrappedMessage)
+{
+    for (const qreal scale : {1.0, 1.5}) {
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        use(theme::buildWorkspaceTheme(Brightness::light));
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        auto* empty = new DashedEmptyState(QStringLiteral("folder_open"),
+                                           QStringLiteral("No tournaments"),
+                                           QStringLiteral("Create a tournament, import a backup, or explore the demo."));
+        column->addWidget(empty);
+        column->addStretch(1);
+        page.resize(1000, 700);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = empty->findChildren<QLabel*>();
+        for (const QLabel* label : labels) {
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                    << label->text().toStdString() << " at " << scale;
+            }
+        }
     }
 }
 

@@ -181,7 +181,14 @@ DashedEmptyState::DashedEmptyState(const QString& icon, const QString& title, co
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     column->addWidget(m_message);
-    outer->addWidget(inner, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: an aligned item is given the height for
+    // the whole width, too little for the lines its wrapped message takes at its own width.
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(inner);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     restyle();
 }
 
