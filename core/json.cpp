@@ -223,9 +223,10 @@ bool identicalJson(const Json& a, const Json& b)
     }
 }
 
-bool textNestsDeeperThan(std::string_view text, int levels)
+int textNestingDepth(std::string_view text, int stopAbove)
 {
     int depth = 0;
+    int deepest = 0;
     bool inString = false;
     bool escaped = false;
     for (const char c : text) {
@@ -240,14 +241,22 @@ bool textNestsDeeperThan(std::string_view text, int levels)
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > levels) {
-                return true;
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > stopAbove) {
+                    return deepest;
+                }
             }
         } else if (c == ']' || c == '}') {
             --depth;
         }
     }
-    return false;
+    return deepest;
+}
+
+bool textNestsDeeperThan(std::string_view text, int levels)
+{
+    return textNestingDepth(text, levels) > levels;
 }
 
 bool nestsDeeperThan(const Json& value, int levels)

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ Json parseJson(std::string_view text);
 // Whether the arrays and objects of a JSON text (brackets inside strings do not count) or of a value
 // nest more than levels deep. Neither recurses, so both are safe on any input.
 bool textNestsDeeperThan(std::string_view text, int levels);
+// How deep the arrays and objects of a JSON text nest (0 for a text without any); the scan stops as
+// soon as the depth exceeds stopAbove.
+int textNestingDepth(std::string_view text, int stopAbove = std::numeric_limits<int>::max());
 bool nestsDeeperThan(const Json& value, int levels);
 
 QString toQString(const std::string& text);

@@ -15,7 +15,8 @@ Json parseSpan(std::string_view text, const Span& span)
 
 // Writes list as a JSON array: the text of each element that same finds the same as the earlier
 // list's element at its position is taken over (when the earlier text has a place for it), the
-// others are written from toJson. Gives, per element, whether it was taken over.
+// others are written from toJson. Gives, per element, whether it was taken over; depth becomes the
+// nesting depth of the array.
 template <typename Element, typename Same, typename ToJson>
 std::vector<bool> appendList(std::string& out,
                              std::vector<Span>& spans,
@@ -24,9 +25,11 @@ std::vector<bool> appendList(std::string& out,
                              const std::vector<Span>* earlierSpans,
                              std::string_view earlierText,
                              Same same,
-                             ToJson toJson)
+                             ToJson toJson,
+                             int& depth)
 {
     std::vector<bool> takenOver(static_cast<std::size_t>(list.size()), false);
+    int deepest = 0;
     spans.reserve(static_cast<std::size_t>(list.size()));
     out += '[';
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -40,12 +43,16 @@ std::vector<bool> appendList(std::string& out,
             const Span& span = (*earlierSpans)[index];
             out.append(earlierText.substr(span.offset, span.length));
             takenOver[index] = true;
+            spans.push_back({start, span.length, span.depth});
         } else {
             out += toJson(list.at(i)).dump();
+            const std::size_t length = out.size() - start;
+            spans.push_back({start, length, textNestingDepth(std::string_view(out).substr(start, length))});
         }
-        spans.push_back({start, out.size() - start});
+        deepest = std::max(deepest, spans.back().depth);
     }
     out += ']';
+    depth = 1 + deepest;
     return takenOver;
 }
 
@@ -101,6 +108,9 @@ TournamentText TournamentText::write(const Tournament& tournament,
     text.reserve(earlierText.size() + 4096);
     text += '{';
     bool first = true;
+    // Kept with the text, so that storing it need not scan megabytes for their depth: a part taken
+    // over keeps the depth it was written with.
+    int deepestMember = 0;
     for (auto it = head.begin(); it != head.end(); ++it) {
         if (!first) {
             text += ',';
@@ -108,6 +118,7 @@ TournamentText TournamentText::write(const Tournament& tournament,
         first = false;
         text += Json(it.key()).dump();
         text += ':';
+        int memberDepth = 0;
         if (it.key() == "players") {
             playersTakenOver = appendList(
                 text,
@@ -117,7 +128,8 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_players : nullptr,
                 earlierText,
                 [](const TournamentPlayer& a, const TournamentPlayer& b) { return surelySameForm(a, b); },
-                [](const TournamentPlayer& player) { return player.toJson(); });
+                [](const TournamentPlayer& player) { return player.toJson(); },
+                memberDepth);
         } else if (it.key() == "rounds") {
             // Every field of a round and its games is written exactly: equal rounds write alike.
             appendList(
@@ -128,7 +140,8 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_rounds : nullptr,
                 earlierText,
                 [](const Round& a, const Round& b) { return a == b; },
-                [](const Round& round) { return round.toJson(); });
+                [](const Round& round) { return round.toJson(); },
+                memberDepth);
         } else if (it.key() == "audit") {
             auditTakenOver = appendList(
                 text,
@@ -138,12 +151,17 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_audit : nullptr,
                 earlierText,
                 [](const Json& a, const Json& b) { return identicalJson(a, b); },
-                [](const Json& entry) { return entry; });
+                [](const Json& entry) { return entry; },
+                memberDepth);
         } else {
+            const std::size_t start = text.size();
             text += it.value().dump();
+            memberDepth = textNestingDepth(std::string_view(text).substr(start));
         }
+        deepestMember = std::max(deepestMember, memberDepth);
     }
     text += '}';
+    form.m_depth = 1 + deepestMember;
 
     // Read from the text, as a later opening reads it (an unsigned integer, a real that is not
     // finite, read back as the text has them). A round holds integers and flags only, so each

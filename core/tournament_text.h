@@ -3,6 +3,7 @@
 #include "core/tournament.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,15 @@ public:
 
     // The document as reading its text gives it.
     const Tournament& readBack() const { return m_readBack; }
+    // How deep the arrays and objects of the written text nest; none for a form made by fromReading.
+    std::optional<int> depth() const { return m_depth; }
 
     // Where a part stands in the text.
     struct Span
     {
         std::size_t offset = 0;
         std::size_t length = 0;
+        int depth = 0; // of the part's own arrays and objects
     };
 
 private:
@@ -47,6 +51,7 @@ private:
     std::vector<Span> m_players;
     std::vector<Span> m_rounds;
     std::vector<Span> m_audit;
+    std::optional<int> m_depth;
 };
 
 } // namespace bv::core

@@ -16,6 +16,7 @@ namespace {
 void expectStoredForm(const TournamentText& form, const std::string& text, const Tournament& tournament)
 {
     ASSERT_EQ(text, tournament.toJson().dump());
+    EXPECT_EQ(form.depth(), textNestingDepth(text));
     const Tournament read = Tournament::fromJson(parseJson(text));
     const Tournament& readBack = form.readBack();
     EXPECT_EQ(readBack.toJson().dump(), read.toJson().dump());
@@ -93,6 +94,10 @@ TEST(TournamentText, laterVersionsTakeOverTheirUnchangedPartsExactly)
                  player.rating += 1;
              }
          }},
+        {"a log entry nested deeper than the rest", [](Tournament& t) {
+             t.audit.first()["nested"] = parseJson(R"([{"a":[[1,{"b":[]}]]}])");
+         }},
+        {"another log entry, the deep one kept", [](Tournament& t) { t.logActivity(QStringLiteral("Checked")); }},
     };
     Tournament current = fixtures::makeFeatureRichTournament();
     std::string text;

@@ -1,6 +1,6 @@
 #include "store/db_line.h"
 
-#include <array>
+#include "store/crc32.h"
 
 namespace bv::store {
 namespace {
@@ -198,40 +198,7 @@ std::string DbLine::closingMarker(std::size_t count, std::uint32_t crc)
 
 std::uint32_t DbLine::crc32(std::string_view bytes, std::uint32_t crc)
 {
-    // Slicing by eight: table k gives the CRC of a byte followed by k zero bytes, so eight bytes are
-    // folded in per step. The records of a commit run to megabytes.
-    using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
-    static const Tables tables = [] {
-        Tables t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit) {
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[0][i] = c;
-        }
-        for (std::size_t k = 1; k < t.size(); ++k) {
-            for (std::size_t i = 0; i < 256; ++i) {
-                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
-            }
-        }
-        return t;
-    }();
-    const auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-    std::uint32_t c = crc ^ 0xFFFFFFFFu;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        const std::uint32_t low =
-            c ^ (byteAt(i) | (byteAt(i + 1) << 8) | (byteAt(i + 2) << 16) | (byteAt(i + 3) << 24));
-        const std::uint32_t high = byteAt(i + 4) | (byteAt(i + 5) << 8) | (byteAt(i + 6) << 16) | (byteAt(i + 7) << 24);
-        c = tables[7][low & 0xFFu] ^ tables[6][(low >> 8) & 0xFFu] ^ tables[5][(low >> 16) & 0xFFu]
-            ^ tables[4][low >> 24] ^ tables[3][high & 0xFFu] ^ tables[2][(high >> 8) & 0xFFu]
-            ^ tables[1][(high >> 16) & 0xFFu] ^ tables[0][high >> 24];
-    }
-    for (; i < bytes.size(); ++i) {
-        c = tables[0][(c ^ byteAt(i)) & 0xFFu] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
+    return computeCrc32(bytes, crc);
 }
 
 } // namespace bv::store

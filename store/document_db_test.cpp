@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "store/crc32.h"
 #include "store/db_file.h"
 #include "store/db_line.h"
 
@@ -196,23 +197,30 @@ TEST_F(DocumentDbTest, transactionOfSeveralLinesIsFramedWithItsCountsAndChecksum
     EXPECT_EQ(opening["crc32"].get<std::uint32_t>(), zlibCrc32(body));
 }
 
-// The checksum folds several bytes per step; every length and every split of a run must give what
-// the bitwise definition gives.
+// The checksum folds several bytes per step, by tables or by carry-less multiplication from 64 bytes
+// on; every length, start and split of a run must give what the bitwise definition gives.
 TEST(DbLineTest, checksumMatchesTheBitwiseDefinitionForEveryLengthAndSplit)
 {
     std::string bytes;
-    for (int i = 0; i < 67; ++i) {
-        bytes += static_cast<char>((i * 151 + 7) % 256);
+    for (int i = 0; i < 4096; ++i) {
+        bytes += static_cast<char>((i * 151 + 7 + i / 256) % 256);
     }
-    for (std::size_t length = 0; length <= bytes.size(); ++length) {
-        const std::string part = bytes.substr(0, length);
-        SCOPED_TRACE(length);
-        EXPECT_EQ(DbLine::crc32(part), zlibCrc32(part));
-        const std::size_t split = length / 3;
-        EXPECT_EQ(DbLine::crc32(std::string_view(part).substr(split), DbLine::crc32(part.substr(0, split))),
-                  zlibCrc32(part));
+    using Checksum = std::uint32_t (*)(std::string_view, std::uint32_t);
+    for (const Checksum checksum : {&computeCrc32, &computeCrc32ByTables}) {
+        for (std::size_t length = 0; length <= 300; ++length) {
+            for (const std::size_t start : {0, 1, 7}) {
+                const std::string part = bytes.substr(start, length);
+                SCOPED_TRACE(testing::Message() << "length " << length << ", start " << start);
+                ASSERT_EQ(checksum(part, 0), zlibCrc32(part));
+                const std::size_t split = length / 3;
+                ASSERT_EQ(checksum(std::string_view(part).substr(split), checksum(part.substr(0, split), 0)),
+                          zlibCrc32(part));
+            }
+        }
+        EXPECT_EQ(checksum(bytes, 0), zlibCrc32(bytes));
+        EXPECT_EQ(checksum("123456789", 0), 0xCBF43926u);
     }
-    EXPECT_EQ(DbLine::crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(DbLine::crc32(bytes), zlibCrc32(bytes));
 }
 
 TEST_F(DocumentDbTest, filtersMatchFieldsAndNestedFields)

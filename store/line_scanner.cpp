@@ -1,5 +1,6 @@
 #include "store/line_scanner.h"
 
+#include <array>
 #include <charconv>
 #include <system_error>
 
@@ -59,12 +60,6 @@ bool LineScanner::isValidUtf8(std::string_view text)
     return true;
 }
 
-void LineScanner::skipSpace()
-{
-    while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) {
-        ++m_p;
-    }
-}
 
 bool LineScanner::value(int depth)
 {
@@ -245,13 +240,17 @@ int LineScanner::sequenceLength(const char* p, const char* end)
 
 bool LineScanner::string(bool* escaped)
 {
+    // The bytes that a string holds as they are: printable ASCII but the quote and the backslash.
+    static constexpr auto Plain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c) {
+            plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        }
+        return plain;
+    }();
     ++m_p;
     while (true) {
-        while (m_p != m_end) {
-            const auto c = static_cast<unsigned char>(*m_p);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
-                break;
-            }
+        while (m_p != m_end && Plain[static_cast<unsigned char>(*m_p)]) {
             ++m_p;
         }
         if (m_p == m_end) {

@@ -48,7 +48,13 @@ public:
     static bool isValidUtf8(std::string_view text);
 
 private:
-    void skipSpace();
+    // Inline: compact lines have no space, and the scanner asks between every two tokens.
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) {
+            ++m_p;
+        }
+    }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     bool value(int depth);
     bool object(int depth);

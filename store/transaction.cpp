@@ -75,9 +75,11 @@ void Transaction::put(const std::string& store, const RecordKey& key, Json value
 void Transaction::putText(const std::string& store,
                           const RecordKey& key,
                           std::string text,
-                          StoredRecord::DecodedPtr decoded)
+                          StoredRecord::DecodedPtr decoded,
+                          std::optional<int> depth)
 {
-    if (bv::core::textNestsDeeperThan(text, bv::core::MaxJsonNestingDepth)) {
+    if (depth ? *depth > bv::core::MaxJsonNestingDepth
+              : bv::core::textNestsDeeperThan(text, bv::core::MaxJsonNestingDepth)) {
         nestedTooDeeply();
     }
     putPending(store, key, Pending{std::nullopt, std::move(text), std::move(decoded)});
@@ -92,10 +94,10 @@ qint64 Transaction::add(const std::string& store, Json value)
     return key;
 }
 
-qint64 Transaction::addText(const std::string& store, std::string text)
+qint64 Transaction::addText(const std::string& store, std::string text, std::optional<int> depth)
 {
     const qint64 key = ++m_db.m_lastIntKey[store];
-    putText(store, RecordKey(key), std::move(text));
+    putText(store, RecordKey(key), std::move(text), {}, depth);
     return key;
 }
 

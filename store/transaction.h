@@ -30,12 +30,14 @@ public:
     // As put and add, for a value given as its compact JSON text (exactly what Json::dump() gives for
     // it, which the caller guarantees), with what the store's owner decoded it as, if anything. The
     // text is written as it is, and parsed only when the value itself is asked for. Throws
-    // InvalidArgumentError for text nested deeper than core::MaxJsonNestingDepth.
+    // InvalidArgumentError for text nested deeper than core::MaxJsonNestingDepth. A caller that knows
+    // how deep the text nests gives depth, and the text is not scanned for it.
     void putText(const std::string& store,
                  const RecordKey& key,
                  std::string text,
-                 StoredRecord::DecodedPtr decoded = {});
-    qint64 addText(const std::string& store, std::string text);
+                 StoredRecord::DecodedPtr decoded = {},
+                 std::optional<int> depth = std::nullopt);
+    qint64 addText(const std::string& store, std::string text, std::optional<int> depth = std::nullopt);
     // The live record as this transaction sees it: its value's text (empty for a value given as a
     // value) and its decoded form (maybe null). None for a missing or deleted record.
     struct StoredForm

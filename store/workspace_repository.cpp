@@ -95,13 +95,14 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
                                           const QString& id,
                                           std::string document,
                                           StoredRecord::DecodedPtr decoded,
+                                          std::optional<int> depth,
                                           bool localOnly) const
 {
     // The same lines as writeRecord writes for the document's value, put together from its text.
     const char* store = storeOfKind(kind);
     const QString key = workspaceRecordKey(kind, id);
     if (localOnly) {
-        t.putText(store, RecordKey(id), std::move(document), std::move(decoded));
+        t.putText(store, RecordKey(id), std::move(document), std::move(decoded), depth);
         return;
     }
     Json version = versionRecord(t, key);
@@ -121,8 +122,9 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
     operation += ",\"document\":";
     operation += document;
     operation += ",\"deleted\":false}";
-    t.putText(store, RecordKey(id), std::move(document), std::move(decoded));
-    t.addText(stores::Outbox, std::move(operation));
+    t.putText(store, RecordKey(id), std::move(document), std::move(decoded), depth);
+    // The operation is an object around the document.
+    t.addText(stores::Outbox, std::move(operation), depth ? std::optional<int>(*depth + 1) : std::nullopt);
     version["nextVersion"] = baseVersion + 1;
     t.put(stores::Metadata, RecordKey(key), std::move(version));
 }

@@ -141,12 +141,14 @@ public:
 
 private:
     struct LibraryIndex;
-    // writeRecord for a live document given as its text, with its decoded form.
+    // writeRecord for a live document given as its text, with its decoded form and, when known, how
+    // deep the text nests.
     void writeRecordText(Transaction& t,
                          const QString& kind,
                          const QString& id,
                          std::string document,
                          StoredRecord::DecodedPtr decoded,
+                         std::optional<int> depth,
                          bool localOnly) const;
     // Gives whether it changed the tournament.
     bool linkEntrants(Transaction& t,

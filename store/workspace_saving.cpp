@@ -384,7 +384,8 @@ void WorkspaceRepository::saveTournament(Transaction& t, Tournament& tournament,
     std::string text;
     auto form = std::make_shared<StoredTournament>(
         writeReadable(tournament, text, earlier, earlier ? storedForm->text : std::string_view()));
-    writeRecordText(t, kinds::Tournament, tournament.id, std::move(text), std::move(form), tournament.demo);
+    const std::optional<int> depth = form->form().depth();
+    writeRecordText(t, kinds::Tournament, tournament.id, std::move(text), std::move(form), depth, tournament.demo);
 }
 
 bool WorkspaceRepository::linkEntrants(Transaction& t,

@@ -211,6 +211,37 @@ TEST_F(WorkspaceSavingTest, documentThatFailsValidationIsNeverWritten)
     EXPECT_EQ(WorkspaceRepository(*reopened).listTournaments().size(), 1);
 }
 
+// The opening drops a line nested beyond its limit, so a save must not store one: the outbox operation,
+// an object around the document, nests one level deeper than the document itself.
+TEST_F(WorkspaceSavingTest, aDocumentIsStoredOnlyWhenItsOutboxOperationNestsWithinTheLimit)
+{
+    // A tournament whose text nests depth levels deep through one activity-log entry.
+    const auto nestedThroughTheLog = [](int depth) {
+        Tournament t = makeTournament(TournamentId);
+        Json nested = Json::array();
+        for (int level = 1; level < depth - 3; ++level) {
+            nested = Json::array({nested});
+        }
+        t.logActivity(QStringLiteral("Imported"));
+        t.audit.back()["source"] = nested;
+        return t;
+    };
+    Tournament tooDeep = nestedThroughTheLog(bv::core::MaxJsonNestingDepth);
+    ASSERT_EQ(bv::core::textNestingDepth(tooDeep.toJson().dump()), bv::core::MaxJsonNestingDepth);
+    EXPECT_THROW(save(tooDeep), bv::core::InvalidArgumentError);
+    EXPECT_EQ(m_db->count(stores::Tournaments), 0u);
+    EXPECT_EQ(m_repo.outboxCount(), 0u);
+
+    Tournament fits = nestedThroughTheLog(bv::core::MaxJsonNestingDepth - 1);
+    save(fits);
+    EXPECT_EQ(m_repo.outboxCount(), 1u);
+    QTemporaryDir copy;
+    ASSERT_TRUE(QFile::copy(m_db->path(), copy.filePath(QStringLiteral("brevanto.db"))));
+    auto reopened = DocumentDb::open(copy.filePath(QStringLiteral("brevanto.db")));
+    EXPECT_EQ(WorkspaceRepository(*reopened).listTournaments().size(), 1);
+    EXPECT_EQ(WorkspaceRepository(*reopened).outboxCount(), 1u);
+}
+
 TEST_F(WorkspaceSavingTest, eventHoldsAtMost64GroupsWithNamesUniqueIgnoringCase)
 {
     const QString event = bv::core::newUuidV4();
