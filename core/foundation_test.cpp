@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace bv::core;
@@ -206,6 +207,49 @@ TEST(Json, nestingDepthIsMeasuredWithoutRecursion)
     EXPECT_TRUE(nestsDeeperThan(object, 3));
     // Far beyond what a recursive walk survives.
     EXPECT_TRUE(nestsDeeperThan(nestedArrays(1000000), MaxJsonNestingDepth));
+}
+
+// The reader of stored documents must give exactly what the library's parser gives: the same
+// values of the same JSON types, keys in the same order, duplicates resolved alike, the same errors.
+TEST(Json, theDocumentReaderGivesWhatTheParserGives)
+{
+    std::string manyKeys = "{";
+    for (int i = 0; i < 40; ++i) {
+        manyKeys += "\"k" + std::to_string(39 - i) + "\":" + std::to_string(i) + ",";
+    }
+    manyKeys += "\"k7\":\"again\",\"k0\":[1,{\"k0\":2,\"k0\":3}]}";
+    const std::vector<std::string> texts = {
+        R"({"name":"Open","players":[{"id":1,"name":"A\u00e9\ud83d\ude00"},{"id":2}],"rounds":[],"audit":{}})",
+        R"({"b":1,"a":2,"b":3})",
+        manyKeys,
+        R"([18446744073709551615,-9223372036854775808,1.0,-0.0,1e300,0,true,false,null,"",[],{}])",
+        R"(  "plain"  )",
+        "17",
+        R"([[[[{"deep":[[]]}]]]])",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const Json expected = Json::parse(text);
+        const Json read = parseJsonText(text);
+        EXPECT_EQ(read.dump(), expected.dump());
+        EXPECT_TRUE(identicalJson(read, expected));
+    }
+    for (const std::string text : {"", "{", R"({"a":1,})", "[1] 2", R"({"a":"\ud800"})", "nul"}) {
+        SCOPED_TRACE(text);
+        std::string expected;
+        try {
+            const Json parsed = Json::parse(text);
+        } catch (const Json::exception& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        try {
+            const Json parsed = parseJsonText(text);
+            ADD_FAILURE() << "parsed " << parsed.dump();
+        } catch (const Json::parse_error& error) {
+            EXPECT_EQ(error.what(), expected);
+        }
+    }
 }
 
 TEST(Json, integersBeyondTheSigned64BitRangeAreNoIntegers)

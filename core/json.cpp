@@ -281,6 +281,127 @@ bool nestsDeeperThan(const Json& value, int levels)
     return false;
 }
 
+namespace {
+
+// Builds the value of a text from the parser's events. Each open container keeps its elements (an
+// object its members, with keys that can still be moved) until it closes, and is then made in one
+// step at its exact size. The frames of the open containers are kept for reuse, with their room.
+class DomBuilder
+{
+public:
+    Json take() { return std::move(m_root); }
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
+    bool string(Json::string_t& value) { return add(Json(std::move(value))); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(Json::string_t& name)
+    {
+        m_frames[m_depth - 1].members.emplace_back(std::move(name), Json());
+        return true;
+    }
+    bool end_object()
+    {
+        Frame& frame = m_frames[--m_depth];
+        Json object(Json::value_t::object);
+        auto& members = object.get_ref<Json::object_t&>();
+        if (hasDuplicateKeys(frame.members)) {
+            // As the parser does: the first place of a key, its last value.
+            for (auto& [name, value] : frame.members) {
+                members[name] = std::move(value);
+            }
+        } else {
+            members.reserve(frame.members.size());
+            for (auto& [name, value] : frame.members) {
+                members.emplace_back(std::move(name), std::move(value));
+            }
+        }
+        frame.members.clear();
+        return add(std::move(object));
+    }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array()
+    {
+        Frame& frame = m_frames[--m_depth];
+        Json array(Json::array_t(std::make_move_iterator(frame.elements.begin()),
+                                 std::make_move_iterator(frame.elements.end())));
+        frame.elements.clear();
+        return add(std::move(array));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    struct Frame
+    {
+        bool isObject = false;
+        std::vector<std::pair<std::string, Json>> members;
+        std::vector<Json> elements;
+    };
+
+    bool open(bool isObject)
+    {
+        if (m_depth == m_frames.size()) {
+            m_frames.emplace_back();
+        }
+        m_frames[m_depth++].isObject = isObject;
+        return true;
+    }
+
+    bool add(Json value)
+    {
+        if (m_depth == 0) {
+            m_root = std::move(value);
+        } else if (Frame& frame = m_frames[m_depth - 1]; frame.isObject) {
+            frame.members.back().second = std::move(value);
+        } else {
+            frame.elements.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    static bool hasDuplicateKeys(const std::vector<std::pair<std::string, Json>>& members)
+    {
+        constexpr std::size_t FewMembers = 16;
+        if (members.size() <= FewMembers) {
+            for (std::size_t i = 1; i < members.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (members[i].first == members[j].first) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }
+        std::vector<std::string_view> names;
+        names.reserve(members.size());
+        for (const auto& member : members) {
+            names.emplace_back(member.first);
+        }
+        std::sort(names.begin(), names.end());
+        return std::adjacent_find(names.begin(), names.end()) != names.end();
+    }
+
+    std::vector<Frame> m_frames;
+    std::size_t m_depth = 0;
+    Json m_root;
+};
+
+} // namespace
+
+Json parseJsonText(std::string_view text)
+{
+    DomBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+        // The failure as the parser reports it, with its position and message.
+        return Json::parse(text.begin(), text.end());
+    }
+    return builder.take();
+}
+
 Json parseJson(std::string_view text)
 {
     // Refused before parsing, so that the recursive writers (dump, canonical text) and copies can
@@ -289,7 +410,7 @@ Json parseJson(std::string_view text)
         throw FormatError(QStringLiteral("Invalid JSON."));
     }
     try {
-        return Json::parse(text.begin(), text.end());
+        return parseJsonText(text);
     } catch (const Json::exception&) {
         throw FormatError(QStringLiteral("Invalid JSON."));
     }

@@ -33,6 +33,11 @@ inline constexpr int MaxJsonNestingDepth = 256;
 // Parses JSON text. Throws FormatError("Invalid JSON.") on malformed text and on text nested more
 // than MaxJsonNestingDepth arrays or objects deep.
 Json parseJson(std::string_view text);
+// Parses JSON text to the value Json::parse gives (a later duplicate key replaces the earlier value
+// in its place) and throws what it throws, without its cost on large documents: an object is made
+// once all its members are read, where Json::parse grows it member by member, copying the members
+// it already has each time it grows. No nesting check: callers bound the depth.
+Json parseJsonText(std::string_view text);
 
 // Whether the arrays and objects of a JSON text (brackets inside strings do not count) or of a value
 // nest more than levels deep. Neither recurses, so both are safe on any input.

@@ -10,7 +10,7 @@ using Span = TournamentText::Span;
 Json parseSpan(std::string_view text, const Span& span)
 {
     const std::string_view part = text.substr(span.offset, span.length);
-    return Json::parse(part.begin(), part.end());
+    return parseJsonText(part);
 }
 
 // Writes list as a JSON array: the text of each element that same finds the same as the earlier

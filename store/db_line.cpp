@@ -23,7 +23,7 @@ std::optional<RecordKey> keyFromJson(const Json& key)
 
 Json parseText(std::string_view text)
 {
-    return Json::parse(text.begin(), text.end());
+    return bv::core::parseJsonText(text);
 }
 
 std::string textOf(std::string_view quoted)

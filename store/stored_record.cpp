@@ -20,7 +20,7 @@ StoredRecord::StoredRecord(Buffer buffer, std::string_view line, Json value)
 const Json& StoredRecord::value() const
 {
     if (!m_value) {
-        m_value = Json::parse(m_valueText.begin(), m_valueText.end());
+        m_value = bv::core::parseJsonText(m_valueText);
     }
     return *m_value;
 }
@@ -30,7 +30,7 @@ const Json& StoredRecord::valueUsing(Json& scratch) const
     if (m_value) {
         return *m_value;
     }
-    scratch = Json::parse(m_valueText.begin(), m_valueText.end());
+    scratch = bv::core::parseJsonText(m_valueText);
     return scratch;
 }
 

@@ -10,7 +10,7 @@ namespace bv::store {
 const Json& Transaction::Pending::json() const
 {
     if (!value) {
-        value = Json::parse(text->begin(), text->end());
+        value = bv::core::parseJsonText(*text);
     }
     return *value;
 }
