@@ -2,7 +2,10 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
+#include "store/sync_records.h"
 #include "store/task.h"
+
+#include <algorithm>
 
 namespace bv::store::testing {
 
@@ -69,6 +72,15 @@ public:
         return result;
     }
     std::vector<std::pair<qint64, Json>> outbox() override { return {m_state.outbox.begin(), m_state.outbox.end()}; }
+    // Answered in place: the run asks after every upload, and a copy of the outbox each time makes a
+    // run of n uploads cost n squared.
+    bool hasOutboxOperation(qint64 key) override { return m_state.outbox.contains(key); }
+    bool hasPendingOperation(const QString& kind, const QString& id) override
+    {
+        return std::any_of(m_state.outbox.begin(), m_state.outbox.end(), [&](const auto& entry) {
+            return isPendingOperationOf(entry.second, kind, id);
+        });
+    }
     void removeOutbox(qint64 key) override
     {
         keepOutboxForUndo(key);
