@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,35 @@ TEST(Json, theDocumentReaderGivesWhatTheParserGives)
         const Json read = parseJsonText(text);
         EXPECT_EQ(read.dump(), expected.dump());
         EXPECT_TRUE(identicalJson(read, expected));
+    }
+    // Texts a byte or two away from these, as damage makes them, read alike or fail alike.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string significant = "{}[]\",:\\0123456789.eE-+tfnul xé";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = texts[next() % texts.size()];
+        for (int edit = 0, edits = 1 + static_cast<int>(next() % 2); edit < edits && !text.empty(); ++edit) {
+            const std::size_t at = next() % text.size();
+            const char c = significant[next() % significant.size()];
+            switch (next() % 3) {
+            case 0: text[at] = c; break;
+            case 1: text.insert(at, 1, c); break;
+            default: text.erase(at, 1); break;
+            }
+        }
+        const auto outcome = [&text](const std::function<Json(const std::string&)>& parse) {
+            try {
+                return parse(text).dump();
+            } catch (const Json::exception& error) {
+                return std::string("error: ") + error.what();
+            }
+        };
+        ASSERT_EQ(outcome([](const std::string& t) { return parseJsonText(t); }),
+                  outcome([](const std::string& t) { return Json::parse(t); }))
+            << text;
     }
     for (const std::string text : {"", "{", R"({"a":1,})", "[1] 2", R"({"a":"\ud800"})", "nul"}) {
         SCOPED_TRACE(text);

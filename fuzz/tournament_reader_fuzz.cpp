@@ -19,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const FormatError&) {
         return 0;
     }
+    // The reader builds its values in its own way; they must be the library parser's, key order and
+    // duplicate keys included.
+    if (json.dump() != Json::parse(text.begin(), text.end()).dump()) {
+        std::fprintf(stderr, "the reader and the parser disagree\n");
+        __builtin_trap();
+    }
     (void)canonicalText(json);
     try {
         const Tournament read = Tournament::fromJson(json);

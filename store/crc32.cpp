@@ -53,11 +53,6 @@ std::uint32_t updateByTables(std::uint32_t state, std::string_view bytes)
 
 #ifdef BV_CRC32_CARRYLESS
 
-// Folding with carry-less multiplication: four 128-bit lanes take 64 bytes per step and are then
-// folded into one, which takes 16 bytes per step; the 128 bits left are brought down to 64 and
-// reduced to the 32 of the CRC (Barrett reduction). The constants are bit-reflected powers of x
-// modulo the polynomial that move a lane across 64 bytes, across 16 bytes and from 64 bits to 32,
-// and the polynomial itself with its Barrett factor. length is a multiple of 16, at least 64.
 __m128i load(const unsigned char* at)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -71,6 +66,11 @@ __attribute__((target("pclmul"))) inline __m128i fold(__m128i lane, __m128i k, _
     return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
+// Folding with carry-less multiplication: four 128-bit lanes take 64 bytes per step and are then
+// folded into one, which takes 16 bytes per step; the 128 bits left are brought down to 64 and
+// reduced to the 32 of the CRC (Barrett reduction). The constants are bit-reflected powers of x
+// modulo the polynomial that move a lane across 64 bytes, across 16 bytes and from 64 bits to 32,
+// and the polynomial itself with its Barrett factor. length is a multiple of 16, at least 64.
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t
 updateByFolding(std::uint32_t state, const unsigned char* p, std::size_t length)
 {
