@@ -11,8 +11,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,9 +248,15 @@ TEST(Json, theDocumentReaderGivesWhatTheParserGives)
             const std::size_t at = next() % text.size();
             const char c = significant[next() % significant.size()];
             switch (next() % 3) {
-            case 0: text[at] = c; break;
-            case 1: text.insert(at, 1, c); break;
-            default: text.erase(at, 1); break;
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(at, 1, c);
+                break;
+            default:
+                text.erase(at, 1);
+                break;
             }
         }
         const auto outcome = [&text](const std::function<Json(const std::string&)>& parse) {

@@ -90,5 +90,6 @@ int main(int argc, char** argv)
     });
     bv::runner::FirstPaintProbe::install(window);
     window.show();
+    bv::runner::FirstPaintProbe::traceStep("window shown");
     return QApplication::exec();
 }

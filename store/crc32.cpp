@@ -34,7 +34,9 @@ std::uint32_t updateByTables(std::uint32_t state, std::string_view bytes)
         }
         return t;
     }();
-    const auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const auto byteAt = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
     std::uint32_t c = state;
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {

@@ -1,6 +1,7 @@
 #include "store/db_file.h"
 
 #include "core/errors.h"
+#include "store/for_each_index.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -122,6 +124,70 @@ struct MappedText
 };
 #endif
 
+#ifndef _WIN32
+// Reads length bytes at offset into data, fewer only where the file ends. Gives how many, or -1 with
+// errno set when a read fails.
+std::ptrdiff_t readAt(int fd, char* data, std::size_t length, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const auto n =
+            ::pread(fd, data + done, std::min<std::size_t>(length - done, 1u << 30), static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+// Reads a large file in parts on several threads, each filling the pages of its own part, so that
+// the memory is made ready and the bytes copied in parallel. Gives how much the file held, or none
+// when its parts do not make one text (it changed while being read). Throws, with errno set, when a
+// read fails.
+std::optional<std::size_t> readInParts(int fd, char* data, std::size_t capacity)
+{
+    constexpr std::size_t PartBytes = std::size_t{4} << 20;
+    const std::size_t parts = (capacity + PartBytes - 1) / PartBytes;
+    std::vector<std::ptrdiff_t> sizes(parts, 0);
+    std::vector<int> errors(parts, 0);
+    forEachIndex(parts, [&](std::size_t i) {
+        const std::size_t offset = i * PartBytes;
+        sizes[i] = readAt(fd, data + offset, std::min(PartBytes, capacity - offset), offset);
+        if (sizes[i] < 0) {
+            errors[i] = errno;
+        }
+    });
+    for (std::size_t i = 0; i < parts; ++i) {
+        if (sizes[i] < 0) {
+            errno = errors[i];
+            throw std::runtime_error("read");
+        }
+    }
+    std::size_t size = 0;
+    std::size_t i = 0;
+    for (; i < parts; ++i) {
+        const std::size_t length = std::min(PartBytes, capacity - i * PartBytes);
+        size += static_cast<std::size_t>(sizes[i]);
+        if (static_cast<std::size_t>(sizes[i]) < length) {
+            break;
+        }
+    }
+    for (++i; i < parts; ++i) {
+        if (sizes[i] != 0) {
+            return std::nullopt;
+        }
+    }
+    return size;
+}
+#endif
+
 // Reads the file from its start to its end into memory that the result owns and text views. Throws
 // (with errno set) when a read fails.
 StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
@@ -138,19 +204,33 @@ StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
         auto owner = std::make_shared<std::string>(capacity, '\0');
         char* data = owner->data();
 #else
+        // A large file is read in parts on several threads, which fill their own pages; a small one
+        // in one go into pages made ready at once.
+        constexpr std::size_t LargeFile = std::size_t{16} << 20;
+        const bool inParts = capacity >= LargeFile;
 #ifdef MAP_POPULATE
-        constexpr int Populate = MAP_POPULATE;
+        const int populate = inParts ? 0 : MAP_POPULATE;
 #else
-        constexpr int Populate = 0;
+        const int populate = 0;
 #endif
         auto owner = std::make_shared<MappedText>();
-        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | Populate, -1, 0);
+        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (mapped == MAP_FAILED) {
             throw std::bad_alloc();
         }
         owner->data = static_cast<char*>(mapped);
         owner->capacity = capacity;
         char* data = owner->data;
+        if (inParts) {
+            const std::optional<std::size_t> size = readInParts(fd, data, capacity);
+            if (size && *size < capacity) {
+                text = std::string_view(data, *size);
+                return owner;
+            }
+            // Grown or changed meanwhile: read again, with room for more.
+            capacity *= 2;
+            continue;
+        }
 #endif
         std::size_t size = 0;
         while (size < capacity) {

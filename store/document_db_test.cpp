@@ -748,6 +748,32 @@ TEST_F(DocumentDbTest, randomDamageIsReadAsTheJsonParserReadsIt)
     expectSameRecords(*db, parserReading(std::vector<std::string>(lines.begin() + 1, lines.end())));
 }
 
+// A large file is read in parts on several threads; the parts must join into the file as it is, with
+// lines that run across the joins.
+TEST_F(DocumentDbTest, largeFileReadsWholeAcrossTheJoinsOfItsParts)
+{
+    std::string content = "{\"version\":1,\"brevanto-db\":1}\n";
+    constexpr int Records = 24;
+    for (int i = 0; i < Records; ++i) {
+        // Lengths that fall on every offset of the parts in turn.
+        const std::string value((std::size_t{1} << 20) + static_cast<std::size_t>(i * 4099),
+                                static_cast<char>('a' + i));
+        content += "{\"key\":\"r" + std::to_string(i) + "\",\"store\":\"s\",\"value\":\"" + value + "\"}\n";
+    }
+    ASSERT_GT(content.size(), std::size_t{16} << 20);
+    writeFile(path(), content);
+    auto db = DocumentDb::open(path());
+    ASSERT_EQ(db->count("s"), static_cast<std::size_t>(Records));
+    for (int i = 0; i < Records; ++i) {
+        const auto value = db->get("s", RecordKey(QStringLiteral("r%1").arg(i)));
+        ASSERT_TRUE(value) << i;
+        const std::string text = value->get<std::string>();
+        EXPECT_EQ(text.size(), (std::size_t{1} << 20) + static_cast<std::size_t>(i * 4099)) << i;
+        EXPECT_EQ(text.find_first_not_of(static_cast<char>('a' + i)), std::string::npos) << i;
+    }
+    EXPECT_EQ(readFile(path()), content);
+}
+
 TEST_F(DocumentDbTest, valueNestedBeyondTheReadersLimitIsDamageNotACrash)
 {
     const std::string header = "{\"version\":1,\"brevanto-db\":1}\n";

@@ -60,7 +60,6 @@ bool LineScanner::isValidUtf8(std::string_view text)
     return true;
 }
 
-
 bool LineScanner::value(int depth)
 {
     if (m_p == m_end) {
