@@ -167,15 +167,39 @@ std::optional<QString> textSetting(const WorkspaceRepository& repository, const 
 
 // The live "My players" records in id order, read straight from the stored values: the library can
 // hold thousands of records and is read at every load.
+// What a library record reads as (none for a deletion), kept with the record: every action reloads
+// the library, which in a federation's workspace holds tens of thousands of records.
+class StoredLibraryPlayer final : public StoredRecord::Decoded
+{
+public:
+    explicit StoredLibraryPlayer(std::optional<core::DirectoryPlayer> player)
+        : m_player(std::move(player))
+    {
+    }
+    const std::optional<core::DirectoryPlayer>& player() const { return m_player; }
+
+private:
+    std::optional<core::DirectoryPlayer> m_player;
+};
+
 QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repository)
 {
     QList<core::DirectoryPlayer> players;
     repository.database().read(stores::Players, [&](const DocumentDb::RecordRefs& records) {
-        // Parsed from their stored text on several threads; the first unreadable record in id order
-        // fails the listing.
+        // Parsed from their stored text on several threads, unless read before; the first unreadable
+        // record in id order fails the listing.
+        std::vector<const StoredLibraryPlayer*> known(records.size(), nullptr);
         std::vector<std::optional<core::DirectoryPlayer>> read(records.size());
         std::vector<std::exception_ptr> failures(records.size());
-        forEachIndex(records.size(), [&](std::size_t i) {
+        std::vector<std::size_t> fresh;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            known[i] = dynamic_cast<const StoredLibraryPlayer*>(records[i].second->decoded());
+            if (!known[i]) {
+                fresh.push_back(i);
+            }
+        }
+        forEachIndex(fresh.size(), [&](std::size_t f) {
+            const std::size_t i = fresh[f];
             try {
                 core::Json scratch;
                 const core::Json& value = records[i].second->valueUsing(scratch);
@@ -191,9 +215,14 @@ QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repos
             if (failures[i]) {
                 std::rethrow_exception(failures[i]);
             }
-            if (read[i]) {
-                players.append(std::move(*read[i]));
+            const std::optional<core::DirectoryPlayer>& player = known[i] ? known[i]->player() : read[i];
+            if (player) {
+                players.append(*player);
             }
+        }
+        // Kept once the whole listing has succeeded, on this thread, which holds the database.
+        for (const std::size_t i : fresh) {
+            records[i].second->attachDecoded(std::make_shared<StoredLibraryPlayer>(std::move(read[i])));
         }
     });
     return players;

@@ -441,6 +441,23 @@ TEST_F(WorkspaceControllerTest, aLargeLibraryIsListedInIdOrderAndOneUnreadableRe
     for (qsizetype i = 1; i < controller().libraryPlayers().size(); ++i) {
         EXPECT_LT(controller().libraryPlayers()[i - 1].id(), controller().libraryPlayers()[i].id());
     }
+
+    // A reload reads only what changed since, and sees every change: a renamed record, a deleted one.
+    const QString renamed = QStringLiteral("00000000-0000-4000-8000-000000000001");
+    const QString deleted = QStringLiteral("00000000-0000-4000-8000-000000000002");
+    m_db->transaction([&](Transaction& t) {
+        t.put(stores::Players,
+              RecordKey(renamed),
+              core::DirectoryPlayer(renamed, entrant(QStringLiteral("Renamed"), 1)).toJson());
+        Json tombstone = *t.get(stores::Players, RecordKey(deleted));
+        tombstone["_deleted"] = true;
+        t.put(stores::Players, RecordKey(deleted), tombstone);
+    });
+    load();
+    ASSERT_EQ(controller().libraryPlayers().size(), Count - 3);
+    EXPECT_EQ(controller().libraryPlayers().first().id(), renamed);
+    EXPECT_EQ(controller().libraryPlayers().first().player().name, QStringLiteral("Renamed"));
+    EXPECT_NE(controller().libraryPlayers()[1].id(), deleted);
 }
 
 TEST_F(WorkspaceControllerTest, loadCountsTheOutboxAndListsTheConflicts)
