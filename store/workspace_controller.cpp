@@ -165,8 +165,6 @@ std::optional<QString> textSetting(const WorkspaceRepository& repository, const 
     return core::toQString(value->get_ref<const std::string&>());
 }
 
-// The live "My players" records in id order, read straight from the stored values: the library can
-// hold thousands of records and is read at every load.
 // What a library record reads as (none for a deletion), kept with the record: every action reloads
 // the library, which in a federation's workspace holds tens of thousands of records.
 class StoredLibraryPlayer final : public StoredRecord::Decoded
@@ -182,6 +180,8 @@ private:
     std::optional<core::DirectoryPlayer> m_player;
 };
 
+// The live "My players" records in id order, read straight from the stored values: the library can
+// hold thousands of records and is read at every load.
 QList<core::DirectoryPlayer> listLibraryPlayers(const WorkspaceRepository& repository)
 {
     QList<core::DirectoryPlayer> players;
