@@ -497,8 +497,9 @@ TEST(LexicographicMatching, leavesThePairsOfItsRestOutAndAnswersAlike)
             ASSERT_EQ(part.slotSums(*partMate), whole.slotSums(mate)) << "graph " << round;
         }
     }
-    // The shortcut proves its answer on a good share of the graphs.
-    EXPECT_GT(answered, 200);
+    // The shortcut proves its answer on about half the graphs: by the duals of the core, or, where
+    // those fall short, by pendants for the pairs into the rest (the duals alone prove about 370).
+    EXPECT_GT(answered, 600);
 }
 
 // A later problem over fewer vertices, whose leading slots an earlier solve decided, starts from

@@ -270,14 +270,54 @@ void addPacked(W& w, const W& mult, std::int64_t value)
     }
 }
 
+// The scale that breaks the ties of a core's pendants (see solveCoreWithoutRest): a power of two
+// above the number of pendants, which is at most one for every core vertex and the stand-in.
+std::uint32_t tieScaleFor(const std::vector<char>& core)
+{
+    const auto bound = static_cast<std::uint32_t>(std::count(core.begin(), core.end(), 1)) + 1;
+    std::uint32_t scale = 4;
+    while (scale <= bound) {
+        scale *= 2;
+    }
+    return scale;
+}
+
+// The ranges of a packing with one more, [0, tieScale - 1], that stands for the scale's bits.
+std::vector<std::int64_t> withTieScale(std::vector<std::int64_t> bounds, std::int64_t bound)
+{
+    bounds.push_back(bound == 0 ? 0 : bound - 1);
+    return bounds;
+}
+
+// What a pendant on a core vertex whose pair into the rest weighs `weight` offers: the weight beyond
+// half the rest's pair weight, and with a `tieScale` that times the scale, less one.
+template <class W>
+W pendantWeight(const W& weight, const W& restWeight, std::uint32_t tieScale)
+{
+    W want = weight;
+    if (tieScale == 0) {
+        want -= restWeight.half();
+        return want;
+    }
+    want *= tieScale;
+    W halfRest = restWeight;
+    halfRest *= tieScale / 2;
+    want -= halfRest;
+    want -= W{1};
+    return want;
+}
+
 } // namespace
 
 template <class W>
 std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCore(int vertices,
                                                                                   const std::vector<WeightedEdge<W>>& edges,
                                                                                   bool pendants,
-                                                                                  bool next) const
+                                                                                  bool next,
+                                                                                  std::uint32_t tieScale,
+                                                                                  bool& unproven) const
 {
+    unproven = false;
     // The stand-in vertex, when there is one, belongs to the core.
     const auto inCore = [&](int v) { return v >= m_vertexCount || m_core[v] != 0; };
     std::vector<int> compact(static_cast<std::size_t>(vertices), -1);
@@ -327,20 +367,25 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
     // Two core vertices that both pair into the rest gain their two edges and cost the rest one
     // of its pairs: half the rest's weight each, beyond the edge. A pendant vertex on every core
     // vertex with an edge into the rest offers just that. When the core's optimum takes none of
-    // them, its duals are high enough that no edge into the rest can improve on it.
+    // them, its duals are high enough that no edge into the rest can improve on it. With a
+    // `tieScale` the pendants prove the answer on their own (see solveCoreWithoutRest).
     const int coreCount = static_cast<int>(coreVertex.size());
-    const W halfRest = restDual.half();
+    const bool scaled = tieScale != 0;
+    if (scaled) {
+        for (auto& e : coreEdges) {
+            e.weight *= tieScale;
+        }
+    }
     std::vector<W> pendant(static_cast<std::size_t>(coreCount), W{0});
     std::vector<char> hasPendant(static_cast<std::size_t>(coreCount), 0);
-    for (std::size_t i = 0; pendants && i < edges.size(); ++i) {
+    for (std::size_t i = 0; (pendants || scaled) && i < edges.size(); ++i) {
         const auto& e = edges[i];
         const bool coreU = inCore(e.u);
         if (coreU == inCore(e.v)) {
             continue;
         }
         const int c = compact[coreU ? e.u : e.v];
-        W want = e.weight;
-        want -= halfRest;
+        const W want = pendantWeight(e.weight, restDual, tieScale);
         if (want.isPositive() && (!hasPendant[c] || want > pendant[c])) {
             pendant[c] = want;
             hasPendant[c] = 1;
@@ -356,19 +401,24 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
     auto coreMate = matching.solve();
     // The certificate below is kept simple by asking for a perfect matching of the core alone.
     for (int c = 0; c < coreCount; ++c) {
-        if (coreMate[c] < 0 || coreMate[c] >= coreCount) {
+        if (coreMate[c] < 0) {
+            return std::nullopt;
+        }
+        if (coreMate[c] >= coreCount) {
+            unproven = true;
             return std::nullopt;
         }
     }
     coreMate.resize(static_cast<std::size_t>(coreCount));
     // With the dual `restDual` on every vertex of the rest, each edge of the rest is tight; the
-    // combined duals are optimal when no edge from the core to the rest has negative slack.
+    // combined duals are optimal when no edge from the core to the rest has negative slack. Scaled,
+    // the pendants have proved the answer already.
     StageResult out;
     if (next) {
         out.tight.assign(edges.size(), 0);
         out.cover.assign(edges.size(), 0);
     }
-    for (std::size_t i = 0; i < edges.size(); ++i) {
+    for (std::size_t i = 0; !scaled && i < edges.size(); ++i) {
         const auto& e = edges[i];
         const bool coreU = inCore(e.u);
         if (coreU == inCore(e.v)) {
@@ -378,6 +428,7 @@ std::optional<LexicographicMatching::StageResult> LexicographicMatching::solveCo
         W slack = matching.vertexDual(c) + restDual;
         slack -= e.weight.twice();
         if (slack.isNegative()) {
+            unproven = true;
             return std::nullopt;
         }
         if (next && slack.isZero()) {
@@ -468,10 +519,18 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
         }
     }
     // In the first solve the pendants tie with the pairs of the core's lowest vertices among
-    // themselves, and a tie taken the pendants' way would only throw the core's answer away.
+    // themselves, and a tie taken the pendants' way would only throw the core's answer away; a
+    // second try breaks those ties, where no later solve needs the duals.
     if (!m_core.empty()) {
-        if (auto result = solveCore<W>(vertices, packed, from > 0, next)) {
+        bool unproven = false;
+        if (auto result = solveCore<W>(vertices, packed, from > 0, next, 0, unproven)) {
             return std::move(*result);
+        }
+        const std::uint32_t tieScale = unproven && !next ? tieScaleFor(m_core) : 0;
+        if (tieScale != 0 && limbsFor(withTieScale(low, 0), withTieScale(high, tieScale)) <= Limbs) {
+            if (auto result = solveCore<W>(vertices, packed, from > 0, next, tieScale, unproven)) {
+                return std::move(*result);
+            }
         }
     }
     MaxWeightMatching<W> matching(vertices, std::move(packed));
@@ -931,22 +990,22 @@ std::optional<std::vector<int>> LexicographicMatching::solveWithoutRest() const
     std::vector<std::int64_t> low;
     std::vector<std::int64_t> high;
     stageRanges(m_usedLow, m_usedHigh, from, to, -1, low, high);
-    std::optional<std::vector<int>> mate;
-    switch (limbsFor(low, high)) {
-    case 1:
-        mate = solveCoreWithoutRest<1>(vertices, from, to);
-        break;
-    case 2:
-        mate = solveCoreWithoutRest<2>(vertices, from, to);
-        break;
-    case 3:
-        mate = solveCoreWithoutRest<3>(vertices, from, to);
-        break;
-    case 4:
-        mate = solveCoreWithoutRest<4>(vertices, from, to);
-        break;
-    default:
-        return std::nullopt; // wider criteria are solved as a chain
+    const long limbs = limbsFor(low, high);
+    const auto solveWidth = [&](std::uint32_t tieScale, bool& unproven) -> std::optional<std::vector<int>> {
+        switch (limbs) {
+        case 1: return solveCoreWithoutRest<1>(vertices, from, to, tieScale, unproven);
+        case 2: return solveCoreWithoutRest<2>(vertices, from, to, tieScale, unproven);
+        case 3: return solveCoreWithoutRest<3>(vertices, from, to, tieScale, unproven);
+        case 4: return solveCoreWithoutRest<4>(vertices, from, to, tieScale, unproven);
+        default: return std::nullopt; // wider criteria are solved as a chain
+        }
+    };
+    bool unproven = false;
+    std::optional<std::vector<int>> mate = solveWidth(0, unproven);
+    // When the duals do not prove the core's answer, the pendants may, as solveStageWith tries too.
+    const std::uint32_t tieScale = !mate && unproven ? tieScaleFor(m_core) : 0;
+    if (tieScale != 0 && limbsFor(withTieScale(low, 0), withTieScale(high, tieScale)) <= limbs) {
+        mate = solveWidth(tieScale, unproven);
     }
     if (!mate) {
         return std::nullopt;
@@ -966,10 +1025,22 @@ std::optional<std::vector<int>> LexicographicMatching::solveWithoutRest() const
 // The one solve of a problem without the pairs of its rest, as solveStageWith and solveCore would do
 // it with them: the same core graph, pendants and proof, with the rest's pairs and the pairs into it
 // weighed from their lists. The partner of every vertex, the stand-in included, or nothing when the
-// core's answer is not proved for the whole graph.
+// core's answer is not proved for the whole graph; `unproven` then tells whether the core's answer
+// was found but not proved.
+//
+// With a `tieScale`, the proof is by pendants alone. A matching of the whole graph that takes k pairs
+// into the rest leaves at most (|rest| - k) / 2 pairs of the rest, each worth r, the rest's weight; so
+// it is worth at most the core's pairs, plus c - r/2 for every pair into the rest of weight c, plus
+// |rest| r/2. A pendant of weight c - r/2 on every core vertex whose pairs into the rest weigh c
+// bounds all of them, and a core answer that takes no pendant, with the rest paired whole, reaches
+// that bound. Pendants that tie would be taken as readily as the core's own pairs, so every weight is
+// multiplied by the scale and every pendant made one less: the scale, above the number of pendants,
+// keeps the optimum of the integer weights, and a pendant is taken only where it truly gains.
 template <int Limbs>
-std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int vertices, int from, int to) const
+std::optional<std::vector<int>>
+LexicographicMatching::solveCoreWithoutRest(int vertices, int from, int to, std::uint32_t tieScale, bool& unproven) const
 {
+    unproven = false;
     using W = WideInt<Limbs>;
     const int n = m_vertexCount;
     std::vector<std::int64_t> low;
@@ -1046,45 +1117,56 @@ std::optional<std::vector<int>> LexicographicMatching::solveCoreWithoutRest(int 
         return std::nullopt;
     }
     const W restDual = restWeight;
-    const W halfRest = restDual.half();
-    // Pendants only where a solve starts after criteria it skips, as solveCore offers them.
-    int pendantCount = 0;
-    for (int v = 0; v < n && from > 0; ++v) {
-        if (m_crossingValues[v].present) {
-            W want = crossing[v];
-            want -= halfRest;
-            if (want.isPositive()) {
-                coreEdges.push_back(WeightedEdge<W>{compact[v], coreCount + pendantCount++, want});
-            }
+    const bool scaled = tieScale != 0;
+    if (scaled) {
+        for (auto& e : coreEdges) {
+            e.weight *= tieScale;
         }
     }
-    if (from > 0 && standInCrossing) {
-        W want = heaviest;
-        want -= halfRest;
+    // The pendant of a core vertex whose pairs into the rest weigh `weight`, when it could gain.
+    int pendantCount = 0;
+    const auto addPendant = [&](int c, const W& weight) {
+        const W want = pendantWeight(weight, restDual, tieScale);
         if (want.isPositive()) {
-            coreEdges.push_back(WeightedEdge<W>{compact[n], coreCount + pendantCount++, want});
+            coreEdges.push_back(WeightedEdge<W>{c, coreCount + pendantCount++, want});
         }
+    };
+    // Unscaled, pendants only where a solve starts after criteria it skips, as solveCore offers them.
+    const bool pendants = scaled || from > 0;
+    for (int v = 0; v < n && pendants; ++v) {
+        if (m_crossingValues[v].present) {
+            addPendant(compact[v], crossing[v]);
+        }
+    }
+    if (pendants && standInCrossing) {
+        addPendant(compact[n], heaviest);
     }
     MaxWeightMatching<W> matching(coreCount + pendantCount, std::move(coreEdges));
     auto coreMate = matching.solve();
     for (int c = 0; c < coreCount; ++c) {
-        if (coreMate[c] < 0 || coreMate[c] >= coreCount) {
+        if (coreMate[c] < 0) {
+            return std::nullopt;
+        }
+        if (coreMate[c] >= coreCount) {
+            unproven = true;
             return std::nullopt;
         }
     }
-    for (int v = 0; v < n; ++v) {
+    for (int v = 0; v < n && !scaled; ++v) {
         if (m_crossingValues[v].present) {
             W slack = matching.vertexDual(compact[v]) + restDual;
             slack -= crossing[v].twice();
             if (slack.isNegative()) {
+                unproven = true;
                 return std::nullopt;
             }
         }
     }
-    if (standInCrossing) {
+    if (standInCrossing && !scaled) {
         W slack = matching.vertexDual(compact[n]) + restDual;
         slack -= heaviest.twice();
         if (slack.isNegative()) {
+            unproven = true;
             return std::nullopt;
         }
     }

@@ -163,7 +163,8 @@ private:
         LastEdge; // where addValue adds: the last edge, the rest's list, or the crossing list of a vertex
     int stageEnd(int from, std::int64_t priorHigh) const;
     template <int Limbs>
-    std::optional<std::vector<int>> solveCoreWithoutRest(int vertices, int from, int to) const;
+    std::optional<std::vector<int>>
+    solveCoreWithoutRest(int vertices, int from, int to, std::uint32_t tieScale, bool& unproven) const;
 
     // One edge of a solve in the chain: an edge of the problem, or one to the stand-in vertex
     // that takes the place of the unmatched vertex of an odd graph.
@@ -199,7 +200,9 @@ private:
     std::optional<StageResult> solveCore(int vertices,
                                          const std::vector<WeightedEdge<W>>& edges,
                                          bool pendants,
-                                         bool next) const;
+                                         bool next,
+                                         std::uint32_t tieScale,
+                                         bool& unproven) const;
 };
 
 } // namespace bv::engine
