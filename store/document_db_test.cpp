@@ -93,6 +93,30 @@ TEST_F(DocumentDbTest, writesTheLineFormatAndReadsItBack)
     EXPECT_EQ(db->get("outbox", 7)->dump(), R"({"b":1.0,"a":[1,"x"]})");
 }
 
+// A large commit claims its disk blocks ahead of writing; the file must still end at its last byte,
+// with nothing after the commit's lines, and the next commit follow straight on.
+TEST_F(DocumentDbTest, largeCommitsEndTheFileAtTheirLastLine)
+{
+    const std::string large(std::size_t{3} << 20, 'x');
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([&](Transaction& t) { t.put("s", "a", Json(large)); });
+        db->transaction([&](Transaction& t) {
+            t.put("s", "b", Json(large));
+            t.put("s", "c", Json("small"));
+        });
+    }
+    const std::string content = readFile(path());
+    ASSERT_EQ(content.back(), '\n');
+    EXPECT_EQ(content.find('\0'), std::string::npos);
+    EXPECT_EQ(static_cast<qint64>(content.size()), QFileInfo(path()).size());
+    const auto lines = linesOf(content);
+    EXPECT_EQ(lines[1], R"({"key":"a","store":"s","value":")" + large + R"("})");
+    auto db = DocumentDb::open(path());
+    EXPECT_EQ(db->get("s", "b"), Json(large));
+    EXPECT_EQ(db->get("s", "c"), Json("small"));
+}
+
 TEST_F(DocumentDbTest, readsFilesOfOtherWritersWithoutMarkers)
 {
     // Another installation's file: its own format key, lines of one commit without any marker, a
