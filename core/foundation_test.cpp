@@ -144,6 +144,31 @@ TEST(Uuid, version4IsRandomLowerCaseText)
     EXPECT_NE(a, newUuidV4());
 }
 
+TEST(Uuid, textIsEightFourFourFourTwelveHexDigitsAndNothingElse)
+{
+    const struct
+    {
+        const char16_t* text;
+        bool uuid;
+    } cases[] = {
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bdef0", true},
+        {u"7AF94E2B-4DD9-50F0-9C9A-8A48519BDEF0", true},
+        {u"00000000-0000-0000-0000-000000000000", true},
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bdef", false},   // short
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bdef00", false}, // long
+        {u"7af94e2b4dd9-50f0-9c9a-8a48519bdef0-", false},  // hyphen out of place
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bdeg0", false},  // not hex
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bde f", false},
+        {u"{af94e2b-4dd9-50f0-9c9a-8a48519bdef}", false},
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bdef\u0660", false}, // a digit of another script
+        {u"7af94e2b-4dd9-50f0-9c9a-8a48519bde\uff10f", false}, // a full-width digit
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUuidText(QString::fromUtf16(c.text)), c.uuid) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
 TEST(Uuid, version5MatchesTheReferenceValues)
 {
     // Reference values computed independently (RFC 4122 URL namespace).

@@ -4,6 +4,8 @@
 #include "core/json_fields.h"
 
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 namespace bv::core {
@@ -28,6 +30,31 @@ Json storedResultName(GameResult result)
     const auto index = static_cast<std::size_t>(result);
     const auto& names = storedResultNames();
     return index < names.size() ? Json(names[index]) : Json(toStdString(gameResultName(result)));
+}
+
+// The dumped text of each stored result name, quotes and escapes included.
+const std::array<std::string, AllGameResults.size()>& storedResultTexts()
+{
+    static const auto texts = [] {
+        std::array<std::string, AllGameResults.size()> out;
+        for (const GameResult result : AllGameResults) {
+            out[static_cast<std::size_t>(result)] = storedResultName(result).dump();
+        }
+        return out;
+    }();
+    return texts;
+}
+
+void appendInteger(std::string& out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+void appendBool(std::string& out, bool value)
+{
+    out += value ? "true" : "false";
 }
 
 // As gameResultFromName(readString(json, "result")).
@@ -89,6 +116,48 @@ Json Round::toJson() const
         json["correctionRevision"] = *correctionRevision;
     }
     return json;
+}
+
+void Round::appendText(std::string& out) const
+{
+    const auto& results = storedResultTexts();
+    out += "{\"number\":";
+    appendInteger(out, number);
+    out += ",\"games\":[";
+    for (qsizetype i = 0; i < games.size(); ++i) {
+        const Game& game = games.at(i);
+        out += i == 0 ? "{\"board\":" : ",{\"board\":";
+        appendInteger(out, game.board);
+        out += ",\"white\":";
+        appendInteger(out, game.white);
+        out += ",\"black\":";
+        appendInteger(out, game.black);
+        out += ",\"result\":";
+        const auto index = static_cast<std::size_t>(game.result);
+        out += index < results.size() ? results[index] : storedResultName(game.result).dump();
+        out += ",\"rated\":";
+        appendBool(out, game.rated);
+        out += '}';
+    }
+    out += "],\"published\":";
+    appendBool(out, published);
+    out += ",\"manual\":";
+    appendBool(out, manual);
+    if (acceleratedPlayers) {
+        out += ",\"acceleratedPlayers\":[";
+        for (qsizetype i = 0; i < acceleratedPlayers->size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            appendInteger(out, acceleratedPlayers->at(i));
+        }
+        out += ']';
+    }
+    if (correctionRevision) {
+        out += ",\"correctionRevision\":";
+        appendInteger(out, *correctionRevision);
+    }
+    out += '}';
 }
 
 Round Round::fromJson(const Json& json)

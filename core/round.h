@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <optional>
+#include <string>
 
 namespace bv::core {
 
@@ -45,6 +46,9 @@ struct Round
     // Keys "number", "games", "published", "manual", then "acceleratedPlayers" and
     // "correctionRevision" when set.
     Json toJson() const;
+    // Appends exactly toJson().dump() to out, without making the JSON value: a round of a large
+    // tournament is written again whenever one of its results changes.
+    void appendText(std::string& out) const;
     // "number" and "games" are required. Throws TypeError or InvalidArgumentError as Game::fromJson.
     static Round fromJson(const Json& json);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace bv::core;
 
 TEST(GameJson, readsEveryResultByNameAndDefaultsToRated)
@@ -44,6 +46,28 @@ TEST(RoundJson, aMissingBakuGroupDiffersFromAnEmptyOne)
     EXPECT_FALSE(minimal.published);
     EXPECT_FALSE(minimal.acceleratedPlayers.has_value());
     EXPECT_FALSE(minimal.correctionRevision.has_value());
+}
+
+TEST(RoundJson, itsTextIsItsDumpedJson)
+{
+    constexpr qint64 Low = std::numeric_limits<qint64>::min();
+    constexpr qint64 High = std::numeric_limits<qint64>::max();
+    std::vector<Round> rounds;
+    rounds.push_back(Round{1, {}, false, false, {}, {}});
+    Round every{12, {}, true, true, qint64{0}, {}};
+    for (const GameResult result : AllGameResults) {
+        every.games.append(Game{every.games.size() + 1, 2 * every.games.size() + 1, 2 * every.games.size() + 2, result,
+                                every.games.size() % 2 == 0});
+    }
+    rounds.push_back(every);
+    rounds.push_back(Round{-7, {Game{Low, High, 0, GameResult::white, true}}, false, true, {}, QList<qint64>{}});
+    rounds.push_back(Round{High, {Game{1, -3, Low, GameResult::blackForfeit, false}}, true, false, qint64{-1},
+                           QList<qint64>{1, -2, High, Low}});
+    for (const Round& round : rounds) {
+        std::string text = "x";
+        round.appendText(text);
+        EXPECT_EQ(text, "x" + round.toJson().dump());
+    }
 }
 
 TEST(PointAdjustmentJson, onlyThePointsAreRequired)

@@ -15,9 +15,9 @@ Json parseSpan(std::string_view text, const Span& span)
 
 // Writes list as a JSON array: the text of each element that same finds the same as the earlier
 // list's element at its position is taken over (when the earlier text has a place for it), the
-// others are written from toJson. Gives, per element, whether it was taken over; depth becomes the
-// nesting depth of the array.
-template <typename Element, typename Same, typename ToJson>
+// others are written by write(out, element). Gives, per element, whether it was taken over; depth
+// becomes the nesting depth of the array.
+template <typename Element, typename Same, typename Write>
 std::vector<bool> appendList(std::string& out,
                              std::vector<Span>& spans,
                              const QList<Element>& list,
@@ -25,7 +25,7 @@ std::vector<bool> appendList(std::string& out,
                              const std::vector<Span>* earlierSpans,
                              std::string_view earlierText,
                              Same same,
-                             ToJson toJson,
+                             Write write,
                              int& depth)
 {
     std::vector<bool> takenOver(static_cast<std::size_t>(list.size()), false);
@@ -45,7 +45,7 @@ std::vector<bool> appendList(std::string& out,
             takenOver[index] = true;
             spans.push_back({start, span.length, span.depth});
         } else {
-            out += toJson(list.at(i)).dump();
+            write(out, list.at(i));
             const std::size_t length = out.size() - start;
             spans.push_back({start, length, textNestingDepth(std::string_view(out).substr(start, length))});
         }
@@ -128,7 +128,7 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_players : nullptr,
                 earlierText,
                 [](const TournamentPlayer& a, const TournamentPlayer& b) { return surelySameForm(a, b); },
-                [](const TournamentPlayer& player) { return player.toJson(); },
+                [](std::string& out, const TournamentPlayer& player) { out += player.toJson().dump(); },
                 memberDepth);
         } else if (it.key() == "rounds") {
             // Every field of a round and its games is written exactly: equal rounds write alike.
@@ -140,7 +140,7 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_rounds : nullptr,
                 earlierText,
                 [](const Round& a, const Round& b) { return a == b; },
-                [](const Round& round) { return round.toJson(); },
+                [](std::string& out, const Round& round) { round.appendText(out); },
                 memberDepth);
         } else if (it.key() == "audit") {
             auditTakenOver = appendList(
@@ -151,7 +151,7 @@ TournamentText TournamentText::write(const Tournament& tournament,
                 earlier ? &earlier->m_audit : nullptr,
                 earlierText,
                 [](const Json& a, const Json& b) { return identicalJson(a, b); },
-                [](const Json& entry) { return entry; },
+                [](std::string& out, const Json& entry) { out += entry.dump(); },
                 memberDepth);
         } else {
             const std::size_t start = text.size();

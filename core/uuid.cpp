@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace bv::core {
@@ -23,9 +22,22 @@ QString uuidV5(const QString& namespaceUuid, const QString& name)
 
 bool isUuidText(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
-    return pattern.match(text).hasMatch();
+    // Hex digits in groups of 8, 4, 4, 4 and 12, joined by hyphens; checked by hand, as every entrant
+    // of every save is, at a fraction of the cost of a pattern.
+    if (text.size() != 36) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') {
+                return false;
+            }
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace bv::core

@@ -14,10 +14,12 @@
 #include "core/tournament_validation.h"
 #include "core/uuid.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace bv::store {
 
@@ -393,14 +395,16 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
                                        const std::optional<Tournament>& previous,
                                        bool relinkEntrants) const
 {
-    std::map<QString, const TournamentPlayer*> previousById;
+    // The stored entrants by library id; of two with one id, the later.
+    QHash<QString, const TournamentPlayer*> previousById;
     QSet<qint64> numbersWithoutId;
     if (previous) {
+        previousById.reserve(previous->players.size());
         for (const auto& player : previous->players) {
             if (player.directoryId.isEmpty()) {
                 numbersWithoutId.insert(player.number);
             } else {
-                previousById[player.directoryId] = &player;
+                previousById.insert(player.directoryId, &player);
             }
         }
     }
@@ -410,10 +414,12 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
     const QString entryPrefix = QStringLiteral("brevanto:entry:") + tournament.id + QLatin1Char(':');
 
     bool changedTournament = rekeying;
-    for (auto& entrant : tournament.players) {
+    // The list is shared with the stored version until an entrant is given an id: read it as it is.
+    for (qsizetype i = 0; i < tournament.players.size(); ++i) {
         const bv::core::EntryRegistration* oldRegistration =
-            rekeying ? tournament.operations->registrations.find(entrant.directoryId) : nullptr;
-        if (relinkEntrants || entrant.directoryId.isEmpty()) {
+            rekeying ? tournament.operations->registrations.find(std::as_const(tournament.players)[i].directoryId) : nullptr;
+        if (relinkEntrants || std::as_const(tournament.players)[i].directoryId.isEmpty()) {
+            TournamentPlayer& entrant = tournament.players[i];
             changedTournament = true;
             if (!entrant.fideId.isEmpty()) {
                 index.build(t);
@@ -429,6 +435,7 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
                 entrant.directoryId = bv::core::newUuidV4();
             }
         }
+        const TournamentPlayer& entrant = std::as_const(tournament.players)[i];
         if (oldRegistration) {
             auto moved = bv::core::EntryRegistration::fromJson(oldRegistration->toJson());
             moved.playerId = entrant.directoryId;
@@ -436,8 +443,7 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
         }
 
         const QString& id = entrant.directoryId;
-        const auto beforeIt = previousById.find(id);
-        const TournamentPlayer* before = beforeIt == previousById.end() ? nullptr : beforeIt->second;
+        const TournamentPlayer* before = previousById.value(id, nullptr);
         // An entrant written as in the stored version, whose record is there, changes nothing below.
         if (before && bv::core::surelySameForm(entrant, *before) && t.exists(stores::Players, RecordKey(id))) {
             continue;
