@@ -77,24 +77,6 @@ std::optional<std::size_t> spaceLeftForTesting;
     throw LoadError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// Claims the disk blocks of a large append before writing it, without moving the end of the file:
-// the file system then writes into blocks it holds already, which takes a fraction of the time of
-// finding them page by page while the bytes are copied. Only a speed-up: when the claim fails (a full
-// disk, a file system without it) the write finds its blocks itself and fails as it would have.
-void claimSpaceFor(int fd, off_t end, std::size_t size)
-{
-#ifdef __linux__
-    constexpr std::size_t LargeAppend = std::size_t{1} << 20;
-    if (size >= LargeAppend && end >= 0 && !spaceLeftForTesting) {
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(size));
-    }
-#else
-    (void)fd;
-    (void)end;
-    (void)size;
-#endif
-}
-
 bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -378,11 +360,6 @@ void DbFile::append(const std::vector<std::string_view>& parts)
 {
     m_outOfSpace = false;
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
-    std::size_t size = 0;
-    for (const std::string_view part : parts) {
-        size += part.size();
-    }
-    claimSpaceFor(m_fd, before, size);
     const bool written = std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
         return writeAll(m_fd, part.data(), part.size());
     });

@@ -93,8 +93,8 @@ TEST_F(DocumentDbTest, writesTheLineFormatAndReadsItBack)
     EXPECT_EQ(db->get("outbox", 7)->dump(), R"({"b":1.0,"a":[1,"x"]})");
 }
 
-// A large commit claims its disk blocks ahead of writing; the file must still end at its last byte,
-// with nothing after the commit's lines, and the next commit follow straight on.
+// Large commits, of one line and of several, end the file at their last byte, and each follows the
+// one before straight on.
 TEST_F(DocumentDbTest, largeCommitsEndTheFileAtTheirLastLine)
 {
     const std::string large(std::size_t{3} << 20, 'x');
