@@ -282,11 +282,13 @@ std::uint32_t tieScaleFor(const std::vector<char>& core)
     return scale;
 }
 
-// The ranges of a packing with one more, [0, tieScale - 1], that stands for the scale's bits.
-std::vector<std::int64_t> withTieScale(std::vector<std::int64_t> bounds, std::int64_t bound)
+// Whether weights packed from the ranges [low, high] still fit `limbs` once multiplied by tieScale.
+bool fitsWithTieScale(std::vector<std::int64_t> low, std::vector<std::int64_t> high, std::uint32_t tieScale, long limbs)
 {
-    bounds.push_back(bound == 0 ? 0 : bound - 1);
-    return bounds;
+    low.push_back(0);
+    high.push_back(static_cast<std::int64_t>(tieScale) - 1);
+    const long needed = limbsFor(low, high);
+    return needed != 0 && needed <= limbs;
 }
 
 // What a pendant on a core vertex whose pair into the rest weighs `weight` offers: the weight beyond
@@ -527,7 +529,7 @@ LexicographicMatching::StageResult LexicographicMatching::solveStageWith(int ver
             return std::move(*result);
         }
         const std::uint32_t tieScale = unproven && !next ? tieScaleFor(m_core) : 0;
-        if (tieScale != 0 && limbsFor(withTieScale(low, 0), withTieScale(high, tieScale)) <= Limbs) {
+        if (tieScale != 0 && fitsWithTieScale(low, high, tieScale, Limbs)) {
             if (auto result = solveCore<W>(vertices, packed, from > 0, next, tieScale, unproven)) {
                 return std::move(*result);
             }
@@ -1004,7 +1006,7 @@ std::optional<std::vector<int>> LexicographicMatching::solveWithoutRest() const
     std::optional<std::vector<int>> mate = solveWidth(0, unproven);
     // When the duals do not prove the core's answer, the pendants may, as solveStageWith tries too.
     const std::uint32_t tieScale = !mate && unproven ? tieScaleFor(m_core) : 0;
-    if (tieScale != 0 && limbsFor(withTieScale(low, 0), withTieScale(high, tieScale)) <= limbs) {
+    if (tieScale != 0 && fitsWithTieScale(low, high, tieScale, limbs)) {
         mate = solveWidth(tieScale, unproven);
     }
     if (!mate) {
