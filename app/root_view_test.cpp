@@ -733,6 +733,13 @@ TEST_F(RootViewTest, anOrganizerPublishesFromTheReportsSectionAndTheHeaderOpensT
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.publication(FirstId).has_value(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->text() == QStringLiteral("Live page"); }, 5000));
+    // The message follows once the publishing run has finished, from the event loop.
+    (void)QTest::qWaitFor(
+        [&] {
+            return shell->currentMessage()
+                   == QStringLiteral("The tournament is public. Changes appear on its page automatically.");
+        },
+        5000);
     EXPECT_EQ(shell->currentMessage(),
               QStringLiteral("The tournament is public. Changes appear on its page automatically."));
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 
@@ -60,7 +61,13 @@ struct FutureAwaiter
         // When an object that the coroutine works on was destroyed meanwhile, the coroutine ends
         // where it stands instead: that only releases what it holds, and its own future reports a
         // cancelled operation.
-        auto resume = [handle, guards = guards] {
+        // A watcher made here reports the end of the future from the event loop, never inside this
+        // call: also when the future finished after await_ready looked, or finishes on another thread
+        // while the watcher attaches, or is cancelled (its promise dropped unfinished). The coroutine
+        // could otherwise end, and free its frame, inside the call that is still working on the future.
+        auto* watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle, guards = guards] {
+            watcher->deleteLater();
             for (const auto& guard : guards) {
                 if (!guard) {
                     handle.destroy();
@@ -68,23 +75,8 @@ struct FutureAwaiter
                 }
             }
             handle.resume();
-        };
-        // A future that finishes after await_ready looked runs its continuation at once, inside then().
-        // The coroutine must not go on there: it could end and free its frame, and with it the future
-        // that then() is still working on. Such a late finish resumes it from the event loop instead.
-        auto suspending = std::make_shared<bool>(true);
-        auto proceed = [resume, suspending] {
-            if (*suspending) {
-                QMetaObject::invokeMethod(QCoreApplication::instance(), resume, Qt::QueuedConnection);
-            } else {
-                resume();
-            }
-        };
-        // A continuation is skipped when the future is cancelled (its promise was dropped unfinished),
-        // so the cancellation resumes the coroutine separately; exactly one of the two runs.
-        QObject* application = QCoreApplication::instance();
-        future.then(application, [proceed](QFuture<T>) { proceed(); }).onCanceled(application, proceed);
-        *suspending = false;
+        });
+        watcher->setFuture(future);
     }
     T await_resume()
     {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QPromise>
+#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,28 @@ TEST(TaskTest, aFutureThatFinishesAfterTheAwaiterLookedResumesTheCoroutineFromTh
     EXPECT_TRUE(resumed);
     EXPECT_EQ(awaiter.await_resume(), 7);
     running.handle.destroy();
+}
+
+Task<int> twice(QFuture<int> value)
+{
+    const int got = co_await value;
+    co_return got * 2;
+}
+
+// Coroutines that end right after the awaited work, finishing on a pool thread while they suspend,
+// all complete with their results.
+TEST(TaskTest, coroutinesAwaitingWorkOfOtherThreadsAllComplete)
+{
+    QList<QFuture<int>> results;
+    for (int i = 0; i < 2000; ++i) {
+        results.append(twice(QtConcurrent::run([i] { return i; })).future());
+    }
+    for (int i = 0; i < results.size(); ++i) {
+        while (!results[i].isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_EQ(results[i].result(), i * 2);
+    }
 }
 
 } // namespace
