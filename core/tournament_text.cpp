@@ -81,6 +81,17 @@ QList<Element> readList(const std::vector<bool>& takenOver,
     return list;
 }
 
+// The room to reserve for a text about as long as an earlier one: a little more, so that the text
+// itself and what a store puts around it seldom move, and for large texts in steps of 256 KiB, so
+// that the buffer of a version that is replaced fits the next but one. Pages that were used before
+// cost far less to fill than fresh ones.
+std::size_t roomFor(std::size_t earlierSize)
+{
+    constexpr std::size_t Step = std::size_t{256} << 10;
+    const std::size_t room = earlierSize + 4096;
+    return room < Step ? room : (room + Step - 1) / Step * Step;
+}
+
 } // namespace
 
 TournamentText TournamentText::fromReading(Tournament readBack)
@@ -105,7 +116,7 @@ TournamentText TournamentText::write(const Tournament& tournament,
     // document's text is put together from the texts of its members and their elements.
     const Json head = tournament.writeJson(false);
     text.clear();
-    text.reserve(earlierText.size() + 4096);
+    text.reserve(roomFor(earlierText.size()));
     text += '{';
     bool first = true;
     // Kept with the text, so that storing it need not scan megabytes for their depth: a part taken

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -258,6 +259,40 @@ StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
     }
 }
 
+#ifndef _WIN32
+// One version of the file, open for reading for as long as a record kept on disk needs it; a rewrite
+// that replaces the file leaves this one readable until then.
+class FileLines final : public LineSource
+{
+public:
+    FileLines(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {
+    }
+    ~FileLines() override { ::close(m_fd); }
+    FileLines(const FileLines&) = delete;
+    FileLines& operator=(const FileLines&) = delete;
+
+    std::string read(std::uint64_t offset, std::size_t length) const override
+    {
+        std::string bytes(length, '\0');
+        const std::ptrdiff_t n = readAt(m_fd, bytes.data(), length, static_cast<std::size_t>(offset));
+        if (n != static_cast<std::ptrdiff_t>(length)) {
+            if (n >= 0) {
+                throw LoadError(QStringLiteral("Cannot read %1: the file is shorter than its records.").arg(m_path));
+            }
+            failIo(QStringLiteral("Cannot read"), m_path);
+        }
+        return bytes;
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+};
+#endif
+
 } // namespace
 
 DbFile::DbFile(QString path)
@@ -349,14 +384,18 @@ void DbFile::openForAppend()
 {
     close();
     m_fd = openRegular(O_WRONLY | O_APPEND);
+#ifndef _WIN32
+    const int readFd = openRegular(O_RDONLY);
+    m_lines = readFd >= 0 ? std::make_shared<FileLines>(readFd, m_path) : nullptr;
+#endif
 }
 
-void DbFile::append(std::string_view bytes)
+std::optional<std::size_t> DbFile::append(std::string_view bytes)
 {
-    append(std::vector<std::string_view>{bytes});
+    return append(std::vector<std::string_view>{bytes});
 }
 
-void DbFile::append(const std::vector<std::string_view>& parts)
+std::optional<std::size_t> DbFile::append(const std::vector<std::string_view>& parts)
 {
     m_outOfSpace = false;
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
@@ -372,6 +411,21 @@ void DbFile::append(const std::vector<std::string_view>& parts)
         errno = saved;
         failIo(QStringLiteral("Cannot write"), m_path);
     }
+#ifndef _WIN32
+    // The file is read again only at the next opening (and for the few records kept on disk): the
+    // cached pages of a large commit, on the disk now, go back to the system, so that the next large
+    // commit finds pages that were used before instead of fresh ones, which cost several times more
+    // to fill.
+    constexpr std::size_t LargeCommit = std::size_t{1} << 20;
+    const auto size =
+        std::accumulate(parts.begin(), parts.end(), std::size_t{0}, [](std::size_t sum, std::string_view part) {
+            return sum + part.size();
+        });
+    if (before >= 0 && size >= LargeCommit) {
+        ::posix_fadvise(m_fd, before, 0, POSIX_FADV_DONTNEED);
+    }
+#endif
+    return before >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(before)) : std::nullopt;
 }
 
 void DbFile::replace(std::string_view content)

@@ -33,13 +33,17 @@ public:
     // Reads the whole file into memory that the result owns and that text then views; a missing file
     // reads as empty.
     StoredRecord::Buffer read(std::string_view& text);
-    // Opens the file for the appends of the commits.
+    // Opens the file for the appends of the commits, and for reading back what they wrote.
     void openForAppend();
     // Appends bytes with one write and syncs them to the disk before returning. When that fails,
     // whatever part reached the file is taken back, so that the next commit does not follow a torn one.
-    void append(std::string_view bytes);
+    // Gives the offset at which the bytes start, when it is known.
+    std::optional<std::size_t> append(std::string_view bytes);
     // The same for bytes given in parts, written in order.
-    void append(const std::vector<std::string_view>& parts);
+    std::optional<std::size_t> append(const std::vector<std::string_view>& parts);
+    // Reads back the file as it is now (until a rewrite replaces it); none where the platform has no
+    // positioned reads.
+    const LineSourcePtr& lineSource() const { return m_lines; }
     // Replaces the file by content: written and synced to the temporary file, renamed over the file in
     // one step, the folder synced; then open for appends again.
     void replace(std::string_view content);
@@ -64,6 +68,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    LineSourcePtr m_lines;
     bool m_outOfSpace = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 
 Q_LOGGING_CATEGORY(lcStore, "bv.store")
 
@@ -113,6 +114,19 @@ void DocumentDb::load()
         ++m_lineCount;
     }
     compactIfNeeded();
+}
+
+void DocumentDb::keepOnDisk(const std::string& store)
+{
+    std::lock_guard lock(m_mutex);
+    m_onDiskStores.insert(store);
+}
+
+bool DocumentDb::keptOnDisk(const std::string& store, std::size_t lineLength) const
+{
+    // Below this a line costs less to hold than to read back.
+    constexpr std::size_t LargeLine = 64 * 1024;
+    return lineLength >= LargeLine && m_file->lineSource() && m_onDiskStores.contains(store);
 }
 
 const DocumentDb::StoreMap* DocumentDb::storeMap(const std::string& store) const
@@ -243,17 +257,19 @@ void DocumentDb::commit(Transaction& t)
     if (changed.empty()) {
         return;
     }
-    // The committed records keep views into the appended text. The lines of values given as values
-    // and the markers share one buffer; the line of a value given as text is made around that text
-    // in place (its room was reserved with it) and is its own buffer, so that the megabytes of a
-    // large document are neither copied nor moved to another buffer on their way to the file.
+    // The committed records keep views into the appended bytes. The lines of values given as values,
+    // the frames of values given as text (a line's head before the text, its tail after it) and the
+    // markers share one buffer; a value's text stays in its own buffer, which other records may share,
+    // so that the megabytes of a large document are neither copied nor moved on their way to the file.
+    // A line's place in the shared buffer, without its line feed: [start, end). For a value given as
+    // text the buffer holds the line's frame, its head [start, split) and its tail [split, end), and
+    // the text goes between them.
     struct Place
     {
-        std::shared_ptr<std::string> own; // the line of a value given as text, with its line feed
-        std::size_t start = 0;            // else the line's place in the shared buffer
+        std::size_t start = 0;
+        std::size_t split = 0;
         std::size_t end = 0;
-        std::size_t valueStart = 0;
-        std::size_t valueSize = 0;
+        const SharedText* text = nullptr;
     };
     const bool framed = changed.size() > 1;
     auto shared = std::make_shared<std::string>();
@@ -262,59 +278,78 @@ void DocumentDb::commit(Transaction& t)
     for (std::size_t i = 0; i < changed.size(); ++i) {
         const Line& line = changed[i];
         Place& place = places[i];
+        place.start = bytes.size();
         if (line.value && line.value->text) {
-            std::string around;
-            const std::size_t valueStart =
-                DbLine::appendRecordText(around, line.change->store, line.change->key, std::string_view());
-            place.own = std::make_shared<std::string>(std::move(*line.value->text));
-            line.value->text.reset();
-            place.valueSize = place.own->size();
-            place.own->insert(0, around, 0, valueStart);
-            place.own->append(around, valueStart);
-            *place.own += '\n';
-            place.valueStart = valueStart;
+            place.text = &*line.value->text;
+            place.split = DbLine::appendRecordText(bytes, line.change->store, line.change->key, std::string_view());
         } else {
-            place.start = bytes.size();
-            DbLine::appendRecord(bytes, line.change->store, line.change->key, line.value ? &*line.value->value : nullptr);
-            place.end = bytes.size();
-            bytes += '\n';
+            DbLine::appendRecord(
+                bytes, line.change->store, line.change->key, line.value ? &*line.value->value : nullptr);
         }
+        place.end = bytes.size();
+        bytes += '\n';
     }
     const std::size_t linesEnd = bytes.size();
-    const auto lineOf = [&](const Place& place) {
-        return place.own ? std::string_view(*place.own) : std::string_view(bytes).substr(place.start, place.end - place.start + 1);
+    // Each line as the pieces that are written in order, its line feed included; a line of a value
+    // given as a value is one piece.
+    const auto piecesOf = [&](const Place& place) {
+        const std::string_view all(bytes);
+        if (!place.text) {
+            return std::array<std::string_view, 3>{all.substr(place.start, place.end + 1 - place.start), {}, {}};
+        }
+        return std::array<std::string_view, 3>{all.substr(place.start, place.split - place.start),
+                                               place.text->text,
+                                               all.substr(place.split, place.end + 1 - place.split)};
     };
     if (framed) {
         std::uint32_t crc = 0;
         std::size_t size = 0;
         for (const Place& place : places) {
-            crc = DbLine::crc32(lineOf(place), crc);
-            size += lineOf(place).size();
+            for (const std::string_view piece : piecesOf(place)) {
+                crc = DbLine::crc32(piece, crc);
+                size += piece.size();
+            }
         }
         bytes += DbLine::openingMarker(changed.size(), size, crc);
         bytes += DbLine::closingMarker(changed.size(), crc);
     }
     // Views are taken once the shared buffer is complete.
     std::vector<std::string_view> parts;
-    parts.reserve(changed.size() + 2);
+    parts.reserve(3 * changed.size() + 2);
     const std::string_view markers = std::string_view(bytes).substr(linesEnd);
     const std::size_t openingSize = framed ? markers.find('\n') + 1 : 0;
     if (framed) {
         parts.push_back(markers.substr(0, openingSize));
     }
     for (const Place& place : places) {
-        parts.push_back(lineOf(place));
+        for (const std::string_view piece : piecesOf(place)) {
+            if (!piece.empty()) {
+                parts.push_back(piece);
+            }
+        }
     }
     if (framed) {
         parts.push_back(markers.substr(openingSize));
     }
-    m_file->append(parts);
+    const std::optional<std::size_t> base = m_file->append(parts);
 
     m_lineCount += changed.size() + (framed ? 2 : 0);
-    std::map<std::pair<std::string, RecordKey>, const Place*> written;
+    struct Written
+    {
+        const Place* place;
+        std::optional<std::size_t> offset; // of the line in the file
+    };
+    std::map<std::pair<std::string, RecordKey>, Written> written;
+    std::optional<std::size_t> offset = base ? std::optional<std::size_t>(*base + openingSize) : std::nullopt;
     for (std::size_t i = 0; i < changed.size(); ++i) {
         if (changed[i].value) {
-            written.emplace(std::make_pair(changed[i].change->store, changed[i].change->key), &places[i]);
+            written.emplace(std::make_pair(changed[i].change->store, changed[i].change->key),
+                            Written{&places[i], offset});
+        }
+        if (offset) {
+            for (const std::string_view piece : piecesOf(places[i])) {
+                *offset += piece.size();
+            }
         }
     }
     const std::string_view text(bytes);
@@ -322,14 +357,25 @@ void DocumentDb::commit(Transaction& t)
         auto& store = m_stores[storeName];
         for (auto& [key, value] : changes) {
             if (value) {
-                const Place& place = *written.at({storeName, key});
-                // A value given as text stays text, read when first asked for.
-                StoredRecord record =
-                    place.own ? StoredRecord(place.own,
-                                             std::string_view(*place.own).substr(0, place.own->size() - 1),
-                                             std::string_view(*place.own).substr(place.valueStart, place.valueSize),
-                                             std::move(value->decoded))
-                              : StoredRecord(shared, text.substr(place.start, place.end - place.start), std::move(*value->value));
+                const Written& line = written.at({storeName, key});
+                const Place& place = *line.place;
+                const auto committed = [&] {
+                    if (!place.text) {
+                        return StoredRecord(
+                            shared, text.substr(place.start, place.end - place.start), std::move(*value->value));
+                    }
+                    const std::string_view head = text.substr(place.start, place.split - place.start);
+                    const std::string_view tail = text.substr(place.split, place.end - place.split);
+                    const std::size_t length = head.size() + place.text->text.size() + tail.size();
+                    // A value given as text stays text, read when first asked for; a large one that is
+                    // rarely read is read from the file then.
+                    if (line.offset && !value->decoded && keptOnDisk(storeName, length)) {
+                        return StoredRecord::onDisk(
+                            m_file->lineSource(), *line.offset, length, head.size(), place.text->text.size());
+                    }
+                    return StoredRecord(shared, head, *place.text, tail, std::move(value->decoded));
+                };
+                StoredRecord record = committed();
                 if (store.insert_or_assign(key, std::move(record)).second) {
                     ++m_liveCount;
                 }
@@ -377,19 +423,34 @@ void DocumentDb::compact()
     std::size_t size = content.size();
     for (const auto& [storeName, records] : m_stores) {
         for (const auto& [key, record] : records) {
-            size += record.line().size() + 1;
+            size += record.lineSize() + 1;
         }
     }
     content.reserve(size);
     // Each live record's line as it was read or last written: a rewrite needs no serialising.
+    std::vector<std::size_t> offsets;
     for (const auto& [storeName, records] : m_stores) {
         for (const auto& [key, record] : records) {
-            content += record.line();
+            offsets.push_back(content.size());
+            record.appendLineTo(content);
             content += '\n';
             ++lines;
         }
     }
     m_file->replace(content);
+    // The records kept on disk are read from the new file from now on, and so are the large ones of
+    // their stores that were still held in memory.
+    std::size_t i = 0;
+    for (auto& [storeName, records] : m_stores) {
+        for (auto& [key, record] : records) {
+            const std::size_t length = record.lineSize();
+            const auto place = record.valuePlace();
+            if (place && !record.decoded() && keptOnDisk(storeName, length)) {
+                record = StoredRecord::onDisk(m_file->lineSource(), offsets[i], length, place->first, place->second);
+            }
+            ++i;
+        }
+    }
     m_lineCount = lines;
     m_compactRetryAt = 0;
     m_notice.reset();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     using RecordRefs = std::vector<std::pair<const RecordKey*, const StoredRecord*>>;
     void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
 
+    // The records of store are read rarely (the outbox, say): the line of a large one that a commit
+    // wrote is read back from the file when it is asked for, instead of being held in memory.
+    void keepOnDisk(const std::string& store);
+
     // Rewrites the file with only its live records, through the temporary file "~" + name.
     void compact();
 
@@ -104,9 +109,10 @@ private:
     void commit(Transaction& t);
     void compactIfNeeded();
     const StoreMap* storeMap(const std::string& store) const;
-    std::vector<Record> findLocked(const std::string& store,
-                                   const Finder& finder,
-                                   const Transaction::PendingStore* overlay) const;
+    // Whether a record of store with a line of that length is kept on disk once it is in the file.
+    bool keptOnDisk(const std::string& store, std::size_t lineLength) const;
+    std::vector<Record>
+    findLocked(const std::string& store, const Finder& finder, const Transaction::PendingStore* overlay) const;
 
     QString m_path;
     // Declared first, so that it is released after the file is closed.
@@ -116,6 +122,7 @@ private:
     Json m_header;
     std::map<std::string, StoreMap> m_stores;
     std::map<std::string, qint64> m_lastIntKey;
+    std::set<std::string> m_onDiskStores;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;
     // No rewrite is tried before the file holds this many lines (after a rewrite failed for room).

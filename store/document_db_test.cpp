@@ -117,6 +117,86 @@ TEST_F(DocumentDbTest, largeCommitsEndTheFileAtTheirLastLine)
     EXPECT_EQ(db->get("s", "c"), Json("small"));
 }
 
+TEST_F(DocumentDbTest, recordsThatShareOneTextWriteTheirOwnLines)
+{
+    // An operation around a document, and the document itself as a view into the operation's text.
+    const std::string document = R"({"id":"t","name":"Erdős"})";
+    const std::string head = R"({"kind":"tournament","document":)";
+    const SharedText operation = SharedText::of(head + document + "}");
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([&](Transaction& t) {
+            t.putText(
+                "tournaments", "t", SharedText{operation.owner, operation.text.substr(head.size(), document.size())});
+            t.addText("outbox", operation);
+            t.put("metadata", "t", Json::parse(R"({"nextVersion":1})"));
+        });
+        EXPECT_EQ(db->get("tournaments", "t"), Json::parse(document));
+        EXPECT_EQ(db->get("outbox", RecordKey(1)), Json::parse(std::string(operation.text)));
+        // A rewrite writes the lines as the commit did.
+        db->compact();
+    }
+    const auto lines = linesOf(readFile(path()));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], R"({"key":"t","store":"metadata","value":{"nextVersion":1}})");
+    EXPECT_EQ(lines[2],
+              R"({"key":1,"store":"outbox","value":{"kind":"tournament","document":{"id":"t","name":"Erdős"}}})");
+    EXPECT_EQ(lines[3], R"({"key":"t","store":"tournaments","value":{"id":"t","name":"Erdős"}})");
+    auto db = DocumentDb::open(path());
+    EXPECT_EQ(db->get("tournaments", "t"), Json::parse(document));
+}
+
+TEST_F(DocumentDbTest, largeRecordsOfAStoreKeptOnDiskReadBackFromTheFile)
+{
+    const auto large = [](char c) {
+        return Json::object({{"document", std::string(std::size_t{200} << 10, c)}});
+    };
+    const auto onDisk = [](const DocumentDb& db, const RecordKey& key) {
+        bool found = false;
+        db.read("outbox", [&](const DocumentDb::RecordRefs& records) {
+            for (const auto& [k, record] : records) {
+                found = found || (*k == key && record->isOnDisk());
+            }
+        });
+        return found;
+    };
+    auto db = DocumentDb::open(path());
+    db->keepOnDisk("outbox");
+    db->transaction([&](Transaction& t) {
+        t.addText("outbox", large('a').dump());
+        t.addText("outbox", Json::object({{"document", "small"}}).dump());
+        t.putText("tournaments", "t", large('t').dump());
+    });
+    db->transaction([&](Transaction& t) { t.addText("outbox", large('b').dump()); });
+    // Only the large lines of that store stay out of memory, and each reads as it was written.
+    EXPECT_TRUE(onDisk(*db, RecordKey(1)));
+    EXPECT_FALSE(onDisk(*db, RecordKey(2)));
+    EXPECT_TRUE(onDisk(*db, RecordKey(3)));
+    EXPECT_EQ(db->get("outbox", RecordKey(1)), large('a'));
+    EXPECT_EQ(db->get("outbox", RecordKey(3)), large('b'));
+    EXPECT_EQ(db->get("tournaments", "t"), large('t'));
+
+    // A rewrite moves every line: they are read from the new file, and so is a commit made after it.
+    db->compact();
+    db->transaction([&](Transaction& t) { t.addText("outbox", large('c').dump()); });
+    db->transaction([&](Transaction& t) { t.remove("outbox", RecordKey(1)); });
+    EXPECT_TRUE(onDisk(*db, RecordKey(3)));
+    EXPECT_EQ(db->find("outbox").size(), 3u);
+    EXPECT_EQ(db->get("outbox", RecordKey(3)), large('b'));
+    EXPECT_EQ(db->get("outbox", RecordKey(4)), large('c'));
+    db->compact();
+    db.reset();
+    db = DocumentDb::open(path());
+    EXPECT_EQ(db->get("outbox", RecordKey(3)), large('b'));
+    EXPECT_EQ(db->get("outbox", RecordKey(4)), large('c'));
+
+    // A file cut short behind the database's back is a failure to read, never another value.
+    db->keepOnDisk("outbox");
+    db->transaction([&](Transaction& t) { t.addText("outbox", large('d').dump()); });
+    ASSERT_EQ(::truncate(QFile::encodeName(path()).constData(), QFileInfo(path()).size() - 1000), 0);
+    EXPECT_THROW(db->get("outbox", RecordKey(5)), LoadError);
+}
+
 TEST_F(DocumentDbTest, readsFilesOfOtherWritersWithoutMarkers)
 {
     // Another installation's file: its own format key, lines of one commit without any marker, a

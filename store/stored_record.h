@@ -2,13 +2,43 @@
 
 #include "core/json.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace bv::store {
 
 using bv::core::Json;
+
+// A value's compact text inside a buffer that several records may share: a tournament and the outbox
+// operation that carries it hold one copy of its megabytes between them.
+struct SharedText
+{
+    std::shared_ptr<const std::string> owner;
+    std::string_view text; // within *owner
+
+    static SharedText of(std::string text)
+    {
+        auto owner = std::make_shared<const std::string>(std::move(text));
+        const std::string_view view(*owner);
+        return {std::move(owner), view};
+    }
+};
+
+// The database file as one version of it was written, for reading back the lines that the database
+// keeps on disk only.
+class LineSource
+{
+public:
+    virtual ~LineSource() = default;
+    // The length bytes at offset; throws LoadError when they cannot be read.
+    virtual std::string read(std::uint64_t offset, std::size_t length) const = 0;
+};
+using LineSourcePtr = std::shared_ptr<const LineSource>;
 
 // A committed record as the database holds it: its line of the file, kept for rewrites, and its
 // value, parsed from that line only when first used (an opening reads far more records than a
@@ -27,19 +57,55 @@ public:
     };
     using DecodedPtr = std::shared_ptr<const Decoded>;
 
+    // The record's line without its line feed, in up to three pieces: a line as it was read from the
+    // file is all body; a line written around a shared value text is the head, that text and the tail.
+    struct Line
+    {
+        std::string_view head;
+        std::string_view body;
+        std::string_view tail;
+
+        std::size_t size() const { return head.size() + body.size() + tail.size(); }
+        void appendTo(std::string& out) const
+        {
+            out += head;
+            out += body;
+            out += tail;
+        }
+    };
+
     // A record whose value is still text inside its line, maybe with its decoded form.
     StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText, DecodedPtr decoded = {});
     // A record whose value is at hand already.
     StoredRecord(Buffer buffer, std::string_view line, Json value);
+    // A record whose line is head, value text and tail: the value text is owned by value, the head
+    // and tail by frame.
+    StoredRecord(Buffer frame, std::string_view head, SharedText value, std::string_view tail, DecodedPtr decoded = {});
+
+    // A record whose line is not held in memory: length bytes at offset of source, its value the
+    // valueLength bytes from valueStart within the line.
+    static StoredRecord onDisk(LineSourcePtr source,
+                               std::uint64_t offset,
+                               std::size_t length,
+                               std::size_t valueStart,
+                               std::size_t valueLength);
 
     // The value, parsed on the first call and kept. Callers hold the database's lock.
     const Json& value() const;
     // The kept value, or else a parse of the text into scratch that is not kept: several threads may
     // call this at once, as long as none calls value() meanwhile.
     const Json& valueUsing(Json& scratch) const;
-    // The record's line without its line feed.
-    std::string_view line() const { return m_line; }
-    // The value's text within the line; empty when the record was made from a value at hand.
+    // The line in memory; empty for a record kept on disk.
+    Line line() const { return {m_head, m_line, m_tail}; }
+    bool isOnDisk() const { return m_onDisk != nullptr; }
+    std::size_t lineSize() const;
+    // Appends the line, read from the file for a record kept on disk (which may throw LoadError).
+    void appendLineTo(std::string& out) const;
+    // Where the value's text starts within the line, and its length; none for a record made from a
+    // value at hand.
+    std::optional<std::pair<std::size_t, std::size_t>> valuePlace() const;
+    // The value's text within the line in memory; empty when the record was made from a value at
+    // hand or is kept on disk.
     std::string_view valueText() const { return m_valueText; }
     // The decoded form, or null. Attaching one is for callers that hold the database's lock, with no
     // other thread reading the record meanwhile.
@@ -47,8 +113,24 @@ public:
     void attachDecoded(DecodedPtr decoded) const { m_decoded = std::move(decoded); }
 
 private:
+    struct OnDisk
+    {
+        LineSourcePtr source;
+        std::uint64_t offset = 0;
+        std::size_t length = 0;
+        std::size_t valueStart = 0;
+        std::size_t valueLength = 0;
+
+        std::string valueText() const;
+    };
+    StoredRecord() = default;
+
+    std::shared_ptr<const OnDisk> m_onDisk;
     Buffer m_buffer;
+    Buffer m_frame;
+    std::string_view m_head;
     std::string_view m_line;
+    std::string_view m_tail;
     std::string_view m_valueText;
     mutable std::optional<Json> m_value;
     mutable DecodedPtr m_decoded;

@@ -10,7 +10,7 @@ namespace bv::store {
 const Json& Transaction::Pending::json() const
 {
     if (!value) {
-        value = bv::core::parseJsonText(*text);
+        value = bv::core::parseJsonText(text->text);
     }
     return *value;
 }
@@ -78,8 +78,17 @@ void Transaction::putText(const std::string& store,
                           StoredRecord::DecodedPtr decoded,
                           std::optional<int> depth)
 {
+    putText(store, key, SharedText::of(std::move(text)), std::move(decoded), depth);
+}
+
+void Transaction::putText(const std::string& store,
+                          const RecordKey& key,
+                          SharedText text,
+                          StoredRecord::DecodedPtr decoded,
+                          std::optional<int> depth)
+{
     if (depth ? *depth > bv::core::MaxJsonNestingDepth
-              : bv::core::textNestsDeeperThan(text, bv::core::MaxJsonNestingDepth)) {
+              : bv::core::textNestsDeeperThan(text.text, bv::core::MaxJsonNestingDepth)) {
         nestedTooDeeply();
     }
     putPending(store, key, Pending{std::nullopt, std::move(text), std::move(decoded)});
@@ -96,6 +105,11 @@ qint64 Transaction::add(const std::string& store, Json value)
 
 qint64 Transaction::addText(const std::string& store, std::string text, std::optional<int> depth)
 {
+    return addText(store, SharedText::of(std::move(text)), depth);
+}
+
+qint64 Transaction::addText(const std::string& store, SharedText text, std::optional<int> depth)
+{
     const qint64 key = ++m_db.m_lastIntKey[store];
     putText(store, RecordKey(key), std::move(text), {}, depth);
     return key;
@@ -109,7 +123,7 @@ std::optional<Transaction::StoredForm> Transaction::storedForm(const std::string
                 return std::nullopt;
             }
             const Pending& pending = *it->second;
-            return StoredForm{pending.text ? std::string_view(*pending.text) : std::string_view(), pending.decoded.get()};
+            return StoredForm{pending.text ? pending.text->text : std::string_view(), pending.decoded.get()};
         }
     }
     if (const auto* map = m_db.storeMap(store)) {

@@ -38,6 +38,14 @@ public:
                  StoredRecord::DecodedPtr decoded = {},
                  std::optional<int> depth = std::nullopt);
     qint64 addText(const std::string& store, std::string text, std::optional<int> depth = std::nullopt);
+    // The same for a text that other records may share: it is neither copied nor moved on its way to
+    // the file and the committed record.
+    void putText(const std::string& store,
+                 const RecordKey& key,
+                 SharedText text,
+                 StoredRecord::DecodedPtr decoded = {},
+                 std::optional<int> depth = std::nullopt);
+    qint64 addText(const std::string& store, SharedText text, std::optional<int> depth = std::nullopt);
     // The live record as this transaction sees it: its value's text (empty for a value given as a
     // value) and its decoded form (maybe null). None for a missing or deleted record.
     struct StoredForm
@@ -66,7 +74,7 @@ private:
     struct Pending
     {
         mutable std::optional<Json> value;
-        std::optional<std::string> text;
+        std::optional<SharedText> text;
         StoredRecord::DecodedPtr decoded;
 
         const Json& json() const;

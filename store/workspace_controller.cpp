@@ -384,8 +384,10 @@ QHash<QString, std::pair<std::size_t, std::size_t>> WorkspaceController::tournam
     m_repository.database().read(stores::Tournaments, [&](const DocumentDb::RecordRefs& records) {
         stamps.reserve(static_cast<qsizetype>(records.size()));
         for (const auto& [key, record] : records) {
-            const std::string_view line = record->line();
-            stamps.insert(key->toText(), {line.size(), std::hash<std::string_view>()(line)});
+            // The body holds the value (a line written around a value's text frames it with the
+            // record's key alone).
+            const StoredRecord::Line line = record->line();
+            stamps.insert(key->toText(), {line.size(), std::hash<std::string_view>()(line.body)});
         }
     });
     return stamps;

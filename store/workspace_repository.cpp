@@ -106,25 +106,30 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
         return;
     }
     Json version = versionRecord(t, key);
-    const qint64 baseVersion = version.value("nextVersion", Json(0)).is_number_integer()
-                                   ? version["nextVersion"].get<qint64>()
-                                   : 0;
-    std::string operation;
-    operation.reserve(document.size() + 256);
-    operation += "{\"kind\":";
-    operation += Json(toStdString(kind)).dump();
-    operation += ",\"tournamentId\":";
-    operation += Json(toStdString(id)).dump();
-    operation += ",\"operationId\":";
-    operation += Json(toStdString(bv::core::newUuidV4())).dump();
-    operation += ",\"baseVersion\":";
-    operation += Json(baseVersion).dump();
-    operation += ",\"document\":";
-    operation += document;
-    operation += ",\"deleted\":false}";
-    t.putText(store, RecordKey(id), std::move(document), std::move(decoded), depth);
-    // The operation is an object around the document.
-    t.addText(stores::Outbox, std::move(operation), depth ? std::optional<int>(*depth + 1) : std::nullopt);
+    const qint64 baseVersion =
+        version.value("nextVersion", Json(0)).is_number_integer() ? version["nextVersion"].get<qint64>() : 0;
+    // The operation is an object around the document, made in the document's own buffer (the
+    // writers leave room for it) so that the record and its operation share one copy of the text.
+    std::string head = "{\"kind\":";
+    head += Json(toStdString(kind)).dump();
+    head += ",\"tournamentId\":";
+    head += Json(toStdString(id)).dump();
+    head += ",\"operationId\":";
+    head += Json(toStdString(bv::core::newUuidV4())).dump();
+    head += ",\"baseVersion\":";
+    head += Json(baseVersion).dump();
+    head += ",\"document\":";
+    constexpr std::string_view tail = ",\"deleted\":false}";
+    const std::size_t documentSize = document.size();
+    document.insert(0, head);
+    document += tail;
+    const SharedText operation = SharedText::of(std::move(document));
+    t.putText(store,
+              RecordKey(id),
+              SharedText{operation.owner, operation.text.substr(head.size(), documentSize)},
+              std::move(decoded),
+              depth);
+    t.addText(stores::Outbox, operation, depth ? std::optional<int>(*depth + 1) : std::nullopt);
     version["nextVersion"] = baseVersion + 1;
     t.put(stores::Metadata, RecordKey(key), std::move(version));
 }

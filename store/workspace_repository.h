@@ -73,9 +73,11 @@ void validateWorkspaceDocument(const QString& kind, const Json& document);
 class WorkspaceRepository
 {
 public:
+    // The outbox is read only by the synchronization: a large operation waits for it on disk.
     explicit WorkspaceRepository(DocumentDb& db)
         : m_db(db)
     {
+        m_db.keepOnDisk(stores::Outbox);
     }
 
     DocumentDb& database() const { return m_db; }
