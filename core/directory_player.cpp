@@ -43,9 +43,8 @@ DirectoryPlayer DirectoryPlayer::fromJson(const Json& json)
         throw FormatError(QStringLiteral("Unsupported player directory version."));
     }
     const QString id = readString(json, "id");
-    Json player = readObject(json, "player");
-    player["number"] = 1;
-    return DirectoryPlayer(Normalised{}, id, TournamentPlayer::fromJson(player));
+    // A library record's player has no number of its own: it reads as entrant 1.
+    return DirectoryPlayer(Normalised{}, id, TournamentPlayer::fromJson(readObject(json, "player"), 1));
 }
 
 void DirectoryPlayer::validate() const

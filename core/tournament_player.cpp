@@ -107,8 +107,13 @@ Json TournamentPlayer::toJson() const
 
 TournamentPlayer TournamentPlayer::fromJson(const Json& json)
 {
+    return fromJson(json, readInt(json, "number"));
+}
+
+TournamentPlayer TournamentPlayer::fromJson(const Json& json, qint64 number)
+{
     TournamentPlayer player;
-    player.number = readInt(json, "number");
+    player.number = number;
     player.name = readString(json, "name");
     player.rating = intOr(json, "rating", 0);
     if (!isAbsentOrNull(json, "ratings")) {

@@ -67,6 +67,8 @@ struct TournamentPlayer
     // InvalidArgumentError for an unknown category name and FormatError for a "byes" key that is not a
     // decimal integer.
     static TournamentPlayer fromJson(const Json& json);
+    // The same for an entrant whose number is given instead of read from json.
+    static TournamentPlayer fromJson(const Json& json, qint64 number);
 
     friend bool operator==(const TournamentPlayer&, const TournamentPlayer&) = default;
 };

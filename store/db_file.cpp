@@ -111,15 +111,16 @@ bool writeAll(int fd, const char* data, std::size_t size)
 // buffer in page by page costs several times more than reading the file.
 struct MappedText
 {
-    char* data = nullptr;
-    std::size_t capacity = 0;
+    void* mapping = nullptr;
+    std::size_t mappingSize = 0;
+    char* data = nullptr; // within the mapping
     MappedText() = default;
     MappedText(const MappedText&) = delete;
     MappedText& operator=(const MappedText&) = delete;
     ~MappedText()
     {
-        if (data) {
-            ::munmap(data, capacity);
+        if (mapping) {
+            ::munmap(mapping, mappingSize);
         }
     }
 };
@@ -214,13 +215,25 @@ StoredRecord::Buffer readWholeFile(int fd, std::string_view& text)
 #else
         const int populate = 0;
 #endif
+        // The text of a large file lies in huge pages where the system offers them: each of its
+        // small pages would otherwise cost a fault of its own when it is first read.
+        constexpr std::size_t HugePage = std::size_t{2} << 20;
+        const std::size_t slack = inParts ? HugePage : 0;
         auto owner = std::make_shared<MappedText>();
-        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+        void* mapped =
+            ::mmap(nullptr, capacity + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (mapped == MAP_FAILED) {
             throw std::bad_alloc();
         }
-        owner->data = static_cast<char*>(mapped);
-        owner->capacity = capacity;
+        owner->mapping = mapped;
+        owner->mappingSize = capacity + slack;
+        const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+        owner->data = reinterpret_cast<char*>(inParts ? (address + HugePage - 1) / HugePage * HugePage : address);
+#ifdef MADV_HUGEPAGE
+        if (inParts) {
+            ::madvise(owner->data, capacity, MADV_HUGEPAGE);
+        }
+#endif
         char* data = owner->data;
         if (inParts) {
             const std::optional<std::size_t> size = readInParts(fd, data, capacity);

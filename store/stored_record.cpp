@@ -20,38 +20,48 @@ StoredRecord::StoredRecord(Buffer buffer, std::string_view line, Json value)
 StoredRecord::StoredRecord(
     Buffer frame, std::string_view head, SharedText value, std::string_view tail, DecodedPtr decoded)
     : m_buffer(std::move(value.owner))
-    , m_frame(std::move(frame))
-    , m_head(head)
     , m_line(value.text)
-    , m_tail(tail)
     , m_valueText(value.text)
     , m_decoded(std::move(decoded))
 {
+    auto extra = std::make_shared<Extra>();
+    extra->frame = std::move(frame);
+    extra->head = head;
+    extra->tail = tail;
+    m_extra = std::move(extra);
 }
 
-StoredRecord StoredRecord::onDisk(
-    LineSourcePtr source, std::uint64_t offset, std::size_t length, std::size_t valueStart, std::size_t valueLength)
+StoredRecord StoredRecord::onDisk(LineSourcePtr source,
+                                  std::uint64_t offset,
+                                  std::size_t length,
+                                  std::size_t valueStart,
+                                  std::size_t valueLength)
 {
+    auto extra = std::make_shared<Extra>();
+    extra->source = std::move(source);
+    extra->offset = offset;
+    extra->length = length;
+    extra->valueStart = valueStart;
+    extra->valueLength = valueLength;
     StoredRecord record;
-    record.m_onDisk =
-        std::make_shared<const OnDisk>(OnDisk{std::move(source), offset, length, valueStart, valueLength});
+    record.m_extra = std::move(extra);
     return record;
 }
 
-std::string StoredRecord::OnDisk::valueText() const
+std::string StoredRecord::valueFromDisk() const
 {
-    return source->read(offset + valueStart, valueLength);
+    return m_extra->source->read(m_extra->offset + m_extra->valueStart, m_extra->valueLength);
 }
 
 std::size_t StoredRecord::lineSize() const
 {
-    return m_onDisk ? m_onDisk->length : m_head.size() + m_line.size() + m_tail.size();
+    return isOnDisk() ? m_extra->length : line().size();
 }
 
 void StoredRecord::appendLineTo(std::string& out) const
 {
-    if (m_onDisk) {
-        out += m_onDisk->source->read(m_onDisk->offset, m_onDisk->length);
+    if (isOnDisk()) {
+        out += m_extra->source->read(m_extra->offset, m_extra->length);
     } else {
         line().appendTo(out);
     }
@@ -59,14 +69,14 @@ void StoredRecord::appendLineTo(std::string& out) const
 
 std::optional<std::pair<std::size_t, std::size_t>> StoredRecord::valuePlace() const
 {
-    if (m_onDisk) {
-        return std::make_pair(m_onDisk->valueStart, m_onDisk->valueLength);
+    if (isOnDisk()) {
+        return std::make_pair(m_extra->valueStart, m_extra->valueLength);
     }
     if (m_valueText.data() == nullptr) {
         return std::nullopt;
     }
-    if (!m_head.empty() || !m_tail.empty()) {
-        return std::make_pair(m_head.size(), m_valueText.size());
+    if (m_extra) {
+        return std::make_pair(m_extra->head.size(), m_valueText.size());
     }
     return std::make_pair(static_cast<std::size_t>(m_valueText.data() - m_line.data()), m_valueText.size());
 }
@@ -74,7 +84,7 @@ std::optional<std::pair<std::size_t, std::size_t>> StoredRecord::valuePlace() co
 const Json& StoredRecord::value() const
 {
     if (!m_value) {
-        m_value = m_onDisk ? bv::core::parseJsonText(m_onDisk->valueText()) : bv::core::parseJsonText(m_valueText);
+        m_value = isOnDisk() ? bv::core::parseJsonText(valueFromDisk()) : bv::core::parseJsonText(m_valueText);
     }
     return *m_value;
 }
@@ -84,7 +94,7 @@ const Json& StoredRecord::valueUsing(Json& scratch) const
     if (m_value) {
         return *m_value;
     }
-    scratch = m_onDisk ? bv::core::parseJsonText(m_onDisk->valueText()) : bv::core::parseJsonText(m_valueText);
+    scratch = isOnDisk() ? bv::core::parseJsonText(valueFromDisk()) : bv::core::parseJsonText(m_valueText);
     return scratch;
 }
 

@@ -96,8 +96,11 @@ public:
     // call this at once, as long as none calls value() meanwhile.
     const Json& valueUsing(Json& scratch) const;
     // The line in memory; empty for a record kept on disk.
-    Line line() const { return {m_head, m_line, m_tail}; }
-    bool isOnDisk() const { return m_onDisk != nullptr; }
+    Line line() const
+    {
+        return m_extra ? Line{m_extra->head, m_line, m_extra->tail} : Line{{}, m_line, {}};
+    }
+    bool isOnDisk() const { return m_extra && m_extra->source; }
     std::size_t lineSize() const;
     // Appends the line, read from the file for a record kept on disk (which may throw LoadError).
     void appendLineTo(std::string& out) const;
@@ -113,27 +116,30 @@ public:
     void attachDecoded(DecodedPtr decoded) const { m_decoded = std::move(decoded); }
 
 private:
-    struct OnDisk
+    // What few records need, kept apart so that the many others stay small: the frame of a line
+    // written around a shared value text (its head and tail, in frame), or the place of a line kept
+    // on disk (source set).
+    struct Extra
     {
+        Buffer frame;
+        std::string_view head;
+        std::string_view tail;
         LineSourcePtr source;
         std::uint64_t offset = 0;
         std::size_t length = 0;
         std::size_t valueStart = 0;
         std::size_t valueLength = 0;
-
-        std::string valueText() const;
     };
     StoredRecord() = default;
+    // The value's text of a record kept on disk, read from the file.
+    std::string valueFromDisk() const;
 
-    std::shared_ptr<const OnDisk> m_onDisk;
     Buffer m_buffer;
-    Buffer m_frame;
-    std::string_view m_head;
     std::string_view m_line;
-    std::string_view m_tail;
     std::string_view m_valueText;
     mutable std::optional<Json> m_value;
     mutable DecodedPtr m_decoded;
+    std::shared_ptr<const Extra> m_extra;
 };
 
 } // namespace bv::store
