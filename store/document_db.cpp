@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 Q_LOGGING_CATEGORY(lcStore, "bv.store")
 
@@ -139,11 +140,28 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
                                            const Finder& finder,
                                            const Transaction::PendingStore* overlay) const
 {
-    std::vector<std::pair<const RecordKey*, const Json*>> hits;
+    struct Hit
+    {
+        const RecordKey* key;
+        const Json* value;
+        Json* read; // the value of a record kept on disk, read for this listing only
+    };
+    std::vector<Hit> hits;
+    std::deque<Json> readFromDisk;
     const StoreMap* map = storeMap(store);
-    auto consider = [&](const RecordKey& key, const Json& value) {
+    auto consider = [&](const RecordKey& key, const Json& value, Json* read = nullptr) {
         if (!finder.filter || finder.filter->matches(value)) {
-            hits.emplace_back(&key, &value);
+            hits.push_back({&key, &value, read});
+        } else if (read) {
+            readFromDisk.pop_back();
+        }
+    };
+    const auto considerCommitted = [&](const RecordKey& key, const StoredRecord& record) {
+        if (record.isOnDisk()) {
+            Json& read = readFromDisk.emplace_back(record.copyOfValue());
+            consider(key, read, &read);
+        } else {
+            consider(key, record.value());
         }
     };
     auto committed = map ? map->begin() : StoreMap::const_iterator();
@@ -152,7 +170,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
         auto pending = overlay->begin();
         while (committed != committedEnd || pending != overlay->end()) {
             if (pending == overlay->end() || (committed != committedEnd && committed->first < pending->first)) {
-                consider(committed->first, committed->second.value());
+                considerCommitted(committed->first, committed->second);
                 ++committed;
                 continue;
             }
@@ -166,7 +184,7 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
         }
     } else {
         for (; committed != committedEnd; ++committed) {
-            consider(committed->first, committed->second.value());
+            considerCommitted(committed->first, committed->second);
         }
     }
     if (finder.descending) {
@@ -177,8 +195,8 @@ std::vector<Record> DocumentDb::findLocked(const std::string& store,
     }
     std::vector<Record> records;
     records.reserve(hits.size());
-    for (const auto& [key, value] : hits) {
-        records.push_back({*key, *value});
+    for (const Hit& hit : hits) {
+        records.push_back({*hit.key, hit.read ? std::move(*hit.read) : *hit.value});
     }
     return records;
 }
@@ -188,7 +206,7 @@ std::optional<Json> DocumentDb::get(const std::string& store, const RecordKey& k
     std::lock_guard lock(m_mutex);
     if (const auto* map = storeMap(store)) {
         if (const auto it = map->find(key); it != map->end()) {
-            return it->second.value();
+            return it->second.copyOfValue();
         }
     }
     return std::nullopt;

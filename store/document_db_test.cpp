@@ -182,6 +182,10 @@ TEST_F(DocumentDbTest, largeRecordsOfAStoreKeptOnDiskReadBackFromTheFile)
     db->transaction([&](Transaction& t) { t.remove("outbox", RecordKey(1)); });
     EXPECT_TRUE(onDisk(*db, RecordKey(3)));
     EXPECT_EQ(db->find("outbox").size(), 3u);
+    const auto found = db->find("outbox", Finder::where(Filter::equals("document", large('c')["document"])));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].key, RecordKey(4));
+    EXPECT_EQ(found[0].value, large('c'));
     EXPECT_EQ(db->get("outbox", RecordKey(3)), large('b'));
     EXPECT_EQ(db->get("outbox", RecordKey(4)), large('c'));
     db->compact();

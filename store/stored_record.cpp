@@ -89,6 +89,11 @@ const Json& StoredRecord::value() const
     return *m_value;
 }
 
+Json StoredRecord::copyOfValue() const
+{
+    return isOnDisk() && !m_value ? bv::core::parseJsonText(valueFromDisk()) : value();
+}
+
 const Json& StoredRecord::valueUsing(Json& scratch) const
 {
     if (m_value) {

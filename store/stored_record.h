@@ -92,6 +92,8 @@ public:
 
     // The value, parsed on the first call and kept. Callers hold the database's lock.
     const Json& value() const;
+    // The value as a copy; a record kept on disk is read for it and keeps nothing of it in memory.
+    Json copyOfValue() const;
     // The kept value, or else a parse of the text into scratch that is not kept: several threads may
     // call this at once, as long as none calls value() meanwhile.
     const Json& valueUsing(Json& scratch) const;

@@ -24,7 +24,7 @@ std::optional<Json> Transaction::get(const std::string& store, const RecordKey& 
     }
     if (const auto* map = m_db.storeMap(store)) {
         if (const auto it = map->find(key); it != map->end()) {
-            return it->second.value();
+            return it->second.copyOfValue();
         }
     }
     return std::nullopt;
