@@ -415,10 +415,11 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
 
     bool changedTournament = rekeying;
     // The list is shared with the stored version until an entrant is given an id: read it as it is.
-    for (qsizetype i = 0; i < tournament.players.size(); ++i) {
+    const QList<TournamentPlayer>& players = tournament.players;
+    for (qsizetype i = 0; i < players.size(); ++i) {
         const bv::core::EntryRegistration* oldRegistration =
-            rekeying ? tournament.operations->registrations.find(std::as_const(tournament.players)[i].directoryId) : nullptr;
-        if (relinkEntrants || std::as_const(tournament.players)[i].directoryId.isEmpty()) {
+            rekeying ? tournament.operations->registrations.find(players[i].directoryId) : nullptr;
+        if (relinkEntrants || players[i].directoryId.isEmpty()) {
             TournamentPlayer& entrant = tournament.players[i];
             changedTournament = true;
             if (!entrant.fideId.isEmpty()) {
@@ -435,7 +436,7 @@ bool WorkspaceRepository::linkEntrants(Transaction& t,
                 entrant.directoryId = bv::core::newUuidV4();
             }
         }
-        const TournamentPlayer& entrant = std::as_const(tournament.players)[i];
+        const TournamentPlayer& entrant = players[i];
         if (oldRegistration) {
             auto moved = bv::core::EntryRegistration::fromJson(oldRegistration->toJson());
             moved.playerId = entrant.directoryId;
