@@ -1,11 +1,11 @@
 #include "teams/team_rounds_section.h"
 
 #include "pairing/pair_and_store.h"
-#include "reports/screens/report_toolbar.h"
 #include "reports/team_report.h"
 #include "reports/team_report_texts.h"
 #include "rounds/round_lifecycle.h"
 #include "rounds/team_round_operations.h"
+#include "screens/reports/report_toolbar.h"
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/page.h"

@@ -1,9 +1,9 @@
 #include "teams/team_standings_section.h"
 
 #include "core/errors.h"
-#include "reports/screens/report_toolbar.h"
 #include "reports/team_report.h"
 #include "rounds/team_round_operations.h"
+#include "screens/reports/report_toolbar.h"
 #include "screens/tournament/team_standings_table.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"

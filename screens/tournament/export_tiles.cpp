@@ -7,7 +7,7 @@
 #include "files/export_saving.h"
 #include "files/trf/trf_writer.h"
 #include "platform/file_dialogs.h"
-#include "reports/screens/reports_section_rules.h"
+#include "screens/reports/reports_section_rules.h"
 #include "screens/tournament/reports_section.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"

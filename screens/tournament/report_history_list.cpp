@@ -1,7 +1,7 @@
 #include "screens/tournament/report_history_list.h"
 
-#include "reports/screens/report_history_model.h"
 #include "screens/common/federation_flag.h"
+#include "screens/reports/report_history_model.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"

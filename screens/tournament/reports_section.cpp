@@ -1,8 +1,8 @@
 #include "screens/tournament/reports_section.h"
 
 #include "files/trf/rating_report.h"
-#include "reports/screens/report_history_model.h"
-#include "reports/screens/reports_section_rules.h"
+#include "screens/reports/report_history_model.h"
+#include "screens/reports/reports_section_rules.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"

@@ -4,7 +4,7 @@
 #include "core/testing/tournament_fixtures.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
-#include "reports/screens/report_history_model.h"
+#include "screens/reports/report_history_model.h"
 #include "screens/tournament/export_tiles.h"
 #include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"

@@ -1,10 +1,10 @@
 #include "screens/tournament/rounds_section.h"
 
 #include "pairing/pair_and_store.h"
-#include "reports/screens/report_toolbar.h"
 #include "rounds/result_entry.h"
 #include "rounds/round_lifecycle.h"
 #include "screens/common/choice_chip.h"
+#include "screens/reports/report_toolbar.h"
 #include "screens/tournament/board_correction_page.h"
 #include "screens/tournament/board_list_view.h"
 #include "screens/tournament/round_chooser.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/scoring.h"
-#include "reports/screens/report_toolbar.h"
+#include "screens/reports/report_toolbar.h"
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/round_chooser.h"
 #include "shell/kit/icons.h"

@@ -1,7 +1,7 @@
-#include "reports/screens/reports_section_rules.h"
+#include "screens/reports/reports_section_rules.h"
 
 #include "core/json.h"
-#include "reports/screens/report_history_model.h"
+#include "screens/reports/report_history_model.h"
 
 #include <QAbstractItemModelTester>
 

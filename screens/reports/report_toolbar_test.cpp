@@ -1,7 +1,7 @@
-#include "reports/screens/report_toolbar.h"
+#include "screens/reports/report_toolbar.h"
 
 #include "core/errors.h"
-#include "reports/screens/report_toolbar_layout.h"
+#include "screens/reports/report_toolbar_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"

@@ -1,4 +1,4 @@
-#include "reports/screens/report_history_model.h"
+#include "screens/reports/report_history_model.h"
 
 namespace bv::reports {
 

@@ -3,7 +3,7 @@
 // The History of the Reports section as a list model: one row per activity-log entry, newest
 // first, at most 60. The delegate reads the rows through the roles below.
 
-#include "reports/screens/reports_section_rules.h"
+#include "screens/reports/reports_section_rules.h"
 
 #include <QAbstractListModel>
 

@@ -8,7 +8,7 @@
 // action ends shows nothing. Object names: "report-toolbar", the buttons "save-report-pdf" and
 // "print-report", the menu "report-actions-menu".
 
-#include "reports/screens/report_actions_menu.h"
+#include "screens/reports/report_actions_menu.h"
 
 #include <QFuture>
 #include <QList>

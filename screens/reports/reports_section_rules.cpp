@@ -1,4 +1,4 @@
-#include "reports/screens/reports_section_rules.h"
+#include "screens/reports/reports_section_rules.h"
 
 #include "core/json.h"
 

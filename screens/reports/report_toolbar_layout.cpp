@@ -1,4 +1,4 @@
-#include "reports/screens/report_toolbar_layout.h"
+#include "screens/reports/report_toolbar_layout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "reports/screens/report_toolbar.h"
+#include "screens/reports/report_toolbar.h"
 
-#include "reports/screens/report_toolbar_layout.h"
+#include "screens/reports/report_toolbar_layout.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/page.h"
 #include "shell/kit/toolbar.h"

@@ -1,4 +1,4 @@
-#include "reports/screens/report_actions_menu.h"
+#include "screens/reports/report_actions_menu.h"
 
 #include "shell/kit/icons.h"
 #include "shell/theme/workspace_theme.h"
