@@ -6,7 +6,7 @@
 #include "files/trf/trf_writer.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/memory_secure_store.h"
-#include "screens/tournament/tournament_import_page.h"
+#include "screens/files/tournament_import_page.h"
 #include "store/document_db.h"
 #include "store/testing/event_loop_waits.h"
 #include "store/workspace_controller.h"

@@ -9,15 +9,15 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/shot_switch.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/memory_secure_store.h"
-#include "screens/tournament/tournament_import_page.h"
-#include "screens/tournament/tournament_import_screens.h"
+#include "screens/files/tournament_import_page.h"
+#include "screens/files/tournament_import_screens.h"
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/workspace_controller.h"
-#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

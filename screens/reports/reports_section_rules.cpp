@@ -66,20 +66,6 @@ QList<ReportPdfTile> reportPdfTiles(const core::Tournament& tournament)
     return tiles;
 }
 
-ReportTileGrid reportTileGrid(int width)
-{
-    const int w = std::max(width, 0);
-    if (w >= 540) {
-        return {2, (w - 16) / 2};
-    }
-    return {1, w};
-}
-
-QString ratingReportChecklistSubtitle(qsizetype items)
-{
-    return QStringLiteral("%1 items to complete before export").arg(items);
-}
-
 QList<HistoryRow> reportHistoryRows(const core::Tournament& tournament, int limit)
 {
     QList<HistoryRow> rows;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The rules of the Reports section that need no widget: the PDF tiles beside the file exports, how
-// the tiles share the width, the subtitle of the rating-report checklist, and the History rows
-// made from the tournament's activity log.
+// The rules of the Reports section that need no widget: the PDF tiles beside the file exports and
+// the History rows made from the tournament's activity log (the tiles share the width by the rule
+// of the export tiles, screens/files/export_rules.h).
 
 #include "core/tournament.h"
 
@@ -30,17 +30,6 @@ struct ReportPdfTile
 
 // "Pairings · Round <last round>" (only with rounds, draft or published) and "Standings".
 QList<ReportPdfTile> reportPdfTiles(const core::Tournament& tournament);
-
-// Tiles 16 apart: two columns of (width − 16) / 2 from 540 logical pixels, else one of the width.
-struct ReportTileGrid
-{
-    int columns = 1;
-    int tileWidth = 0;
-};
-ReportTileGrid reportTileGrid(int width);
-
-// "<n> items to complete before export".
-QString ratingReportChecklistSubtitle(qsizetype items);
 
 // One row of the History.
 struct HistoryRow

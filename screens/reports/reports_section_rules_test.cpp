@@ -1,6 +1,7 @@
 #include "screens/reports/reports_section_rules.h"
 
 #include "core/json.h"
+#include "screens/files/export_rules.h"
 #include "screens/reports/report_history_model.h"
 
 #include <QAbstractItemModelTester>

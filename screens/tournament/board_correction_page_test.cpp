@@ -2,7 +2,7 @@
 
 #include "core/result_corrections.h"
 #include "screens/common/choice_chip.h"
-#include "screens/tournament/testing/shell_fixture.h"
+#include "screens/testing/shell_fixture.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 

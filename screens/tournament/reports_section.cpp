@@ -1,10 +1,10 @@
 #include "screens/tournament/reports_section.h"
 
 #include "files/trf/rating_report.h"
+#include "screens/files/export_tiles.h"
+#include "screens/files/rating_report_checklist.h"
 #include "screens/reports/report_history_model.h"
 #include "screens/reports/reports_section_rules.h"
-#include "screens/tournament/export_tiles.h"
-#include "screens/tournament/rating_report_checklist.h"
 #include "screens/tournament/report_history_list.h"
 #include "shell/kit/accessibility.h"
 #include "shell/kit/entrance_motion.h"
@@ -162,6 +162,11 @@ void installReportsSection(shell::ShellScreens& screens, FileDialogsFactory dial
                        [dialogs, options](shell::ShellHost& shell, const shell::SectionContent&) -> QWidget* {
                            return new ReportsSection(shell, dialogs, options);
                        });
+}
+
+void installExportTiles(shell::ShellScreens& screens, FileDialogsFactory dialogs, ReportsSectionOptions options)
+{
+    installReportsSection(screens, std::move(dialogs), std::move(options));
 }
 
 } // namespace bv::screens

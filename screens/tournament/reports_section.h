@@ -10,8 +10,8 @@
 // ("export-pairings-pdf", "export-standings-pdf"), "rating-report-checklist",
 // "fide-acceptance-note", "reports-history-title", "report-history".
 
-#include "screens/tournament/export_tiles.h"
-#include "screens/tournament/import_file_dialogs.h"
+#include "screens/files/export_tiles.h"
+#include "screens/files/import_file_dialogs.h"
 #include "screens/tournament/reports_section_options.h"
 
 #include <QWidget>
@@ -71,5 +71,10 @@ QList<ExportTileSpec> reportPdfExportTiles(const reports::ReportServices& servic
 
 // Registers the section for individual tournaments.
 void installReportsSection(shell::ShellScreens& screens, FileDialogsFactory dialogs, ReportsSectionOptions options);
+
+// Registers the Reports section of an individual tournament with its export tiles.
+void installExportTiles(shell::ShellScreens& screens,
+                        FileDialogsFactory dialogs = desktopFileDialogs(),
+                        ReportsSectionOptions options = {});
 
 } // namespace bv::screens

@@ -1,11 +1,11 @@
 #include "screens/tournament/rounds_section.h"
 
 #include "screens/common/choice_chip.h"
+#include "screens/testing/shell_fixture.h"
 #include "screens/tournament/board_correction_page.h"
+#include "screens/tournament/board_layout.h"
 #include "screens/tournament/board_list_view.h"
 #include "screens/tournament/result_picker.h"
-#include "screens/tournament/board_layout.h"
-#include "screens/tournament/testing/shell_fixture.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"

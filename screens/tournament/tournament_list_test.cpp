@@ -1,8 +1,8 @@
 #include "screens/tournament/tournament_list.h"
 
 #include "core/errors.h"
-#include "screens/tournament/testing/setup_fixture.h"
-#include "screens/tournament/testing/setup_theme_switch.h"
+#include "screens/testing/setup_fixture.h"
+#include "screens/testing/setup_theme_switch.h"
 #include "screens/tournament/tournament_deletion.h"
 #include "shell/workspace_layout.h"
 

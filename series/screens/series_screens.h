@@ -5,7 +5,7 @@
 // ("/series/<id>/delete"), the wizard of a new stage ("/series/<id>/new-stage") and the picker of
 // shared entrants ("/series/<id>/entrants"), with the openers the screens call.
 
-#include "screens/tournament/import_file_dialogs.h"
+#include "screens/files/import_file_dialogs.h"
 
 #include <QFuture>
 #include <QString>

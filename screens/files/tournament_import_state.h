@@ -8,7 +8,7 @@
 
 #include "core/rating_category.h"
 #include "files/import/text_decoding.h"
-#include "screens/tournament/import_file_entry.h"
+#include "screens/files/import_file_entry.h"
 
 #include <QFuture>
 #include <QList>

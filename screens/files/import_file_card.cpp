@@ -1,9 +1,9 @@
-#include "screens/tournament/import_file_card.h"
+#include "screens/files/import_file_card.h"
 
 #include "core/tournament.h"
 #include "screens/common/choice_chip.h"
-#include "screens/tournament/import_file_entry.h"
-#include "screens/tournament/tournament_import_state.h"
+#include "screens/files/import_file_entry.h"
+#include "screens/files/tournament_import_state.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"

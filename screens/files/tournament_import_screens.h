@@ -4,8 +4,8 @@
 // the shell's import hook (the tournaments list's "Import" and the palette's command), which selects
 // the tournament the organizer opens from the page and shows its Overview.
 
-#include "screens/tournament/import_file_dialogs.h"
-#include "screens/tournament/tournament_import_state.h"
+#include "screens/files/import_file_dialogs.h"
+#include "screens/files/tournament_import_state.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "screens/tournament/export_tiles.h"
+#include "screens/files/export_tiles.h"
 
 #include "core/errors.h"
 #include "core/setup_rules.h"
@@ -7,8 +7,7 @@
 #include "files/export_saving.h"
 #include "files/trf/trf_writer.h"
 #include "platform/file_dialogs.h"
-#include "screens/reports/reports_section_rules.h"
-#include "screens/tournament/reports_section.h"
+#include "screens/files/export_rules.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
@@ -311,11 +310,6 @@ void ExportTiles::arrange()
             tile->setFixedWidth(tileWidth);
         }
     }
-}
-
-void installExportTiles(shell::ShellScreens& screens, FileDialogsFactory dialogs, ReportsSectionOptions options)
-{
-    installReportsSection(screens, std::move(dialogs), std::move(options));
 }
 
 } // namespace bv::screens

@@ -1,4 +1,4 @@
-#include "screens/tournament/import_file_entry.h"
+#include "screens/files/import_file_entry.h"
 
 #include "core/team_settings.h"
 #include "core/testing/tournament_fixtures.h"

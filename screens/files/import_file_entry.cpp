@@ -1,4 +1,4 @@
-#include "screens/tournament/import_file_entry.h"
+#include "screens/files/import_file_entry.h"
 
 #include "core/tournament.h"
 #include "standings/standings_calculator.h"

@@ -1,6 +1,6 @@
-#include "screens/tournament/tournament_import_page.h"
+#include "screens/files/tournament_import_page.h"
 
-#include "screens/tournament/import_file_card.h"
+#include "screens/files/import_file_card.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"

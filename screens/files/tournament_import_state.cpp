@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_import_state.h"
+#include "screens/files/tournament_import_state.h"
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"

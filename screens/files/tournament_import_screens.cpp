@@ -1,6 +1,6 @@
-#include "screens/tournament/tournament_import_screens.h"
+#include "screens/files/tournament_import_screens.h"
 
-#include "screens/tournament/tournament_import_page.h"
+#include "screens/files/tournament_import_page.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_layout.h"

@@ -1,4 +1,4 @@
-#include "screens/tournament/export_tiles.h"
+#include "screens/files/export_tiles.h"
 
 #include "core/testing/tournament_fixtures.h"
 #include "core/tournament.h"

@@ -6,8 +6,7 @@
 // opens no dialog. Object names: "export-tiles", "export-backup", "export-all-groups",
 // "export-trf26", "export-trf16", "export-rating-report", "reports-section".
 
-#include "screens/tournament/import_file_dialogs.h"
-#include "screens/tournament/reports_section_options.h"
+#include "screens/files/import_file_dialogs.h"
 
 #include <QAbstractButton>
 #include <QFuture>
@@ -26,9 +25,8 @@ class FileDialogs;
 }
 
 namespace bv::shell {
-class ShellScreens;
 class ShellHost;
-} // namespace bv::shell
+}
 
 namespace bv::screens {
 
@@ -119,10 +117,5 @@ private:
     QList<ExportTile*> m_tiles;
     QString m_builtFor;
 };
-
-// Registers the Reports section of an individual tournament (reports_section.h).
-void installExportTiles(shell::ShellScreens& screens,
-                        FileDialogsFactory dialogs = desktopFileDialogs(),
-                        ReportsSectionOptions options = {});
 
 } // namespace bv::screens

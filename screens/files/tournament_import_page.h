@@ -10,7 +10,7 @@
 // "import-landing", "import-choose-files", "import-review", "import-summary", "import-selected",
 // "import-bottom-bar", and those of the cards (import_file_card.h).
 
-#include "screens/tournament/tournament_import_state.h"
+#include "screens/files/tournament_import_state.h"
 #include "shell/kit/page.h"
 
 #include <QHash>

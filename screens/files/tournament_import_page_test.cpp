@@ -1,14 +1,15 @@
-#include "screens/tournament/tournament_import_page.h"
+#include "screens/files/tournament_import_page.h"
 
 #include "core/testing/tournament_fixtures.h"
 #include "files/trf/team_trf_test_fixtures.h"
 #include "files/trf/trf_writer.h"
 #include "platform/fake/fake_file_dialogs.h"
-#include "screens/tournament/export_tiles.h"
-#include "screens/tournament/import_file_card.h"
-#include "screens/tournament/testing/setup_theme_switch.h"
-#include "screens/tournament/testing/shell_fixture.h"
-#include "screens/tournament/tournament_import_screens.h"
+#include "screens/files/export_tiles.h"
+#include "screens/files/import_file_card.h"
+#include "screens/files/tournament_import_screens.h"
+#include "screens/testing/setup_theme_switch.h"
+#include "screens/testing/shell_fixture.h"
+#include "screens/tournament/reports_section.h"
 #include "shell/kit/notes.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "screens/tournament/import_file_dialogs.h"
+#include "screens/files/import_file_dialogs.h"
 
 #include "platform/widget_file_dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_import_state.h"
+#include "screens/files/tournament_import_state.h"
 
 #include "core/errors.h"
 #include "core/testing/tournament_fixtures.h"

@@ -1,6 +1,6 @@
-#include "screens/tournament/rating_report_checklist.h"
+#include "screens/files/rating_report_checklist.h"
 
-#include "screens/reports/reports_section_rules.h"
+#include "screens/files/export_rules.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
