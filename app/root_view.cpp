@@ -27,7 +27,7 @@
 #include "screens/files/tournament_import_screens.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/groups/group_screens.h"
-#include "screens/tournament/reports_section.h"
+#include "screens/reports/reports_section.h"
 #include "screens/tournament/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"

@@ -7,9 +7,9 @@
 #include "screens/files/export_tiles.h"
 #include "screens/files/import_file_card.h"
 #include "screens/files/tournament_import_screens.h"
+#include "screens/reports/reports_section.h"
 #include "screens/testing/setup_theme_switch.h"
 #include "screens/testing/shell_fixture.h"
-#include "screens/tournament/reports_section.h"
 #include "shell/kit/notes.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "screens/tournament/reports_section.h"
+#include "screens/reports/reports_section.h"
 
 #include "files/trf/rating_report.h"
 #include "screens/files/export_tiles.h"
 #include "screens/files/rating_report_checklist.h"
+#include "screens/reports/report_history_list.h"
 #include "screens/reports/report_history_model.h"
 #include "screens/reports/reports_section_rules.h"
-#include "screens/tournament/report_history_list.h"
 #include "shell/kit/accessibility.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"

@@ -1,4 +1,4 @@
-#include "screens/tournament/report_history_list.h"
+#include "screens/reports/report_history_list.h"
 
 #include "screens/common/federation_flag.h"
 #include "screens/reports/report_history_model.h"

@@ -12,7 +12,7 @@
 
 #include "screens/files/export_tiles.h"
 #include "screens/files/import_file_dialogs.h"
-#include "screens/tournament/reports_section_options.h"
+#include "screens/reports/reports_section_options.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "screens/tournament/reports_section.h"
+#include "screens/reports/reports_section.h"
 
 #include "core/json.h"
 #include "core/testing/tournament_fixtures.h"
@@ -6,9 +6,9 @@
 #include "platform/fake/fake_printing.h"
 #include "screens/files/export_tiles.h"
 #include "screens/files/rating_report_checklist.h"
+#include "screens/reports/report_history_list.h"
 #include "screens/reports/report_history_model.h"
 #include "screens/testing/setup_theme_switch.h"
-#include "screens/tournament/report_history_list.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/theme/display_settings.h"
