@@ -28,7 +28,7 @@
 #include "screens/finance/finance_screens.h"
 #include "screens/groups/group_screens.h"
 #include "screens/reports/reports_section.h"
-#include "screens/tournament/rounds_screens.h"
+#include "screens/rounds/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
 #include "screens/tournament/tournament_setup_screens.h"
 #include "series/screens/series_screens.h"

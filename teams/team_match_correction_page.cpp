@@ -1,8 +1,8 @@
 #include "teams/team_match_correction_page.h"
 
 #include "core/result_corrections.h"
-#include "screens/tournament/board_correction_page.h"
-#include "screens/tournament/correction_history_list.h"
+#include "screens/rounds/board_correction_page.h"
+#include "screens/rounds/correction_history_list.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 #include "teams/team_workspace_rules.h"

@@ -4,7 +4,7 @@
 #include "core/result_corrections.h"
 #include "rounds/correction_entry.h"
 #include "rounds/team_round_operations.h"
-#include "screens/tournament/board_correction_page.h"
+#include "screens/rounds/board_correction_page.h"
 #include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 #include "teams/team_editor_page.h"

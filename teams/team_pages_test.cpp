@@ -2,7 +2,7 @@
 #include "core/errors.h"
 #include "core/team_validation.h"
 #include "pairing/team/testing/team_fixtures.h"
-#include "screens/tournament/board_correction_page.h"
+#include "screens/rounds/board_correction_page.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"

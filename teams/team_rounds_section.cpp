@@ -6,7 +6,7 @@
 #include "rounds/round_lifecycle.h"
 #include "rounds/team_round_operations.h"
 #include "screens/reports/report_toolbar.h"
-#include "screens/tournament/round_chooser.h"
+#include "screens/rounds/round_chooser.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/page.h"
 #include "shell/shell_host.h"

@@ -1,6 +1,6 @@
 #include "teams/team_row_delegate.h"
 
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_rows.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"

@@ -6,7 +6,7 @@
 #include "pairing/team/testing/team_fixtures.h"
 #include "reports/layout/testing/pdf_tools.h"
 #include "rounds/team_round_operations.h"
-#include "screens/tournament/round_chooser.h"
+#include "screens/rounds/round_chooser.h"
 #include "screens/tournament/team_standings_table.h"
 #include "screens/tournament/tournament_wizard.h"
 #include "shell/kit/choices.h"

@@ -2,7 +2,7 @@
 
 #include "core/tournament.h"
 #include "pairing/testing/pairing_fixture.h"
-#include "screens/tournament/rounds_screens.h"
+#include "screens/rounds/rounds_screens.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"
 #include "store/testing/event_loop_waits.h"

@@ -1,7 +1,7 @@
 #include "screens/tournament/tournament_overview_rules.h"
 
 #include "core/setup_rules.h"
-#include "screens/tournament/rounds_view_state.h"
+#include "screens/rounds/rounds_view_state.h"
 
 #include <QStringList>
 

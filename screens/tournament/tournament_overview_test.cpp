@@ -1,6 +1,6 @@
 #include "screens/common/progress_line_chart.h"
+#include "screens/rounds/board_list_view.h"
 #include "screens/testing/standings_fixture.h"
-#include "screens/tournament/board_list_view.h"
 #include "screens/tournament/tournament_overview.h"
 #include "screens/tournament/tournament_overview_rules.h"
 

@@ -1,7 +1,7 @@
-#include "screens/tournament/rounds_screens.h"
+#include "screens/rounds/rounds_screens.h"
 
-#include "screens/tournament/board_correction_page.h"
-#include "screens/tournament/rounds_section.h"
+#include "screens/rounds/board_correction_page.h"
+#include "screens/rounds/rounds_section.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 

@@ -1,4 +1,4 @@
-#include "screens/tournament/board_layout.h"
+#include "screens/rounds/board_layout.h"
 
 #include <algorithm>
 

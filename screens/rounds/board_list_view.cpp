@@ -1,7 +1,7 @@
-#include "screens/tournament/board_list_view.h"
+#include "screens/rounds/board_list_view.h"
 
 #include "screens/common/federation_flag.h"
-#include "screens/tournament/result_picker.h"
+#include "screens/rounds/result_picker.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"

@@ -6,8 +6,8 @@
 
 #include "core/game_result.h"
 #include "core/tournament.h"
-#include "screens/tournament/board_layout.h"
-#include "screens/tournament/rounds_view_state.h"
+#include "screens/rounds/board_layout.h"
+#include "screens/rounds/rounds_view_state.h"
 
 #include <QList>
 #include <QPainter>

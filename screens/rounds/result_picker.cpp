@@ -1,7 +1,7 @@
-#include "screens/tournament/result_picker.h"
+#include "screens/rounds/result_picker.h"
 
 #include "screens/common/choice_chip.h"
-#include "screens/tournament/result_labels.h"
+#include "screens/rounds/result_labels.h"
 #include "shell/kit/flow_layout.h"
 
 #include <QKeyEvent>

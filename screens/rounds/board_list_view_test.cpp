@@ -1,6 +1,6 @@
-#include "screens/tournament/board_list_view.h"
+#include "screens/rounds/board_list_view.h"
 
-#include "screens/tournament/board_row_delegate.h"
+#include "screens/rounds/board_row_delegate.h"
 #include "shell/theme/display_settings.h"
 
 #include <QTest>

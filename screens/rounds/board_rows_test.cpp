@@ -1,4 +1,4 @@
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_rows.h"
 
 #include <gtest/gtest.h>
 

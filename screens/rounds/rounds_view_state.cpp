@@ -1,4 +1,4 @@
-#include "screens/tournament/rounds_view_state.h"
+#include "screens/rounds/rounds_view_state.h"
 
 #include "core/result_corrections.h"
 #include "core/scoring.h"

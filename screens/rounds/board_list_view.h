@@ -5,9 +5,9 @@
 // buttons, keyed "game-result-<round>-<board>", and the open result picker), so a round of 500 boards stays as light as
 // a few dozen widgets while every visible control can be focused, read out and automated.
 
-#include "screens/tournament/board_list_model.h"
-#include "screens/tournament/board_row_delegate.h"
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_list_model.h"
+#include "screens/rounds/board_row_delegate.h"
+#include "screens/rounds/board_rows.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "screens/tournament/correction_history_list.h"
+#include "screens/rounds/correction_history_list.h"
 
-#include "screens/tournament/correction_rules.h"
+#include "screens/rounds/correction_rules.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/themed_look.h"
 #include "shell/theme/workspace_theme.h"

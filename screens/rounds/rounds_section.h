@@ -6,7 +6,7 @@
 // keeps only view state; every change goes through the controller's action queue.
 
 #include "core/tournament.h"
-#include "screens/tournament/rounds_view_state.h"
+#include "screens/rounds/rounds_view_state.h"
 
 #include <QFuture>
 #include <QPointer>

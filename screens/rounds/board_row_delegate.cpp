@@ -1,7 +1,7 @@
-#include "screens/tournament/board_row_delegate.h"
+#include "screens/rounds/board_row_delegate.h"
 
 #include "screens/common/federation_flag.h"
-#include "screens/tournament/board_list_model.h"
+#include "screens/rounds/board_list_model.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"

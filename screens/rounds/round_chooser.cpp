@@ -1,7 +1,7 @@
-#include "screens/tournament/round_chooser.h"
+#include "screens/rounds/round_chooser.h"
 
 #include "screens/common/choice_chip.h"
-#include "screens/tournament/board_layout.h"
+#include "screens/rounds/board_layout.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/themed_look.h"

@@ -1,4 +1,4 @@
-#include "screens/tournament/board_list_model.h"
+#include "screens/rounds/board_list_model.h"
 
 namespace bv::screens {
 

@@ -1,8 +1,8 @@
-#include "screens/tournament/round_chooser.h"
+#include "screens/rounds/round_chooser.h"
 
 #include "core/tournament.h"
 #include "screens/common/choice_chip.h"
-#include "screens/tournament/board_card.h"
+#include "screens/rounds/board_card.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"

@@ -1,8 +1,8 @@
-#include "screens/tournament/board_card.h"
+#include "screens/rounds/board_card.h"
 
 #include "core/tournament.h"
-#include "screens/tournament/board_layout.h"
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_layout.h"
+#include "screens/rounds/board_rows.h"
 #include "shell/kit/themed_look.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"

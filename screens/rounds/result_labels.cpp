@@ -1,4 +1,4 @@
-#include "screens/tournament/result_labels.h"
+#include "screens/rounds/result_labels.h"
 
 #include "core/round.h"
 #include "core/scoring.h"

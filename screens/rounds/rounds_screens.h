@@ -3,7 +3,7 @@
 // Plugs the round screens into the workspace shell: the Rounds section of an individual tournament
 // and the result correction page of its route.
 
-#include "screens/tournament/rounds_section.h"
+#include "screens/rounds/rounds_section.h"
 
 namespace bv::shell {
 class ShellScreens;

@@ -4,7 +4,7 @@
 // and what depends on the list on screen (the sizes, the fonts, the row's geometry with its open
 // picker, the pointer and the entrance) through BoardRowPainting.
 
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_rows.h"
 
 #include <QRectF>
 #include <QStyledItemDelegate>

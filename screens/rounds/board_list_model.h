@@ -3,7 +3,7 @@
 // The rows of a round's board list. A row's BoardRow is read through BoardRowRole; its display text
 // is the summary a screen reader announces.
 
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_rows.h"
 
 #include <QAbstractListModel>
 

@@ -1,4 +1,4 @@
-#include "screens/tournament/point_assignment_pages.h"
+#include "screens/rounds/point_assignment_pages.h"
 
 #include "core/errors.h"
 #include "shell/kit/fields.h"

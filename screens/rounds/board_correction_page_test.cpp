@@ -1,4 +1,4 @@
-#include "screens/tournament/board_correction_page.h"
+#include "screens/rounds/board_correction_page.h"
 
 #include "core/result_corrections.h"
 #include "screens/common/choice_chip.h"

@@ -1,9 +1,9 @@
-#include "screens/tournament/correction_rules.h"
+#include "screens/rounds/correction_rules.h"
 
 #include "core/result_corrections.h"
 #include "core/tournament_validation.h"
 #include "core/utc_time.h"
-#include "screens/tournament/result_labels.h"
+#include "screens/rounds/result_labels.h"
 
 namespace bv::screens {
 

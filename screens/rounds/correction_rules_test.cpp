@@ -1,8 +1,8 @@
-#include "screens/tournament/correction_rules.h"
+#include "screens/rounds/correction_rules.h"
 
 #include "core/result_corrections.h"
 #include "pairing/testing/small_tournaments.h"
-#include "screens/tournament/result_labels.h"
+#include "screens/rounds/result_labels.h"
 
 #include <QTimeZone>
 

@@ -1,7 +1,7 @@
-#include "screens/tournament/board_rows.h"
+#include "screens/rounds/board_rows.h"
 
 #include "core/scoring.h"
-#include "screens/tournament/result_labels.h"
+#include "screens/rounds/result_labels.h"
 
 #include <QHash>
 #include <QStringList>
