@@ -30,7 +30,7 @@
 #include "screens/reports/reports_section.h"
 #include "screens/rounds/rounds_screens.h"
 #include "screens/tournament/standings_screens.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"
 #include "shell/shell_host.h"

@@ -8,10 +8,11 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/shot_switch.h"
 #include "bench/team_workspace.h"
 #include "platform/memory_secure_store.h"
-#include "screens/tournament/tournament_setup_screens.h"
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_wizard.h"
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -19,7 +20,6 @@
 #include "store/workspace_repository.h"
 #include "teams/team_pages.h"
 #include "teams/team_tournament_screen.h"
-#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // of a step does not grow with the number of tournaments.
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
-#include "screens/tournament/tournament_list.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_list.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "shell/account/ticker.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"

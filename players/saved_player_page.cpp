@@ -7,7 +7,7 @@
 #include "players/player_statistics.h"
 #include "players/player_widgets.h"
 #include "screens/common/federation_flag.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"

@@ -1,7 +1,7 @@
 #include "teams/team_overview_section.h"
 
 #include "rounds/team_round_operations.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/kit/page.h"
 #include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"

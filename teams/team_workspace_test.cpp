@@ -8,7 +8,7 @@
 #include "rounds/team_round_operations.h"
 #include "screens/rounds/round_chooser.h"
 #include "screens/tournament/team_standings_table.h"
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_wizard.h"
 #include "shell/kit/choices.h"
 #include "store/workspace_repository.h"
 #include "teams/testing/team_shell_fixture.h"

@@ -1,7 +1,7 @@
 #include "screens/calendar/calendar_agenda_delegate.h"
 
 #include "screens/calendar/calendar_agenda_model.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"

@@ -8,7 +8,7 @@
 // (QDate), so day counts never see a daylight-saving change. Nothing here is stored.
 
 #include "core/tournament.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "screens/calendar/calendar_month_view.h"
 
 #include "screens/calendar/calendar_month_model.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"

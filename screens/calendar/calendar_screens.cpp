@@ -3,7 +3,7 @@
 #include "core/tournament.h"
 #include "screens/calendar/round_schedule_page.h"
 #include "screens/calendar/tournament_calendar_screen.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "store/workspace_controller.h"

@@ -4,7 +4,7 @@
 #include "core/setup_rules.h"
 #include "screens/common/testing/theme_looks.h"
 #include "screens/groups/group_screens.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"

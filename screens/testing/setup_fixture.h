@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/tournament.h"
-#include "screens/tournament/tournament_setup_screens.h"
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_wizard.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"
 #include "store/workspace_controller.h"

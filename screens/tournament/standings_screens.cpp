@@ -9,7 +9,7 @@
 #include "screens/tournament/cross_table_layout.h"
 #include "screens/tournament/cross_table_screen.h"
 #include "screens/tournament/standings_section.h"
-#include "screens/tournament/tournament_overview.h"
+#include "screens/tournaments/tournament_overview.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "store/entrant_actions.h"

@@ -1,6 +1,6 @@
 #include "series/screens/series_dashboard_cards.h"
 
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "series/screens/series_row_list.h"
 #include "series/screens/series_stage_strip.h"
 #include "shell/kit/flow_layout.h"

@@ -3,7 +3,7 @@
 #include "core/directory_player.h"
 #include "core/scoring.h"
 #include "core/series.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "series/series_actions.h"
 #include "series/series_finances.h"
 #include "series/series_progress.h"

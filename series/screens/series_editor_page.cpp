@@ -1,6 +1,6 @@
 #include "series/screens/series_editor_page.h"
 
-#include "screens/tournament/wizard_fields.h"
+#include "screens/tournaments/wizard_fields.h"
 #include "series/screens/series_editor_rules.h"
 #include "series/screens/series_widgets.h"
 #include "series/series_actions.h"

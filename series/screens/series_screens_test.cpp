@@ -7,7 +7,7 @@
 #include "platform/fake/fake_file_dialogs.h"
 #include "players/players_screens.h"
 #include "players/saved_player_picker_page.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "series/screens/series_dashboard_page.h"
 #include "series/screens/series_editor_page.h"
 #include "series/screens/series_row_list.h"

@@ -7,7 +7,7 @@
 #include "pairing/team/team_pairing_worker.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"

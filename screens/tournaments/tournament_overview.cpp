@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_overview.h"
+#include "screens/tournaments/tournament_overview.h"
 
 #include "core/errors.h"
 #include "core/scoring.h"
@@ -6,7 +6,7 @@
 #include "screens/common/progress_line_chart.h"
 #include "screens/rounds/board_list_view.h"
 #include "screens/rounds/board_rows.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/eliding_label.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/entrance_motion.h"

@@ -1,12 +1,12 @@
-#include "screens/tournament/tournament_deletion.h"
+#include "screens/tournaments/tournament_deletion.h"
 
 #include "core/tournament.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/themed_look.h"
+#include "shell/shell_host.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_layout.h"
-#include "shell/shell_host.h"
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 

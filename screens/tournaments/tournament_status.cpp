@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 
 #include "core/date_parsing.h"
 #include "shell/kit/badges.h"

@@ -1,14 +1,14 @@
-#include "screens/tournament/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_setup_screens.h"
 
 #include "core/tournament.h"
-#include "screens/tournament/tournament_deletion.h"
-#include "screens/tournament/tournament_list.h"
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_deletion.h"
+#include "screens/tournaments/tournament_list.h"
+#include "screens/tournaments/tournament_wizard.h"
 #include "shell/kit/date_field.h"
+#include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
-#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QPointer>

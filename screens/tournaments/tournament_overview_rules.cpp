@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_overview_rules.h"
+#include "screens/tournaments/tournament_overview_rules.h"
 
 #include "core/setup_rules.h"
 #include "screens/rounds/rounds_view_state.h"

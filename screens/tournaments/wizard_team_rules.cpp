@@ -1,8 +1,8 @@
-#include "screens/tournament/wizard_team_rules.h"
+#include "screens/tournaments/wizard_team_rules.h"
 
 #include "core/tournament.h"
-#include "screens/tournament/wizard_fields.h"
-#include "screens/tournament/wizard_rules.h"
+#include "screens/tournaments/wizard_fields.h"
+#include "screens/tournaments/wizard_rules.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"

@@ -1,9 +1,9 @@
-#include "screens/tournament/tournament_list.h"
+#include "screens/tournaments/tournament_list.h"
 
 #include "rounds/sample_tournament.h"
-#include "screens/tournament/tournament_deletion.h"
-#include "screens/tournament/tournament_setup_screens.h"
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_deletion.h"
+#include "screens/tournaments/tournament_setup_screens.h"
+#include "screens/tournaments/tournament_status.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/entrance_motion.h"
 #include "shell/kit/icons.h"
@@ -12,10 +12,10 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
+#include "shell/shell_host.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
-#include "shell/shell_host.h"
 #include "store/workspace_controller.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/tournament/wizard_group_setup.h"
+#include "screens/tournaments/wizard_group_setup.h"
 
 #include "core/group_names.h"
 #include "shell/kit/choices.h"

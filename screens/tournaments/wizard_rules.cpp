@@ -1,4 +1,4 @@
-#include "screens/tournament/wizard_rules.h"
+#include "screens/tournaments/wizard_rules.h"
 
 #include "core/rating_category.h"
 #include "core/setup_rules.h"

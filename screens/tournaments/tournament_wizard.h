@@ -7,7 +7,7 @@
 // the scrolling step body with the error line and the lock badge, and the action bar ("Back",
 // the save button "wizard-save", "wizard-next").
 
-#include "screens/tournament/tournament_wizard_state.h"
+#include "screens/tournaments/tournament_wizard_state.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "screens/tournament/tournament_list_rows.h"
+#include "screens/tournaments/tournament_list_rows.h"
 
-#include "screens/tournament/tournament_status.h"
+#include "screens/tournaments/tournament_status.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "screens/tournament/tournament_wizard_state.h"
+#include "screens/tournaments/tournament_wizard_state.h"
 
 #include "core/setup_rules.h"
-#include "screens/tournament/wizard_rules.h"
+#include "screens/tournaments/wizard_rules.h"
 #include "shell/kit/date_field.h"
 #include "store/service_client.h"
 

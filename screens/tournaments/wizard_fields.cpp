@@ -1,4 +1,4 @@
-#include "screens/tournament/wizard_fields.h"
+#include "screens/tournaments/wizard_fields.h"
 
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"

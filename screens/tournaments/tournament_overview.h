@@ -5,7 +5,7 @@
 // of recorded results per round. Read-only: its only actions open a player's page. It builds its
 // content anew from the selected tournament on every notification of the controller.
 
-#include "screens/tournament/tournament_overview_rules.h"
+#include "screens/tournaments/tournament_overview_rules.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "screens/tournament/wizard_steps.h"
+#include "screens/tournaments/wizard_steps.h"
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
 #include "screens/common/federation_picker.h"
-#include "screens/tournament/tournament_wizard_state.h"
-#include "screens/tournament/wizard_fields.h"
+#include "screens/tournaments/tournament_wizard_state.h"
+#include "screens/tournaments/wizard_fields.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 

@@ -6,7 +6,7 @@
 // event or deletes a single tournament. Object names: "tournament-list", "tournaments-new",
 // "tournaments-import", "tournaments-open-demo", "tournaments-empty".
 
-#include "screens/tournament/tournament_list_rows.h"
+#include "screens/tournaments/tournament_list_rows.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>

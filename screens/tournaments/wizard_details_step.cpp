@@ -1,8 +1,8 @@
 #include "core/setup_rules.h"
 #include "core/tournament.h"
-#include "screens/tournament/tournament_wizard_state.h"
-#include "screens/tournament/wizard_fields.h"
-#include "screens/tournament/wizard_steps.h"
+#include "screens/tournaments/tournament_wizard_state.h"
+#include "screens/tournaments/wizard_fields.h"
+#include "screens/tournaments/wizard_steps.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
 

@@ -1,7 +1,7 @@
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_wizard.h"
 
-#include "screens/tournament/wizard_rules.h"
-#include "screens/tournament/wizard_steps.h"
+#include "screens/tournaments/wizard_rules.h"
+#include "screens/tournaments/wizard_steps.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"

@@ -1,4 +1,4 @@
-#include "screens/tournament/tournament_wizard.h"
+#include "screens/tournaments/tournament_wizard.h"
 
 #include "core/entrant_registration.h"
 #include "core/errors.h"
@@ -7,8 +7,8 @@
 #include "rounds/round_lifecycle.h"
 #include "screens/testing/setup_fixture.h"
 #include "screens/testing/setup_theme_switch.h"
-#include "screens/tournament/wizard_group_setup.h"
-#include "screens/tournament/wizard_steps.h"
+#include "screens/tournaments/wizard_group_setup.h"
+#include "screens/tournaments/wizard_steps.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"

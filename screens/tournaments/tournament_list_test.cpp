@@ -1,9 +1,9 @@
-#include "screens/tournament/tournament_list.h"
+#include "screens/tournaments/tournament_list.h"
 
 #include "core/errors.h"
 #include "screens/testing/setup_fixture.h"
 #include "screens/testing/setup_theme_switch.h"
-#include "screens/tournament/tournament_deletion.h"
+#include "screens/tournaments/tournament_deletion.h"
 #include "shell/workspace_layout.h"
 
 #include <QAbstractItemModelTester>

@@ -1,11 +1,11 @@
-#include "screens/tournament/wizard_rules.h"
+#include "screens/tournaments/wizard_rules.h"
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
-#include "screens/tournament/tournament_deletion.h"
-#include "screens/tournament/tournament_list_rows.h"
-#include "screens/tournament/tournament_status.h"
-#include "screens/tournament/wizard_group_setup.h"
+#include "screens/tournaments/tournament_deletion.h"
+#include "screens/tournaments/tournament_list_rows.h"
+#include "screens/tournaments/tournament_status.h"
+#include "screens/tournaments/wizard_group_setup.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <gtest/gtest.h>
