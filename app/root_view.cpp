@@ -29,7 +29,7 @@
 #include "screens/groups/group_screens.h"
 #include "screens/reports/reports_section.h"
 #include "screens/rounds/rounds_screens.h"
-#include "screens/tournament/standings_screens.h"
+#include "screens/standings/standings_screens.h"
 #include "screens/tournaments/tournament_setup_screens.h"
 #include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"

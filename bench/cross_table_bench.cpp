@@ -5,9 +5,9 @@
 // tournament is measured beside it: opening it and ranking again after a notification.
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
-#include "screens/tournament/cross_table_grid.h"
-#include "screens/tournament/cross_table_screen.h"
-#include "screens/tournament/standings_section.h"
+#include "screens/standings/cross_table_grid.h"
+#include "screens/standings/cross_table_screen.h"
+#include "screens/standings/standings_section.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/document_db.h"

@@ -42,7 +42,7 @@ bv_add_library(players_screens
         bv_players
         bv_platform_widgets
         bv_screens_common
-        bv_screens_tournament
+        bv_screens_tournaments
         bv_shell
         bv_shell_kit
         bv_shell_search

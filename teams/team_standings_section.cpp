@@ -4,7 +4,7 @@
 #include "reports/team_report.h"
 #include "rounds/team_round_operations.h"
 #include "screens/reports/report_toolbar.h"
-#include "screens/tournament/team_standings_table.h"
+#include "screens/standings/team_standings_table.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/themed_look.h"

@@ -7,7 +7,7 @@
 #include "reports/layout/testing/pdf_tools.h"
 #include "rounds/team_round_operations.h"
 #include "screens/rounds/round_chooser.h"
-#include "screens/tournament/team_standings_table.h"
+#include "screens/standings/team_standings_table.h"
 #include "screens/tournaments/tournament_wizard.h"
 #include "shell/kit/choices.h"
 #include "store/workspace_repository.h"

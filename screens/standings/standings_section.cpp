@@ -1,10 +1,10 @@
-#include "screens/tournament/standings_section.h"
+#include "screens/standings/standings_section.h"
 
 #include "core/errors.h"
 #include "core/scoring.h"
 #include "screens/reports/report_toolbar.h"
 #include "screens/rounds/round_chooser.h"
-#include "screens/tournament/cross_table_screen.h"
+#include "screens/standings/cross_table_screen.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"

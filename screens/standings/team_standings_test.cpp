@@ -1,4 +1,4 @@
-#include "screens/tournament/team_standings_table.h"
+#include "screens/standings/team_standings_table.h"
 
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"

@@ -1,4 +1,4 @@
-#include "screens/tournament/cross_table_screen.h"
+#include "screens/standings/cross_table_screen.h"
 
 #include "core/errors.h"
 #include "shell/kit/icons.h"

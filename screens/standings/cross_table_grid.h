@@ -6,7 +6,7 @@
 // "cross-table-columns"). Both keep one fixed row height, so their vertical positions are kept
 // equal by offset alone; only the visible cells are ever painted.
 
-#include "screens/tournament/cross_table_layout.h"
+#include "screens/standings/cross_table_layout.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

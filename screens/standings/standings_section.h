@@ -7,8 +7,8 @@
 // copy on every notification of the controller and keeps only the chosen round, which lives as
 // long as the section (the shell builds it anew for another tournament).
 
-#include "screens/tournament/cross_table_grid.h"
-#include "screens/tournament/standings_layout.h"
+#include "screens/standings/cross_table_grid.h"
+#include "screens/standings/standings_layout.h"
 
 #include <QAbstractListModel>
 #include <QFuture>

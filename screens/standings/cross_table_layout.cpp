@@ -1,4 +1,4 @@
-#include "screens/tournament/cross_table_layout.h"
+#include "screens/standings/cross_table_layout.h"
 
 #include "core/tournament.h"
 

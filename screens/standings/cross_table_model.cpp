@@ -1,7 +1,7 @@
-#include "screens/tournament/cross_table_model.h"
+#include "screens/standings/cross_table_model.h"
 
 #include "core/scoring.h"
-#include "screens/tournament/cross_table_layout.h"
+#include "screens/standings/cross_table_layout.h"
 #include "standings/tie_break_catalogue.h"
 
 namespace bv::screens {

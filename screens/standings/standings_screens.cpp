@@ -1,4 +1,4 @@
-#include "screens/tournament/standings_screens.h"
+#include "screens/standings/standings_screens.h"
 
 #include "core/tournament.h"
 #include "files/cross_table_csv.h"
@@ -6,9 +6,9 @@
 #include "platform/widget_file_dialogs.h"
 #include "screens/rounds/board_correction_page.h"
 #include "screens/rounds/point_assignment_pages.h"
-#include "screens/tournament/cross_table_layout.h"
-#include "screens/tournament/cross_table_screen.h"
-#include "screens/tournament/standings_section.h"
+#include "screens/standings/cross_table_layout.h"
+#include "screens/standings/cross_table_screen.h"
+#include "screens/standings/standings_section.h"
 #include "screens/tournaments/tournament_overview.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"

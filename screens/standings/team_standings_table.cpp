@@ -1,4 +1,4 @@
-#include "screens/tournament/team_standings_table.h"
+#include "screens/standings/team_standings_table.h"
 
 #include "core/scoring.h"
 #include "shell/kit/flow_layout.h"

@@ -8,8 +8,8 @@
 // only view state: the search, the scroll positions and the running export.
 
 #include "core/round.h"
-#include "screens/tournament/cross_table_grid.h"
-#include "screens/tournament/cross_table_model.h"
+#include "screens/standings/cross_table_grid.h"
+#include "screens/standings/cross_table_model.h"
 
 #include <QDialog>
 #include <QFuture>

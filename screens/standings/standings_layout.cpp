@@ -1,4 +1,4 @@
-#include "screens/tournament/standings_layout.h"
+#include "screens/standings/standings_layout.h"
 
 #include "core/scoring.h"
 #include "standings/tie_break_catalogue.h"

@@ -1,6 +1,6 @@
-#include "screens/tournament/cross_table_grid.h"
+#include "screens/standings/cross_table_grid.h"
 
-#include "screens/tournament/cross_table_model.h"
+#include "screens/standings/cross_table_model.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/workspace_theme.h"
 

@@ -1,11 +1,11 @@
-#include "screens/tournament/cross_table_screen.h"
+#include "screens/standings/cross_table_screen.h"
 
 #include "core/errors.h"
 #include "core/testing/tournament_fixtures.h"
 #include "files/cross_table_csv.h"
 #include "files/export_saving.h"
+#include "screens/standings/cross_table_layout.h"
 #include "screens/testing/standings_fixture.h"
-#include "screens/tournament/cross_table_layout.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
