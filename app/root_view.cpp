@@ -30,6 +30,7 @@
 #include "screens/reports/reports_section.h"
 #include "screens/rounds/rounds_screens.h"
 #include "screens/standings/standings_screens.h"
+#include "screens/teams/team_screens.h"
 #include "screens/tournaments/tournament_setup_screens.h"
 #include "series/screens/series_screens.h"
 #include "shell/kit/icons.h"
@@ -45,7 +46,6 @@
 #include "store/service_client.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "teams/team_screens.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,6 +8,10 @@
 #include "pairing/team/team_pairing_worker.h"
 #include "platform/memory_secure_store.h"
 #include "rounds/team_round_operations.h"
+#include "screens/teams/team_list_view.h"
+#include "screens/teams/team_rounds_section.h"
+#include "screens/teams/team_screens.h"
+#include "screens/teams/team_tournament_screen.h"
 #include "shell/account/ticker.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"
@@ -16,10 +20,6 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "teams/team_list_view.h"
-#include "teams/team_rounds_section.h"
-#include "teams/team_screens.h"
-#include "teams/team_tournament_screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,6 +11,8 @@
 #include "bench/shot_switch.h"
 #include "bench/team_workspace.h"
 #include "platform/memory_secure_store.h"
+#include "screens/teams/team_pages.h"
+#include "screens/teams/team_tournament_screen.h"
 #include "screens/tournaments/tournament_setup_screens.h"
 #include "screens/tournaments/tournament_wizard.h"
 #include "shell/theme/display_settings.h"
@@ -18,8 +20,6 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "teams/team_pages.h"
-#include "teams/team_tournament_screen.h"
 
 #include <QApplication>
 #include <QDir>
