@@ -3,9 +3,9 @@
 // 150 ms, each keystroke under 16 ms.
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
-#include "players/players_screens.h"
-#include "players/roster_list.h"
-#include "players/roster_section.h"
+#include "screens/players/players_screens.h"
+#include "screens/players/roster_list.h"
+#include "screens/players/roster_section.h"
 #include "shell/account/ticker.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"

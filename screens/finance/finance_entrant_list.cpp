@@ -1,8 +1,8 @@
 #include "screens/finance/finance_entrant_list.h"
 
 #include "finance/money.h"
-#include "players/payment_status_badge.h"
 #include "screens/finance/finance_section_state.h"
+#include "screens/players/payment_status_badge.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"

@@ -2,8 +2,8 @@
 
 #include "core/series.h"
 #include "platform/file_dialogs.h"
-#include "players/player_navigation.h"
-#include "players/saved_player_picker_page.h"
+#include "screens/players/player_navigation.h"
+#include "screens/players/saved_player_picker_page.h"
 #include "screens/tournaments/tournament_deletion.h"
 #include "screens/tournaments/tournament_wizard.h"
 #include "series/screens/series_dashboard_page.h"

@@ -1,10 +1,10 @@
-#include "players/player_library_screen.h"
+#include "screens/players/player_library_screen.h"
 
 #include "core/tournament.h"
-#include "players/player_library_rules.h"
-#include "players/player_widgets.h"
 #include "screens/common/choice_chip.h"
 #include "screens/common/federation_flag.h"
+#include "screens/players/player_library_rules.h"
+#include "screens/players/player_widgets.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
@@ -12,8 +12,8 @@
 #include "shell/kit/player_list_controls.h"
 #include "shell/kit/themed_look.h"
 #include "shell/refresh_when_shown.h"
-#include "shell/theme/display_settings.h"
 #include "shell/shell_host.h"
+#include "shell/theme/display_settings.h"
 #include "store/workspace_controller.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "players/player_editor_state.h"
+#include "screens/players/player_editor_state.h"
 
 #include "core/entrant_registration.h"
 #include "core/tournament_validation.h"

@@ -5,7 +5,7 @@
 // FIDE database view.
 
 #include "core/directory_player.h"
-#include "players/player_navigation.h"
+#include "screens/players/player_navigation.h"
 
 #include <QAbstractListModel>
 #include <QListView>

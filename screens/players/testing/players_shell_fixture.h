@@ -2,7 +2,7 @@
 
 #include "core/tournament.h"
 #include "platform/fake/fake_file_dialogs.h"
-#include "players/players_screens.h"
+#include "screens/players/players_screens.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/workspace_layout.h"
 #include "store/testing/event_loop_waits.h"

@@ -5,7 +5,7 @@
 
 #include "core/directory_player.h"
 #include "core/tournament.h"
-#include "players/players_screens.h"
+#include "screens/players/players_screens.h"
 
 #include <QFuture>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "players/roster_list.h"
+#include "screens/players/roster_list.h"
 
-#include "players/payment_status_badge.h"
+#include "screens/players/payment_status_badge.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"

@@ -1,4 +1,4 @@
-#include "players/player_library_rules.h"
+#include "screens/players/player_library_rules.h"
 
 #include "core/tournament.h"
 

@@ -5,7 +5,7 @@
 // the entrant's player page. It keeps no state: it rebuilds from the controller on every change, and
 // shows nothing at all once the record is gone.
 
-#include "players/player_navigation.h"
+#include "screens/players/player_navigation.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // "My players" picker, a saved player's page and its editor), plus the palette's two imports.
 
 #include "players/entrant_payment.h"
-#include "players/fide_screen_hooks.h"
+#include "screens/players/fide_screen_hooks.h"
 
 #include <functional>
 #include <memory>

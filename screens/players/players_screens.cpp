@@ -1,13 +1,13 @@
-#include "players/players_screens.h"
+#include "screens/players/players_screens.h"
 
 #include "core/tournament.h"
-#include "players/player_navigation.h"
-#include "players/player_library_screen.h"
-#include "players/player_page.h"
-#include "players/roster_section.h"
-#include "players/saved_player_page.h"
-#include "shell/shell_screens.h"
+#include "screens/players/player_library_screen.h"
+#include "screens/players/player_navigation.h"
+#include "screens/players/player_page.h"
+#include "screens/players/roster_section.h"
+#include "screens/players/saved_player_page.h"
 #include "shell/shell_host.h"
+#include "shell/shell_screens.h"
 
 namespace bv::players {
 

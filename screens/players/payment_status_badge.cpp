@@ -1,4 +1,4 @@
-#include "players/payment_status_badge.h"
+#include "screens/players/payment_status_badge.h"
 
 #include "shell/theme/workspace_theme.h"
 

@@ -9,9 +9,9 @@
 // and the scroll position stay where they were.
 
 #include "core/directory_player.h"
-#include "players/player_editor_state.h"
-#include "players/player_navigation.h"
-#include "players/player_profile_view.h"
+#include "screens/players/player_editor_state.h"
+#include "screens/players/player_navigation.h"
+#include "screens/players/player_profile_view.h"
 
 #include <QWidget>
 

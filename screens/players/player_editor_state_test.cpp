@@ -1,4 +1,4 @@
-#include "players/player_editor_state.h"
+#include "screens/players/player_editor_state.h"
 
 #include "core/tournament.h"
 #include "players/fide/fide_records.h"

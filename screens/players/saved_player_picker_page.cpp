@@ -1,8 +1,8 @@
-#include "players/saved_player_picker_page.h"
+#include "screens/players/saved_player_picker_page.h"
 
-#include "players/player_library_rules.h"
-#include "players/player_widgets.h"
 #include "screens/common/federation_flag.h"
+#include "screens/players/player_library_rules.h"
+#include "screens/players/player_widgets.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"

@@ -5,7 +5,7 @@
 // entrant list. It holds only the search text, the payment filter and the statistics switch; every
 // change goes through the pages and actions it opens.
 
-#include "players/player_navigation.h"
+#include "screens/players/player_navigation.h"
 
 #include <QWidget>
 

@@ -1,13 +1,13 @@
-#include "players/player_navigation.h"
+#include "screens/players/player_navigation.h"
 
 #include "platform/widget_file_dialogs.h"
 #include "players/player_file_actions.h"
-#include "players/player_page.h"
-#include "players/saved_player_picker_page.h"
+#include "screens/players/player_page.h"
+#include "screens/players/saved_player_picker_page.h"
+#include "shell/shell_host.h"
+#include "shell/workspace_routes.h"
 #include "store/entrant_actions.h"
 #include "store/workspace_controller.h"
-#include "shell/workspace_routes.h"
-#include "shell/shell_host.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "players/player_widgets.h"
+#include "screens/players/player_widgets.h"
 
 #include "shell/kit/icons.h"
 #include "shell/kit/themed_look.h"
