@@ -2,8 +2,8 @@
 
 #include "players/fide/offline_fide_search.h"
 #include "players/fide/offline_fide_storage.h"
-#include "players/fide/offline_list_view_state.h"
 #include "players/fide/testing/offline_list_fixture.h"
+#include "screens/fide/offline_list_view_state.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 #include "core/tournament.h"
 #include "players/fide/fide_directory_client.h"
-#include "players/fide/screens/fide_screens.h"
 #include "players/fide/testing/fake_fide_service.h"
+#include "screens/fide/fide_screens.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "store/testing/fake_service.h"
 

@@ -1,7 +1,7 @@
-#include "players/fide/screens/fide_result_list.h"
+#include "screens/fide/fide_result_list.h"
 
-#include "players/fide/screens/fide_views.h"
 #include "players/fide/testing/fake_fide_service.h"
+#include "screens/fide/fide_views.h"
 #include "shell/theme/display_settings.h"
 
 #include <QAbstractItemModelTester>

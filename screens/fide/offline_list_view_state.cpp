@@ -1,4 +1,4 @@
-#include "players/fide/offline_list_view_state.h"
+#include "screens/fide/offline_list_view_state.h"
 
 #include "players/fide/fide_records.h"
 #include "players/fide/offline_fide_list_controller.h"

@@ -1,8 +1,8 @@
-#include "players/fide/screens/offline_list_dialog.h"
+#include "screens/fide/offline_list_dialog.h"
 
 #include "players/fide/offline_fide_list_controller.h"
-#include "players/fide/offline_list_view_state.h"
-#include "players/fide/screens/fide_views.h"
+#include "screens/fide/fide_views.h"
+#include "screens/fide/offline_list_view_state.h"
 
 #include <QFuture>
 #include <QHBoxLayout>

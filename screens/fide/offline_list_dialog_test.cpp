@@ -1,9 +1,9 @@
-#include "players/fide/screens/offline_list_dialog.h"
+#include "screens/fide/offline_list_dialog.h"
 
 #include "players/fide/offline_fide_list_controller.h"
-#include "players/fide/screens/fide_result_list.h"
-#include "players/fide/screens/offline_list_button.h"
-#include "players/fide/screens/testing/fide_shell_fixture.h"
+#include "screens/fide/fide_result_list.h"
+#include "screens/fide/offline_list_button.h"
+#include "screens/fide/testing/fide_shell_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "players/fide/screens/fide_result_list.h"
+#include "screens/fide/fide_result_list.h"
 
-#include "players/fide/screens/fide_views.h"
 #include "screens/common/federation_flag.h"
+#include "screens/fide/fide_views.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/display_settings.h"

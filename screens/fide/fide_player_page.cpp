@@ -1,9 +1,9 @@
-#include "players/fide/screens/fide_player_page.h"
+#include "screens/fide/fide_player_page.h"
 
 #include "players/fide/fide_player_actions.h"
-#include "players/fide/screens/fide_views.h"
-#include "players/fide/screens/link_existing_player_picker.h"
 #include "screens/common/federation_flag.h"
+#include "screens/fide/fide_views.h"
+#include "screens/fide/link_existing_player_picker.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/themed_look.h"
 #include "shell/shell_host.h"

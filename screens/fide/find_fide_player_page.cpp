@@ -1,8 +1,8 @@
-#include "players/fide/screens/find_fide_player_page.h"
+#include "screens/fide/find_fide_player_page.h"
 
 #include "players/fide/fide_directory_client.h"
-#include "players/fide/screens/fide_player_page.h"
-#include "players/fide/screens/fide_search_panel.h"
+#include "screens/fide/fide_player_page.h"
+#include "screens/fide/fide_search_panel.h"
 #include "shell/shell_host.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "players/fide/screens/link_existing_player_picker.h"
+#include "screens/fide/link_existing_player_picker.h"
 
-#include "players/fide/screens/fide_views.h"
 #include "screens/common/federation_flag.h"
+#include "screens/fide/fide_views.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"

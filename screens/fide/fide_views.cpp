@@ -1,4 +1,4 @@
-#include "players/fide/screens/fide_views.h"
+#include "screens/fide/fide_views.h"
 
 #include "core/player_identity.h"
 #include "players/fide/fide_search_controller.h"

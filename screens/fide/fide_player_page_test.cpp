@@ -1,12 +1,12 @@
-#include "players/fide/screens/fide_player_page.h"
+#include "screens/fide/fide_player_page.h"
 
 #include "core/directory_player.h"
 #include "players/fide/fide_player_actions.h"
-#include "players/fide/screens/fide_result_list.h"
-#include "players/fide/screens/find_fide_player_page.h"
-#include "players/fide/screens/link_existing_player_picker.h"
-#include "players/fide/screens/testing/fide_shell_fixture.h"
 #include "players/fide/testing/fake_fide_service.h"
+#include "screens/fide/fide_result_list.h"
+#include "screens/fide/find_fide_player_page.h"
+#include "screens/fide/link_existing_player_picker.h"
+#include "screens/fide/testing/fide_shell_fixture.h"
 #include "shell/workspace_routes.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "players/fide/screens/fide_search_panel.h"
+#include "screens/fide/fide_search_panel.h"
 
 #include "players/fide/fide_search_controller.h"
-#include "players/fide/screens/fide_result_list.h"
-#include "players/fide/screens/find_fide_player_page.h"
-#include "players/fide/screens/testing/fide_shell_fixture.h"
 #include "players/fide/search_timer.h"
 #include "screens/common/federation_flag.h"
 #include "screens/common/federation_picker.h"
+#include "screens/fide/fide_result_list.h"
+#include "screens/fide/find_fide_player_page.h"
+#include "screens/fide/testing/fide_shell_fixture.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
 

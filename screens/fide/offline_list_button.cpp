@@ -1,8 +1,8 @@
-#include "players/fide/screens/offline_list_button.h"
+#include "screens/fide/offline_list_button.h"
 
 #include "players/fide/offline_fide_list_controller.h"
-#include "players/fide/offline_list_view_state.h"
-#include "players/fide/screens/offline_list_dialog.h"
+#include "screens/fide/offline_list_dialog.h"
+#include "screens/fide/offline_list_view_state.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
