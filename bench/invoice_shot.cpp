@@ -7,14 +7,15 @@
 // while each page is on show, the way the settings do while the program runs, before its picture,
 // and back after it, so that every page is built in the theme of the arguments.
 #include "app/root_view.h"
+#include "bench/shot_switch.h"
 #include "core/testing/tournament_fixtures.h"
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/invoice_editor.h"
-#include "finance/invoices/screens/invoice_pages.h"
-#include "finance/invoices/screens/invoice_review_dialog.h"
-#include "finance/invoices/screens/issued_invoice_screen.h"
 #include "finance/invoices/testing/invoice_fixtures.h"
 #include "platform/memory_secure_store.h"
+#include "screens/invoices/invoice_editor.h"
+#include "screens/invoices/invoice_pages.h"
+#include "screens/invoices/invoice_review_dialog.h"
+#include "screens/invoices/issued_invoice_screen.h"
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -23,7 +24,6 @@
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "finance/invoices/screens/invoice_screens.h"
+#include "screens/invoices/invoice_screens.h"
 
-#include "finance/invoices/screens/billing_details_card.h"
-#include "finance/invoices/screens/billing_profile_page.h"
-#include "finance/invoices/screens/invoices_screen.h"
+#include "screens/invoices/billing_details_card.h"
+#include "screens/invoices/billing_profile_page.h"
+#include "screens/invoices/invoices_screen.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/shell_host.h"

@@ -1,4 +1,4 @@
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_widgets.h"
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_paint.h"

@@ -1,20 +1,20 @@
 // The invoice pages in the workspace shell over the real controller and database, against the local
 // test service: the road from an entrant to an issued and cancelled invoice, the editor's rules on
 // screen, the billing profile, the list and the issued invoice page.
-#include "finance/invoices/screens/invoice_screens.h"
+#include "screens/invoices/invoice_screens.h"
 
 #include "core/testing/tournament_fixtures.h"
-#include "finance/invoices/screens/billing_profile_page.h"
-#include "finance/invoices/screens/choose_player_dialog.h"
-#include "finance/invoices/screens/invoice_editor.h"
-#include "finance/invoices/screens/invoice_review_dialog.h"
-#include "finance/invoices/screens/invoice_rows.h"
-#include "finance/invoices/screens/invoices_screen.h"
-#include "finance/invoices/screens/issued_invoice_screen.h"
 #include "finance/invoices/testing/invoice_fixtures.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
 #include "reports/layout/testing/pdf_tools.h"
+#include "screens/invoices/billing_profile_page.h"
+#include "screens/invoices/choose_player_dialog.h"
+#include "screens/invoices/invoice_editor.h"
+#include "screens/invoices/invoice_review_dialog.h"
+#include "screens/invoices/invoice_rows.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/invoices/issued_invoice_screen.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"

@@ -10,7 +10,7 @@
 
 #include "finance/invoice_records.h"
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/invoice_pages.h"
+#include "screens/invoices/invoice_pages.h"
 #include "store/task.h"
 
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "finance/invoices/screens/invoice_list_state.h"
+#include "screens/invoices/invoice_list_state.h"
 
 #include "core/errors.h"
 #include "core/tournament.h"

@@ -1,9 +1,9 @@
-#include "finance/invoices/screens/invoice_pages.h"
+#include "screens/invoices/invoice_pages.h"
 
-#include "finance/invoices/screens/billing_profile_page.h"
-#include "finance/invoices/screens/invoice_editor.h"
-#include "finance/invoices/screens/invoices_screen.h"
-#include "finance/invoices/screens/issued_invoice_screen.h"
+#include "screens/invoices/billing_profile_page.h"
+#include "screens/invoices/invoice_editor.h"
+#include "screens/invoices/invoices_screen.h"
+#include "screens/invoices/issued_invoice_screen.h"
 #include "shell/shell_host.h"
 
 #include <QPointer>

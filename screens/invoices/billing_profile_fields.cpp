@@ -1,4 +1,4 @@
-#include "finance/invoices/screens/billing_profile_fields.h"
+#include "screens/invoices/billing_profile_fields.h"
 
 namespace bv::finance::invoices {
 

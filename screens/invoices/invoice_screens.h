@@ -5,7 +5,7 @@
 // open, and the account page's "Billing details" card. The other invoice pages are opened from these
 // through invoice_pages.h.
 
-#include "finance/invoices/screens/invoice_pages.h"
+#include "screens/invoices/invoice_pages.h"
 
 namespace bv::shell {
 class ShellScreens;

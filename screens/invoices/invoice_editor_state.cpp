@@ -1,4 +1,4 @@
-#include "finance/invoices/screens/invoice_editor_state.h"
+#include "screens/invoices/invoice_editor_state.h"
 
 #include "core/errors.h"
 #include "core/event_operations_validation.h"

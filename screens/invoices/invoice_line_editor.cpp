@@ -1,6 +1,6 @@
-#include "finance/invoices/screens/invoice_line_editor.h"
+#include "screens/invoices/invoice_line_editor.h"
 
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"

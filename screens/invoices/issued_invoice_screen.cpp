@@ -1,10 +1,10 @@
-#include "finance/invoices/screens/issued_invoice_screen.h"
+#include "screens/invoices/issued_invoice_screen.h"
 
 #include "core/errors.h"
 #include "core/uuid.h"
 #include "finance/invoices/invoice_pdf.h"
-#include "finance/invoices/screens/invoice_list_state.h"
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_list_state.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/flow_layout.h"

@@ -1,12 +1,12 @@
 // The rules of the invoice editor and of the invoices list, apart from their widgets.
-#include "finance/invoices/screens/invoice_editor_state.h"
+#include "screens/invoices/invoice_editor_state.h"
 
 #include "core/errors.h"
 #include "core/series.h"
 #include "core/tournament.h"
-#include "finance/invoices/screens/invoice_list_state.h"
 #include "finance/invoices/testing/invoice_fixtures.h"
 #include "finance/testing/finance_fixtures.h"
+#include "screens/invoices/invoice_list_state.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // Object names: "line-<key>" on the editor, and inside it "lineDescription", "lineAmount",
 // "lineQuantity", "lineVat", "lineExemption", "lineTaxRate", "lineTaxExempt", "lineRemove".
 
-#include "finance/invoices/screens/invoice_editor_state.h"
+#include "screens/invoices/invoice_editor_state.h"
 #include "shell/kit/validators.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "finance/invoices/screens/choose_player_dialog.h"
+#include "screens/invoices/choose_player_dialog.h"
 
-#include "finance/invoices/screens/invoice_rows.h"
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_rows.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/icons.h"

@@ -1,6 +1,6 @@
-#include "finance/invoices/screens/invoice_rows.h"
+#include "screens/invoices/invoice_rows.h"
 
-#include "finance/invoices/screens/invoice_list_state.h"
+#include "screens/invoices/invoice_list_state.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/workspace_theme.h"

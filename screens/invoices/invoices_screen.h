@@ -10,7 +10,7 @@
 // "draftsList", "issuedHeading", "issuedList".
 
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/invoice_pages.h"
+#include "screens/invoices/invoice_pages.h"
 #include "store/task.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "finance/invoices/screens/invoice_review_dialog.h"
+#include "screens/invoices/invoice_review_dialog.h"
 
-#include "finance/invoices/screens/invoice_editor_state.h"
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_editor_state.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/form_widgets.h"
 #include "shell/theme/workspace_theme.h"
 

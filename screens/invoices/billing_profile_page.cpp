@@ -1,10 +1,10 @@
-#include "finance/invoices/screens/billing_profile_page.h"
+#include "screens/invoices/billing_profile_page.h"
 
 #include "core/errors.h"
 #include "core/event_operations_validation.h"
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/billing_profile_fields.h"
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/billing_profile_fields.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"

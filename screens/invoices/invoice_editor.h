@@ -14,8 +14,8 @@
 // "saveDraftButton", "draftPdfButton", "printDraftButton".
 
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/invoice_editor_state.h"
-#include "finance/invoices/screens/invoice_pages.h"
+#include "screens/invoices/invoice_editor_state.h"
+#include "screens/invoices/invoice_pages.h"
 #include "shell/kit/form.h"
 #include "store/task.h"
 

@@ -1,8 +1,8 @@
-#include "finance/invoices/screens/billing_details_card.h"
+#include "screens/invoices/billing_details_card.h"
 
 #include "finance/invoices/invoice_service.h"
-#include "finance/invoices/screens/invoice_pages.h"
-#include "finance/invoices/screens/invoice_widgets.h"
+#include "screens/invoices/invoice_pages.h"
+#include "screens/invoices/invoice_widgets.h"
 #include "shell/account/account_page_state.h"
 #include "shell/account/form_widgets.h"
 #include "shell/kit/account_controls.h"

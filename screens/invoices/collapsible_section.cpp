@@ -1,4 +1,4 @@
-#include "finance/invoices/screens/collapsible_section.h"
+#include "screens/invoices/collapsible_section.h"
 
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
