@@ -3,7 +3,7 @@
 #include "core/directory_player.h"
 #include "core/series.h"
 #include "core/testing/tournament_fixtures.h"
-#include "series/screens/series_dashboard_view.h"
+#include "screens/series/series_dashboard_view.h"
 #include "series/series_actions.h"
 #include "standings/series_standings.h"
 

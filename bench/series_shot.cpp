@@ -10,11 +10,12 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/shot_switch.h"
 #include "core/testing/tournament_fixtures.h"
 #include "core/uuid.h"
 #include "platform/memory_secure_store.h"
-#include "series/screens/series_dashboard_page.h"
-#include "series/screens/series_screens.h"
+#include "screens/series/series_dashboard_page.h"
+#include "screens/series/series_screens.h"
 #include "series/series_actions.h"
 #include "shell/kit/fields.h"
 #include "shell/theme/display_settings.h"
@@ -23,7 +24,6 @@
 #include "store/document_db.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
-#include "bench/shot_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "series/screens/series_dashboard_view.h"
+#include "screens/series/series_dashboard_view.h"
 
 #include "core/directory_player.h"
 #include "core/scoring.h"

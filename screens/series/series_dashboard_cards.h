@@ -3,8 +3,8 @@
 // The cards of the series dashboard. Each is built once and then only filled from its part of the
 // SeriesDashboardView; what a person does on a card is told by a signal, and the page runs it.
 
-#include "series/screens/series_dashboard_view.h"
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_dashboard_view.h"
+#include "screens/series/series_widgets.h"
 
 #include <QWidget>
 

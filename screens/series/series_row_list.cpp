@@ -1,7 +1,7 @@
-#include "series/screens/series_row_list.h"
+#include "screens/series/series_row_list.h"
 
 #include "screens/common/federation_flag.h"
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_widgets.h"
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"

@@ -1,4 +1,4 @@
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_widgets.h"
 
 #include "shell/kit/badges.h"
 #include "shell/kit/icons.h"

@@ -1,6 +1,6 @@
-#include "series/screens/series_stage_strip.h"
+#include "screens/series/series_stage_strip.h"
 
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_widgets.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"

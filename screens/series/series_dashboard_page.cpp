@@ -1,7 +1,7 @@
-#include "series/screens/series_dashboard_page.h"
+#include "screens/series/series_dashboard_page.h"
 
-#include "series/screens/series_dashboard_cards.h"
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_dashboard_cards.h"
+#include "screens/series/series_widgets.h"
 #include "series/series_actions.h"
 #include "shell/kit/notes.h"
 #include "shell/refresh_when_shown.h"

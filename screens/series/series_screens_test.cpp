@@ -1,5 +1,5 @@
 // The series screens in the workspace shell, over a real controller and database.
-#include "series/screens/series_screens.h"
+#include "screens/series/series_screens.h"
 
 #include "core/directory_player.h"
 #include "core/testing/tournament_fixtures.h"
@@ -7,11 +7,11 @@
 #include "platform/fake/fake_file_dialogs.h"
 #include "screens/players/players_screens.h"
 #include "screens/players/saved_player_picker_page.h"
+#include "screens/series/series_dashboard_page.h"
+#include "screens/series/series_editor_page.h"
+#include "screens/series/series_row_list.h"
+#include "screens/series/series_widgets.h"
 #include "screens/tournaments/tournament_setup_screens.h"
-#include "series/screens/series_dashboard_page.h"
-#include "series/screens/series_editor_page.h"
-#include "series/screens/series_row_list.h"
-#include "series/screens/series_widgets.h"
 #include "series/series_actions.h"
 #include "shell/testing/shell_window_fixture.h"
 

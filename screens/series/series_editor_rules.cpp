@@ -1,4 +1,4 @@
-#include "series/screens/series_editor_rules.h"
+#include "screens/series/series_editor_rules.h"
 
 #include <QRegularExpression>
 #include <QStringList>

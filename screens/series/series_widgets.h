@@ -6,7 +6,7 @@
 // icon-and-title header of its cards), SeriesNotice (a tinted box with a title, a text and an
 // optional button), SeriesExpander (a header that folds its content away) and the button makers.
 
-#include "series/screens/series_row_list.h"
+#include "screens/series/series_row_list.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAbstractButton>

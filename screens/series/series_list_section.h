@@ -5,7 +5,7 @@
 // "Completed", the "Delete series" button and a chevron; a tap opens the dashboard), or "No series
 // yet". It follows the controller and refreshes when shown.
 
-#include "series/screens/series_row_list.h"
+#include "screens/series/series_row_list.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "series/screens/series_editor_page.h"
+#include "screens/series/series_editor_page.h"
 
+#include "screens/series/series_editor_rules.h"
+#include "screens/series/series_widgets.h"
 #include "screens/tournaments/wizard_fields.h"
-#include "series/screens/series_editor_rules.h"
-#include "series/screens/series_widgets.h"
 #include "series/series_actions.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"

@@ -6,7 +6,7 @@
 // sight, when the slots need more than the width. Stage slots are buttons: a click, or Enter or
 // Space on the slot chosen with the arrow keys, opens the stage.
 
-#include "series/screens/series_dashboard_view.h"
+#include "screens/series/series_dashboard_view.h"
 
 #include <QScrollArea>
 #include <QWidget>

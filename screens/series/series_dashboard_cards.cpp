@@ -1,8 +1,8 @@
-#include "series/screens/series_dashboard_cards.h"
+#include "screens/series/series_dashboard_cards.h"
 
+#include "screens/series/series_row_list.h"
+#include "screens/series/series_stage_strip.h"
 #include "screens/tournaments/tournament_status.h"
-#include "series/screens/series_row_list.h"
-#include "series/screens/series_stage_strip.h"
 #include "shell/kit/flow_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/kit/notes.h"

@@ -1,7 +1,7 @@
-#include "series/screens/series_list_section.h"
+#include "screens/series/series_list_section.h"
 
 #include "core/series.h"
-#include "series/screens/series_widgets.h"
+#include "screens/series/series_widgets.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/refresh_when_shown.h"

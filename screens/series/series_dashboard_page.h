@@ -8,7 +8,7 @@
 // that is gone leaves only "This series has been deleted.".
 
 #include "core/series.h"
-#include "series/screens/series_dashboard_view.h"
+#include "screens/series/series_dashboard_view.h"
 #include "shell/kit/page.h"
 
 #include <QFuture>
