@@ -1,4 +1,4 @@
-#include "publishing/screens/public_page_screen.h"
+#include "screens/publishing/public_page_screen.h"
 
 #include "core/tournament.h"
 #include "shell/account/form_widgets.h"

@@ -1,4 +1,4 @@
-#include "publishing/screens/public_page_screen.h"
+#include "screens/publishing/public_page_screen.h"
 
 #include "core/uuid.h"
 #include "publishing/testing/publication_fixture.h"

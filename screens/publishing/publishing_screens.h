@@ -3,7 +3,7 @@
 // Installs the publication screens into the shell's screens: the page "Live on the website"
 // ("/tournaments/<id>/publication") and the workspace header's button that opens it.
 
-#include "publishing/screens/public_page_panel.h"
+#include "screens/publishing/public_page_panel.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "publishing/screens/publication_header_button.h"
+#include "screens/publishing/publication_header_button.h"
 
 #include "publishing/testing/publication_fixture.h"
 

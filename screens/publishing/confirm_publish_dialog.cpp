@@ -1,6 +1,6 @@
-#include "publishing/screens/confirm_publish_dialog.h"
+#include "screens/publishing/confirm_publish_dialog.h"
 
-#include "publishing/public_page_panel_state.h"
+#include "screens/publishing/public_page_panel_state.h"
 #include "shell/account/form_widgets.h"
 
 #include <QHBoxLayout>

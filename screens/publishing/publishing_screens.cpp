@@ -1,8 +1,8 @@
-#include "publishing/screens/publishing_screens.h"
+#include "screens/publishing/publishing_screens.h"
 
 #include "publishing/publication_controller.h"
-#include "publishing/screens/public_page_screen.h"
-#include "publishing/screens/publication_header_button.h"
+#include "screens/publishing/public_page_screen.h"
+#include "screens/publishing/publication_header_button.h"
 #include "shell/shell_host.h"
 #include "shell/shell_screens.h"
 #include "shell/workspace_routes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/screens/public_page_panel.h"
+#include "screens/publishing/public_page_panel.h"
 #include "shell/kit/page.h"
 
 #include <QString>

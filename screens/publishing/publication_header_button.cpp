@@ -1,9 +1,9 @@
-#include "publishing/screens/publication_header_button.h"
+#include "screens/publishing/publication_header_button.h"
 
 #include "core/setup_rules.h"
 #include "core/tournament.h"
-#include "publishing/public_page_panel_state.h"
 #include "publishing/publication_controller.h"
+#include "screens/publishing/public_page_panel_state.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"

@@ -1,4 +1,4 @@
-#include "publishing/screens/qr_code_view.h"
+#include "screens/publishing/qr_code_view.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

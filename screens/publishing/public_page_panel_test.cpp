@@ -1,11 +1,11 @@
-#include "publishing/screens/public_page_panel.h"
+#include "screens/publishing/public_page_panel.h"
 
 #include "core/uuid.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_url_launcher.h"
-#include "publishing/screens/confirm_publish_dialog.h"
-#include "publishing/screens/qr_code_view.h"
 #include "publishing/testing/publication_fixture.h"
+#include "screens/publishing/confirm_publish_dialog.h"
+#include "screens/publishing/qr_code_view.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 

@@ -1,4 +1,4 @@
-#include "publishing/public_page_panel_state.h"
+#include "screens/publishing/public_page_panel_state.h"
 
 #include <gtest/gtest.h>
 
