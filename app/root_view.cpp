@@ -1,6 +1,5 @@
 #include "app/root_view.h"
 
-#include "admin/screens/admin_screens.h"
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/licences_page.h"
@@ -19,6 +18,7 @@
 #include "publishing/public_page_links.h"
 #include "publishing/publication_controller.h"
 #include "reports/report_actions.h"
+#include "screens/admin/admin_screens.h"
 #include "screens/calendar/calendar_screens.h"
 #include "screens/fide/fide_screens.h"
 #include "screens/files/tournament_import_screens.h"

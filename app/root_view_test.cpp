@@ -1,7 +1,5 @@
 #include "app/root_view.h"
 
-#include "admin/admin_dashboard_state.h"
-#include "admin/screens/admin_dashboard_page.h"
 #include "app/app_interface.h"
 #include "app/licence_notices.h"
 #include "app/licences_page.h"
@@ -14,6 +12,8 @@
 #include "platform/memory_secure_store.h"
 #include "publishing/publication_controller.h"
 #include "reports/layout/testing/pdf_tools.h"
+#include "screens/admin/admin_dashboard_page.h"
+#include "screens/admin/admin_dashboard_state.h"
 #include "screens/finance/finance_entrant_list.h"
 #include "screens/finance/finance_section.h"
 #include "screens/invoices/invoice_editor.h"

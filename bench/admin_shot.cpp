@@ -4,14 +4,15 @@
 // Usage: bench_admin_shot <out folder> [dark] [scale]   (scale: the text scale, such as 1.5)
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the dashboard is on show, the way the settings do while the program runs, before the pictures.
-#include "admin/admin_dashboard_state.h"
-#include "admin/screens/admin_dashboard_page.h"
-#include "admin/screens/expandable_tile.h"
-#include "admin/screens/usage_insights_section.h"
-#include "admin/screens/user_activity_report.h"
-#include "admin/user_activity_state.h"
 #include "app/root_view.h"
+#include "bench/shot_switch.h"
 #include "platform/memory_secure_store.h"
+#include "screens/admin/admin_dashboard_page.h"
+#include "screens/admin/admin_dashboard_state.h"
+#include "screens/admin/expandable_tile.h"
+#include "screens/admin/usage_insights_section.h"
+#include "screens/admin/user_activity_report.h"
+#include "screens/admin/user_activity_state.h"
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -19,7 +20,6 @@
 #include "store/account_session.h"
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
-#include "bench/shot_switch.h"
 
 #include <QApplication>
 #include <QDir>
