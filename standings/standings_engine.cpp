@@ -1,20 +1,19 @@
 #include "standings/standings_engine.h"
 
-#include "core/errors.h"
-#include "standings/rating_tables.h"
-
-#include <QString>
+#include "standings/standings_engine_internal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <unordered_map>
 
 namespace bv::standings::engine {
 
-namespace {
+using detail::isForfeitLostBy;
+using detail::isUnplayedRoundFor;
+using detail::NoOpponent;
+using detail::ScoringTenths;
+using detail::SideTenths;
 
-constexpr int NoOpponent = -1;
+namespace detail {
 
 bool isForfeit(Outcome result)
 {
@@ -38,166 +37,48 @@ bool isUnplayedRoundFor(const Engine::Entry& entry, bool forfeitsAsPlayed)
     return isForfeitLostBy(entry.result, entry.white) || entry.result == Outcome::DoubleForfeit;
 }
 
-struct SideTenths
-{
-    std::int64_t white = 0;
-    std::int64_t black = 0;
-};
-
-struct ScoringTenths
-{
-    std::int64_t win = 10;
-    std::int64_t draw = 5;
-    std::int64_t loss = 0;
-    std::int64_t absence = 0;
-    std::int64_t bye = 10;
-
-    SideTenths of(Outcome result) const
-    {
-        switch (result) {
-        case Outcome::Pending:
-            return {0, 0};
-        case Outcome::White:
-            return {win, loss};
-        case Outcome::Draw:
-            return {draw, draw};
-        case Outcome::Black:
-            return {loss, win};
-        case Outcome::WhiteForfeit:
-            return {win, absence};
-        case Outcome::BlackForfeit:
-            return {absence, win};
-        case Outcome::DoubleForfeit:
-            return {absence, absence};
-        case Outcome::WhiteHalf:
-            return {draw, loss};
-        case Outcome::BlackHalf:
-            return {loss, draw};
-        case Outcome::DoubleLoss:
-            return {loss, loss};
-        case Outcome::FullBye:
-            return {win, win};
-        case Outcome::Bye:
-            return {bye, bye};
-        case Outcome::HalfBye:
-            return {draw, draw};
-        case Outcome::ZeroBye:
-            return {absence, absence};
-        }
-        return {0, 0};
-    }
-    std::int64_t forSide(Outcome result, bool white) const
-    {
-        const SideTenths sides = of(result);
-        return white ? sides.white : sides.black;
-    }
-};
-
-// Points under the standard 1 / ½ / 0 scoring in half points, which the performance ratings use whatever the
-// tournament's own scoring is.
-int standardHalfPoints(Outcome result, bool white)
+SideTenths ScoringTenths::of(Outcome result) const
 {
     switch (result) {
+    case Outcome::Pending:
+        return {0, 0};
     case Outcome::White:
-        return white ? 2 : 0;
-    case Outcome::Black:
-        return white ? 0 : 2;
+        return {win, loss};
     case Outcome::Draw:
-        return 1;
+        return {draw, draw};
+    case Outcome::Black:
+        return {loss, win};
+    case Outcome::WhiteForfeit:
+        return {win, absence};
+    case Outcome::BlackForfeit:
+        return {absence, win};
+    case Outcome::DoubleForfeit:
+        return {absence, absence};
     case Outcome::WhiteHalf:
-        return white ? 1 : 0;
+        return {draw, loss};
     case Outcome::BlackHalf:
-        return white ? 0 : 1;
-    default:
-        return 0;
+        return {loss, draw};
+    case Outcome::DoubleLoss:
+        return {loss, loss};
+    case Outcome::FullBye:
+        return {win, win};
+    case Outcome::Bye:
+        return {bye, bye};
+    case Outcome::HalfBye:
+        return {draw, draw};
+    case Outcome::ZeroBye:
+        return {absence, absence};
     }
+    return {0, 0};
 }
 
-struct Record
+std::int64_t ScoringTenths::forSide(Outcome result, bool white) const
 {
-    std::int64_t key = 0;
-    std::int64_t contribution = 0;
-    bool unplayed = false;
-};
-
-struct CutSum
-{
-    std::int64_t sum = 0;
-    std::int64_t count = 0;
-};
-
-// Sort the opponent records and apply cut and median the way FIDE's virtual-opponent rules want: with an
-// unplayed round present, that round is cut first unless a played opponent weighs strictly less.
-CutSum cutAndSum(std::vector<Record>& records, int cutCount, bool median, bool alwaysCutFirst)
-{
-    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        if (a.key != b.key) {
-            return a.key < b.key;
-        }
-        return a.contribution < b.contribution;
-    });
-    std::size_t begin = 0;
-    std::size_t end = records.size();
-    std::vector<bool> removed(records.size(), false);
-    auto firstAlive = [&]() {
-        while (begin < end && removed[begin]) {
-            ++begin;
-        }
-    };
-    for (int cut = 0; cut < cutCount; ++cut) {
-        firstAlive();
-        if (begin >= end) {
-            break;
-        }
-        std::size_t chosen = begin;
-        if (!alwaysCutFirst) {
-            std::size_t best = end;
-            for (std::size_t i = begin; i < end; ++i) {
-                if (!removed[i] && records[i].unplayed
-                    && (best == end || records[i].contribution < records[best].contribution)) {
-                    best = i;
-                }
-            }
-            if (best != end && records[best].contribution >= records[begin].contribution) {
-                chosen = best;
-            }
-        }
-        removed[chosen] = true;
-    }
-    if (median) {
-        for (int cut = 0; cut < cutCount; ++cut) {
-            while (end > 0 && removed[end - 1]) {
-                --end;
-            }
-            firstAlive();
-            if (begin >= end) {
-                break;
-            }
-            removed[end - 1] = true;
-        }
-    }
-    CutSum result;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!removed[i]) {
-            result.sum += records[i].contribution;
-            ++result.count;
-        }
-    }
-    return result;
+    const SideTenths sides = of(result);
+    return white ? sides.white : sides.black;
 }
 
-[[noreturn]] void failUnratedForAro()
-{
-    throw core::StateError(
-        QStringLiteral("ARO requires published rules for unrated players. Choose a different tie-break."));
-}
-
-[[noreturn]] void failUnratedOpponents()
-{
-    throw core::StateError(QStringLiteral("Rating tie-breaks require rated opponents."));
-}
-
-} // namespace
+} // namespace detail
 
 bool isRatingCode(Code code)
 {
@@ -215,29 +96,6 @@ bool isPlayedOutcome(Outcome result)
     return result == Outcome::White || result == Outcome::Draw || result == Outcome::Black
            || result == Outcome::WhiteHalf || result == Outcome::BlackHalf || result == Outcome::DoubleLoss;
 }
-
-struct Engine::Index
-{
-    std::unordered_map<int, int> numberToIndex;
-    std::vector<int> numbers; // registered first, then numbers only seen in games
-    std::vector<int> ratings;
-    ScoringTenths scoring;
-    std::vector<Entry> entries;            // players x rounds, the first game of each round
-    std::vector<std::int64_t> cumulative;  // players x (rounds + 1): standings points after k rounds
-    std::vector<std::int64_t> eventTenths; // per player: assignments for the whole event (round <= 0)
-    std::vector<std::vector<std::pair<int, std::int64_t>>> roundAssignments; // per player: (round, tenths)
-    std::vector<std::int64_t> standardHalves; // per player: STD in half points
-};
-
-struct Engine::Mode
-{
-    std::vector<Entry> entries;
-    std::vector<std::int64_t> tieBreakScore;
-    std::vector<std::int64_t> adjusted[2];
-    std::vector<std::optional<std::int64_t>> plainBuchholz;
-    std::vector<std::optional<std::int64_t>> performance;
-    std::vector<std::optional<std::int64_t>> perfectPerformance;
-};
 
 Engine::Engine(Input input)
     : m_input(std::move(input))
@@ -522,184 +380,6 @@ std::int64_t Engine::maximumPossibleScoreTenths(int player) const
     return games * m_index->scoring.win;
 }
 
-std::int64_t Engine::opponentValueTenths(int player, const Entry& entry, bool forfeitsAsPlayed, bool fore)
-{
-    Mode& m = mode(fore);
-    if (m_input.system == SystemKind::RoundRobin) {
-        return entry.opponent == NoOpponent ? 0 : m.tieBreakScore[static_cast<std::size_t>(entry.opponent)];
-    }
-    if (entry.opponent != NoOpponent
-        && (isPlayedOutcome(entry.result) || (forfeitsAsPlayed && isForfeit(entry.result)))) {
-        return adjustedScoreTenths(entry.opponent, forfeitsAsPlayed, fore);
-    }
-    // A virtual opponent never lifts a player above their own score.
-    const std::int64_t virtualScore = entry.opponent != NoOpponent
-                                          ? adjustedScoreTenths(entry.opponent, forfeitsAsPlayed, fore)
-                                          : static_cast<std::int64_t>(m_roundCount) * m_index->scoring.draw;
-    return std::min(virtualScore, m.tieBreakScore[static_cast<std::size_t>(player)]);
-}
-
-std::int64_t Engine::buchholzTenths(int player, const Option& option, bool sonnebornBerger, bool fore)
-{
-    const Entry* own = entries(player, fore);
-    std::vector<Record> records;
-    records.reserve(static_cast<std::size_t>(m_roundCount));
-    for (int r = 0; r < m_roundCount; ++r) {
-        const Entry& entry = own[r];
-        if (entry.result == Outcome::Pending) {
-            continue;
-        }
-        const std::int64_t key = opponentValueTenths(player, entry, option.forfeitsAsPlayed, fore);
-        records.push_back(
-            {key, sonnebornBerger ? key * entry.points : key, isUnplayedRoundFor(entry, option.forfeitsAsPlayed)});
-    }
-    return cutAndSum(records, option.cutCount, option.median, m_input.system == SystemKind::RoundRobin).sum;
-}
-
-std::int64_t Engine::plainBuchholzTenths(int player, bool fore)
-{
-    std::optional<std::int64_t>& cached = mode(fore).plainBuchholz[static_cast<std::size_t>(player)];
-    if (!cached) {
-        cached = buchholzTenths(player, Option{}, false, fore);
-    }
-    return *cached;
-}
-
-std::vector<int> Engine::playedOpponentRatings(int player, bool fore, bool forAro)
-{
-    const Entry* own = entries(player, fore);
-    std::vector<int> ratings;
-    for (int r = 0; r < m_roundCount; ++r) {
-        const Entry& entry = own[r];
-        if (!isPlayedOutcome(entry.result) || entry.opponent == NoOpponent) {
-            continue;
-        }
-        const std::size_t opponent = static_cast<std::size_t>(entry.opponent);
-        const int rating = static_cast<int>(opponent) < m_registered ? m_index->ratings[opponent] : 0;
-        if (rating == 0) {
-            if (forAro) {
-                failUnratedForAro();
-            }
-            failUnratedOpponents();
-        }
-        ratings.push_back(rating);
-    }
-    return ratings;
-}
-
-std::int64_t Engine::averageRatingOfOpponents(int player, int cutCount, bool median, bool fore)
-{
-    const std::vector<int> ratings = playedOpponentRatings(player, fore, true);
-    std::vector<Record> records;
-    records.reserve(ratings.size());
-    for (int rating : ratings) {
-        records.push_back({rating, rating, false});
-    }
-    const CutSum kept = cutAndSum(records, cutCount, median, true);
-    return kept.count == 0 ? 0 : roundHalfUp(kept.sum, kept.count);
-}
-
-std::int64_t Engine::playedHalfPoints(int player, bool fore)
-{
-    const Entry* own = entries(player, fore);
-    std::int64_t halves = 0;
-    for (int r = 0; r < m_roundCount; ++r) {
-        if (isPlayedOutcome(own[r].result) && own[r].opponent != NoOpponent) {
-            halves += standardHalfPoints(own[r].result, own[r].white);
-        }
-    }
-    return halves;
-}
-
-std::int64_t Engine::performanceRating(int player, bool fore)
-{
-    std::optional<std::int64_t>& cached = mode(fore).performance[static_cast<std::size_t>(player)];
-    if (cached) {
-        return *cached;
-    }
-    const std::vector<int> ratings = playedOpponentRatings(player, fore, false);
-    std::int64_t result = 0;
-    if (!ratings.empty()) {
-        const std::int64_t halves = playedHalfPoints(player, fore);
-        result = averageRatingOfOpponents(player, 0, false, fore)
-                 + ratingDifferenceForHalfPoints(halves, static_cast<std::int64_t>(ratings.size()));
-    }
-    cached = result;
-    return result;
-}
-
-std::int64_t Engine::perfectPerformance(int player, bool fore)
-{
-    std::optional<std::int64_t>& cached = mode(fore).perfectPerformance[static_cast<std::size_t>(player)];
-    if (cached) {
-        return *cached;
-    }
-    const std::vector<int> ratings = playedOpponentRatings(player, fore, false);
-    std::int64_t result = 0;
-    if (!ratings.empty()) {
-        const std::int64_t halves = playedHalfPoints(player, fore);
-        const auto [lowest, highest] = std::minmax_element(ratings.begin(), ratings.end());
-        if (halves == 0) {
-            result = *lowest - 800;
-        } else {
-            // The lowest rating at which the expected score reaches the actual one.
-            std::int64_t lo = *lowest - 800;
-            std::int64_t hi = *highest + 800;
-            const std::int64_t target = halves * 50;
-            while (lo < hi) {
-                const std::int64_t mid = lo + (hi - lo) / 2;
-                std::int64_t total = 0;
-                for (int rating : ratings) {
-                    total += expectedScorePercent(static_cast<int>(mid), rating);
-                }
-                if (total >= target) {
-                    hi = mid;
-                } else {
-                    lo = mid + 1;
-                }
-            }
-            result = lo;
-        }
-    }
-    cached = result;
-    return result;
-}
-
-Fraction Engine::averageOfOpponents(int player, bool fore, bool perfect)
-{
-    const Entry* own = entries(player, fore);
-    std::int64_t sum = 0;
-    std::int64_t count = 0;
-    for (int r = 0; r < m_roundCount; ++r) {
-        const Entry& entry = own[r];
-        if (!isPlayedOutcome(entry.result) || entry.opponent == NoOpponent) {
-            continue;
-        }
-        sum += perfect ? perfectPerformance(entry.opponent, fore) : performanceRating(entry.opponent, fore);
-        ++count;
-    }
-    return Fraction(count == 0 ? 0 : roundHalfUp(sum, count), 1);
-}
-
-std::int64_t Engine::koyaTenths(int player, int limit, bool fore)
-{
-    const Entry* own = entries(player, fore);
-    std::int64_t total = 0;
-    for (int r = 0; r < m_roundCount; ++r) {
-        const Entry& entry = own[r];
-        if (entry.result == Outcome::Pending || entry.opponent == NoOpponent) {
-            continue;
-        }
-        // Koya qualification reads the opponent's real standings points, never the fore-mode ones.
-        const std::int64_t score = pointsThroughRoundTenths(entry.opponent, m_roundCount);
-        const std::int64_t maximum = maximumPossibleScoreTenths(entry.opponent);
-        if (2 * score >= maximum + 10 * static_cast<std::int64_t>(limit)) {
-            total += entry.points;
-        }
-    }
-    return total;
-}
-
 Fraction Engine::value(int player, const Option& option, bool fore)
 {
     const Entry* own = entries(player, fore);
@@ -803,133 +483,6 @@ std::vector<std::vector<int>> Engine::splitGroupByValue(const std::vector<int>& 
         groups.back().push_back(member);
     }
     return groups;
-}
-
-std::vector<std::vector<int>> Engine::splitByDirectEncounter(const std::vector<int>& group,
-                                                             bool forfeitsAsPlayed,
-                                                             std::vector<double>* deValues)
-{
-    if (group.size() < 2) {
-        return {group};
-    }
-    const bool roundRobin = m_input.system == SystemKind::RoundRobin;
-    const std::size_t size = group.size();
-    std::unordered_map<int, std::size_t> position;
-    position.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        position.emplace(group[i], i);
-    }
-    std::vector<Fraction> scores(size);
-    std::vector<std::int64_t> missing(size, 0);
-    std::vector<std::int64_t> tenths(size, 0);
-    std::vector<std::int64_t> games(size, 0);
-    std::vector<std::size_t> touched;
-    for (std::size_t i = 0; i < size; ++i) {
-        const Entry* own = entries(group[i], false);
-        touched.clear();
-        for (int r = 0; r < m_roundCount; ++r) {
-            const Entry& entry = own[r];
-            if (entry.result == Outcome::Pending || entry.opponent == NoOpponent || entry.opponent == group[i]) {
-                continue;
-            }
-            const auto it = position.find(entry.opponent);
-            if (it == position.end()) {
-                continue;
-            }
-            const bool counts = isPlayedOutcome(entry.result) || roundRobin
-                                || (forfeitsAsPlayed && isForfeit(entry.result));
-            if (!counts) {
-                continue;
-            }
-            const std::size_t j = it->second;
-            if (games[j] == 0) {
-                touched.push_back(j);
-            }
-            tenths[j] += entry.points;
-            ++games[j];
-        }
-        // Add the means in position order, so the exact sum does not depend on the order of the rounds.
-        std::sort(touched.begin(), touched.end());
-        Fraction score;
-        for (std::size_t j : touched) {
-            score += fractionOfTenths(tenths[j], games[j] * 10);
-            tenths[j] = 0;
-            games[j] = 0;
-        }
-        scores[i] = score;
-        missing[i] = static_cast<std::int64_t>(size - 1 - touched.size());
-        if (deValues) {
-            (*deValues)[static_cast<std::size_t>(group[i])] = score.toDouble();
-        }
-    }
-
-    const bool everyoneMet = std::all_of(missing.begin(), missing.end(), [](std::int64_t n) { return n == 0; });
-    if (everyoneMet) {
-        std::vector<std::size_t> order(size);
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
-        std::vector<std::vector<int>> groups;
-        std::size_t previous = size;
-        for (std::size_t i : order) {
-            if (groups.empty() || scores[previous] != scores[i]) {
-                groups.emplace_back();
-            }
-            groups.back().push_back(group[i]);
-            previous = i;
-        }
-        if (groups.size() == 1) {
-            return {group};
-        }
-        std::vector<std::vector<int>> result;
-        for (const auto& sub : groups) {
-            for (auto& split : splitByDirectEncounter(sub, forfeitsAsPlayed, deValues)) {
-                result.push_back(std::move(split));
-            }
-        }
-        return result;
-    }
-
-    if (m_input.system != SystemKind::Swiss) {
-        return {group};
-    }
-    // Swiss: a member whose worst case still beats every other member's best case is placed on top.
-    const std::int64_t win = m_index->scoring.win;
-    const std::int64_t loss = m_index->scoring.loss;
-    std::vector<Fraction> least(size);
-    std::vector<Fraction> greatest(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        least[i] = scores[i] + fractionOfTenths(loss * missing[i]);
-        greatest[i] = scores[i] + fractionOfTenths(win * missing[i]);
-    }
-    std::size_t best = 0;
-    std::size_t second = size;
-    for (std::size_t i = 1; i < size; ++i) {
-        if (greatest[i] > greatest[best]) {
-            second = best;
-            best = i;
-        } else if (second == size || greatest[i] > greatest[second]) {
-            second = i;
-        }
-    }
-    for (std::size_t a = 0; a < size; ++a) {
-        const Fraction& rival = a == best ? greatest[second] : greatest[best];
-        if (least[a] > rival) {
-            std::vector<int> rest;
-            rest.reserve(size - 1);
-            for (std::size_t i = 0; i < size; ++i) {
-                if (i != a) {
-                    rest.push_back(group[i]);
-                }
-            }
-            std::vector<std::vector<int>> result{{group[a]}};
-            for (auto& split : splitByDirectEncounter(rest, forfeitsAsPlayed, deValues)) {
-                result.push_back(std::move(split));
-            }
-            return result;
-        }
-    }
-    return {group};
 }
 
 std::vector<ResultRow> Engine::computeStandings(const std::vector<Option>& options, const std::vector<bool>& omitted)
