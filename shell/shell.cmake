@@ -14,6 +14,7 @@ bv_add_library(shell
         fide_mode_badge.cpp
         group_tab_strip.cpp
         group_tabs_layout.cpp
+        navigation_icon.cpp
         navigation_parts.cpp
         page_stack.cpp
         refresh_when_shown.cpp
@@ -36,6 +37,10 @@ bv_add_library(shell
         workspace_layout.cpp
         workspace_routes.cpp
         workspace_shell.cpp
+        workspace_shell_account.cpp
+        workspace_shell_pages.cpp
+        workspace_shell_palette.cpp
+        workspace_shell_sections.cpp
         workspace_sidebar.cpp
     PUBLIC_LINKS
         bv_core
@@ -100,6 +105,9 @@ bv_add_tests(shell GUI
         user_manual_test.cpp
         workspace_layout_test.cpp
         workspace_routes_test.cpp
+        workspace_shell_account_test.cpp
+        workspace_shell_pages_test.cpp
+        workspace_shell_palette_test.cpp
         workspace_shell_test.cpp
     LINKS
         bv_shell
