@@ -2,8 +2,8 @@
 
 #include "core/date_parsing.h"
 #include "core/errors.h"
-#include "core/event_operations_validation.h"
 #include "core/group_names.h"
+#include "core/text_validators.h"
 #include "core/tournament.h"
 #include "core/tournament_validation.h"
 #include "core/uuid.h"

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/event_operations_validation.h"
 #include "core/json_fields.h"
+#include "core/text_validators.h"
 #include "core/uuid.h"
 #include "finance/money.h"
 
@@ -20,11 +21,6 @@ const QString AmountOutOfRange = QStringLiteral("Amount is outside the supported
 bool inMoneyRange(qint64 amount)
 {
     return amount >= 0 && amount <= core::MaxMoneyCents;
-}
-
-bool isBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
 }
 
 // A rate is written back as it was read: a whole number without a fraction part.
@@ -209,9 +205,9 @@ void validateInvoiceLine(const InvoiceLine& line)
     const bool rateOk = std::isfinite(line.vatRate)
                         && (line.vatRate == -1 || (line.vatRate >= 0 && line.vatRate <= 100))
                         && std::fabs(line.vatRate * 1000 - double(line.rateThousandths())) < 0.000001;
-    core::requireValid(!isBlank(line.description) && line.description.size() <= 500 && line.quantity >= 1
+    core::requireValid(!core::isBlank(line.description) && line.description.size() <= 500 && line.quantity >= 1
                            && line.quantity <= 10000 && rateOk && line.exemption.size() <= 500
-                           && (line.vatRate != -1 || !isBlank(line.exemption)),
+                           && (line.vatRate != -1 || !core::isBlank(line.exemption)),
                        QStringLiteral("Check invoice line, quantity and tax treatment."));
 }
 
