@@ -110,18 +110,14 @@ void EntryRegistration::addTransaction(const LedgerTransaction& transaction)
     entries.append(transaction);
 }
 
-void validateBillingDetails(const BillingDetails& details, bool strict)
+void validateBillingDetails(const BillingDetails& details)
 {
     static const QRegularExpression countryPattern(QStringLiteral("^[A-Z]{2}\\z"));
-    const bool countryOk = (details.country.isEmpty() && !strict) || countryPattern.match(details.country).hasMatch();
+    const bool countryOk = details.country.isEmpty() || countryPattern.match(details.country).hasMatch();
     requireValid(details.name.size() <= 200 && details.address.size() <= 500 && details.taxId.size() <= 40
                      && details.email.size() <= 254 && details.bankAccount.size() <= 100
                      && details.postalCode.size() <= 10 && details.city.size() <= 100 && countryOk,
                  QStringLiteral("Invalid billing details."));
-    if (strict) {
-        requireValid(!isBlank(details.name) && !isBlank(details.address),
-                     QStringLiteral("Billing name, address and country are required."));
-    }
 }
 
 void validateEntryFeePolicy(const EntryFeePolicy& policy)

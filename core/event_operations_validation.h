@@ -12,8 +12,9 @@ namespace bv::core {
 void validateEntryFeePolicy(const EntryFeePolicy& policy);
 void validateEntryRegistration(const EntryRegistration& registration);
 void validateLedgerTransaction(const LedgerTransaction& transaction);
-// Loose for a registration's buyer; strict for invoice parties and the billing profile, which need a
-// name, an address and a country.
-void validateBillingDetails(const BillingDetails& details, bool strict = false);
+// The limits of every billing record's fields, and a country that is empty or two capital letters:
+// all that a registration's buyer must meet. Throws FormatError("Invalid billing details."). An
+// invoice's parties are checked strictly by finance::validateInvoiceParty.
+void validateBillingDetails(const BillingDetails& details);
 
 } // namespace bv::core

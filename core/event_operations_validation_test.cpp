@@ -251,52 +251,6 @@ TEST(EventOperationsValidation, addTransactionGuardsTheLedger)
     }
 }
 
-TEST(EventOperationsValidation, billingDetailsLooseAndStrict)
-{
-    struct Case
-    {
-        const char* name;
-        std::function<void(BillingDetails&)> change;
-        bool strict;
-        const char* message;
-    };
-    const auto complete = [](BillingDetails& d) {
-        d.name = QStringLiteral("Chess Club");
-        d.address = QStringLiteral("Fő utca 1");
-        d.country = QStringLiteral("HU");
-    };
-    const Case cases[] = {
-        {"empty, loose", [](BillingDetails&) {}, false, ""},
-        {"empty, strict", [](BillingDetails&) {}, true, "Invalid billing details."},
-        {"complete, strict", complete, true, ""},
-        {"blank name, strict",
-         [&](BillingDetails& d) {
-             complete(d);
-             d.name = QStringLiteral("  ");
-         },
-         true,
-         "Billing name, address and country are required."},
-        {"lower-case country",
-         [](BillingDetails& d) { d.country = QStringLiteral("hu"); },
-         false,
-         "Invalid billing details."},
-        {"postal code too long",
-         [](BillingDetails& d) { d.postalCode = QString(11, QLatin1Char('1')); },
-         false,
-         "Invalid billing details."},
-        {"tax id too long",
-         [](BillingDetails& d) { d.taxId = QString(41, QLatin1Char('1')); },
-         false,
-         "Invalid billing details."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BillingDetails details;
-        c.change(details);
-        EXPECT_EQ(refusal([&] { validateBillingDetails(details, c.strict); }), std::string(c.message));
-    }
-}
-
 TEST(EventOperationsValidation, registrationChecksAndLedgerReplay)
 {
     struct Case

@@ -211,10 +211,19 @@ void validateInvoiceLine(const InvoiceLine& line)
                        QStringLiteral("Check invoice line, quantity and tax treatment."));
 }
 
+void validateInvoiceParty(const core::BillingDetails& details)
+{
+    core::validateBillingDetails(details);
+    // What the loose check lets through besides two capital letters is no country at all.
+    core::requireValid(!details.country.isEmpty(), QStringLiteral("Invalid billing details."));
+    core::requireValid(!core::isBlank(details.name) && !core::isBlank(details.address),
+                       QStringLiteral("Billing name, address and country are required."));
+}
+
 void validateInvoiceDraft(const InvoiceDraft& draft)
 {
-    core::validateBillingDetails(draft.seller, true);
-    core::validateBillingDetails(draft.buyer, true);
+    validateInvoiceParty(draft.seller);
+    validateInvoiceParty(draft.buyer);
 
     static const QRegularExpression currencyPattern(QStringLiteral("^[A-Z]{3}\\z"));
     static const QRegularExpression seriesPattern(QStringLiteral("^[A-Z][A-Z0-9]{0,15}\\z"));

@@ -92,11 +92,15 @@ struct IssuedInvoice
     friend bool operator==(const IssuedInvoice&, const IssuedInvoice&) = default;
 };
 
+// The check of a party an invoice names, the billing profile as its seller included: the limits of
+// core::validateBillingDetails and a country of two capital letters, else core::FormatError
+// "Invalid billing details."; then a name and an address that are not blank, else "Billing name,
+// address and country are required.".
+void validateInvoiceParty(const core::BillingDetails& details);
 // The check before a draft is issued or printed. Throws core::FormatError with the first failing
-// rule's sentence: "Invalid billing details." and "Billing name, address and country are required."
-// (seller, then buyer, strictly), "Complete the invoice fields, currency and numbering prefix.",
-// each line's sentence, then "Amount is outside the supported range." and "Invoice total must be
-// positive." for the gross total.
+// rule's sentence: validateInvoiceParty's (seller, then buyer), "Complete the invoice fields,
+// currency and numbering prefix.", each line's sentence, then "Amount is outside the supported
+// range." and "Invoice total must be positive." for the gross total.
 void validateInvoiceDraft(const InvoiceDraft& draft);
 // Throws core::FormatError "Amount is outside the supported range." or "Check invoice line, quantity
 // and tax treatment.".

@@ -1,6 +1,8 @@
 #include "finance/invoice_records.h"
 
 #include "core/errors.h"
+#include "core/event_operations_validation.h"
+#include "core/json.h"
 #include "finance/testing/finance_fixtures.h"
 
 #include <gmpxx.h>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace bv::finance {
 namespace {
@@ -57,6 +60,22 @@ QString refusal(const InvoiceDraft& d)
         validateInvoiceDraft(d);
     } catch (const core::FormatError& error) {
         return error.message();
+    }
+    return {};
+}
+
+// Empty when the billing record passes, else the sentence of its format error: the loose check of
+// core's records, or the strict one of an invoice's parties.
+std::string billingRefusal(const core::BillingDetails& details, bool strict)
+{
+    try {
+        if (strict) {
+            validateInvoiceParty(details);
+        } else {
+            core::validateBillingDetails(details);
+        }
+    } catch (const core::FormatError& error) {
+        return error.message().isEmpty() ? std::string("<no sentence>") : core::toStdString(error.message());
     }
     return {};
 }
@@ -236,6 +255,52 @@ TEST(InvoiceDraft, validationNamesTheFirstFailingRule)
         InvoiceDraft d = draft();
         c.change(d);
         EXPECT_EQ(refusal(d), c.message) << c.name;
+    }
+}
+
+TEST(EventOperationsValidation, billingDetailsLooseAndStrict)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(core::BillingDetails&)> change;
+        bool strict;
+        const char* message;
+    };
+    const auto complete = [](core::BillingDetails& d) {
+        d.name = QStringLiteral("Chess Club");
+        d.address = QStringLiteral("Fő utca 1");
+        d.country = QStringLiteral("HU");
+    };
+    const Case cases[] = {
+        {"empty, loose", [](core::BillingDetails&) {}, false, ""},
+        {"empty, strict", [](core::BillingDetails&) {}, true, "Invalid billing details."},
+        {"complete, strict", complete, true, ""},
+        {"blank name, strict",
+         [&](core::BillingDetails& d) {
+             complete(d);
+             d.name = QStringLiteral("  ");
+         },
+         true,
+         "Billing name, address and country are required."},
+        {"lower-case country",
+         [](core::BillingDetails& d) { d.country = QStringLiteral("hu"); },
+         false,
+         "Invalid billing details."},
+        {"postal code too long",
+         [](core::BillingDetails& d) { d.postalCode = QString(11, QLatin1Char('1')); },
+         false,
+         "Invalid billing details."},
+        {"tax id too long",
+         [](core::BillingDetails& d) { d.taxId = QString(41, QLatin1Char('1')); },
+         false,
+         "Invalid billing details."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::BillingDetails details;
+        c.change(details);
+        EXPECT_EQ(billingRefusal(details, c.strict), std::string(c.message));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "finance/invoices/invoice_service.h"
 
 #include "core/errors.h"
-#include "core/event_operations_validation.h"
 #include "core/uuid.h"
+#include "finance/invoice_records.h"
 #include "store/account_client.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
@@ -360,7 +360,7 @@ core::BillingDetails billingDetailsOf(const store::AccountProfile& profile)
 bool isSellerComplete(const core::BillingDetails& seller)
 {
     try {
-        core::validateBillingDetails(seller, true);
+        validateInvoiceParty(seller);
     } catch (const core::FormatError&) {
         return false;
     }

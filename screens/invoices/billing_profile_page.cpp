@@ -207,7 +207,7 @@ store::Task<void> BillingProfilePage::saveSteps()
 {
     try {
         // An incomplete profile is accepted: it is only not ready for invoices yet.
-        core::validateBillingDetails(m_working, false);
+        core::validateBillingDetails(m_working);
         auto sent = sendBillingProfile(m_controller.accountClient(), m_working);
         const store::AccountProfile profile = co_await sent;
         // Cached only once the service has accepted it.

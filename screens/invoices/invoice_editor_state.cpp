@@ -1,10 +1,10 @@
 #include "screens/invoices/invoice_editor_state.h"
 
 #include "core/errors.h"
-#include "core/event_operations_validation.h"
 #include "core/series.h"
 #include "core/tournament.h"
 #include "finance/entry_fees.h"
+#include "finance/invoice_records.h"
 #include "finance/money.h"
 
 #include <QRegularExpression>
@@ -312,7 +312,7 @@ bool canIssueInvoices(const core::BillingDetails& seller, bool signedIn)
         return false;
     }
     try {
-        core::validateBillingDetails(seller, true);
+        validateInvoiceParty(seller);
     } catch (const core::FormatError&) {
         return false;
     }
