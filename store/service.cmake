@@ -32,6 +32,10 @@ bv_add_library(store_testing
     SOURCES
         testing/database_service_storage.cpp
         testing/fake_service.cpp
+        testing/fake_service_admin.cpp
+        testing/fake_service_bodies.cpp
+        testing/fake_service_invoices.cpp
+        testing/fake_service_records.cpp
         testing/memory_service_storage.cpp
     PUBLIC_LINKS
         bv_store
