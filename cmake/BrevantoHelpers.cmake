@@ -59,6 +59,37 @@ function(bv_add_tests folder)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
+# bv_copy_icons(<target> <list file>)
+# Copies the Material Symbols (outlined, weight 400) that the list file names, one per line ("#"
+# starts a comment), from the npm package into the assets, <name>.svg and, where the set has it,
+# <name>-fill.svg; the target depends on the copies.
+function(bv_copy_icons target list_file)
+    set(symbols "${PROJECT_SOURCE_DIR}/third_party/npm/node_modules/@material-symbols/svg-400/outlined")
+    set(outputs)
+    if(EXISTS "${symbols}")
+        file(STRINGS "${list_file}" lines)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
+        foreach(line IN LISTS lines)
+            string(STRIP "${line}" name)
+            if(name STREQUAL "" OR name MATCHES "^#")
+                continue()
+            endif()
+            foreach(variant "${name}" "${name}-fill")
+                if(EXISTS "${symbols}/${variant}.svg")
+                    set(output "${CMAKE_BINARY_DIR}/bin/data/assets/icons/${variant}.svg")
+                    add_custom_command(OUTPUT "${output}"
+                        COMMAND ${CMAKE_COMMAND} -E copy "${symbols}/${variant}.svg" "${output}"
+                        DEPENDS "${symbols}/${variant}.svg"
+                        VERBATIM)
+                    list(APPEND outputs "${output}")
+                endif()
+            endforeach()
+        endforeach()
+    endif()
+    add_custom_target(${target}_icons ALL DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_icons)
+endfunction()
+
 # The libraries that may link Qt Widgets: the screens, the shell (frame, kit, theme, search, account
 # pages and their test host), the application, the runner, and the seams of platform/ whose real
 # form needs widgets. Every other library is logic and must not reach Qt Widgets, directly or through

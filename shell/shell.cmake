@@ -54,31 +54,8 @@ bv_add_library(shell
         Qt6::Concurrent
 )
 
-# The icons the shell uses beyond the theme's list, copied like the theme's from the npm package.
-set(bv_shell_symbols "${PROJECT_SOURCE_DIR}/third_party/npm/node_modules/@material-symbols/svg-400/outlined")
-set(bv_shell_icon_outputs)
-if(EXISTS "${bv_shell_symbols}")
-    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/icons.txt" bv_shell_icon_lines)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/icons.txt")
-    foreach(line IN LISTS bv_shell_icon_lines)
-        string(STRIP "${line}" name)
-        if(name STREQUAL "" OR name MATCHES "^#")
-            continue()
-        endif()
-        foreach(variant "${name}" "${name}-fill")
-            if(EXISTS "${bv_shell_symbols}/${variant}.svg")
-                set(output "${CMAKE_BINARY_DIR}/bin/data/assets/icons/${variant}.svg")
-                add_custom_command(OUTPUT "${output}"
-                    COMMAND ${CMAKE_COMMAND} -E copy "${bv_shell_symbols}/${variant}.svg" "${output}"
-                    DEPENDS "${bv_shell_symbols}/${variant}.svg"
-                    VERBATIM)
-                list(APPEND bv_shell_icon_outputs "${output}")
-            endif()
-        endforeach()
-    endforeach()
-endif()
-add_custom_target(bv_shell_icons ALL DEPENDS ${bv_shell_icon_outputs})
-add_dependencies(bv_shell bv_shell_icons)
+# The icons the shell uses beyond the theme's list.
+bv_copy_icons(bv_shell "${CMAKE_CURRENT_SOURCE_DIR}/icons.txt")
 
 # A small host for the tests of one screen, without the workspace shell.
 add_library(bv_shell_testing STATIC testing/test_shell_host.cpp)
