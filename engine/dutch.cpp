@@ -1353,16 +1353,18 @@ std::vector<Board> DutchRound::pair()
             if (cut < groups.size()) {
                 b.inGraph.assign(m_n, 0);
                 int count = 0;
-                bool hasCandidate = false;
                 for (int i = 0; i < m_n; ++i) {
                     const bool above = i < (cut < groups.size() ? groups[cut].front() : m_n);
                     if (!m_done[i] && (above || m_candidate[i])) {
                         b.inGraph[i] = 1;
                         ++count;
-                        hasCandidate = hasCandidate || m_candidate[i];
                     }
                 }
-                if (count % 2 == 1 && !hasCandidate) {
+                // The graph is odd exactly when the round is. Every bye candidate is in it, so an even
+                // graph of an odd round would have to pair them all: the bye receiver would count as a
+                // partner for the next bracket (C8), though the bye is his (C5), and a downfloater
+                // who can only meet him would look as good as one the next bracket can pair.
+                if (count % 2 != m_n % 2) {
                     for (int i = groups[cut].front(); i < m_n; ++i) {
                         if (!m_done[i] && !b.inGraph[i]) {
                             b.inGraph[i] = 1;
