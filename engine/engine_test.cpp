@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -894,6 +895,42 @@ TEST(GeneratedTournaments, recordsSitInTheirColumns)
     }
     EXPECT_GT(halfPoints, 0);
     EXPECT_GT(t.players.front().rating, t.players.back().rating);
+}
+
+// The reader sees another point system and the withdrawals as they were played: each player's
+// points are the sum of his rounds, and a player who stops coming stays away without points.
+TEST(GeneratedTournaments, pointSystemsAndWithdrawalsReadAsPlayed)
+{
+    tools::GeneratorOptions options;
+    options.players = 30;
+    options.rounds = 7;
+    options.seed = 5;
+    options.absenceRate = 0;
+    options.withdrawalRate = 0.06;
+    options.whiteFirst = false;
+    options.scoring = Scoring{30, 20, 10, 0, 0, 30};
+    tools::TournamentGenerator gen(options);
+    std::vector<char> gone(30, 0);
+    for (int r = 1; r <= options.rounds; ++r) {
+        const Tournament t = readTrf(gen.engineInput());
+        EXPECT_FALSE(t.whiteFirst);
+        EXPECT_EQ(t.scoring.loss, 10);
+        for (const Player& p : t.players) {
+            Points sum = 0;
+            for (const RoundEntry& e : p.rounds) {
+                sum += e.points;
+            }
+            EXPECT_EQ(p.points, sum) << "player " << p.id << " before round " << r;
+            if (gone[p.id - 1]) {
+                EXPECT_TRUE(t.absent[p.id - 1]) << "player " << p.id << " came back in round " << r;
+                EXPECT_EQ(p.rounds.back().kind, RoundKind::ZeroBye) << "player " << p.id;
+            }
+            gone[p.id - 1] = t.absent[p.id - 1];
+        }
+        const std::string reply = gen.playRound();
+        ASSERT_NE(reply.rfind("ERROR:", 0), 0U) << reply;
+    }
+    EXPECT_GT(std::count(gone.begin(), gone.end(), 1), 0);
 }
 
 TEST(GeneratedTournaments, everyRoundKeepsTheAbsoluteRules)

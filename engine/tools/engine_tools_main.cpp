@@ -1,9 +1,12 @@
 // Developer tool: plays random tournaments through the engine and checks every round against the
-// absolute rules.  bv_engine_play [--players N] [--rounds R] [--seed S] [--count C] [--dubov] [--print]
-//                                 [--absences PERCENT] [--forfeits PERCENT]
+// absolute rules.
+//   bv_engine_play [--players N] [--rounds R] [--seed S] [--count C] [--dubov] [--print]
+//                  [--absences PERCENT] [--forfeits PERCENT] [--zero-byes PERCENT]
+//                  [--withdrawals PERCENT] [--black-first] [--points W,D,L,BYE]
 #include "engine/tools/round_checker.h"
 #include "engine/tools/tournament_generator.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -29,6 +32,19 @@ int main(int argc, char** argv)
             options.absenceRate = next() / 100.0;
         } else if (std::strcmp(argv[i], "--forfeits") == 0) {
             options.forfeitRate = next() / 100.0;
+        } else if (std::strcmp(argv[i], "--zero-byes") == 0) {
+            options.zeroByeRate = next() / 100.0;
+        } else if (std::strcmp(argv[i], "--withdrawals") == 0) {
+            options.withdrawalRate = next() / 100.0;
+        } else if (std::strcmp(argv[i], "--black-first") == 0) {
+            options.whiteFirst = false;
+        } else if (std::strcmp(argv[i], "--points") == 0 && i + 1 < argc) {
+            // In tenths: win, draw, played loss, pairing-allocated bye; absences score nothing.
+            auto& sc = options.scoring;
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &sc.win, &sc.draw, &sc.loss, &sc.pairingBye) != 4) {
+                std::cerr << "--points takes four numbers of tenths, such as 30,10,0,30\n";
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--print") == 0) {
             print = true;
         } else {

@@ -16,6 +16,7 @@ TournamentGenerator::TournamentGenerator(GeneratorOptions options)
     const int n = m_options.players;
     m_cells.resize(n);
     m_absentNext.assign(n, 0);
+    m_withdrawn.assign(n, 0);
     // Ratings fall from 2700 down the list; a large field spans about 1700 points, down to 1000.
     const double step = std::min(12.0, 3400.0 / std::max(1, n));
     double rating = 2700;
@@ -39,8 +40,15 @@ double TournamentGenerator::uniform()
 
 void TournamentGenerator::chooseAbsentees()
 {
-    for (auto& a : m_absentNext) {
-        a = uniform() < m_options.absenceRate ? 1 : 0;
+    for (std::size_t i = 0; i < m_absentNext.size(); ++i) {
+        char absence = uniform() < m_options.absenceRate ? 'H' : 0;
+        if (m_options.withdrawalRate > 0 && !m_withdrawn[i] && uniform() < m_options.withdrawalRate) {
+            m_withdrawn[i] = 1;
+        }
+        if (m_options.zeroByeRate > 0 && absence == 0 && uniform() < m_options.zeroByeRate) {
+            absence = 'Z';
+        }
+        m_absentNext[i] = m_withdrawn[i] ? 'Z' : absence;
     }
 }
 
@@ -51,24 +59,40 @@ std::string TournamentGenerator::engineInput() const
     out << "012 Generated tournament\n";
     out << "062 " << n << "\n";
     out << "142 " << m_options.rounds << "\n";
-    out << "152 W\n";
+    out << (m_options.whiteFirst ? "152 W\n" : "152 B\n");
     out << "192 " << (m_options.system == PairingSystem::Dubov ? "FIDE_DUBOV" : "FIDE_DUTCH") << "\n";
-    out << "XXR " << m_options.rounds << "\nXXC white1\n";
-    out << "BBW  1.0\nBBD  0.5\nBBL  0.0\nBBZ  0.0\nBBF  0.0\nBBU  1.0\n";
+    out << "XXR " << m_options.rounds << (m_options.whiteFirst ? "\nXXC white1\n" : "\nXXC black1\n");
+    const Scoring& sc = m_options.scoring;
+    const auto points = [](Points tenths) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%2d.%d", tenths / 10, tenths % 10);
+        return std::string(text);
+    };
+    out << "BBW " << points(sc.win) << "\nBBD " << points(sc.draw) << "\nBBL " << points(sc.loss) << "\nBBZ "
+        << points(sc.zeroBye) << "\nBBF " << points(sc.forfeitLoss) << "\nBBU " << points(sc.pairingBye) << "\n";
     for (int i = 0; i < n; ++i) {
-        int halves = 0;
+        Points total = 0;
         for (const Cell& c : m_cells[i]) {
             switch (c.result) {
             case '1':
             case '+':
+                total += sc.win;
+                break;
             case 'U':
-                halves += 2;
+                total += sc.pairingBye;
                 break;
             case '=':
             case 'H':
-                halves += 1;
+                total += sc.draw;
+                break;
+            case '0':
+                total += sc.loss;
+                break;
+            case '-':
+                total += sc.forfeitLoss;
                 break;
             default:
+                total += sc.zeroBye;
                 break;
             }
         }
@@ -76,8 +100,8 @@ std::string TournamentGenerator::engineInput() const
         char name[40];
         std::snprintf(name, sizeof name, "Player%04d, Generated", i + 1);
         // Name in columns 15-47, rating 49-52, points 81-84, rank 86-89, rounds from 92.
-        std::snprintf(line, sizeof line, "001 %4d      %-33s %4d%28s%2d.%d %4d", i + 1, name, m_ratings[i], "", halves / 2,
-                      (halves % 2) * 5, i + 1);
+        std::snprintf(line, sizeof line, "001 %4d      %-33s %4d%28s%s %4d", i + 1, name, m_ratings[i], "",
+                      points(total).c_str(), i + 1);
         std::string text = line;
         text.resize(91, ' ');
         for (const Cell& c : m_cells[i]) {
@@ -90,18 +114,21 @@ std::string TournamentGenerator::engineInput() const
         }
         out << text << "\n";
     }
-    std::string absent;
-    for (int i = 0; i < n; ++i) {
-        if (m_absentNext[i]) {
-            char id[24];
-            std::snprintf(id, sizeof id, " %04d", i + 1);
-            absent += id;
+    // The byes of the round to pair, half-point ones before zero-point ones.
+    for (const char kind : {'H', 'Z'}) {
+        std::string absent;
+        for (int i = 0; i < n; ++i) {
+            if (m_absentNext[i] == kind) {
+                char id[24];
+                std::snprintf(id, sizeof id, " %04d", i + 1);
+                absent += id;
+            }
         }
-    }
-    if (!absent.empty()) {
-        char head[32];
-        std::snprintf(head, sizeof head, "240 H %03d", m_roundsPlayed + 1);
-        out << head << absent << "\n";
+        if (!absent.empty()) {
+            char head[32];
+            std::snprintf(head, sizeof head, "240 %c %03d", kind, m_roundsPlayed + 1);
+            out << head << absent << "\n";
+        }
     }
     return out.str();
 }
@@ -114,7 +141,7 @@ std::string TournamentGenerator::playRound()
     }
     const int n = m_options.players;
     for (int i = 0; i < n; ++i) {
-        m_cells[i].push_back(m_absentNext[i] ? Cell{0, '-', 'H'} : Cell{0, '-', 'Z'});
+        m_cells[i].push_back(Cell{0, '-', m_absentNext[i] == 'H' ? 'H' : 'Z'});
     }
     std::istringstream in(reply);
     int white = 0;
