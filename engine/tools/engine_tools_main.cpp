@@ -1,8 +1,9 @@
 // Developer tool: plays random tournaments through the engine and checks every round against the
-// absolute rules.
+// absolute rules, and with --exhaustive a small Dutch round also against the exhaustive pairer.
 //   bv_engine_play [--players N] [--rounds R] [--seed S] [--count C] [--dubov] [--print]
 //                  [--absences PERCENT] [--forfeits PERCENT] [--zero-byes PERCENT]
-//                  [--withdrawals PERCENT] [--black-first] [--points W,D,L,BYE]
+//                  [--withdrawals PERCENT] [--black-first] [--points W,D,L,BYE] [--exhaustive]
+#include "engine/tools/exhaustive_checker.h"
 #include "engine/tools/round_checker.h"
 #include "engine/tools/tournament_generator.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     bv::engine::tools::GeneratorOptions options;
     int count = 1;
     bool print = false;
+    bool exhaustive = false;
     for (int i = 1; i < argc; ++i) {
         const auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
         if (std::strcmp(argv[i], "--players") == 0) {
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
                 std::cerr << "--points takes four numbers of tenths, such as 30,10,0,30\n";
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--exhaustive") == 0) {
+            exhaustive = true;
         } else if (std::strcmp(argv[i], "--print") == 0) {
             print = true;
         } else {
@@ -65,6 +69,16 @@ int main(int argc, char** argv)
             for (const auto& issue : issues) {
                 std::cerr << "seed " << options.seed << " round " << r << ": " << issue << "\n";
                 ++failures;
+            }
+            if (exhaustive && options.system == bv::engine::PairingSystem::Dutch
+                && options.players <= bv::engine::tools::ExhaustiveMaxPlayers) {
+                const auto verdict = bv::engine::tools::exhaustiveDutchPairing(input, reply);
+                const bool bothRefuse = verdict.reply.rfind("ERROR:", 0) == 0 && reply.rfind("ERROR:", 0) == 0;
+                if (verdict.reply != reply && !bothRefuse) {
+                    std::cerr << "seed " << options.seed << " round " << r << ": the rules give\n"
+                              << verdict.reply << "the engine gives\n" << reply << verdict.explanation << "\n";
+                    ++failures;
+                }
             }
             if (reply.rfind("ERROR:", 0) == 0) {
                 break;
