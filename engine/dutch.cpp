@@ -4,7 +4,7 @@
 // A second matching on the bracket's remainder settles the ties exactly as the order of
 // transpositions and exchanges would.
 
-#include "engine/cardinality_matching.h"
+#include "engine/completion_check.h"
 #include "engine/errors.h"
 #include "engine/player_state.h"
 #include "engine/system.h"
@@ -48,6 +48,7 @@ public:
                 m_allowed[a * n + b] = m_allowed[b * n + a] = ok ? 1 : 0;
             }
         }
+        m_completion.emplace(n, m_allowed);
     }
 
     std::vector<Board> pair();
@@ -59,6 +60,7 @@ private:
     int m_n = 0;
     bool m_lastRound = false;
     std::vector<char> m_allowed;
+    mutable std::optional<CompletionCheck> m_completion; // reads m_allowed
     std::vector<char> m_candidate; // may receive the pairing-allocated bye
     int m_maxPlayed = 0;           // the most games played by a bye candidate
     std::vector<char> m_done;
@@ -199,48 +201,7 @@ private:
 
 std::optional<std::vector<int>> DutchRound::completion(const std::vector<char>& players, const std::vector<char>& candidates) const
 {
-    std::vector<int> local;
-    for (int i = 0; i < m_n; ++i) {
-        if (players[i]) {
-            local.push_back(i);
-        }
-    }
-    const int v = static_cast<int>(local.size());
-    // A dummy vertex next to every bye candidate takes the place of the bye. Each player's neighbours
-    // in rank order, the dummy last, in one flat list read row by row from the matrix of allowed pairs.
-    const bool dummy = v % 2 == 1;
-    std::vector<int> start{0};
-    std::vector<int> neighbours;
-    start.reserve(static_cast<std::size_t>(v) + 2);
-    for (int a = 0; a < v; ++a) {
-        const char* row = &m_allowed[static_cast<std::size_t>(local[a]) * m_n];
-        for (int b = 0; b < v; ++b) {
-            if (row[local[b]] != 0) {
-                neighbours.push_back(b);
-            }
-        }
-        if (dummy && candidates[local[a]]) {
-            neighbours.push_back(v);
-        }
-        start.push_back(static_cast<int>(neighbours.size()));
-    }
-    if (dummy) {
-        for (int a = 0; a < v; ++a) {
-            if (candidates[local[a]]) {
-                neighbours.push_back(a);
-            }
-        }
-        start.push_back(static_cast<int>(neighbours.size()));
-    }
-    const auto mate = maximumCardinalityMatching(start, neighbours);
-    std::vector<int> out(m_n, -1);
-    for (int a = 0; a < v; ++a) {
-        if (mate[a] < 0) {
-            return std::nullopt;
-        }
-        out[local[a]] = mate[a] < v ? local[mate[a]] : -1;
-    }
-    return out;
+    return m_completion->pairing(players, candidates);
 }
 
 bool DutchRound::completable(const std::vector<char>& candidates) const
@@ -249,7 +210,7 @@ bool DutchRound::completable(const std::vector<char>& candidates) const
     for (int i = 0; i < m_n; ++i) {
         left[i] = m_done[i] ? 0 : 1;
     }
-    return completion(left, candidates).has_value();
+    return m_completion->pairs(left, candidates);
 }
 
 void DutchRound::choosePabCandidates()

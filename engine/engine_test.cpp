@@ -3,6 +3,7 @@
 #include "engine/tools/round_checker.h"
 #include "engine/tools/tournament_generator.h"
 #include "engine/cardinality_matching.h"
+#include "engine/completion_check.h"
 #include "engine/matching.h"
 #include "engine/trf_reader.h"
 #include "engine/weighted_pairing.h"
@@ -705,6 +706,75 @@ std::string player(int id, int rating, const std::string& points, const std::vec
         line.pop_back();
     }
     return line;
+}
+
+// The check that the rest of a round can be paired, against the general matching on the same graph:
+// dense graphs as late rounds give (a few pairs missing), sparse ones where pairings fail, players
+// left out of the check, and odd sets whose one player left over must be a bye candidate. A pairing
+// it returns must use allowed pairs only and leave nobody out but one candidate.
+TEST(CompletionCheck, agreesWithTheGeneralMatchingAndPairsOnlyAllowedPairs)
+{
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 40);
+        const unsigned missing = std::array<unsigned, 4>{3, 10, 40, 80}[round % 4]; // per cent of pairs not allowed
+        std::vector<char> allowed(static_cast<std::size_t>(n) * n, 0);
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                allowed[a * n + b] = allowed[b * n + a] = rng() % 100 >= missing ? 1 : 0;
+            }
+        }
+        std::vector<char> players(n, 0);
+        std::vector<char> candidates(n, 0);
+        for (int i = 0; i < n; ++i) {
+            players[i] = rng() % 8 != 0 ? 1 : 0;
+            candidates[i] = rng() % 3 == 0 ? 1 : 0;
+        }
+        // The general matching, with a stand-in joined to the candidates when the players are odd.
+        std::vector<int> local;
+        for (int i = 0; i < n; ++i) {
+            if (players[i]) {
+                local.push_back(i);
+            }
+        }
+        const int v = static_cast<int>(local.size());
+        const bool odd = v % 2 == 1;
+        std::vector<std::vector<int>> adjacency(static_cast<std::size_t>(v + (odd ? 1 : 0)));
+        for (int a = 0; a < v; ++a) {
+            for (int b = 0; b < v; ++b) {
+                if (a != b && allowed[local[a] * n + local[b]]) {
+                    adjacency[a].push_back(b);
+                }
+            }
+            if (odd && candidates[local[a]]) {
+                adjacency[a].push_back(v);
+                adjacency[v].push_back(a);
+            }
+        }
+        const auto general = maximumCardinalityMatching(adjacency);
+        const bool expected = std::all_of(general.begin(), general.end(), [](int m) { return m >= 0; });
+
+        CompletionCheck check(n, allowed);
+        ASSERT_EQ(check.pairs(players, candidates), expected) << "graph " << round;
+        const auto pairing = check.pairing(players, candidates);
+        ASSERT_EQ(pairing.has_value(), expected) << "graph " << round;
+        if (!pairing) {
+            continue;
+        }
+        int left = 0;
+        for (int i = 0; i < n; ++i) {
+            const int o = (*pairing)[i];
+            if (!players[i]) {
+                ASSERT_EQ(o, -1) << "graph " << round << ", player " << i << " does not take part";
+            } else if (o < 0) {
+                ++left;
+                ASSERT_TRUE(candidates[i]) << "graph " << round << ", player " << i << " left out";
+            } else {
+                ASSERT_TRUE(players[o] && (*pairing)[o] == i && allowed[i * n + o]) << "graph " << round;
+            }
+        }
+        ASSERT_EQ(left, v % 2) << "graph " << round;
+    }
 }
 
 TEST(TrfReader, readsRoundsByesAndAbsentees)
