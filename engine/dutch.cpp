@@ -40,15 +40,36 @@ public:
         std::sort(m_order.begin(), m_order.end(), [this](int a, int b) { return rankedAbove(m_states[a], m_states[b]); });
         m_n = static_cast<int>(m_order.size());
         m_lastRound = t.plannedRounds > 0 && t.round >= t.plannedRounds;
-        const int n = m_n;
-        m_allowed.assign(static_cast<std::size_t>(n) * n, 0);
-        for (int a = 0; a < n; ++a) {
-            for (int b = a + 1; b < n; ++b) {
-                const bool ok = compatible(st(a), st(b));
-                m_allowed[a * n + b] = m_allowed[b * n + a] = ok ? 1 : 0;
+        // Every pair may meet but two players who met over the board (C1) and two players, not
+        // topscorers, with the same absolute colour preference (C3): the matrix starts full and only
+        // those pairs are struck out, rather than every pair being tested.
+        const std::size_t n = static_cast<std::size_t>(m_n);
+        m_allowed.assign(n * n, 1);
+        std::vector<int> localOf(m_states.size(), -1);
+        for (std::size_t a = 0; a < n; ++a) {
+            localOf[m_order[a]] = static_cast<int>(a);
+        }
+        std::vector<std::size_t> absolute[2]; // by the colour wanted
+        for (std::size_t a = 0; a < n; ++a) {
+            m_allowed[a * n + a] = 0;
+            const PlayerState& p = st(static_cast<int>(a));
+            for (const int id : p.opponents) {
+                if (const int b = localOf[id - 1]; b >= 0) {
+                    m_allowed[a * n + static_cast<std::size_t>(b)] = 0;
+                }
+            }
+            if (p.preference.strength == Strength::Absolute && !topscorer(p)) {
+                absolute[p.preference.colour == Colour::White ? 0 : 1].push_back(a);
             }
         }
-        m_completion.emplace(n, m_allowed);
+        for (const auto& group : absolute) {
+            for (const std::size_t a : group) {
+                for (const std::size_t b : group) {
+                    m_allowed[a * n + b] = 0;
+                }
+            }
+        }
+        m_completion.emplace(m_n, m_allowed);
     }
 
     std::vector<Board> pair();
@@ -70,18 +91,6 @@ private:
     bool topscorer(const PlayerState& p) const
     {
         return m_lastRound && 2L * p.score > static_cast<long>(m_t.round - 1) * m_t.scoring.win;
-    }
-
-    bool compatible(const PlayerState& a, const PlayerState& b) const
-    {
-        if (std::find(a.opponents.begin(), a.opponents.end(), b.id) != a.opponents.end()) {
-            return false;
-        }
-        if (a.preference.strength == Strength::Absolute && b.preference.strength == Strength::Absolute
-            && a.preference.colour == b.preference.colour && !topscorer(a) && !topscorer(b)) {
-            return false;
-        }
-        return true;
     }
 
     bool allowed(int a, int b) const { return m_allowed[a * m_n + b] != 0; }
