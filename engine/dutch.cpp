@@ -1189,10 +1189,71 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
     // rest one for that player: each taken from the first such pair, and checked on every other.
     constexpr std::uint64_t NoKey = ~std::uint64_t{0};
     std::uint64_t restKey = NoKey;
+    // A pair's first values depend on its players only through whether they are bye candidates, in
+    // the bracket or in the next scoregroup (and, where the bye goes by games played, through the
+    // games of candidates). When every player of the rest is alike in these, all pairs of the rest
+    // carry the same values without being looked at, and the rest is paired by the round's check
+    // rather than from a list of its pairs: the list would hold most pairs of a large graph.
+    bool restAlike = restImplicit;
+    int firstRest = -1;
+    int secondRest = -1;
+    for (int a = 0; a < v && restAlike; ++a) {
+        const int i = local[a];
+        if (coreOf[a]) {
+            continue;
+        }
+        if (firstRest < 0) {
+            firstRest = a;
+        } else if (secondRest < 0) {
+            secondRest = a;
+        }
+        restAlike = !b.inC[i] && !b.inN[i] && m_candidate[i] == m_candidate[local[firstRest]]
+                    && !(m_candidate[i] && b.byeByGames);
+    }
+    restAlike = restAlike && secondRest >= 0;
+    if (restAlike) {
+        m.startRestValues();
+        addPairValues(m, b, local[firstRest], local[secondRest], slot, mp);
+        restKey = outsideKey(local[firstRest], local[secondRest]);
+        std::vector<char> restPlayers(static_cast<std::size_t>(m_n), 0);
+        int restCount = 0;
+        for (int a = 0; a < v; ++a) {
+            if (!coreOf[a]) {
+                restPlayers[local[a]] = 1;
+                ++restCount;
+            }
+        }
+        std::vector<int> restMate(static_cast<std::size_t>(v), -1);
+        if (restCount % 2 == 0) {
+            if (const auto paired = completion(restPlayers, std::vector<char>(static_cast<std::size_t>(m_n), 0))) {
+                for (int a = 0; a < v; ++a) {
+                    if (!coreOf[a]) {
+                        restMate[a] = compact[(*paired)[local[a]]];
+                    }
+                }
+            }
+        }
+        m.setRestPairing(std::move(restMate));
+    }
     std::vector<std::uint64_t> crossingKey(restImplicit ? static_cast<std::size_t>(v) : 0, NoKey);
     std::unordered_map<std::uint64_t, std::size_t> outside; // values of a pair outside -> its first edge
+    std::vector<int> coreAfter; // with the rest alike, a player of the rest meets only these
+    for (int a = v - 1; a >= 0 && restAlike; --a) {
+        if (coreOf[a]) {
+            coreAfter.push_back(a);
+        }
+    }
+    std::reverse(coreAfter.begin(), coreAfter.end());
     for (int a = 0; a < v; ++a) {
+        const bool skipRest = restAlike && !coreOf[a];
+        auto nextCore = std::upper_bound(coreAfter.begin(), coreAfter.end(), a);
         for (int c = a + 1; c < v; ++c) {
+            if (skipRest) {
+                if (nextCore == coreAfter.end()) {
+                    break;
+                }
+                c = *nextCore++;
+            }
             const int h = local[a];
             const int l = local[c];
             if (!allowed(h, l) && h != wildcard && l != wildcard) {

@@ -435,16 +435,22 @@ TEST(LexicographicMatching, leavesThePairsOfItsRestOutAndAnswersAlike)
         const std::int64_t pairs = n / 2;
         LexicographicMatching whole(n);
         LexicographicMatching part(n);
+        // The same without the rest's pairs, given a pairing of the rest instead.
+        LexicographicMatching paired(n);
         for (int s = 0; s < slots; ++s) {
             whole.addSlot(0, 3 * pairs);
             part.addSlot(0, 3 * pairs);
+            paired.addSlot(0, 3 * pairs);
         }
         whole.setCore(core, spare);
         part.setCore(core, spare);
+        paired.setCore(core, spare);
         const bool leftOut = part.restCanBeLeftOut();
         if (leftOut) {
             part.keepRestImplicit();
+            paired.keepRestImplicit();
         }
+        std::vector<std::vector<int>> restPairs(static_cast<std::size_t>(n));
         std::vector<char> crossingGiven(static_cast<std::size_t>(n), 0);
         bool restGiven = false;
         for (int u = 0; u < n; ++u) {
@@ -471,32 +477,70 @@ TEST(LexicographicMatching, leavesThePairsOfItsRestOutAndAnswersAlike)
                             part.startRestValues();
                             restGiven = true;
                         }
+                        if (c >= 0) {
+                            paired.startCrossingValues(c);
+                        } else {
+                            paired.startRestValues();
+                        }
                         for (int s = 0; s < slots; ++s) {
                             part.addValue(s, values[static_cast<std::size_t>(s)]);
+                            paired.addValue(s, values[static_cast<std::size_t>(s)]);
                         }
                     }
                     if (c < 0) {
                         part.addRestPair(u, v);
+                        restPairs[u].push_back(v);
+                        restPairs[v].push_back(u);
                     }
                     continue;
                 }
                 part.addEdge(u, v);
+                paired.addEdge(u, v);
                 for (int s = 0; s < slots; ++s) {
                     part.addValue(s, values[static_cast<std::size_t>(s)]);
+                    paired.addValue(s, values[static_cast<std::size_t>(s)]);
                 }
             }
         }
         const int limbs = 1 + static_cast<int>(rng() % 2);
         whole.setStageLimbs(limbs);
         part.setStageLimbs(limbs);
+        paired.setStageLimbs(limbs);
         const auto mate = whole.solve();
         if (!leftOut) {
             continue;
         }
+        // Any pairing of the rest by its pairs will do: this one takes each vertex's last pair left.
+        std::vector<int> restMate(static_cast<std::size_t>(n), -1);
+        for (int u = n - 1; u >= 0; --u) {
+            for (auto it = restPairs[u].rbegin(); it != restPairs[u].rend() && restMate[u] < 0; ++it) {
+                if (restMate[*it] < 0) {
+                    restMate[u] = *it;
+                    restMate[*it] = u;
+                }
+            }
+        }
+        bool restPairsWhole = true;
+        for (int v = 0; v < n; ++v) {
+            restPairsWhole = restPairsWhole && (core[v] || restMate[v] >= 0);
+        }
+        paired.setRestPairing(restMate);
+        const auto pairedMate = paired.solveWithoutRest();
         if (const auto partMate = part.solveWithoutRest()) {
             ++answered;
             ASSERT_EQ(*partMate, mate) << "graph " << round;
             ASSERT_EQ(part.slotSums(*partMate), whole.slotSums(mate)) << "graph " << round;
+            if (restPairsWhole) {
+                // The core's answer is the same, the rest paired as given, and the quality alike.
+                ASSERT_TRUE(pairedMate.has_value()) << "graph " << round;
+                for (int v = 0; v < n; ++v) {
+                    ASSERT_EQ((*pairedMate)[v], core[v] ? mate[v] : restMate[v]) << "graph " << round;
+                }
+                ASSERT_EQ(paired.slotSums(*pairedMate), whole.slotSums(mate)) << "graph " << round;
+            }
+        }
+        if (!restPairsWhole) {
+            ASSERT_FALSE(pairedMate.has_value()) << "graph " << round << ": the rest does not pair whole";
         }
     }
     // The shortcut proves its answer on about half the graphs: by the duals of the core, or, where

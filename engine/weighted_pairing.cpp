@@ -1172,20 +1172,30 @@ LexicographicMatching::solveCoreWithoutRest(int vertices, int from, int to, std:
             return std::nullopt;
         }
     }
-    std::vector<std::vector<int>> restAdjacency(static_cast<std::size_t>(restCount));
-    for (int u = 0; u < n; ++u) {
-        for (const int v : m_restPairs[u]) {
-            restAdjacency[restIndex[u]].push_back(restIndex[v]);
-            restAdjacency[restIndex[v]].push_back(restIndex[u]);
-        }
-    }
-    const auto restMate = maximumCardinalityMatching(restAdjacency);
     std::vector<int> mate(static_cast<std::size_t>(vertices), -1);
-    for (int r = 0; r < restCount; ++r) {
-        if (restMate[r] < 0) {
-            return std::nullopt;
+    if (!m_restPairing.empty()) {
+        for (const int r : restVertex) {
+            const int partner = m_restPairing[r];
+            if (partner < 0 || partner >= n || m_core[partner] != 0 || m_restPairing[partner] != r) {
+                return std::nullopt;
+            }
+            mate[r] = partner;
         }
-        mate[restVertex[r]] = restVertex[restMate[r]];
+    } else {
+        std::vector<std::vector<int>> restAdjacency(static_cast<std::size_t>(restCount));
+        for (int u = 0; u < n; ++u) {
+            for (const int v : m_restPairs[u]) {
+                restAdjacency[restIndex[u]].push_back(restIndex[v]);
+                restAdjacency[restIndex[v]].push_back(restIndex[u]);
+            }
+        }
+        const auto restMate = maximumCardinalityMatching(restAdjacency);
+        for (int r = 0; r < restCount; ++r) {
+            if (restMate[r] < 0) {
+                return std::nullopt;
+            }
+            mate[restVertex[r]] = restVertex[restMate[r]];
+        }
     }
     for (int c = 0; c < coreCount; ++c) {
         mate[coreVertex[c]] = coreVertex[coreMate[c]];

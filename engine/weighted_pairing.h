@@ -46,6 +46,10 @@ public:
     bool restCanBeLeftOut() const;
     bool restLeftOut() const { return m_restImplicit; }
     void addRestPair(int u, int v);
+    // Instead of the pairs of the rest, a pairing of the rest among themselves by those pairs: the
+    // partner of every vertex of the rest, -1 when they do not pair whole. A caller that can pair the
+    // rest without listing its pairs spares the list, which is most of a large graph.
+    void setRestPairing(std::vector<int> mate) { m_restPairing = std::move(mate); }
     // The values of every pair of the rest, then of every pair of core vertex v with the rest, follow
     // by addValue.
     void startRestValues();
@@ -155,6 +159,7 @@ private:
     };
     bool m_restImplicit = false;
     std::vector<std::vector<int>> m_restPairs; // by vertex: the later rest vertices it pairs with
+    std::vector<int> m_restPairing;            // or a pairing of the rest, by vertex
     ValueList m_restValues;
     std::vector<ValueList> m_crossingValues; // by core vertex
     static constexpr int LastEdge = -2;
