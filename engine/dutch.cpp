@@ -140,7 +140,8 @@ private:
     // pair with it stands for i going down, worth one unit of the first criterion and the values
     // down[i] (slot, value) besides.
     using DownValues = std::vector<std::vector<std::pair<int, std::int32_t>>>;
-    // `pairs`, when given, keeps only the pairs (h, l) whose entry h * m_n + l is set, by local index.
+    // `pairs`, when given, keeps only the pairs it lists, each as (h, l) by local index with h < l, in
+    // increasing order.
     // `restImplicit` leaves the pairs of the players outside the core out of the edge list, as
     // LexicographicMatching::keepRestImplicit describes (not with `down` or `pairs`): the problem is then
     // answered by solveWithoutRest alone.
@@ -148,7 +149,7 @@ private:
                   const std::vector<char>* excluded,
                   int wildcard = -1,
                   const DownValues* down = nullptr,
-                  const std::vector<char>* pairs = nullptr,
+                  const std::vector<std::pair<int, int>>* pairs = nullptr,
                   bool restImplicit = false) const;
     std::vector<int> settle(const Bracket& r) const;
     std::optional<std::vector<int>>
@@ -188,7 +189,6 @@ private:
     };
     const Below& solveBelow(const Bracket& base, const std::vector<char>& rest, int player, bool wildcard) const;
     mutable std::deque<Below> m_below; // a deque: the answers handed out stay where they are
-    mutable std::vector<char> m_pairMarks; // by h * m_n + l, all clear between uses
     // The values that every pair carries: completion and the bye, and the pairs of the next scoregroup
     // by the score of their higher player. A pair outside the bracket carries no others, so these
     // numbers are the whole of its values.
@@ -672,9 +672,9 @@ DutchRound::solveTies(const Bracket& r, const LexicographicMatching::Proof& proo
         }
         return inS1(u) || inS1(v); // S1 pairs inside the remainder
     };
-    // The pairs kept are marked in a matrix that stays allocated, and cleared again below.
-    std::vector<char>& tight = m_pairMarks;
-    tight.resize(static_cast<std::size_t>(m_n) * m_n, 0);
+    // The pairs kept, in the order the problem is built in: a list, not a matrix of the round, which
+    // a large round would have to clear and fault in for a handful of pairs.
+    std::vector<std::pair<int, int>> tight;
     LexicographicMatching::Proof kept;
     kept.coverTotal = proof.coverTotal;
     for (std::size_t e = 0; e < proof.edges.size(); ++e) {
@@ -683,19 +683,16 @@ DutchRound::solveTies(const Bracket& r, const LexicographicMatching::Proof& proo
             continue;
         }
         if (v >= 0) {
-            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 1;
+            tight.emplace_back(std::min(u, v), std::max(u, v));
         }
         kept.edges.emplace_back(u, v);
         kept.cover.push_back(proof.cover[e]);
     }
+    std::sort(tight.begin(), tight.end());
+    tight.erase(std::unique(tight.begin(), tight.end()), tight.end());
     Bracket t = r;
     t.exchanges = exchanges;
     Problem ties = build(t, nullptr, -1, nullptr, &tight);
-    for (const auto& [u, v] : kept.edges) {
-        if (v >= 0) {
-            tight[static_cast<std::size_t>(std::min(u, v)) * m_n + std::max(u, v)] = 0;
-        }
-    }
     const std::vector<std::pair<int, int>> edges = kept.edges;
     const std::vector<std::int32_t> covers = kept.cover;
     for (auto& [u, v] : kept.edges) {
@@ -994,7 +991,7 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
                                       const std::vector<char>* excluded,
                                       int wildcard,
                                       const DownValues* down,
-                                      const std::vector<char>* pairs,
+                                      const std::vector<std::pair<int, int>>* pairs,
                                       bool restImplicit) const
 {
     restImplicit = restImplicit && down == nullptr && pairs == nullptr;
@@ -1244,11 +1241,26 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
         }
     }
     std::reverse(coreAfter.begin(), coreAfter.end());
+    // The partners of each player visited in increasing order: every later player, only the pairs
+    // listed, or for a player of a rest alike only the later core players.
+    std::size_t listed = 0;
     for (int a = 0; a < v; ++a) {
         const bool skipRest = restAlike && !coreOf[a];
         auto nextCore = std::upper_bound(coreAfter.begin(), coreAfter.end(), a);
+        while (pairs != nullptr && listed < pairs->size() && (*pairs)[listed].first < local[a]) {
+            ++listed;
+        }
         for (int c = a + 1; c < v; ++c) {
-            if (skipRest) {
+            if (pairs != nullptr) {
+                while (listed < pairs->size() && (*pairs)[listed].first == local[a]
+                       && compact[(*pairs)[listed].second] < 0) {
+                    ++listed;
+                }
+                if (listed == pairs->size() || (*pairs)[listed].first != local[a]) {
+                    break;
+                }
+                c = compact[(*pairs)[listed++].second];
+            } else if (skipRest) {
                 if (nextCore == coreAfter.end()) {
                     break;
                 }
@@ -1257,9 +1269,6 @@ DutchRound::Problem DutchRound::build(const Bracket& b,
             const int h = local[a];
             const int l = local[c];
             if (!allowed(h, l) && h != wildcard && l != wildcard) {
-                continue;
-            }
-            if (pairs != nullptr && !(*pairs)[static_cast<std::size_t>(h) * m_n + l]) {
                 continue;
             }
             if (!b.limbo.empty() && (b.limbo[h] || b.limbo[l]) && (b.limbo[h] || b.inC[h]) && (b.limbo[l] || b.inC[l])) {
