@@ -139,7 +139,7 @@ TeamRoundsView teamRoundsView(const core::Tournament& tournament, std::optional<
 
 bool isTeamMatchEditable(const core::Tournament& tournament, const TeamRoundsView& view)
 {
-    return canEditTeamTournament(tournament) && view.last;
+    return canEditTeamTournament(tournament) && (view.published || view.last);
 }
 
 TeamMatchCardView teamMatchCard(const core::Tournament& tournament,

@@ -83,8 +83,9 @@ struct TeamRoundsView
 };
 TeamRoundsView teamRoundsView(const core::Tournament& tournament, std::optional<qint64> chosenRound);
 
-// Whether the matches of the shown round take board results, lineups and match status: only in the
-// last round of a tournament that can be edited, since the operations change only the last round.
+// Whether the match cards of the shown round offer their editing controls: in a tournament that can
+// be edited, when the round is published (the "Not entered" choice and the match status stay with
+// the last round) or is the last round, whose draft takes lineups.
 bool isTeamMatchEditable(const core::Tournament& tournament, const TeamRoundsView& view);
 
 enum class BoardControl

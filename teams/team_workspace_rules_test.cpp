@@ -114,9 +114,9 @@ TEST(TeamRoundsRules, whatTheShownRoundOffersFollowsItsStateAndTheTournaments)
     EXPECT_EQ(teamRoundsView(fixtures::makeTeamTournament(2), std::nullopt).count, 0);
 }
 
-// Every control a board or match card offers must be one its operation can carry out: results,
-// lineups and match status only in the last round, corrections only for recorded results of
-// published rounds, nothing to change in the sample tournament.
+// What a board or match card offers: result menus in published rounds (removing a result and the
+// match status only in the last round), lineups while no board has a result, corrections only for
+// recorded results of published rounds, nothing to change in the sample tournament.
 TEST(TeamRoundsRules, boardsOfferOnlyWhatTheirOperationCanDo)
 {
     Tournament t = league();
@@ -154,12 +154,13 @@ TEST(TeamRoundsRules, boardsOfferOnlyWhatTheirOperationCanDo)
     EXPECT_FALSE(started.showMatchOptions);
     EXPECT_EQ(started.summary.hint, QStringLiteral("3 / 4 boards awaiting results"));
 
-    // An earlier published round holding a board without a result: a fixed label, since result
-    // entry changes only the last round; its recorded results keep their corrections.
+    // An earlier published round holding a board without a result: its menu, without "Not entered";
+    // its recorded results keep their corrections.
     t.teamEvent->rounds[0].matches[0].boards[2].result = GameResult::pending;
     const TeamRoundsView earlier = teamRoundsView(t, 1);
     const TeamMatchCardView old = teamMatchCard(t, earlier, t.teamEvent->rounds[0].matches[0], 0, calculator);
-    EXPECT_EQ(old.boards[2].control, BoardControl::fixedLabel);
+    EXPECT_EQ(old.boards[2].control, BoardControl::resultMenu);
+    EXPECT_FALSE(old.boards[2].notEnteredEnabled);
     EXPECT_EQ(old.boards[0].control, BoardControl::correctionChip);
     EXPECT_FALSE(old.showLineups);
     EXPECT_FALSE(old.showMatchOptions);
@@ -182,6 +183,36 @@ TEST(TeamRoundsRules, boardsOfferOnlyWhatTheirOperationCanDo)
         EXPECT_EQ(board.control, BoardControl::fixedLabel);
     }
     EXPECT_FALSE(sample.showCorrectMatch || sample.showLineups || sample.showMatchOptions);
+}
+
+// A shown round is editable in a tournament that can be edited when it is published or is the last
+// round; an earlier round that is still a draft (an imported one) is not.
+TEST(TeamRoundsRules, aRoundIsEditableWhenItIsPublishedOrTheLast)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 chosen;
+        bool firstPublished, lastPublished, finished, demo;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"an earlier published round", 1, true, true, false, false, true},
+        {"the published last round", 2, true, true, false, false, true},
+        {"the last round as a draft", 2, true, false, false, false, true},
+        {"an earlier draft", 1, false, true, false, false, false},
+        {"an earlier published round of a finished tournament", 1, true, true, true, false, false},
+        {"the last round of a finished tournament", 2, true, true, true, false, false},
+        {"an earlier published round of the sample", 1, true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Tournament t = league();
+        t.teamEvent->rounds[0].published = c.firstPublished;
+        t.teamEvent->rounds[1].published = c.lastPublished;
+        t.finished = c.finished;
+        t.demo = c.demo;
+        EXPECT_EQ(isTeamMatchEditable(t, teamRoundsView(t, c.chosen)), c.editable) << c.name;
+    }
 }
 
 TEST(TeamRoundsRules, aRatingOnlyCorrectionOfTheMatchIsNoted)

@@ -2,8 +2,8 @@
 
 // The team pairings of a team tournament, round by round: pair the first and every next round,
 // publish or discard a draft, enter board results, declare forfeits, set lineups, open the
-// corrections of published matches and boards, and complete the tournament. Results, lineups and
-// match status are offered only in the last round, the one the team operations change.
+// corrections of published matches and boards, and complete the tournament. What each match card
+// offers is decided by the team round rules (teams/team_workspace_rules.h).
 
 #include "screens/teams/team_tournament_screen.h"
 #include "teams/team_workspace_rules.h"
