@@ -263,25 +263,19 @@ TEST_F(WizardTest, aTeamTournamentSetsItsRulesInTheScoringStep)
     EXPECT_EQ(errorOf(wizard(), QStringLiteral("Boards per match")), QStringLiteral("Enter a number"));
     EXPECT_EQ(copy().teamEvent->boardCount, 6);
     type(QStringLiteral("Boards per match"), QStringLiteral("6"));
-    // The team tie-breaks are picked from the catalogue, each change applied at once.
-    EXPECT_EQ(find(QStringLiteral("Team tie-break 4")), nullptr);
-    choose(QStringLiteral("Team tie-break 2"), QStringLiteral("BH:GP/C1"));
-    click(QStringLiteral("team-tie-break-remove-3"));
-    EXPECT_EQ(find(QStringLiteral("Team tie-break 3")), nullptr);
-    EXPECT_FALSE(find(QStringLiteral("team-tie-break-up-1"))->isEnabled());
-    click(QStringLiteral("team-tie-break-up-2"));
-    click(QStringLiteral("team-tie-break-add"));
+    // The team tie-breaks are typed, shown joined by ", " and committed with the step: any descriptor
+    // (PS:MP/C2 is none of the catalogue's), the pieces trimmed and the empty ones dropped.
+    auto* order = find<QLineEdit>(QStringLiteral("Team tie-break order"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->text(), QStringLiteral("EMGSB, BH:MP, MPvGP"));
+    type(QStringLiteral("Team tie-break order"), QStringLiteral("EMGSB,, PS:MP/C2 ,"));
     EXPECT_EQ(copy().teamEvent->tieBreaks,
-              (QList<QString>{QStringLiteral("BH:GP/C1"), QStringLiteral("EMGSB"), QStringLiteral("EMMSB")}));
-    auto* third = find<kit::KitChoiceField>(QStringLiteral("Team tie-break 3"));
-    ASSERT_NE(third, nullptr);
-    ASSERT_TRUE(third->showsMenu());
-    EXPECT_EQ(third->menu()->currentData().toString(), QStringLiteral("EMMSB"));
+              (QList<QString>{QStringLiteral("EMGSB"), QStringLiteral("BH:MP"), QStringLiteral("MPvGP")}))
+        << "written when the step is saved";
     choose(QStringLiteral("Primary score"), QStringLiteral("GP"));
     click(QStringLiteral("wizard-next"));
     ASSERT_EQ(step(), 3);
-    EXPECT_EQ(copy().teamEvent->tieBreaks,
-              (QList<QString>{QStringLiteral("BH:GP/C1"), QStringLiteral("EMGSB"), QStringLiteral("EMMSB")}));
+    EXPECT_EQ(copy().teamEvent->tieBreaks, (QList<QString>{QStringLiteral("EMGSB"), QStringLiteral("PS:MP/C2")}));
     // Game points as primary score: no acceleration to choose.
     click(QStringLiteral("wizard-step-1"));
     EXPECT_EQ(find(QStringLiteral("Acceleration")), nullptr);

@@ -80,6 +80,23 @@ QStringList wizardTieBreakOptions(const core::Tournament& tournament)
     return options;
 }
 
+QString teamTieBreakOrderText(const QList<QString>& codes)
+{
+    return QStringList(codes).join(QStringLiteral(", "));
+}
+
+QList<QString> teamTieBreakOrderCodes(const QString& text)
+{
+    QList<QString> codes;
+    for (const QString& piece : text.split(u',')) {
+        const QString code = piece.trimmed();
+        if (!code.isEmpty()) {
+            codes.append(code);
+        }
+    }
+    return codes;
+}
+
 QString wizardDecimalText(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);

@@ -45,6 +45,12 @@ const QStringList& wizardTieBreakCatalogue();
 // The catalogue codes the tournament's system accepts (52 for Swiss, 35 for round robin).
 QStringList wizardTieBreakOptions(const core::Tournament& tournament);
 
+// The text of the team rules' "Team tie-break order" field: the codes joined by ", ".
+QString teamTieBreakOrderText(const QList<QString>& codes);
+// The codes a "Team tie-break order" text commits: split at every comma, each piece trimmed, empty
+// pieces dropped, in their order and case; the tournament validator checks their grammar.
+QList<QString> teamTieBreakOrderCodes(const QString& text);
+
 // The points of the scoring in their shortest decimal form that has a fraction part: 1 as "1.0",
 // 0.5 as "0.5", 99.9 as "99.9".
 QString wizardDecimalText(double value);

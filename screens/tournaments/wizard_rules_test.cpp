@@ -63,6 +63,28 @@ TEST(WizardRules, theTieBreakOptionsFollowTheSystem)
     EXPECT_EQ(robinOptions.last(), QStringLiteral("KS/L+2"));
 }
 
+// The team tie-break order is typed: the text splits at every comma, each piece trimmed and empty
+// pieces dropped, keeping order and case; whatever is typed reaches the validator, in the catalogue
+// or not.
+TEST(WizardRules, aTeamTieBreakTextCommitsItsTrimmedNonEmptyPieces)
+{
+    const std::pair<const char*, QList<QString>> cases[] = {
+        {"EMGSB,, BH:MP ,", {QStringLiteral("EMGSB"), QStringLiteral("BH:MP")}},
+        {"EMGSB, BH:MP, MPvGP", {QStringLiteral("EMGSB"), QStringLiteral("BH:MP"), QStringLiteral("MPvGP")}},
+        {"  mpvgp ,bh:gp/c1", {QStringLiteral("mpvgp"), QStringLiteral("bh:gp/c1")}},
+        {"ZZ9 unknown", {QStringLiteral("ZZ9 unknown")}},
+        {"", {}},
+        {" , ,, ", {}},
+    };
+    for (const auto& [text, codes] : cases) {
+        EXPECT_EQ(teamTieBreakOrderCodes(QString::fromLatin1(text)), codes) << text;
+    }
+    const QList<QString> order{QStringLiteral("EMGSB"), QStringLiteral("BH:MP"), QStringLiteral("MPvGP")};
+    EXPECT_EQ(teamTieBreakOrderText(order), QStringLiteral("EMGSB, BH:MP, MPvGP"));
+    EXPECT_EQ(teamTieBreakOrderCodes(teamTieBreakOrderText(order)), order);
+    EXPECT_EQ(teamTieBreakOrderText({}), QString());
+}
+
 TEST(WizardRules, scoringNumbersAlwaysShowAFraction)
 {
     const std::pair<double, const char*> cases[] = {

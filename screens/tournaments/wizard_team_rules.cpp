@@ -6,15 +6,8 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/fields.h"
 #include "shell/kit/form.h"
-#include "shell/kit/themed_look.h"
-#include "shell/theme/workspace_theme.h"
-#include "standings/team_tie_break_catalogue.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace bv::screens {
@@ -200,134 +193,19 @@ TeamRulesForm::TeamRulesForm(
     coloursColumn->addWidget(secondary);
     column->addWidget(new kit::FormSection(QStringLiteral("Board order and colors"), colours));
 
-    // 5. Team tie-breaks, picked from the catalogue in the order they split ties.
-    m_tieBreaks = new ChoiceSlot;
-    m_tieBreaks->setObjectName(QStringLiteral("team-tie-breaks"));
-    column->addWidget(new kit::FormSection(QStringLiteral("Tie-breaks"), m_tieBreaks));
-    buildTieBreaks();
-}
-
-void TeamRulesForm::buildTieBreaks()
-{
-    const QList<QString>& codes = m_tournament.teamEvent->tieBreaks;
-    auto* holder = new QWidget;
-    auto* rows = new QVBoxLayout(holder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    auto* hint = new QLabel(codes.isEmpty() ? QStringLiteral("No team tie-breaks: tied teams share their rank.")
-                                            : QStringLiteral("Tied teams are split by these tie-breaks, in order."),
-                            holder);
-    hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
-    rows->addWidget(hint);
-
-    QMap<QString, QString> descriptions;
-    for (const QString& code : standings::teamTieBreakCatalogue()) {
-        descriptions.insert(code, standings::describeTeamTieBreakOption(code));
-    }
-    const auto iconButton = [&](const QString& key, const QString& icon, const QString& tip, QWidget* parent) {
-        auto* button = new QToolButton(parent);
-        button->setObjectName(key);
-        kit::setThemedIcon(button, icon, &theme::WorkspaceColors::foreground, 18);
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        button->setAutoRaise(true);
-        button->setEnabled(!m_locked);
-        return button;
+    // 5. Team tie-breaks, typed: any descriptor the tournament validator accepts, the catalogue's or
+    // not.
+    WizardTextField::Options tieBreaks;
+    tieBreaks.label = QStringLiteral("Team tie-break order");
+    tieBreaks.value = teamTieBreakOrderText(team.tieBreaks);
+    tieBreaks.enabled = !m_locked;
+    tieBreaks.helper = QStringLiteral("Comma-separated MTB26 descriptors, for example EMGSB, BH:MP, MPvGP");
+    tieBreaks.onSaved = [this](const QString& text) {
+        m_tournament.teamEvent->tieBreaks = teamTieBreakOrderCodes(text);
     };
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        const QString current = codes[i];
-        descriptions.insert(current, standings::describeTeamTieBreakOption(current));
-        kit::KitChoiceField::Options choice;
-        choice.label = QStringLiteral("Team tie-break %1").arg(i + 1);
-        choice.key = choice.label;
-        choice.value = current;
-        for (const QString& code : standings::teamTieBreakCatalogue()) {
-            choice.options.append({code, code});
-        }
-        if (!standings::teamTieBreakCatalogue().contains(current)) {
-            // A stored option the catalogue does not offer (typed or imported) stays the choice.
-            choice.options.append({current, current});
-        }
-        choice.descriptions = descriptions;
-        choice.editable = !m_locked;
-        choice.onChanged = [this, i](const QString& code) {
-            QList<QString>& list = m_tournament.teamEvent->tieBreaks;
-            if (i < list.size() && list[i] != code) {
-                list[i] = code;
-                tieBreaksChanged();
-            }
-        };
-        auto* line = new QWidget(holder);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        row->addWidget(new kit::KitChoiceField(choice, line), 1);
-        if (!m_locked) {
-            QToolButton* up = iconButton(QStringLiteral("team-tie-break-up-%1").arg(i + 1),
-                                         QStringLiteral("arrow_upward"),
-                                         QStringLiteral("Move tie-break up"),
-                                         line);
-            up->setEnabled(i > 0);
-            connect(up, &QToolButton::clicked, this, [this, i] {
-                QList<QString>& list = m_tournament.teamEvent->tieBreaks;
-                if (i > 0 && i < list.size()) {
-                    list.swapItemsAt(i - 1, i);
-                    tieBreaksChanged();
-                }
-            });
-            QToolButton* remove = iconButton(QStringLiteral("team-tie-break-remove-%1").arg(i + 1),
-                                             QStringLiteral("close"),
-                                             QStringLiteral("Remove tie-break"),
-                                             line);
-            connect(remove, &QToolButton::clicked, this, [this, i] {
-                QList<QString>& list = m_tournament.teamEvent->tieBreaks;
-                if (i < list.size()) {
-                    list.removeAt(i);
-                    tieBreaksChanged();
-                }
-            });
-            row->addWidget(up, 0, Qt::AlignBottom);
-            row->addWidget(remove, 0, Qt::AlignBottom);
-        }
-        rows->addWidget(line);
-    }
-    if (!m_locked) {
-        const std::optional<QString> next = nextTeamTieBreak(codes);
-        auto* add = new QPushButton(QStringLiteral("Add tie-break"), holder);
-        add->setObjectName(QStringLiteral("team-tie-break-add"));
-        add->setProperty("buttonKind", QStringLiteral("outline"));
-        kit::setThemedIcon(add, QStringLiteral("add"), &theme::WorkspaceColors::foreground, 18);
-        add->setEnabled(next.has_value());
-        connect(add, &QPushButton::clicked, this, [this] {
-            if (const std::optional<QString> code = nextTeamTieBreak(m_tournament.teamEvent->tieBreaks)) {
-                m_tournament.teamEvent->tieBreaks.append(*code);
-                tieBreaksChanged();
-            }
-        });
-        auto* addRow = new QHBoxLayout;
-        addRow->addWidget(add);
-        addRow->addStretch(1);
-        rows->addLayout(addRow);
-    }
-    m_tieBreaks->setContent(holder);
-}
-
-void TeamRulesForm::tieBreaksChanged()
-{
-    // After the click or choice has been handled: the picker is built anew.
-    QMetaObject::invokeMethod(this, &TeamRulesForm::buildTieBreaks, Qt::QueuedConnection);
-    notify();
-}
-
-std::optional<QString> nextTeamTieBreak(const QList<QString>& codes)
-{
-    for (const QString& code : standings::teamTieBreakCatalogue()) {
-        if (!codes.contains(code)) {
-            return code;
-        }
-    }
-    return std::nullopt;
+    auto* tieBreakField = new WizardTextField(tieBreaks);
+    tieBreakField->addTo(m_form);
+    column->addWidget(new kit::FormSection(QStringLiteral("Tie-breaks"), tieBreakField));
 }
 
 void TeamRulesForm::buildByeGamePoints()

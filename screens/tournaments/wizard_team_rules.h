@@ -2,16 +2,13 @@
 
 // TeamRulesForm: the wizard's block of a team competition's rules: the match format, match and bye
 // scoring, the individual board scoring, the board order and colours, and the team tie-breaks. It
-// writes into the working copy it is given: choices, switches, the tie-break picker and the board
-// count while typed at once (followed by the change callback), the text fields when the form is
-// saved. Locked, it only shows the values.
+// writes into the working copy it is given: choices, switches and the board count while typed at
+// once (followed by the change callback), the text fields when the form is saved. Locked, it only
+// shows the values.
 
-#include <QList>
-#include <QString>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 namespace bv::core {
 struct Tournament;
@@ -24,10 +21,6 @@ namespace bv::screens {
 
 class ChoiceSlot;
 class WizardTextField;
-
-// The first option of the team tie-break catalogue that the list does not hold yet; none when it
-// holds all of them ("Add tie-break" appends it).
-std::optional<QString> nextTeamTieBreak(const QList<QString>& codes);
 
 class TeamRulesForm final : public QWidget
 {
@@ -45,10 +38,6 @@ private:
     // The fields that follow the board count are built anew when it changes.
     void buildByeGamePoints();
     void buildColorSequence();
-    // The tie-break picker: one catalogue choice per position, to move up or remove, and "Add
-    // tie-break"; built anew after every change.
-    void buildTieBreaks();
-    void tieBreaksChanged();
     void notify();
 
     core::Tournament& m_tournament;
@@ -57,7 +46,6 @@ private:
     kit::Form& m_form;
     ChoiceSlot* m_byeGamePoints = nullptr;
     ChoiceSlot* m_colorSequence = nullptr;
-    ChoiceSlot* m_tieBreaks = nullptr;
 };
 
 } // namespace bv::screens
