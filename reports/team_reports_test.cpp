@@ -181,33 +181,6 @@ TEST(TeamCsv, boardResultsReportForfeitsByesAndTheRatedFlagAsPlayed)
     EXPECT_TRUE(teamBoardResultsCsv(t, t.teamEvent->rounds[0]).split(QStringLiteral("\r\n"))[1].endsWith(u",false"));
 }
 
-TEST(TeamExports, theSharingFileLeavesThePersonalAndMoneyRecordsOut)
-{
-    Tournament t = league();
-    core::EventOperations operations;
-    core::EntryRegistration registration(QStringLiteral("7d5b0a4e-4d5c-4b0d-8d4c-2f2a9c6b1e01"));
-    registration.email = QStringLiteral("ann@example.org");
-    registration.phone = QStringLiteral("+36 30 123 4567");
-    operations.registrations.insert(registration.playerId, registration);
-    operations.venue = QStringLiteral("Town hall");
-    t.operations = operations;
-    t.logActivity(QStringLiteral("Recorded payment"), QStringLiteral("Ann Minus"));
-    t.logActivity(QStringLiteral("Recorded expense"), QStringLiteral("Arbiter's hotel, 240 EUR"));
-    t.logActivity(QStringLiteral("Published team pairings"));
-
-    const QString text = teamSharingJson(t);
-    EXPECT_FALSE(text.contains(QStringLiteral("ann@example.org")));
-    EXPECT_FALSE(text.contains(QStringLiteral("123 4567")));
-    EXPECT_FALSE(text.contains(QStringLiteral("hotel")));
-    EXPECT_FALSE(text.contains(QStringLiteral("\"operations\"")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\n  \"")));
-    const Tournament back = Tournament::fromJson(core::Json::parse(text.toStdString()));
-    EXPECT_EQ(back.teamEvent, t.teamEvent);
-    EXPECT_EQ(back.players, t.players);
-    ASSERT_FALSE(back.audit.isEmpty());
-    EXPECT_EQ(back.audit.last().at("action"), "Published team pairings");
-}
-
 TEST(TeamExports, aTextExportIsProposedUnderItsTeamNameAndWrittenAsUtf8)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "screens/teams/team_reports_section.h"
 
 #include "core/errors.h"
+#include "files/backups.h"
 #include "files/trf/rating_report.h"
 #include "files/trf/trf_writer.h"
 #include "reports/team_csv.h"
@@ -145,8 +146,10 @@ TeamReportsSection::TeamReportsSection(TeamTournamentScreen& screen, QWidget* pa
                      QString::fromUtf8("Backup · JSON"),
                      QStringLiteral("save"),
                      [dialogs](const core::Tournament& t) {
+                         // The whole document, the organizer's record and its log included: a backup
+                         // that drops data cannot restore the tournament.
                          return reports::saveTeamTextExport(
-                             dialogs(), t, QStringLiteral("teams.brevanto.json"), reports::teamSharingJson(t));
+                             dialogs(), t, QStringLiteral("teams.brevanto.json"), files::encodeTournamentBackup(t));
                      });
 
     m_column->addWidget(reportsCard(QStringLiteral("team-reports-standings"),
@@ -165,15 +168,6 @@ TeamReportsSection::TeamReportsSection(TeamTournamentScreen& screen, QWidget* pa
     m_column->addWidget(pending);
     m_column->addWidget(
         reportsCard(QStringLiteral("team-reports-backup"), QStringLiteral("Tournament backup"), {backup}, m_content));
-    auto* privacy = new QLabel(
-        QStringLiteral("The backup is meant for sharing: it leaves out the organizer\u2019s records of "
-                       "registrations (e-mail addresses, phone numbers, billing details), payments and expenses."),
-        m_content);
-    privacy->setObjectName(QStringLiteral("team-backup-note"));
-    privacy->setWordWrap(true);
-    privacy->setForegroundRole(QPalette::PlaceholderText);
-    privacy->setContentsMargins(0, 0, 0, 16);
-    m_column->addWidget(privacy);
     m_logSlot = new QWidget(m_content);
     new QVBoxLayout(m_logSlot);
     m_logSlot->layout()->setContentsMargins(0, 0, 0, 0);

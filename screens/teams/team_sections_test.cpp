@@ -7,8 +7,10 @@
 #include "shell/theme/workspace_theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace bv::teams {
 namespace {
@@ -97,6 +99,65 @@ TEST_F(TeamSectionsTest, theReportsTabOffersWhatTheTournamentHoldsAndAQuietCance
     ASSERT_TRUE(idle());
     ASSERT_EQ(printing->jobs().size(), 1);
     EXPECT_EQ(printing->jobs().first().request.jobName, QStringLiteral("Team Open-teams"));
+}
+
+// The backup is the whole document: the organizer's record (registrations, payments, expenses) and
+// the log of those money matters come back with everything else.
+TEST_F(TeamSectionsTest, theTeamBackupReadsBackAsTheWholeTournament)
+{
+    core::Tournament t = fixtures::makeTeamTournament(4, 2, 3, 2);
+    fixtures::addRound(t, {{1, 2, 'W'}, {3, 4, 'D'}});
+    const QString playerId = QStringLiteral("7d5b0a4e-4d5c-4b0d-8d4c-2f2a9c6b1e01");
+    t.players[0].directoryId = playerId;
+    core::EventOperations operations;
+    core::EntryRegistration registration(playerId);
+    registration.email = QStringLiteral("ann@example.org");
+    registration.phone = QStringLiteral("+36 30 123 4567");
+    registration.fee = 2500;
+    registration.feeReason = QStringLiteral("Standard entry");
+    registration.feeRecordedAt = QStringLiteral("2026-03-01T10:00:00.000Z");
+    registration.addTransaction(core::LedgerTransaction::create(core::LedgerKind::payment,
+                                                                2500,
+                                                                QStringLiteral("2026-03-01"),
+                                                                QStringLiteral("Entry fee"),
+                                                                core::PaymentMethod::cash,
+                                                                QString()));
+    operations.registrations.insert(playerId, registration);
+    operations.expenses.append(core::LedgerTransaction::create(core::LedgerKind::expense,
+                                                               24000,
+                                                               QStringLiteral("2026-03-02"),
+                                                               QStringLiteral("Arbiter's hotel"),
+                                                               core::PaymentMethod::transfer,
+                                                               QString()));
+    operations.venue = QStringLiteral("Town hall");
+    t.operations = operations;
+    t.logActivity(QStringLiteral("Recorded payment"), QStringLiteral("Player 1"));
+    t.logActivity(QStringLiteral("Recorded expense"), QStringLiteral("Arbiter's hotel"));
+    t.logActivity(QStringLiteral("Published team pairings"));
+    start({t}, shell::section::Reports);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("team-export-backup")) != nullptr; }));
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("backup.json"));
+    dialogs->queueSaveAnswer(path);
+    click(QStringLiteral("team-export-backup"));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(errorLine().isEmpty()) << errorLine().toStdString();
+    ASSERT_EQ(dialogs->saveRequests().size(), 1);
+    EXPECT_EQ(dialogs->saveRequests()[0].proposedName, QStringLiteral("Team Open-teams.brevanto.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("{\n  \"")) << "indented by two spaces";
+    const core::Tournament back = core::Tournament::fromJson(core::Json::parse(text.toStdString()));
+    EXPECT_TRUE(core::tournamentsEqual(back, shown()));
+    ASSERT_TRUE(back.operations.has_value());
+    const core::EntryRegistration* kept = back.operations->registrations.find(playerId);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->email, QStringLiteral("ann@example.org"));
+    EXPECT_EQ(kept->entries.size(), 1);
+    EXPECT_EQ(back.operations->expenses.size(), 1);
+    EXPECT_EQ(back.audit.size(), shown().audit.size());
 }
 
 // Sections shown while the theme turns dark and the text 150 % look as they do when the window opens
