@@ -189,8 +189,9 @@ int RoundChooser::heightForWidth(int width) const
 void RoundChooser::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // While the parts are being built, the build itself checks the width once it is done.
     const bool compact = compactFor(width());
-    if (compact != m_compact) {
+    if (compact != m_compact && !m_building) {
         build(compact);
     }
 }
@@ -215,7 +216,7 @@ void RoundChooser::build(bool compact)
     m_follow = nullptr;
     m_chips = nullptr;
     m_compact = compact;
-    setVisible(!m_options.rounds.isEmpty() || !m_options.actions.isEmpty());
+    m_building = true;
 
     const QString label = m_options.cumulative ? QStringLiteral("Through round") : QStringLiteral("Round");
     const std::optional<qint64> effective = effectiveRound();
@@ -343,6 +344,14 @@ void RoundChooser::build(bool compact)
     m_flow->invalidate();
     m_flow->activate();
     updateGeometry();
+    m_building = false;
+    // Shown only once its parts are complete: showing a chooser that was hidden delivers its pending
+    // resize at once, and a width that asks for the other form builds that one in place of these
+    // parts, instead of beside them.
+    setVisible(!m_options.rounds.isEmpty() || !m_options.actions.isEmpty());
+    if (compactFor(width()) != m_compact) {
+        build(!m_compact);
+    }
 }
 
 void RoundChooser::placeInFocusChain()

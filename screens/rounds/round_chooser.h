@@ -79,6 +79,7 @@ private:
     ChoiceChip* m_follow = nullptr;
     kit::KitChoiceChips* m_chips = nullptr;
     bool m_compact = false;
+    bool m_building = false;
 };
 
 } // namespace bv::screens

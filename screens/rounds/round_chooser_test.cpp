@@ -136,6 +136,44 @@ TEST_F(RoundChooserTest, aCumulativeChooserFollowsTheLatestRoundUntilARoundIsPin
     EXPECT_EQ(none->followLatestChip(), nullptr);
 }
 
+// A chooser that stood hidden without rounds and is given its first ones builds one form for the
+// width it gets when shown, whichever that is: the chips or the compact form, never both side by side.
+TEST_F(RoundChooserTest, aChooserShownForItsFirstRoundsBuildsOneForm)
+{
+    for (const int width : {1000, 200}) {
+        SCOPED_TRACE(width);
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        RoundChooser::Options empty;
+        empty.followLatest = true;
+        auto* chooser = new RoundChooser(empty, &page);
+        column->addWidget(chooser);
+        column->addStretch(1);
+        page.resize(width, 300);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        EXPECT_FALSE(chooser->isVisible());
+
+        RoundChooser::Options first;
+        first.rounds = {1, 2};
+        first.followLatest = true;
+        chooser->setOptions(first);
+        QTest::qWait(5);
+        ASSERT_TRUE(chooser->isVisible());
+        int forms = 0;
+        int follow = 0;
+        for (QWidget* part : chooser->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible()) {
+                forms += part->objectName() == u"roundChips" || part->objectName() == u"chooseRoundButton" ? 1 : 0;
+                follow += part->objectName() == u"results-round-0" ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(forms, 1);
+        EXPECT_EQ(follow, 1);
+        EXPECT_EQ(chooser->isCompact(), width == 200);
+    }
+}
+
 // The round menu shows its own drop-down arrow beside the label; the style's menu indicator would
 // add a stray caret under it.
 TEST_F(RoundChooserTest, theRoundMenuButtonPaintsNothingUnderItsLabel)

@@ -6,6 +6,7 @@
 #include "pairing/team/testing/team_fixtures.h"
 #include "reports/layout/testing/pdf_tools.h"
 #include "rounds/team_round_operations.h"
+#include "screens/common/choice_chip.h"
 #include "screens/rounds/round_chooser.h"
 #include "screens/standings/team_standings_table.h"
 #include "screens/teams/testing/team_shell_fixture.h"
@@ -436,6 +437,61 @@ TEST_F(TeamWorkspaceTest, participationAndByesAreChangedFromTheRosterCards)
     type(QStringLiteral("team-roster-search"), QStringLiteral("nobody"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("team-section-note"))->text(),
               QStringLiteral("No teams or players match your search."));
+}
+
+// The team rounds page draws its round chooser once: in the "Follow latest" state a new organizer
+// starts in, after the first pairing, after publishing and after the next pairing. (A chooser shown
+// for the first round used to lay its chips and its compact form side by side.)
+TEST_F(TeamWorkspaceTest, theRoundChooserIsDrawnOnceAfterEveryPairing)
+{
+    core::Tournament t = fixtures::makeTeamTournament(4, 2, 3, 2);
+    start({t}, shell::section::Rounds);
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("team-start-first-round")) != nullptr; }));
+    const auto drawnOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QList<screens::RoundChooser*> shown;
+        for (screens::RoundChooser* c : shell->findChildren<screens::RoundChooser*>()) {
+            if (c->isVisible()) {
+                shown.append(c);
+            }
+        }
+        ASSERT_EQ(shown.size(), 1);
+        screens::RoundChooser* chooser = shown.first();
+        QList<QWidget*> parts;
+        int follow = 0;
+        int forms = 0;
+        for (QWidget* part : chooser->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible()) {
+                continue;
+            }
+            follow += part->objectName() == u"results-round-0" ? 1 : 0;
+            forms += part->objectName() == u"roundChips" || part->objectName() == u"chooseRoundButton" ? 1 : 0;
+            for (QWidget* other : std::as_const(parts)) {
+                EXPECT_FALSE(part->geometry().intersects(other->geometry()))
+                    << part->objectName().toStdString() << " over " << other->objectName().toStdString();
+            }
+            parts.append(part);
+        }
+        EXPECT_EQ(follow, 1) << "one \"Follow latest\"";
+        EXPECT_EQ(forms, 1) << "the chips or the compact form, not both";
+        ASSERT_NE(chooser->followLatestChip(), nullptr);
+        EXPECT_TRUE(chooser->followLatestChip()->isChecked());
+    };
+
+    click(QStringLiteral("team-start-first-round"));
+    ASSERT_TRUE(settle([&] { return shown().teamEvent->rounds.size() == 1; }));
+    ASSERT_TRUE(idle());
+    ASSERT_NO_FATAL_FAILURE(drawnOnce("a first draft"));
+    click(QStringLiteral("team-publish-pairings"));
+    ASSERT_TRUE(settle([&] { return lastRound().published; }));
+    ASSERT_TRUE(idle());
+    ASSERT_NO_FATAL_FAILURE(drawnOnce("round 1 published"));
+    ASSERT_NO_FATAL_FAILURE(enterEveryResult(GameResult::draw));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("team-pair-next-round")) != nullptr; }));
+    click(QStringLiteral("team-pair-next-round"));
+    ASSERT_TRUE(settle([&] { return shown().teamEvent->rounds.size() == 2; }));
+    ASSERT_TRUE(idle());
+    ASSERT_NO_FATAL_FAILURE(drawnOnce("round 2 paired"));
 }
 
 } // namespace
