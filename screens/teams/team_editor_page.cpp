@@ -251,7 +251,7 @@ void TeamEditorPage::refreshRoster()
         row.kind = TeamListRow::Kind::player;
         row.key = QStringLiteral("team-available-%1").arg(player.number);
         row.title = player.name;
-        row.trailing = ratingText(m_tournament, player);
+        row.subtitle = ratingText(m_tournament, player);
         TeamListControl add;
         add.kind = TeamListControl::Kind::iconButton;
         add.key = QStringLiteral("team-roster-add-%1").arg(player.number);

@@ -13,6 +13,7 @@
 #include "shell/theme/display_settings.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +134,54 @@ TEST_F(TeamPagesTest, theTeamEditorOrdersItsRosterAndSavesItsFieldsOnlyWhenTheyA
     EXPECT_EQ(page.error(), QStringLiteral("This team pairing number already exists."));
     EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("team-editor-save"))->isEnabled());
     EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("team-editor-save"))->text(), QStringLiteral("Save team"));
+}
+
+// The rows of "Available players" show the name with the rating below it; the "Add to team" button
+// over the row covers none of that text, at 100 % and 150 % text.
+TEST_F(TeamPagesTest, theAddToTeamButtonCoversNoTextOfItsPlayerRow)
+{
+    core::Tournament t = fixtures::makeTeamTournament(0, 2, 3, 0);
+    for (int n = 1; n <= 4; ++n) {
+        core::TournamentPlayer player(QStringLiteral("Available Player %1").arg(n), n);
+        player.rating = 2400 - 100 * n;
+        t.players.append(player);
+    }
+    struct Restore
+    {
+        ~Restore() { theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt); }
+    } restore;
+    for (const qreal scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        theme::DisplaySettings::instance().setOverrides(scale, true);
+        TeamEditorPage page(t, std::nullopt, [](const core::Team&) { return QtFuture::makeReadyFuture(); });
+        show(page);
+        TeamListView* list = page.availableList();
+        ASSERT_NE(list, nullptr);
+        for (int n = 1; n <= 4; ++n) {
+            const QString key = QStringLiteral("team-roster-add-%1").arg(n);
+            list->scrollToKey(key);
+            // The rows as the delegate paints them, without the controls placed over them.
+            QImage rows(list->viewport()->size(), QImage::Format_ARGB32);
+            rows.fill(Qt::transparent);
+            list->viewport()->render(&rows, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            QWidget* add = list->control(key);
+            ASSERT_NE(add, nullptr) << n;
+            EXPECT_EQ(add->toolTip(), QStringLiteral("Add to team"));
+            const QRect under = add->geometry().intersected(rows.rect());
+            ASSERT_FALSE(under.isEmpty()) << n;
+            const QRgb ground = rows.pixel(under.topLeft());
+            int painted = 0;
+            for (int y = under.top(); y <= under.bottom(); ++y) {
+                for (int x = under.left(); x <= under.right(); ++x) {
+                    painted += rows.pixel(x, y) != ground ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(painted, 0) << "text painted under the button of player " << n;
+        }
+        const int row = list->listModel()->rowOfKey(QStringLiteral("team-available-1"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list->listModel()->rows()[row].subtitle, QStringLiteral("2300")) << "the rating below the name";
+    }
 }
 
 TEST_F(TeamPagesTest, afterPlayStartsTheEditorOnlyAppendsReservesAndWaitsWhileADraftIsOpen)

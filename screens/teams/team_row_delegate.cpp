@@ -287,12 +287,8 @@ void TeamRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         if (!row->subtitle.isEmpty()) {
             paintText(p, QRectF(x, inner.top() + bodyH, w, smallH), f.small, muted, row->subtitle, Qt::AlignLeft);
         }
-        paintText(p,
-                  QRectF(inner.right() - ratingW, inner.top(), ratingW, bodyH),
-                  f.body,
-                  muted,
-                  row->trailing,
-                  Qt::AlignRight);
+        // Beside the controls, never under them: a control is a widget over the row.
+        paintText(p, QRectF(end - ratingW, inner.top(), ratingW, bodyH), f.body, muted, row->trailing, Qt::AlignRight);
         break;
     }
     case Kind::panelHeader: {
