@@ -37,6 +37,19 @@ void ReportActionsMenu::rebuild()
     // Rows 48 high: the icon, 12 of space and the label.
     m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 36px; padding: 6px 16px 6px 12px; }"
                                          "QMenu::icon { padding-left: 12px; }"));
+    const QList<QAction*> shown = m_menu->actions();
+    if (shown.size() == m_actions.size()) {
+        // The same entries with other availability: the menu's actions stay, since an entry's own
+        // callback may be what replaced the list, and its action is still being triggered.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const ReportAction& entry = m_actions[i];
+            shown[i]->setIcon(kit::kitIcon(entry.icon, t.colors.foreground, 20));
+            shown[i]->setText(entry.label);
+            shown[i]->setObjectName(entry.key);
+            shown[i]->setEnabled(static_cast<bool>(entry.action));
+        }
+        return;
+    }
     m_menu->clear();
     for (int i = 0; i < m_actions.size(); ++i) {
         const ReportAction& entry = m_actions[i];
@@ -49,7 +62,9 @@ void ReportActionsMenu::rebuild()
         // the entry now at that place, never a stale callback.
         connect(action, &QAction::triggered, this, [this, i] {
             if (i < m_actions.size() && m_actions[i].action) {
-                m_actions[i].action();
+                // A copy runs: the entry may replace the list, and with it this callback, meanwhile.
+                const std::function<void()> run = m_actions[i].action;
+                run();
             }
         });
     }

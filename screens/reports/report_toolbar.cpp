@@ -80,17 +80,18 @@ ReportToolbar::ReportToolbar(Options options, QWidget* parent)
 
     m_extrasRow = new QWidget(this);
     m_extrasRow->setObjectName(QStringLiteral("report-toolbar-extras"));
-    auto* extras = new kit::FlowLayout(m_extrasRow, 8, 4);
-    extras->setContentsMargins(0, 0, 0, 0);
+    m_extrasLayout = new kit::FlowLayout(m_extrasRow, 8, 4);
+    m_extrasLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* extra : std::as_const(m_options.extras)) {
-        extras->addWidget(extra);
+        m_extrasLayout->addWidget(extra);
     }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    column->addSpacing(6);
+    m_headerGap = new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_headerGap);
     column->addWidget(m_extrasRow);
 
     connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, &ReportToolbar::arrange);
@@ -116,8 +117,35 @@ void ReportToolbar::setActionsEnabled(bool enabled)
     }
 }
 
+void ReportToolbar::setWorkspaceBusy(bool busy)
+{
+    if (m_workspaceBusy != busy) {
+        m_workspaceBusy = busy;
+        refreshEnabled();
+    }
+}
+
 QList<ReportAction> ReportToolbar::menuEntries()
 {
+    if (m_teamNarrow) {
+        // The team workspace runs the action and shows its failure; the toolbar's own busy flag and
+        // message stay out of it.
+        const bool canRun = m_options.enabled && !m_workspaceBusy;
+        ReportToolbar* self = this;
+        const auto entry = [&](const QString& icon, const QString& label, bool print, const QString& key) {
+            const Action& action = print ? m_options.print : m_options.save;
+            return ReportAction{icon,
+                                label,
+                                canRun && action ? std::function<void()>(
+                                    [self, print] { (print ? self->m_options.print : self->m_options.save)(); })
+                                                 : std::function<void()>(),
+                                key};
+        };
+        return {
+            entry(
+                QStringLiteral("download"), QStringLiteral("Save PDF"), false, QStringLiteral("save-report-pdf-entry")),
+            entry(QStringLiteral("print"), QStringLiteral("Print"), true, QStringLiteral("print-report-entry"))};
+    }
     const bool canRun = m_options.enabled && !m_busy;
     QList<ReportAction> entries = m_options.menuActions;
     ReportToolbar* self = this;
@@ -173,8 +201,16 @@ void ReportToolbar::arrange()
     const qreal scale = m_options.textScale.value_or(theme::textScale());
     const ReportToolbarLayout layout =
         reportToolbarLayout(width(), scale, m_options.narrowIos, !m_options.extras.isEmpty());
-    m_buttonRow->setVisible(!layout.compact);
-    m_menu->setVisible(layout.compact);
+    const bool teamNarrow = m_options.teamTabs && !teamReportHeaderIsFull(width(), scale);
+    if (teamNarrow != m_teamNarrow) {
+        m_teamNarrow = teamNarrow;
+        m_menu->setActions(menuEntries());
+        m_headerGap->changeSize(0, teamNarrow ? 8 : 6, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_extrasLayout->setRunSpacing(teamNarrow ? 8 : 4);
+        QWidget::layout()->invalidate();
+    }
+    m_buttonRow->setVisible(!layout.compact && !teamNarrow);
+    m_menu->setVisible(layout.compact || teamNarrow);
     // Dense toolbars show each action as its icon alone, its label as the tooltip and the name read
     // out, so a narrow or large-text header keeps room for its title.
     for (kit::KitToolbarButton* button : m_buttonRow->findChildren<kit::KitToolbarButton*>()) {
@@ -185,8 +221,9 @@ void ReportToolbar::arrange()
     if (m_buttonLayout->horizontalSpacing() != layout.spacing) {
         m_buttonLayout->setHorizontalSpacing(layout.spacing);
     }
-    if (layout.extrasInline != m_extrasShownInline) {
-        m_extrasShownInline = layout.extrasInline;
+    const bool extrasInline = layout.extrasInline && !teamNarrow;
+    if (extrasInline != m_extrasShownInline) {
+        m_extrasShownInline = extrasInline;
         QLayout* target = m_extrasShownInline ? m_inlineExtras->layout() : m_extrasRow->layout();
         for (QWidget* extra : std::as_const(m_options.extras)) {
             target->addWidget(extra);

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QWidget>
 
+class QSpacerItem;
+
 #include <functional>
 #include <optional>
 
@@ -46,6 +48,11 @@ public:
         QList<ReportAction> menuActions;
         // Shows an action's failure (the shell's 4-second snackbar).
         std::function<void(const QString& text)> showMessage;
+        // The header of the team tabs: below 700 units of width the title with a menu of "Save PDF"
+        // and "Print" that calls the actions itself, with the extras on a row below. The team
+        // workspace runs those actions (one at a time, its failure kept for its error line), so the
+        // menu offers them only while enabled and the workspace is not busy (setWorkspaceBusy).
+        bool teamTabs = false;
         // Test seams: the text scale and the narrow iOS layout (default: the display settings, false).
         std::optional<qreal> textScale;
         bool narrowIos = false;
@@ -58,6 +65,10 @@ public:
     // Whether the report can be made now (the standings need players).
     void setActionsEnabled(bool enabled);
     bool isBusy() const { return m_busy; }
+    // The team workspace started or ended an action (team tabs only).
+    void setWorkspaceBusy(bool busy);
+    // The team tabs' narrow form is on show.
+    bool showsTeamMenu() const { return m_teamNarrow; }
     kit::PageHeader* header() const { return m_header; }
 
     // Runs one action: nothing while busy or disabled; otherwise busy until the action's future
@@ -79,6 +90,8 @@ private:
 
     Options m_options;
     bool m_busy = false;
+    bool m_workspaceBusy = false;
+    bool m_teamNarrow = false;
     kit::PageHeader* m_header;
     QWidget* m_trailing;
     QWidget* m_inlineExtras;
@@ -89,6 +102,8 @@ private:
     kit::KitToolbarButton* m_print;
     ReportActionsMenu* m_menu;
     QWidget* m_extrasRow;
+    kit::FlowLayout* m_extrasLayout;
+    QSpacerItem* m_headerGap;
     bool m_extrasShownInline = false;
 };
 

@@ -5,9 +5,10 @@
 namespace bv::reports {
 namespace {
 
+// A smaller text leaves room for more: the width counts in units of the scaled text, below 1 too.
 qreal units(qreal width, qreal textScale)
 {
-    return width / std::max<qreal>(textScale, 1);
+    return width / std::max<qreal>(textScale, 0.01);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct ReportToolbarLayout
 };
 
 // Compact on a narrow iOS layout or below 270; dense below 620; extras inline from 820 when not
-// compact. A text scale below 1 counts as 1.
+// compact. The width is divided by the text scale as it is, below 1 too.
 ReportToolbarLayout reportToolbarLayout(qreal width, qreal textScale, bool narrowIos, bool hasExtras);
 
 // The team tabs' header: the full toolbar from 700 units of width, else the title with the menu.

@@ -44,7 +44,11 @@ TEST(ReportToolbarLayout, breakpointsInUnscaledTextUnits)
         {1000, 2, false, false, false, true, 4, false},
         {1640, 2, false, true, false, false, 8, true},
         {1200, 1, true, true, true, false, 8, false},
-        {500, 0.5, false, false, false, true, 4, false},
+        // A smaller text moves the breakpoints the other way: half the text, twice the units.
+        {500, 0.5, false, false, false, false, 8, false},
+        {309, 0.5, false, false, false, true, 4, false},
+        {134, 0.5, false, false, true, true, 4, false},
+        {410, 0.5, false, true, false, false, 8, true},
     };
     for (const Case& c : cases) {
         const ReportToolbarLayout layout = reportToolbarLayout(c.width, c.scale, c.narrowIos, c.extras);
@@ -56,6 +60,8 @@ TEST(ReportToolbarLayout, breakpointsInUnscaledTextUnits)
     EXPECT_FALSE(teamReportHeaderIsFull(699, 1));
     EXPECT_TRUE(teamReportHeaderIsFull(700, 1));
     EXPECT_FALSE(teamReportHeaderIsFull(1398, 2));
+    EXPECT_FALSE(teamReportHeaderIsFull(349, 0.5));
+    EXPECT_TRUE(teamReportHeaderIsFull(350, 0.5));
 }
 
 class ReportToolbarTest : public ::testing::Test
@@ -75,9 +81,11 @@ protected:
     }
 
     // A toolbar whose save action hands out a pending promise per press.
-    std::unique_ptr<ReportToolbar> toolbar(int width, bool enabled = true, QList<QWidget*> extras = {})
+    std::unique_ptr<ReportToolbar>
+    toolbar(int width, bool enabled = true, QList<QWidget*> extras = {}, bool team = false)
     {
         ReportToolbar::Options options;
+        options.teamTabs = team;
         options.title = QStringLiteral("Standings");
         options.subtitle = QStringLiteral("After round 5");
         options.enabled = enabled;
@@ -92,10 +100,12 @@ protected:
             ++prints;
             return QtFuture::makeReadyFuture();
         };
-        options.menuActions = {{QStringLiteral("edit_note"),
-                                QStringLiteral("Point assignments"),
-                                [this] { ++assignments; },
-                                QStringLiteral("standings-point-assignments")}};
+        if (!team) {
+            options.menuActions = {{QStringLiteral("edit_note"),
+                                    QStringLiteral("Point assignments"),
+                                    [this] { ++assignments; },
+                                    QStringLiteral("standings-point-assignments")}};
+        }
         options.showMessage = [this](const QString& text) {
             messages.append(text);
         };
@@ -226,6 +236,69 @@ TEST_F(ReportToolbarTest, extrasStandBesideTheActionsFrom820AndOnARowBelowUnder)
     EXPECT_TRUE(below->isAncestorOf(extra));
     EXPECT_TRUE(below->isVisible());
     EXPECT_TRUE(extra->isVisible());
+}
+
+// The team tabs' header below 700 units: the title with "Save PDF" and "Print" in the menu and the
+// extras on a row below. The menu calls the action itself, since the team workspace runs it and
+// shows its failure, and offers nothing while the workspace is busy or the header disabled.
+TEST_F(ReportToolbarTest, theTeamTabsHeaderFoldsItsActionsIntoTheMenuBelow700)
+{
+    auto* extra = new QPushButton(QStringLiteral("Add point assignment"));
+    extra->setObjectName(QStringLiteral("extra"));
+    auto bar = toolbar(699, true, {extra}, true);
+    auto* menu = find<ReportActionsMenu>(*bar, "report-actions-menu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(bar->showsTeamMenu());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(find<QPushButton>(*bar, "save-report-pdf")->isVisible());
+    EXPECT_TRUE(find<QWidget>(*bar, "report-toolbar-extras")->isAncestorOf(extra));
+    EXPECT_TRUE(extra->isVisible());
+    QStringList labels;
+    for (QAction* entry : menu->actionsMenu()->actions()) {
+        labels.append(entry->text());
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Save PDF"), QStringLiteral("Print")}));
+
+    QAction* saveEntry = menu->actionsMenu()->findChild<QAction*>(QStringLiteral("save-report-pdf-entry"));
+    ASSERT_TRUE(saveEntry && saveEntry->isEnabled());
+    saveEntry->trigger();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(bar->isBusy()) << "the workspace, not the toolbar, runs the action";
+    promise->setException(std::make_exception_ptr(core::StateError(QStringLiteral("The printer is offline."))));
+    promise->finish();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << "the workspace shows the failure";
+
+    const auto enabledEntries = [&] {
+        int enabled = 0;
+        for (QAction* entry : menu->actionsMenu()->actions()) {
+            enabled += entry->isEnabled() ? 1 : 0;
+        }
+        return enabled;
+    };
+    bar->setWorkspaceBusy(true);
+    EXPECT_EQ(enabledEntries(), 0);
+    bar->setWorkspaceBusy(false);
+    EXPECT_EQ(enabledEntries(), 2);
+    bar->setActionsEnabled(false);
+    EXPECT_EQ(enabledEntries(), 0);
+    bar->setActionsEnabled(true);
+
+    // From 700 the full toolbar, its extras beside the actions only from 820.
+    bar->resize(700, 80);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->showsTeamMenu());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(find<QPushButton>(*bar, "save-report-pdf")->isVisible());
+    EXPECT_TRUE(find<QWidget>(*bar, "report-toolbar-extras")->isAncestorOf(extra));
+    bar->resize(820, 80);
+    EXPECT_TRUE(find<QWidget>(*bar, "report-toolbar-actions")->isAncestorOf(extra));
+    // A larger text narrows the header again: 1000 pixels at 150 % are 667 units.
+    theme::DisplaySettings::instance().setOverrides(1.5, true);
+    bar->resize(1000, 80);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->showsTeamMenu());
+    EXPECT_TRUE(menu->isVisible());
 }
 
 // A switch of text size while the toolbar is shown moves it across its breakpoints as a fresh

@@ -46,29 +46,20 @@ TeamRoundsSection::TeamRoundsSection(TeamTournamentScreen& screen, QWidget* pare
     m_plainHeader->setContentsMargins(0, 0, 0, 16);
     headers->addWidget(m_plainHeader);
 
-    reports::ReportToolbar::Options toolbar;
-    toolbar.title = QStringLiteral("Team pairings");
-    toolbar.save = [this] {
-        TeamTournamentScreen& s = this->screen();
-        const std::optional<core::Tournament> shown = m_shown;
-        const qint64 round = m_view.shownNumber;
-        return s.runAction([&s, shown, round] {
-            return shown ? reports::saveTeamReportPdf(s.services().reports, *shown, round)
+    m_toolbar = buildTeamReportHeader(
+        screen,
+        QStringLiteral("Team pairings"),
+        [this] {
+            const std::optional<core::Tournament> shown = m_shown;
+            return shown ? reports::saveTeamReportPdf(this->screen().services().reports, *shown, m_view.shownNumber)
+                         : QtFuture::makeReadyFuture();
+        },
+        [this] {
+            const std::optional<core::Tournament> shown = m_shown;
+            return shown ? reports::printTeamReport(this->screen().services().reports, *shown, m_view.shownNumber)
                          : QtFuture::makeReadyFuture();
         });
-    };
-    toolbar.print = [this] {
-        TeamTournamentScreen& s = this->screen();
-        const std::optional<core::Tournament> shown = m_shown;
-        const qint64 round = m_view.shownNumber;
-        return s.runAction([&s, shown, round] {
-            return shown ? reports::printTeamReport(s.services().reports, *shown, round) : QtFuture::makeReadyFuture();
-        });
-    };
-    toolbar.showMessage = [this](const QString& text) {
-        this->screen().shell().showMessage(text);
-    };
-    m_toolbar = new reports::ReportToolbar(std::move(toolbar), m_headers);
+    m_toolbar->setParent(m_headers);
     m_toolbar->setObjectName(QStringLiteral("team-rounds-toolbar"));
     m_toolbar->setContentsMargins(0, 0, 0, 8);
     headers->addWidget(m_toolbar);

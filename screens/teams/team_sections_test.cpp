@@ -6,11 +6,14 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace bv::teams {
 namespace {
@@ -99,6 +102,54 @@ TEST_F(TeamSectionsTest, theReportsTabOffersWhatTheTournamentHoldsAndAQuietCance
     ASSERT_TRUE(idle());
     ASSERT_EQ(printing->jobs().size(), 1);
     EXPECT_EQ(printing->jobs().first().request.jobName, QStringLiteral("Team Open-teams"));
+}
+
+// Below 700 units the team standings and team pairings tabs fold "Save PDF" and "Print" into the
+// report actions menu; the menu runs them as actions of the workspace, whose error line shows a
+// failure.
+TEST_F(TeamSectionsTest, narrowTeamReportTabsSaveFromTheMenuAndShowAFailureInTheErrorLine)
+{
+    core::Tournament t = fixtures::makeTeamTournament(4, 2, 3, 2);
+    fixtures::addRound(t, {{1, 2, 'W'}, {3, 4, 'D'}});
+    start({t}, shell::section::Standings, QSize(720, 900));
+    struct Tab
+    {
+        int section;
+        const char* header;
+        const char* proposed;
+    };
+    const Tab tabs[] = {
+        {shell::section::Standings, "team-standings-toolbar", "Team Open-team-standings.pdf"},
+        {shell::section::Rounds, "team-rounds-toolbar", "Team Open-team-round-1.pdf"},
+    };
+    QTemporaryDir out;
+    for (const Tab& tab : tabs) {
+        SCOPED_TRACE(tab.header);
+        shell->selectSection(tab.section);
+        ASSERT_TRUE(settle([&] { return find(QString::fromLatin1(tab.header)) != nullptr; }));
+        QWidget* header = find(QString::fromLatin1(tab.header));
+        ASSERT_LT(header->width(), 700);
+        auto* menu = find<QToolButton>(QStringLiteral("report-actions-menu"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(find(QStringLiteral("save-report-pdf")), nullptr) << "no buttons beside the menu";
+        QAction* save = menu->menu()->findChild<QAction*>(QStringLiteral("save-report-pdf-entry"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+
+        const QString path = out.filePath(QString::fromLatin1(tab.proposed));
+        dialogs->queueSaveAnswer(path);
+        save->trigger();
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(errorLine().isEmpty()) << errorLine().toStdString();
+        ASSERT_FALSE(dialogs->saveRequests().isEmpty());
+        EXPECT_EQ(dialogs->saveRequests().last().proposedName, QString::fromLatin1(tab.proposed));
+        EXPECT_TRUE(QFile::exists(path));
+
+        dialogs->queueSaveAnswer(out.filePath(QStringLiteral("missing/folder/report.pdf")));
+        save->trigger();
+        ASSERT_TRUE(idle());
+        EXPECT_FALSE(errorLine().isEmpty()) << "a failed save is shown in the error line";
+    }
 }
 
 // The backup is the whole document: the organizer's record (registrations, payments, expenses) and

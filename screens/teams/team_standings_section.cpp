@@ -34,28 +34,20 @@ TeamStandingsSection::TeamStandingsSection(TeamTournamentScreen& screen, QWidget
             openTeamPointAssignment(this->screen().shell(), *m_shown, std::nullopt);
         }
     });
-    reports::ReportToolbar::Options toolbar;
-    toolbar.title = QStringLiteral("Team standings");
-    toolbar.extras = {m_add};
-    toolbar.save = [this] {
-        TeamTournamentScreen& s = this->screen();
-        const std::optional<core::Tournament> shown = m_shown;
-        return s.runAction([&s, shown] {
-            return shown ? reports::saveTeamStandingsPdf(s.services().reports, *shown) : QtFuture::makeReadyFuture();
-        });
-    };
-    toolbar.print = [this] {
-        TeamTournamentScreen& s = this->screen();
-        const std::optional<core::Tournament> shown = m_shown;
-        return s.runAction([&s, shown] {
-            return shown ? reports::printTeamReport(s.services().reports, *shown, std::nullopt)
+    m_toolbar = buildTeamReportHeader(
+        screen,
+        QStringLiteral("Team standings"),
+        [this] {
+            const std::optional<core::Tournament> shown = m_shown;
+            return shown ? reports::saveTeamStandingsPdf(this->screen().services().reports, *shown)
                          : QtFuture::makeReadyFuture();
-        });
-    };
-    toolbar.showMessage = [this](const QString& text) {
-        this->screen().shell().showMessage(text);
-    };
-    m_toolbar = new reports::ReportToolbar(std::move(toolbar));
+        },
+        [this] {
+            const std::optional<core::Tournament> shown = m_shown;
+            return shown ? reports::printTeamReport(this->screen().services().reports, *shown, std::nullopt)
+                         : QtFuture::makeReadyFuture();
+        },
+        {m_add});
     m_toolbar->setObjectName(QStringLiteral("team-standings-toolbar"));
     m_toolbar->setContentsMargins(0, 0, 0, 8);
 

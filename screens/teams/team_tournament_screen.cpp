@@ -1,5 +1,6 @@
 #include "screens/teams/team_tournament_screen.h"
 
+#include "screens/reports/report_toolbar.h"
 #include "screens/teams/team_overview_section.h"
 #include "screens/teams/team_reports_section.h"
 #include "screens/teams/team_rosters_section.h"
@@ -180,6 +181,31 @@ QPushButton* teamSectionActionButton(const QString& key, const QString& label, c
         button, icon, primary ? &theme::WorkspaceColors::primaryForeground : &theme::WorkspaceColors::foreground, 17);
     button->setIconSize(QSize(17, 17));
     return button;
+}
+
+reports::ReportToolbar* buildTeamReportHeader(TeamTournamentScreen& screen,
+                                              const QString& title,
+                                              const TeamTournamentScreen::Action& save,
+                                              const TeamTournamentScreen::Action& print,
+                                              QList<QWidget*> extras)
+{
+    reports::ReportToolbar::Options options;
+    options.title = title;
+    options.teamTabs = true;
+    options.extras = std::move(extras);
+    options.save = [&screen, save] {
+        return screen.runAction(save);
+    };
+    options.print = [&screen, print] {
+        return screen.runAction(print);
+    };
+    options.showMessage = [&screen](const QString& text) {
+        screen.shell().showMessage(text);
+    };
+    auto* header = new reports::ReportToolbar(std::move(options));
+    header->setWorkspaceBusy(screen.state().busy);
+    QObject::connect(&screen, &TeamTournamentScreen::busyChanged, header, &reports::ReportToolbar::setWorkspaceBusy);
+    return header;
 }
 
 QLabel* teamSectionNote(const QString& text, QWidget* parent)

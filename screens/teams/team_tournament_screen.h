@@ -26,6 +26,10 @@ namespace bv::kit {
 class ErrorNote;
 }
 
+namespace bv::reports {
+class ReportToolbar;
+}
+
 namespace bv::shell {
 class ShellHost;
 }
@@ -131,6 +135,16 @@ QPushButton* teamSectionActionButton(const QString& key,
                                      const QString& label,
                                      const QString& icon = QStringLiteral("arrow_forward"),
                                      bool primary = false);
+
+// The header of the team standings and team pairings tabs: the report toolbar from 700 units of
+// width, below that the title with a menu of "Save PDF" and "Print" and the extras on a row under it.
+// Both forms run the actions as actions of the screen (one at a time, a failure in its error line);
+// the menu offers them only while enabled and the screen is not busy. The header takes the extras.
+reports::ReportToolbar* buildTeamReportHeader(TeamTournamentScreen& screen,
+                                              const QString& title,
+                                              const TeamTournamentScreen::Action& save,
+                                              const TeamTournamentScreen::Action& print,
+                                              QList<QWidget*> extras = {});
 
 // The empty-state text of a section, 28 px above and below.
 QLabel* teamSectionNote(const QString& text, QWidget* parent = nullptr);

@@ -34,6 +34,12 @@ void FlowLayout::setHorizontalSpacing(int spacing)
     invalidate();
 }
 
+void FlowLayout::setRunSpacing(int spacing)
+{
+    m_runSpacing = spacing;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);

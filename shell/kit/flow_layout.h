@@ -20,6 +20,8 @@ public:
     // The gap between items of a row.
     void setHorizontalSpacing(int spacing);
     int horizontalSpacing() const { return m_spacing; }
+    // The gap between rows.
+    void setRunSpacing(int spacing);
     int runSpacing() const { return m_runSpacing; }
 
     void addItem(QLayoutItem* item) override;
