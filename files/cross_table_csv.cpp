@@ -2,6 +2,7 @@
 
 #include "core/scoring.h"
 #include "core/tournament.h"
+#include "standings/csv_writer.h"
 #include "standings/series_standings.h"
 #include "standings/standings_calculator.h"
 
@@ -44,9 +45,10 @@ QString buildCrossTableCsv(const core::Tournament& tournament)
     QStringList lines = {standings::csvRow(header)};
     for (const standings::StandingRow& row : rows) {
         const qint64 number = row.player.number;
+        // Names come from the organizer and from imported files: a spreadsheet must not run one.
         QStringList fields = {QString::number(row.rank),
-                              row.player.name,
-                              row.player.fideId,
+                              standings::guardCsvCell(row.player.name),
+                              standings::guardCsvCell(row.player.fideId),
                               QString::number(row.player.rating),
                               standings::formatCsvNumber(row.points)};
         for (const QHash<qint64, const core::Game*>& round : games) {

@@ -12,7 +12,8 @@ namespace bv::files {
 // Rating, Points, "Round k" for every round held, a draft included, then the configured tie-break
 // codes), then one row per player in standings order. A round cell holds the opponent's pairing
 // number (0 for a bye), "W" or "B" and the result label, or nothing when the player has no game.
-// Fields are separated by ",", quoted only when needed, rows by CR LF with none after the last.
+// Fields are separated by ",", quoted only when needed, rows by CR LF with none after the last; the
+// names and FIDE IDs get the formula guard of every export (standings::guardCsvCell).
 // Throws core::FormatError for a tie-break option the standings cannot parse.
 QString buildCrossTableCsv(const core::Tournament& tournament);
 

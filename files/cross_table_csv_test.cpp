@@ -50,6 +50,33 @@ TEST(CrossTableCsv, ratingTieBreaksApplyOnceEveryoneIsRated)
     }
 }
 
+TEST(CrossTableCsv, aNameThatASpreadsheetWouldRunIsWrittenAsText)
+{
+    const struct
+    {
+        QString name;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://evil.test\",\"Click\")"),
+         QStringLiteral("\"'=HYPERLINK(\"\"http://evil.test\"\",\"\"Click\"\")\"")},
+        {QStringLiteral("+1+cmd|' /C calc'!A0"), QStringLiteral("'+1+cmd|' /C calc'!A0")},
+        {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
+        {QStringLiteral("-2+3"), QStringLiteral("'-2+3")},
+        {QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1")},
+        {QStringLiteral("\r=1+1"), QStringLiteral("\"'\r=1+1\"")},
+        {QStringLiteral(" =1+1"), QStringLiteral("' =1+1")},
+        {QStringLiteral("Anna-Maria = Queen"), QStringLiteral("Anna-Maria = Queen")},
+    };
+    for (const auto& c : cases) {
+        core::Tournament t = testing::springOpen();
+        t.players[2].name = c.name;
+        const QString csv = buildCrossTableCsv(t);
+        EXPECT_TRUE(csv.contains(QStringLiteral(",") + c.written + QStringLiteral(",")))
+            << c.name.toStdString() << "\n"
+            << csv.toStdString();
+    }
+}
+
 TEST(CrossTableCsv, proposedFileName)
 {
     EXPECT_EQ(proposedCrossTableFileName(testing::springOpen()), QStringLiteral("Spring Open-crosstable.csv"));

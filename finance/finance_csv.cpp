@@ -15,7 +15,7 @@ namespace bv::finance {
 namespace {
 
 using standings::csvRow;
-using standings::guardCsvFormula;
+using standings::guardCsvCell;
 
 QString yesNo(bool value)
 {
@@ -49,7 +49,7 @@ QString registrationsCsv(const core::Tournament& tournament, const core::EventOp
             player.directoryId.isEmpty() ? nullptr : byId.value(player.directoryId, nullptr);
         if (!registration) {
             rows.append(csvRow({player.directoryId,
-                                guardCsvFormula(player.name),
+                                guardCsvCell(player.name),
                                 core::entryStatusName(core::EntryStatus::registered),
                                 QString(),
                                 QString(),
@@ -65,15 +65,15 @@ QString registrationsCsv(const core::Tournament& tournament, const core::EventOp
         const qint64 charged = registration->totalCharged();
         const qint64 paid = registration->netPaid();
         rows.append(csvRow({player.directoryId,
-                            guardCsvFormula(player.name),
+                            guardCsvCell(player.name),
                             core::entryStatusName(registration->status),
                             registration->fee ? formatCents(*registration->fee) : QString(),
-                            guardCsvFormula(registration->feeReason),
+                            guardCsvCell(registration->feeReason),
                             formatCents(charged),
                             formatCents(paid),
                             formatCents(subtractCents(charged, paid)),
                             currency,
-                            guardCsvFormula(registration->email),
+                            guardCsvCell(registration->email),
                             yesNo(registration->licenseChecked),
                             yesNo(registration->hplChecked)}));
     }
@@ -104,7 +104,7 @@ QString transactionsCsv(const core::Tournament& tournament, const core::EventOpe
     }
     const auto transactionRow = [&](const QString& playerId, const QString& name, const core::LedgerTransaction& t) {
         return csvRow({playerId,
-                       guardCsvFormula(name),
+                       guardCsvCell(name),
                        t.id,
                        core::ledgerKindName(t.kind),
                        t.date,
@@ -112,14 +112,14 @@ QString transactionsCsv(const core::Tournament& tournament, const core::EventOpe
                        formatCents(t.amount),
                        currency,
                        core::paymentMethodName(t.method),
-                       guardCsvFormula(t.description),
-                       guardCsvFormula(t.reference)});
+                       guardCsvCell(t.description),
+                       guardCsvCell(t.reference)});
     };
     for (const auto& [key, registration] : operations.registrations) {
         const QString name = names.value(registration.playerId);
         if (registration.fee) {
             rows.append(csvRow({registration.playerId,
-                                guardCsvFormula(name),
+                                guardCsvCell(name),
                                 QStringLiteral("fee:") + registration.playerId,
                                 QStringLiteral("entryFee"),
                                 registration.feeRecordedAt.left(10),
@@ -127,7 +127,7 @@ QString transactionsCsv(const core::Tournament& tournament, const core::EventOpe
                                 formatCents(*registration.fee),
                                 currency,
                                 QString(),
-                                guardCsvFormula(registration.feeReason),
+                                guardCsvCell(registration.feeReason),
                                 QString()}));
         }
         for (const core::LedgerTransaction& transaction : registration.entries) {

@@ -15,7 +15,7 @@ namespace {
 
 using standings::csvRow;
 using standings::formatCsvNumber;
-using standings::guardCsvFormula;
+using standings::guardCsvCell;
 
 QString teamName(const core::Tournament& tournament, qint64 number)
 {
@@ -39,12 +39,12 @@ QString teamStandingsCsv(const core::Tournament& tournament)
     QStringList header{
         QStringLiteral("Rank"), QStringLiteral("Team"), QStringLiteral("Match points"), QStringLiteral("Game points")};
     for (const QString& code : codes) {
-        header.append(guardCsvFormula(code));
+        header.append(guardCsvCell(code));
     }
     QStringList rows{csvRow(header)};
     for (const standings::TeamStandingRow& row : calculator.computeTeamStandings()) {
         QStringList fields{QString::number(row.rank),
-                           guardCsvFormula(row.team.name),
+                           guardCsvCell(row.team.name),
                            formatCsvNumber(row.matchPoints),
                            formatCsvNumber(row.gamePoints)};
         for (const QString& code : codes) {
@@ -72,7 +72,7 @@ QString teamBoardResultsCsv(const core::Tournament& tournament, const core::Team
         if (it == players.constEnd()) {
             throw core::StateError(QStringLiteral("Round %1 names a player who is not registered.").arg(round.number));
         }
-        return guardCsvFormula(*it);
+        return guardCsvCell(*it);
     };
     const QString roundNumber = QString::number(round.number);
     QStringList rows{csvRow({QStringLiteral("Round"),
@@ -84,7 +84,7 @@ QString teamBoardResultsCsv(const core::Tournament& tournament, const core::Team
                              QStringLiteral("Result"),
                              QStringLiteral("Rated")})};
     for (const core::TeamMatch& match : round.matches) {
-        const QString home = guardCsvFormula(teamName(tournament, match.home));
+        const QString home = guardCsvCell(teamName(tournament, match.home));
         if (match.away == 0) {
             rows.append(csvRow({roundNumber,
                                 home,
@@ -96,7 +96,7 @@ QString teamBoardResultsCsv(const core::Tournament& tournament, const core::Team
                                 QStringLiteral("false")}));
             continue;
         }
-        const QString away = guardCsvFormula(teamName(tournament, match.away));
+        const QString away = guardCsvCell(teamName(tournament, match.away));
         for (const core::MatchBoard& board : match.boards) {
             const core::GameResult result = effectiveBoardResult(match, board);
             const qint64 white = board.homeWhite ? board.homePlayer : board.awayPlayer;

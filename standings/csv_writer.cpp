@@ -6,10 +6,9 @@
 namespace bv::standings {
 namespace {
 
-// The whitespace of a regular expression's \s class as JavaScript and Dart define it: the ASCII
-// blanks and line breaks, the no-break and other Unicode spaces, the line and paragraph separators
-// and the byte-order mark. Unlike the file readers' white space it leaves out U+0085, which that
-// class does not hold; the guard follows the class exactly.
+// The white space a spreadsheet may skip before a formula: the ASCII blanks and line breaks, the
+// next-line character, the no-break and other Unicode spaces, the line and paragraph separators and
+// the byte-order mark. Counting one too many only costs an apostrophe before a harmless text.
 bool isFormulaWhitespace(char32_t c)
 {
     switch (c) {
@@ -19,6 +18,7 @@ bool isFormulaWhitespace(char32_t c)
     case 0x0C:
     case U'\r':
     case U' ':
+    case 0x85:
     case 0xA0:
     case 0x1680:
     case 0x2028:
@@ -31,11 +31,6 @@ bool isFormulaWhitespace(char32_t c)
     default:
         return c >= 0x2000 && c <= 0x200A;
     }
-}
-
-bool isFormulaStart(char32_t c)
-{
-    return c == U'=' || c == U'+' || c == U'@' || c == U'-' || c == U'\t' || c == U'\r';
 }
 
 } // namespace
@@ -78,23 +73,10 @@ QString formatCsvNumber(double value)
     return text;
 }
 
-QString guardCsvFormula(const QString& text)
-{
-    // A tab or carriage return right at the start is whitespace and a formula start at once; either
-    // way the text is guarded. Any whitespace prefix followed by one of the starters also is.
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (isFormulaStart(c)) {
-            return QLatin1Char('\'') + text;
-        }
-        if (!isFormulaWhitespace(c)) {
-            break;
-        }
-    }
-    return text;
-}
-
 QString guardCsvCell(const QString& text)
 {
+    // A control character in front may hide a formula from a reader that drops it; after a blank it
+    // is only white space, and what follows it decides.
     if (text.startsWith(QLatin1Char('\t')) || text.startsWith(QLatin1Char('\r')) || text.startsWith(QLatin1Char('\n'))) {
         return QLatin1Char('\'') + text;
     }
@@ -102,8 +84,7 @@ QString guardCsvCell(const QString& text)
         if (c == U'=' || c == U'+' || c == U'@' || c == U'-') {
             return QLatin1Char('\'') + text;
         }
-        // The next-line character counts as Unicode white space here.
-        if (!isFormulaWhitespace(c) && c != 0x85) {
+        if (!isFormulaWhitespace(c)) {
             break;
         }
     }

@@ -19,16 +19,11 @@ QString csvDocument(const QStringList& rows);
 // A point value in its shortest round-trip form, always with a decimal part ("10.0", "7.5").
 QString formatCsvNumber(double value);
 
-// A user text that a spreadsheet would take for a formula gets an apostrophe in front: one that
-// begins, after any whitespace (including the Unicode spaces and line breaks), with "=", "+", "@",
-// "-", a tab or a carriage return. Other texts are returned unchanged. Applied before csvField, so
-// the apostrophe ends up inside the quotes.
-QString guardCsvFormula(const QString& text);
-
-// The accounts export's guard, which reads a tab or carriage return as a formula start only as the
-// very first character: an apostrophe in front of a text whose first character that is not
-// whitespace is "=", "+", "@" or "-", or whose first character is a tab, a carriage return or a
-// line feed. The apostrophe goes before any leading whitespace, which stays.
+// The spreadsheet-formula guard of every CSV export, applied to each user text before csvField, so
+// that the apostrophe ends up inside the quotes. A text gets an apostrophe in front (before any
+// leading whitespace, which stays) when its first character that is not whitespace (the blanks, tabs
+// and line breaks and the other Unicode spaces) is "=", "+", "@" or "-", or when its very first
+// character is a tab, a carriage return or a line feed. Other texts are returned unchanged.
 QString guardCsvCell(const QString& text);
 
 } // namespace bv::standings

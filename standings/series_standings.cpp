@@ -122,13 +122,13 @@ seriesStandingsCsv(const core::Series& series, const QList<core::Tournament>& to
                           QStringLiteral("Eligible")};
     // Stage and player names are the organizer's texts: a spreadsheet must not run one as a formula.
     for (const core::Tournament& stage : stages) {
-        header.append(guardCsvFormula(stage.name));
+        header.append(guardCsvCell(stage.name));
     }
     lines.append(csvRow(header));
     for (const SeriesStandingRow& row : computeSeriesStandings(series, tournaments, library)) {
         QStringList fields = {QString::number(row.rank),
-                              guardCsvFormula(row.player.name),
-                              guardCsvFormula(row.player.fideId),
+                              guardCsvCell(row.player.name),
+                              guardCsvCell(row.player.fideId),
                               formatCsvNumber(row.total),
                               QString::number(row.pointsByStage.size()),
                               row.eligible ? QStringLiteral("true") : QStringLiteral("false")};
