@@ -3,11 +3,13 @@
 #include "core/errors.h"
 #include "platform/file_dialogs.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace bv::files {
@@ -54,6 +56,11 @@ std::u32string trimmedEnds(std::u32string name)
     return name.substr(begin, end - begin);
 }
 
+qsizetype encodedSize(const std::u32string& name)
+{
+    return QFile::encodeName(QString::fromUcs4(name.data(), static_cast<qsizetype>(name.size()))).size();
+}
+
 QFuture<void> failed(const core::Error& error)
 {
     QPromise<void> promise;
@@ -64,6 +71,20 @@ QFuture<void> failed(const core::Error& error)
 }
 
 } // namespace
+
+QString fitFileNameStem(const QString& stem, const QString& suffix)
+{
+    const qsizetype room = MaxExportFileNameBytes - QFile::encodeName(suffix).size();
+    std::u32string kept = stem.toStdU32String();
+    if (encodedSize(kept) <= room) {
+        return stem;
+    }
+    while (!kept.empty() && encodedSize(kept) > room) {
+        kept.pop_back();
+    }
+    kept = trimmedEnds(std::move(kept));
+    return QString::fromUcs4(kept.data(), static_cast<qsizetype>(kept.size()));
+}
 
 QString sanitizeExportFileName(const QString& proposedName)
 {
@@ -81,7 +102,7 @@ QString sanitizeExportFileName(const QString& proposedName)
     std::u32string stem = hasExtension ? name.substr(0, dot) : name;
     const std::u32string extension = hasExtension ? name.substr(dot) : std::u32string();
     const auto room = static_cast<std::size_t>(MaxExportFileNameLength) - std::min<std::size_t>(extension.size(), 16);
-    if (stem.size() > room) {
+    if (stem.size() > room || encodedSize(stem + extension) > MaxExportFileNameBytes) {
         // The export's tag ("-trf16", "-rating", "-groups.brevanto", ...) tells one export of a
         // tournament from another: it stays, and the tournament's text before it is cut.
         std::size_t start = stem.size() - std::min<std::size_t>(stem.size(), MaxExportTagLength);
@@ -90,7 +111,12 @@ QString sanitizeExportFileName(const QString& proposedName)
         }
         const std::size_t mark = stem.find_first_of(U"-.", start);
         const std::u32string tag = mark != std::u32string::npos && mark > 0 ? stem.substr(mark) : std::u32string();
-        stem = trimmedEnds(stem.substr(0, room - tag.size())) + tag;
+        stem = trimmedEnds(stem.substr(0, std::min(stem.size(), room) - tag.size()));
+        const std::u32string suffix = tag + extension;
+        stem = fitFileNameStem(QString::fromUcs4(stem.data(), static_cast<qsizetype>(stem.size())),
+                               QString::fromUcs4(suffix.data(), static_cast<qsizetype>(suffix.size())))
+                   .toStdU32String()
+               + tag;
     }
     if (stem.empty()) {
         stem = U"export";
@@ -126,17 +152,28 @@ QFuture<void> saveExportFile(platform::FileDialogs& dialogs,
                                                  ? dialogs.chooseSaveFile(title, name)
                                                  : dialogs.chooseSaveFileOfType(title, name, nameFilter);
     return chosen.then([bytes](const std::optional<QString>& path) {
-        if (!path) {
-            return;
-        }
-        // Written aside and renamed over the target, so a failure never leaves half a file.
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qCWarning(filesLog) << "Export not saved:" << file.errorString();
-            throw core::StateError(
-                QStringLiteral("The export could not be saved. Choose another folder and try again."));
+        if (path) {
+            writeChosenFile(
+                *path, bytes, QStringLiteral("The export could not be saved. Choose another folder and try again."));
         }
     });
+}
+
+void writeChosenFile(const QString& path, const QByteArray& bytes, const QString& failureSentence)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return;
+    }
+    // The safe save reports a refused temporary name only through errno, with no text of its own.
+    const bool tooLong = errno == ENAMETOOLONG || file.errorString() == qt_error_string(ENAMETOOLONG);
+    qCWarning(filesLog) << "File not saved:" << (tooLong ? qt_error_string(ENAMETOOLONG) : file.errorString());
+    if (tooLong) {
+        // Otherwise the organizer would look for a fault in a folder that is fine.
+        throw core::StateError(QStringLiteral("This file name is too long. Choose a shorter name and try again."));
+    }
+    throw core::StateError(failureSentence);
 }
 
 } // namespace bv::files

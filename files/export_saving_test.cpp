@@ -76,8 +76,75 @@ TEST(ExportSaving, proposedNamesNeverLeaveTheChosenFolder)
     EXPECT_TRUE(sanitizeExportFileName(QString(200, u'a') + QStringLiteral("-U18 Open.trf")).endsWith(u"aaa.trf"));
     const QString emoji =
         QString(58, QChar(0x2654)) + QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(80) + QStringLiteral(".trf");
-    EXPECT_EQ(sanitizeExportFileName(emoji).toUcs4().size(), MaxExportFileNameLength);
+    EXPECT_LE(QFile::encodeName(sanitizeExportFileName(emoji)).size(), MaxExportFileNameBytes);
     EXPECT_TRUE(sanitizeExportFileName(emoji).isValidUtf16());
+}
+
+// Linux takes 255 bytes in a name, and a name of three- or four-byte characters passes that long
+// before its 120th character: the name is cut by bytes, at whole characters, before its tag.
+TEST(ExportSaving, aLongNonLatinNameIsCutToTheBytesTheFileSystemTakes)
+{
+    const struct
+    {
+        QString name;
+        const char* tag;
+    } cases[] = {
+        {QString(160, QChar(0x68EE)), "-crosstable.csv"},                      // CJK, 3 bytes each
+        {QString::fromUtf8("\xF0\xA0\x80\x8B").repeated(100), "-rating.trf"},  // beyond the first plane, 4 bytes
+        {QString::fromUtf8("\xF0\xA0\x80\x8B").repeated(100), ".trf"},
+        {QString(61, QChar(0x68EE)) + QString::fromUtf8("\xF0\xA0\x80\x8B").repeated(30), "-groups.brevanto.json"},
+    };
+    for (const auto& c : cases) {
+        const QString tag = QString::fromLatin1(c.tag);
+        const QString proposed = sanitizeExportFileName(c.name + tag);
+        const QByteArray bytes = QFile::encodeName(proposed);
+        EXPECT_LE(bytes.size(), MaxExportFileNameBytes) << proposed.toStdString();
+        EXPECT_GT(bytes.size(), MaxExportFileNameBytes - 4) << proposed.toStdString();
+        EXPECT_TRUE(proposed.endsWith(tag)) << proposed.toStdString();
+        EXPECT_TRUE(proposed.isValidUtf16()) << proposed.toStdString();
+        EXPECT_TRUE(c.name.startsWith(proposed.chopped(tag.size()))) << proposed.toStdString();
+    }
+    // A name that fits is left whole.
+    EXPECT_EQ(sanitizeExportFileName(QString(40, QChar(0x68EE)) + QStringLiteral(".trf")),
+              QString(40, QChar(0x68EE)) + QStringLiteral(".trf"));
+}
+
+// The proposed name can be saved where it is proposed, also over a file of the same name, which the
+// safe save first writes under a longer temporary name.
+TEST(ExportSaving, theCutNameOfALongNonLatinNameCanBeSavedAndReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::FakeFileDialogs dialogs;
+    const QString proposed = QString(160, QChar(0x68EE)) + QStringLiteral("-crosstable.csv");
+    for (const char* text : {"first", "second"}) {
+        dialogs.queueSaveAnswer(dir.filePath(sanitizeExportFileName(proposed)));
+        EXPECT_EQ(outcome(saveExportFile(dialogs, proposed, QString::fromLatin1(text))), QString()) << text;
+        EXPECT_EQ(contents(dir.filePath(sanitizeExportFileName(proposed))), QByteArray(text));
+    }
+}
+
+// The system refusing a name as too long is said as such, not blamed on the folder: a new file, and
+// one that replaces a file whose name leaves no room for the temporary name.
+TEST(ExportSaving, aNameTheSystemRefusesAsTooLongIsReportedSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tooLong = dir.filePath(QString(300, u'a') + QStringLiteral(".csv"));
+    const QString atTheLimit = dir.filePath(QString(251, u'b') + QStringLiteral(".csv"));
+    {
+        QFile existing(atTheLimit);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+    }
+    for (const QString& path : {tooLong, atTheLimit}) {
+        platform::FakeFileDialogs dialogs;
+        dialogs.queueSaveAnswer(path);
+        EXPECT_EQ(outcome(saveExportFile(dialogs, QStringLiteral("a.csv"), QStringLiteral("x"))),
+                  QStringLiteral("This file name is too long. Choose a shorter name and try again."))
+            << path.size();
+    }
+    EXPECT_EQ(contents(atTheLimit), QByteArray("old"));
 }
 
 TEST(ExportSaving, writesUtf8WithoutByteOrderMarkWhenConfirmed)

@@ -1,6 +1,7 @@
 #include "reports/report_actions.h"
 
 #include "core/errors.h"
+#include "files/export_saving.h"
 #include "platform/file_dialogs.h"
 #include "platform/printing.h"
 #include "reports/cross_table_report.h"
@@ -12,15 +13,11 @@
 #include "reports/standings_report.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QPromise>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace bv::reports {
 namespace {
-
-Q_LOGGING_CATEGORY(reportsLog, "bv.reports")
 
 QFuture<void> failed(const QException& error)
 {
@@ -63,14 +60,9 @@ QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
                                                  ? dialogs->chooseSaveFile(title, fileName)
                                                  : dialogs->chooseSaveFileOfType(title, fileName, nameFilter);
     return chosen.then([dialogs, bytes](const std::optional<QString>& path) {
-        if (!path) {
-            return;
-        }
-        // Written aside and renamed over the target: a failure never leaves half a file.
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qCWarning(reportsLog) << "PDF not saved:" << file.errorString();
-            throw core::StateError(QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
+        if (path) {
+            files::writeChosenFile(
+                *path, bytes, QStringLiteral("The PDF could not be saved. Choose another folder and try again."));
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "reports/report_format.h"
 
 #include "core/tournament.h"
+#include "files/export_saving.h"
 
 #include <QRegularExpression>
 
@@ -102,7 +103,8 @@ QString sanitizeReportFileName(const core::Tournament& tournament, const QString
             name = QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), 80);
         }
     }
-    return name + QLatin1Char('-') + suffix + QStringLiteral(".pdf");
+    const QString ending = QLatin1Char('-') + suffix + QStringLiteral(".pdf");
+    return files::fitFileNameStem(name, ending) + ending;
 }
 
 QString standingsFileName(const core::Tournament& tournament)

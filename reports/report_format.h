@@ -24,7 +24,8 @@ QString formatReportNumber(double value);
 // The tournament's display name made safe as a file name, "-", the suffix and ".pdf": the
 // characters Windows refuses in names (\ / : * ? " < > |) and control characters become blanks,
 // runs of white space one blank, full stops at either end are removed, at most 80 characters are
-// kept, and a name left empty becomes "Brevanto".
+// kept and fewer when the whole name would pass files::MaxExportFileNameBytes, and a name left empty
+// becomes "Brevanto".
 QString sanitizeReportFileName(const core::Tournament& tournament, const QString& suffix);
 
 // "<name>-standings-final.pdf" when finished, "-standings-round-<last round>.pdf" with rounds,

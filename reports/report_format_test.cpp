@@ -78,10 +78,13 @@ TEST(ReportFormat, fileNamesAreSafeShortAndTellHowFarTheTournamentIs)
     const QString hundred = QString(100, QLatin1Char('a'));
     EXPECT_EQ(sanitizeReportFileName(named(hundred), QStringLiteral("standings")),
               QString(80, QLatin1Char('a')) + QStringLiteral("-standings.pdf"));
-    // Counted in characters: letters outside the basic plane are not split.
+    // Counted in characters, and in bytes so that Linux can create the file (80 four-byte letters
+    // would take 320): letters outside the basic plane are not split.
     const QString wide = QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(90);
     EXPECT_EQ(sanitizeReportFileName(named(wide), QStringLiteral("x")),
-              QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(80) + QStringLiteral("-x.pdf"));
+              QString::fromUtf8("\xF0\x9F\x8F\x86").repeated(60) + QStringLiteral("-x.pdf"));
+    const QString cjk = QString(160, QChar(0x68EE));
+    EXPECT_EQ(standingsFileName(named(cjk, 12)), QString(75, QChar(0x68EE)) + QStringLiteral("-standings-round-12.pdf"));
 
     core::Tournament group = named(QStringLiteral("Spring Open"));
     group.eventId = QStringLiteral("5b7c1c1e-0000-4000-8000-000000000001");

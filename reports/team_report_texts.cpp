@@ -2,6 +2,7 @@
 
 #include "core/scoring.h"
 #include "core/tournament.h"
+#include "files/export_saving.h"
 #include "standings/team_standings_calculator.h"
 
 #include <QStringView>
@@ -88,7 +89,8 @@ QString teamReportFileName(const core::Tournament& tournament, const QString& su
             kept += QString::fromUcs4(&c, 1);
         }
     }
-    return kept.trimmed() + QLatin1Char('-') + suffix;
+    const QString ending = QLatin1Char('-') + suffix;
+    return files::fitFileNameStem(kept.trimmed(), ending) + ending;
 }
 
 } // namespace bv::reports

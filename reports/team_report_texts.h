@@ -46,8 +46,8 @@ QString describeTeamMatchScore(const core::Tournament& tournament, const core::T
 int pendingBoardCount(const core::TeamMatch& match);
 
 // The proposed file name of a team export: the display name with every character removed that is
-// not a letter, a digit, a blank, "_" or "-", trimmed, then "-" and the suffix ("Cup: 2025/A" gives
-// "Cup 2025A-team-standings.csv").
+// not a letter, a digit, a blank, "_" or "-", trimmed and cut to files::MaxExportFileNameBytes with
+// what follows, then "-" and the suffix ("Cup: 2025/A" gives "Cup 2025A-team-standings.csv").
 QString teamReportFileName(const core::Tournament& tournament, const QString& suffix);
 
 } // namespace bv::reports

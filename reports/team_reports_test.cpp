@@ -139,6 +139,10 @@ TEST(TeamReportTexts, exportNamesKeepLettersDigitsBlanksUnderscoresAndHyphens)
     group.eventId = QStringLiteral("6a8e3c5e-0d1f-4c5b-9a53-1b2c3d4e5f60");
     group.groupName = QStringLiteral("A");
     EXPECT_EQ(teamReportFileName(group, QStringLiteral("teams")), QStringLiteral("Open  A-teams"));
+    // A name Linux could not create (255 bytes at most) is cut at a whole letter before the suffix.
+    const Tournament cjk(QString(160, QChar(0x68EE)));
+    EXPECT_EQ(teamReportFileName(cjk, QStringLiteral("team-standings.csv")),
+              QString(76, QChar(0x68EE)) + QStringLiteral("-team-standings.csv"));
 }
 
 TEST(TeamCsv, standingsRowsEndInCrLfBetweenRowsAndQuoteOrGuardTheNames)
