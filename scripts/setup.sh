@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # The report tests read the PDFs and their QR codes.
     poppler-utils zbar-tools
+    # The fuzz targets compile with clang and link its libFuzzer and sanitizer runtimes.
+    clang libclang-rt-14-dev
     # The Windows cross build: MinGW-w64, GoogleTest's sources for it, and Wine to run its tests.
     g++-mingw-w64-x86-64 googletest wine64
     python3

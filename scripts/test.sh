@@ -19,5 +19,15 @@ cmake -S . -B "$windows_dir" -G Ninja --toolchain cmake/mingw-w64.cmake "${ccach
     -DBV_WIN32_ONLY=ON -DBV_PROGRAM_ICON="$(realpath "$build_dir")/runner/brevanto.ico"
 cmake --build "$windows_dir" ${BV_JOBS:+-j "$BV_JOBS"}
 
+# The fuzz targets, compiled by clang with its warnings as errors and not run, so that code clang
+# rejects fails here and not at the next fuzzing session. Only the fuzz targets and the libraries
+# they link are built (target bv_fuzz_targets), at -O1 without debug information; ccache keeps a
+# rebuild cheap.
+fuzz_dir="${BV_FUZZ_BUILD_DIR:-build/ci-fuzz}"
+cmake -S . -B "$fuzz_dir" -G Ninja "${ccache_args[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" -DBV_WERROR=ON \
+    -DBV_FUZZ=ON -DBV_ENGINE_FUZZ=ON -DBV_BUILD_BENCH=OFF
+cmake --build "$fuzz_dir" --target bv_fuzz_targets ${BV_JOBS:+-j "$BV_JOBS"}
+
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 ctest --test-dir "$windows_dir" --output-on-failure

@@ -377,21 +377,25 @@ void DocumentDb::commit(Transaction& t)
             if (value) {
                 const Written& line = written.at({storeName, key});
                 const Place& place = *line.place;
+                // Named apart from the bindings of the loop: clang before 16 cannot capture a
+                // structured binding in a lambda, and the fuzz build compiles with it.
+                const std::string& committedStore = storeName;
+                auto& pending = *value;
                 const auto committed = [&] {
                     if (!place.text) {
                         return StoredRecord(
-                            shared, text.substr(place.start, place.end - place.start), std::move(*value->value));
+                            shared, text.substr(place.start, place.end - place.start), std::move(*pending.value));
                     }
                     const std::string_view head = text.substr(place.start, place.split - place.start);
                     const std::string_view tail = text.substr(place.split, place.end - place.split);
                     const std::size_t length = head.size() + place.text->text.size() + tail.size();
                     // A value given as text stays text, read when first asked for; a large one that is
                     // rarely read is read from the file then.
-                    if (line.offset && !value->decoded && keptOnDisk(storeName, length)) {
+                    if (line.offset && !pending.decoded && keptOnDisk(committedStore, length)) {
                         return StoredRecord::onDisk(
                             m_file->lineSource(), *line.offset, length, head.size(), place.text->text.size());
                     }
-                    return StoredRecord(shared, head, *place.text, tail, std::move(value->decoded));
+                    return StoredRecord(shared, head, *place.text, tail, std::move(pending.decoded));
                 };
                 StoredRecord record = committed();
                 if (store.insert_or_assign(key, std::move(record)).second) {
