@@ -20,6 +20,7 @@
 #include "screens/invoices/invoices_screen.h"
 #include "screens/players/roster_list.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -79,6 +80,9 @@ core::Tournament tournament(const QString& id, const QString& name)
 
 class RootViewTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     RootViewTest()
     {

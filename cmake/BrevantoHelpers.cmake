@@ -37,8 +37,18 @@ function(bv_add_library folder)
     set_property(GLOBAL APPEND PROPERTY BV_LIBRARIES ${target})
 endfunction()
 
+# bv_add_whole_test(<target> <timeout>)
+# Registers the GoogleTest binary once more as one CTest test that runs it whole, labelled "whole":
+# a test that leaves the application changed (a theme, a setting, a singleton) passes alone, test by
+# test, and fails only a neighbour in the same process.
+function(bv_add_whole_test target timeout)
+    add_test(NAME ${target}.whole COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target}.whole PROPERTIES LABELS whole TIMEOUT ${timeout})
+endfunction()
+
 # bv_add_tests(<folder> SOURCES ... [LINKS ...] [GUI])
-# One GoogleTest binary per folder, bv_<folder>_tests, registered with CTest test by test.
+# One GoogleTest binary per folder, bv_<folder>_tests, registered with CTest test by test, and whole
+# (bv_add_whole_test).
 function(bv_add_tests folder)
     if(NOT BV_BUILD_TESTS)
         return()
@@ -57,6 +67,7 @@ function(bv_add_tests folder)
     bv_apply_warnings(${target})
     bv_apply_qt_defines(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    bv_add_whole_test(${target} 1800)
 endfunction()
 
 # bv_copy_icons(<target> <list file>)

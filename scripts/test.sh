@@ -29,5 +29,7 @@ cmake -S . -B "$fuzz_dir" -G Ninja "${ccache_args[@]}" -DCMAKE_CXX_COMPILER=clan
     -DBV_FUZZ=ON -DBV_ENGINE_FUZZ=ON -DBV_BUILD_BENCH=OFF
 cmake --build "$fuzz_dir" --target bv_fuzz_targets ${BV_JOBS:+-j "$BV_JOBS"}
 
+# Every test one by one, and every GoogleTest binary once more whole (label "whole"), all in
+# parallel: a test that leaves something changed for the next one in its process fails there.
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 ctest --test-dir "$windows_dir" --output-on-failure

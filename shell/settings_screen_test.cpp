@@ -4,6 +4,7 @@
 #include "platform/memory_secure_store.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/account_client.h"
@@ -77,6 +78,9 @@ struct Device
 
 class SettingsScreenTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     SettingsScreenTest() { service.addAccount(Ada, Password); }
 

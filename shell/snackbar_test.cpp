@@ -1,5 +1,6 @@
 #include "shell/snackbar.h"
 
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_appearance.h"
 #include "shell/theme/workspace_theme.h"
@@ -47,6 +48,7 @@ double textContrast(const QImage& bar, const QRect& text, const QColor& fill)
 // stands out from its bar, and so does the label of its action.
 TEST(SnackbarTest, theTextOfAMessageContrastsWithItsBarInEveryTheme)
 {
+    const theme::testing::AppearanceRestorer appearance;
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     QWidget host;
     host.resize(700, 300);

@@ -1,4 +1,5 @@
 #include "shell/user_manual.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/user_manual_page.h"
 
 #include "core/errors.h"
@@ -112,6 +113,7 @@ TEST(UserManualPage, showsTheTextOnceLoadedAndTheSentenceWhenItCannotBe)
 // height a page opened in the new theme has.
 TEST(UserManualPage, theWholeTextStandsInTheViewBeforeAndAfterAThemeSwitch)
 {
+    const theme::testing::AppearanceRestorer appearance;
     QFile file(QStringLiteral(BV_SOURCE_DIR "/assets/docs/user-manual.md"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray manual = file.readAll();

@@ -6,6 +6,7 @@
 #include "shell/account/ticker.h"
 #include "shell/shell_screens.h"
 #include "shell/sidebar_nav_item.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
@@ -161,6 +162,8 @@ protected:
         ASSERT_TRUE(controller->session().isSignedIn());
     }
 
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
     store::testing::FakeService service;
     QTemporaryDir m_dir;
     std::unique_ptr<store::DocumentDb> m_db;

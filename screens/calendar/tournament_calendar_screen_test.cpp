@@ -12,6 +12,7 @@
 #include "shell/shell_screens.h"
 #include "shell/testing/test_shell_host.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/workspace_layout.h"
 #include "store/testing/workspace_fixture.h"
@@ -54,6 +55,9 @@ core::Tournament tournament(int n, const QString& name, const QString& start, co
 // The calendar section over the real controller and database, on Monday 10 March 2025 at noon.
 class TournamentCalendarScreenTest : public store::testing::WorkspaceFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     TournamentCalendarScreenTest()
         : m_clock(

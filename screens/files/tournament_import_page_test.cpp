@@ -11,6 +11,7 @@
 #include "screens/testing/setup_theme_switch.h"
 #include "screens/testing/shell_fixture.h"
 #include "shell/kit/notes.h"
+#include "shell/theme/testing/appearance_restorer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -49,6 +50,9 @@ QString sample(const char* name)
 
 class TournamentImportPageTest : public testing::ShellFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     TournamentImportPageTest()
     {

@@ -15,6 +15,7 @@
 #include "shell/kit/surfaces.h"
 #include "shell/testing/test_shell_host.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/testing/workspace_fixture.h"
@@ -43,6 +44,9 @@ const QString OpenId = uuidFor(500);
 // The Spring Open: Ann (1500) and Cid (1400, Budai SE) pay 25.00; Bob is a GM and pays nothing.
 class FinanceScreensTest : public store::testing::WorkspaceFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override { storeSpringOpen(withFees()); }
     virtual bool withFees() const { return true; }

@@ -9,6 +9,7 @@
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
@@ -58,6 +59,9 @@ QList<Tournament> festival()
 
 class GroupManagementPageTest : public shell::testing::ShellWindowFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     ~GroupManagementPageTest() override { closeWindow(); }
 

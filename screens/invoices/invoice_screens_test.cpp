@@ -21,6 +21,7 @@
 #include "shell/kit/notes.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -46,6 +47,9 @@ const QString Ada = QStringLiteral("ada@example.com");
 
 class InvoiceScreensTest : public shell::testing::ShellWindowFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     InvoiceScreensTest()
     {

@@ -15,6 +15,7 @@
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QAbstractItemModelTester>
@@ -51,6 +52,9 @@ QString savedId(int n)
 
 class PlayersScreensTest : public testing::PlayersShellFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     RosterListView* roster() const { return find<RosterListView>(QStringLiteral("roster-list")); }
     int rosterRows() const { return roster() ? roster()->model()->rowCount() : -1; }

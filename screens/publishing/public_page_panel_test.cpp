@@ -7,6 +7,7 @@
 #include "screens/publishing/confirm_publish_dialog.h"
 #include "screens/publishing/qr_code_view.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ using testing::spinUntil;
 
 class PublicPagePanelTest : public testing::PublicationFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     PublicPageActions actions()
     {

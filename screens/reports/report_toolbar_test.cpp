@@ -5,6 +5,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 TEST(ReportToolbarLayout, breakpointsInUnscaledTextUnits)
 {
+    const theme::testing::AppearanceRestorer appearance;
     struct Case
     {
         qreal width;
@@ -66,6 +68,9 @@ TEST(ReportToolbarLayout, breakpointsInUnscaledTextUnits)
 
 class ReportToolbarTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

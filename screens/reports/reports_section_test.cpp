@@ -12,6 +12,7 @@
 #include "shell/kit/entrance_motion.h"
 #include "shell/testing/shell_window_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "store/testing/event_loop_waits.h"
 
 #include <QFile>
@@ -25,6 +26,9 @@ namespace {
 
 class ReportsSectionTest : public shell::testing::ShellWindowFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     ~ReportsSectionTest() override { closeWindow(); }
 
@@ -249,6 +253,7 @@ TEST_F(ReportsSectionTest, historyRowsEnterOncePerEntryAndANewerEntryLeavesTheOl
 
 TEST(ReportHistoryEntranceTest, rowsOfOnePaintAreStaggeredAndWithReduceMotionStandInPlace)
 {
+    const theme::testing::AppearanceRestorer appearance;
     MotionOn motion;
     QWidget page;
     kit::EntranceMotionScope scope;

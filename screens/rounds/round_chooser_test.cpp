@@ -6,6 +6,7 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -35,6 +36,9 @@ QList<qint64> roundsTo(qint64 last)
 
 class RoundChooserTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     RoundChooserTest() { theme::DisplaySettings::instance().setTextScale(1); }
 

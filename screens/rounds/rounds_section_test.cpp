@@ -7,6 +7,7 @@
 #include "screens/rounds/result_picker.h"
 #include "screens/testing/shell_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -39,6 +40,9 @@ core::Tournament field(int players, int planned)
 
 class RoundsSectionTest : public testing::ShellFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     RoundsSection* section() const { return shell->findChild<RoundsSection*>(QStringLiteral("pairings-section")); }
     BoardListView* list() const { return section()->boardList(); }

@@ -7,6 +7,7 @@
 #include "screens/standings/cross_table_layout.h"
 #include "screens/testing/standings_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -205,6 +206,9 @@ TEST(CrossTableModel, aTournamentWithoutRoundsHasOnlyPointsAndTieBreaks)
 
 class CrossTableScreenTest : public testing::StandingsFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     CrossTableScreen* screen() const { return find<CrossTableScreen>(QStringLiteral("cross-table")); }
     QString text(const QString& name) const

@@ -7,6 +7,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/notes.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "standings/tie_break_catalogue.h"
@@ -208,6 +209,9 @@ TEST(StandingsLayout, theNarrowTieBreakLineWrapsBetweenParts)
 
 class StandingsSectionTest : public testing::StandingsFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     StandingsSection* section() const { return find<StandingsSection>(QStringLiteral("standings")); }
     QString subtitle() const

@@ -3,6 +3,7 @@
 #include "pairing/team/testing/team_fixtures.h"
 #include "screens/teams/testing/team_shell_fixture.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -23,6 +24,9 @@ namespace fixtures = bv::pairing::team::fixtures;
 
 class TeamSectionsTest : public testing::TeamShellFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     const core::Tournament& shown() const { return *controller->selectedTournament(); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -14,19 +15,11 @@
 namespace bv::screens::testing {
 
 // Installs the theme of that brightness at that text size while the screens are shown, as the
-// settings do, and gives it back; the theme the test began with returns when it ends.
+// settings do; the look the test began with (a theme or none, the text size) returns when it ends.
 class ThemeSwitch
 {
 public:
-    ThemeSwitch()
-        : m_before(theme::themeOf())
-    {
-    }
-    ~ThemeSwitch()
-    {
-        theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
-        theme::applyTheme(application(), m_before);
-    }
+    ThemeSwitch() = default;
     ThemeSwitch(const ThemeSwitch&) = delete;
     ThemeSwitch& operator=(const ThemeSwitch&) = delete;
 
@@ -43,7 +36,7 @@ public:
 private:
     static QApplication& application() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
-    theme::WorkspaceTheme m_before;
+    theme::testing::AppearanceRestorer m_before;
 };
 
 // Whether the button's icon is drawn in that colour: some well covered pixel of it is close to it

@@ -4,6 +4,7 @@
 #include "screens/testing/setup_fixture.h"
 #include "screens/testing/setup_theme_switch.h"
 #include "screens/tournaments/tournament_deletion.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/workspace_layout.h"
 
 #include <QAbstractItemModelTester>
@@ -27,6 +28,9 @@ core::Tournament named(const QString& name)
 
 class TournamentListTest : public SetupFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     TournamentListView* list() const { return find<TournamentListView>(QStringLiteral("tournament-list")); }
 };

@@ -10,6 +10,7 @@
 #include "shell/kit/list_row.h"
 #include "shell/kit/page.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -126,6 +127,9 @@ TEST(OverviewLayout, tilesAndColumnsFollowTheWidth)
 
 class OverviewSectionTest : public testing::StandingsFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     TournamentOverviewSection* section() const { return find<TournamentOverviewSection>(QStringLiteral("overview")); }
 };

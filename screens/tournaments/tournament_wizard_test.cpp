@@ -12,6 +12,7 @@
 #include "shell/kit/choices.h"
 #include "shell/kit/date_field.h"
 #include "shell/kit/fields.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_routes.h"
 
@@ -57,6 +58,9 @@ core::Tournament storedTournament(const QString& name, int players = 0)
 
 class WizardTest : public SetupFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void openNewWizard()
     {

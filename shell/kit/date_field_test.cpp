@@ -5,6 +5,7 @@
 #include "shell/kit/form.h"
 #include "shell/kit/icons.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ namespace {
 
 class DateFieldTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

@@ -11,6 +11,7 @@
 #include "shell/kit/surfaces.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 #include "store/workspace_controller.h"
 
@@ -63,6 +64,9 @@ bool drawnIn(const QImage& image, const QRect& area, const QColor& color, const 
 
 class KitControlsTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

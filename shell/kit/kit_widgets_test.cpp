@@ -10,6 +10,7 @@
 #include "shell/kit/themed_look.h"
 #include "shell/kit/toolbar.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QAbstractItemView>
@@ -40,6 +41,9 @@ using theme::Brightness;
 
 class KitWidgetsTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

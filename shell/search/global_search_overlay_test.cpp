@@ -2,6 +2,7 @@
 
 #include "shell/search/search_test_fixtures.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_style.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ using testing::tournament;
 
 class GlobalSearchOverlayTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

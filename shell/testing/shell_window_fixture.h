@@ -6,6 +6,7 @@
 #include "shell/kit/icons.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/workspace_layout.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
@@ -135,6 +136,8 @@ protected:
     // The selected tournament as the controller lists it.
     const core::Tournament& listed() const { return *controller->selectedTournament(); }
 
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
     QTemporaryDir m_dir;
     std::unique_ptr<store::DocumentDb> m_db;
     store::WorkspaceRepository m_repository;

@@ -1,5 +1,6 @@
 #include "shell/theme/display_settings.h"
 
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/theme_controller.h"
 #include "store/testing/workspace_fixture.h"
 
@@ -14,6 +15,9 @@ using core::Json;
 
 class DisplaySettingsTest : public store::testing::WorkspaceFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override { reset(); }
     void TearDown() override

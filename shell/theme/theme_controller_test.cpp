@@ -1,6 +1,7 @@
 #include "shell/theme/theme_controller.h"
 
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "store/testing/workspace_fixture.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ using store::testing::outcome;
 
 class ThemeControllerTest : public store::testing::WorkspaceFixture
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void SetUp() override
     {

@@ -1,5 +1,7 @@
 #include "shell/theme/theme_style.h"
 
+#include "shell/theme/testing/appearance_restorer.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -24,6 +26,9 @@ bool near(const QColor& a, const QColor& b)
 
 class ThemeStyleTest : public ::testing::Test
 {
+    // Made before the test installs a theme, ended after it: the look of the application returns.
+    theme::testing::AppearanceRestorer m_appearance;
+
 protected:
     void TearDown() override { setCurrentTheme(std::nullopt); }
 

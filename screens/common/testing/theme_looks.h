@@ -6,6 +6,7 @@
 // one built in that theme.
 
 #include "shell/theme/display_settings.h"
+#include "shell/theme/testing/appearance_restorer.h"
 #include "shell/theme/workspace_theme.h"
 
 #include <QAbstractButton>
@@ -22,20 +23,15 @@
 
 namespace bv::screens::testing {
 
-// Gives the application back its look from before any theme was installed when a test that
-// installs themes ends: no text size override, no style sheet, the style's palette, no theme.
+// Gives the application back, when a test that installs themes ends, the look it had when the test
+// began: the theme (or none), the palette, font and style sheet, and no text size override.
 struct StandardLookAtEnd
 {
     StandardLookAtEnd() = default;
     StandardLookAtEnd(const StandardLookAtEnd&) = delete;
     StandardLookAtEnd& operator=(const StandardLookAtEnd&) = delete;
-    ~StandardLookAtEnd()
-    {
-        theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
-        theme::setCurrentTheme(std::nullopt);
-    }
+
+    theme::testing::AppearanceRestorer restorer;
 };
 
 // Looks by "<class> <object name> <text>", with " #n" after the first of equal keys.
