@@ -425,6 +425,85 @@ TEST_F(RootViewTest, everySectionFollowsASwitchOfThemeAndTextSizeWhileShown)
     theme::DisplaySettings::instance().setOverrides(std::nullopt, std::nullopt);
 }
 
+// Where a text from outside (a name, a file, a service's message) would be drawn as markup: the
+// labels that show it as rich text, and the tooltips that Qt would take for rich text.
+QStringList markupShown(const QWidget& root, const QString& marker)
+{
+    QStringList found;
+    const auto where = [](const QWidget* widget) {
+        QString path = widget->objectName();
+        for (const QWidget* up = widget->parentWidget(); up && path.size() < 200; up = up->parentWidget()) {
+            if (!up->objectName().isEmpty()) {
+                path = up->objectName() + QLatin1Char('/') + path;
+            }
+        }
+        return path + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className())
+               + QLatin1Char(')');
+    };
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget); label && label->text().contains(marker)) {
+            const bool rich = label->textFormat() == Qt::RichText
+                              || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            if (rich) {
+                found.append(where(label) + QStringLiteral(": ") + label->text());
+            }
+        }
+        if (widget->toolTip().contains(marker)) {
+            found.append(where(widget) + QStringLiteral(" tooltip: ") + widget->toolTip());
+        }
+    }
+    return found;
+}
+
+// Names are the organizer's own texts and come from imported files: a name written as markup shows
+// as the characters typed, in every section, never as bold text or an image.
+TEST_F(RootViewTest, namesThatLookLikeMarkupShowAsTypedInEverySection)
+{
+    const QString markup = QStringLiteral("<b>Spring</b> <img src=\"x.png\">");
+    withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
+        core::fixtures::FixtureOptions options;
+        options.seed = 11;
+        options.players = 9;
+        options.plannedRounds = 5;
+        options.rounds = 3;
+        core::Tournament t = core::fixtures::makeTournament(options);
+        t.name = markup + QStringLiteral(" Open");
+        t.id = FirstId;
+        for (core::TournamentPlayer& player : t.players) {
+            player.name = markup + QStringLiteral(" ") + player.name;
+            player.club = markup;
+        }
+        QList<core::Tournament> batch{t};
+        repository.saveTournaments(batch);
+        repository.writeSetting(QStringLiteral("selected"), Json(FirstId.toStdString()));
+    });
+    std::unique_ptr<QWidget> view(createRootView(m_options));
+    auto* shell = qobject_cast<shell::WorkspaceShell*>(view.get());
+    ASSERT_NE(shell, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QString marker = QStringLiteral("<b>Spring</b>");
+    for (int section : {shell::section::Overview,
+                        shell::section::Players,
+                        shell::section::Rounds,
+                        shell::section::Standings,
+                        shell::section::CrossTable,
+                        shell::section::Reports,
+                        shell::section::Finance,
+                        shell::section::Tournaments,
+                        shell::section::PlayerLibrary,
+                        shell::section::Calendar}) {
+        shell->selectSection(section);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(markupShown(*view, marker), QStringList()) << "section " << section;
+    }
+    // A message that repeats a name, such as an error about it.
+    shell->showMessage(markup + QStringLiteral(" could not be saved."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(markupShown(*view, marker), QStringList()) << "message bar";
+}
+
 TEST_F(RootViewTest, theLicencesPageListsWhatTheBuildShips)
 {
     std::unique_ptr<QWidget> view;

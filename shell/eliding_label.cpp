@@ -1,17 +1,20 @@
 #include "shell/eliding_label.h"
 
+#include "shell/kit/plain_text.h"
+
 namespace bv::shell {
 
 ElidingLabel::ElidingLabel(QWidget* parent)
     : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setTextFormat(Qt::PlainText);
 }
 
 void ElidingLabel::setFullText(const QString& text)
 {
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(kit::plainToolTip(text));
     updateGeometry();
     elide();
 }

@@ -21,6 +21,7 @@ EmptyPage::EmptyPage(const QString& name, const QString& sentence, const QString
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 48, 28, 48);
     auto* text = new QLabel(sentence);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("emptyPageText"));
     text->setAlignment(Qt::AlignCenter);
     // One line: the empty state centres its action at its own width, which a wrapping label lacks.

@@ -4,6 +4,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/kit/plain_text.h"
 #include "shell/navigation_parts.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/painters.h"
@@ -188,7 +189,8 @@ void GroupTabStrip::refresh(const QList<Group>& groups, const QString& selectedI
         const bool selected = group.tournamentId == selectedId;
         tab->setObjectName(QStringLiteral("group-selector-") + group.tournamentId);
         tab->setText(group.name);
-        tab->setToolTip(kit::textWidth(tabFont(), group.name) > GroupTabMaxTextWidth ? group.name : QString());
+        tab->setToolTip(kit::textWidth(tabFont(), group.name) > GroupTabMaxTextWidth ? kit::plainToolTip(group.name)
+                                                                                      : QString());
         tab->setAccessibleName(group.name);
         tab->setChecked(selected);
         tab->setAccessibleDescription(selected ? QStringLiteral("Selected") : QString());

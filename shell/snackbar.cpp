@@ -89,6 +89,7 @@ Snackbar::Snackbar(QWidget* parent)
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setObjectName(QStringLiteral("workspaceSnackbarText"));
     m_label->setWordWrap(true);
     m_label->setAccessibleName(QStringLiteral("Message"));

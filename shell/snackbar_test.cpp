@@ -6,7 +6,9 @@
 #include "shell/theme/workspace_theme.h"
 
 #include <QApplication>
+#include <QTextDocument>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,35 @@ TEST(SnackbarTest, theTextOfAMessageContrastsWithItsBarInEveryTheme)
         }
     }
     theme::setCurrentTheme(std::nullopt);
+}
+
+// Whether the label draws its text as the characters it holds: Qt draws a label of the automatic
+// format as rich text once the text looks like markup.
+bool drawsTextAsTyped(const QLabel& label)
+{
+    return label.textFormat() == Qt::PlainText
+           || (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text()));
+}
+
+// A service's message ("detail") and a name in a message are not ours: they are shown as the
+// characters sent, never drawn as bold text, an image or a link.
+TEST(SnackbarTest, aMessageThatLooksLikeMarkupShowsLiterally)
+{
+    QWidget host;
+    host.resize(700, 300);
+    auto* snackbar = new Snackbar(&host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const auto* label = snackbar->findChild<QLabel*>(QStringLiteral("workspaceSnackbarText"));
+    ASSERT_NE(label, nullptr);
+    for (const QString& detail : {QStringLiteral("<b>Maintenance</b> until 10:00"),
+                                  QStringLiteral("Sync failed: <img src=\"https://evil.test/x.png\">"),
+                                  QStringLiteral("<a href=\"https://evil.test\">Sign in again</a>")}) {
+        snackbar->showMessage(detail);
+        QApplication::processEvents();
+        EXPECT_EQ(label->text(), detail);
+        EXPECT_TRUE(drawsTextAsTyped(*label)) << detail.toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/sync_status_button.h"
 
+#include "shell/kit/plain_text.h"
 #include "shell/shell_screens.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/workspace_controller.h"
@@ -39,6 +40,7 @@ SyncStatusButton::SyncStatusButton(store::WorkspaceController& controller,
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     m_detail = new QLabel(block);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setObjectName(QStringLiteral("sync-status-detail"));
     m_detail->setWordWrap(true);
     column->addWidget(title);
@@ -57,7 +59,7 @@ SyncStatusButton::SyncStatusButton(store::WorkspaceController& controller,
 void SyncStatusButton::refresh()
 {
     m_status = syncStatus(SyncStatusInput::read(m_controller));
-    setToolTip(m_status.tooltip());
+    setToolTip(kit::plainToolTip(m_status.tooltip()));
     setAccessibleName(m_status.tooltip());
     m_detail->setText(m_status.detail);
     QPalette detailColours = m_detail->palette();

@@ -1,5 +1,6 @@
 #include "shell/tournament_switcher_item.h"
 
+#include "shell/kit/plain_text.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -70,7 +71,8 @@ void TournamentSwitcherItem::setIcons(const QIcon& trophy, const QIcon& unfold)
 void TournamentSwitcherItem::refreshTexts()
 {
     setText(m_name);
-    setToolTip(m_collapsed ? QStringLiteral("Switch tournament: ") + m_name : QStringLiteral("Switch tournament"));
+    setToolTip(m_collapsed ? kit::plainToolTip(QStringLiteral("Switch tournament: ") + m_name)
+                           : QStringLiteral("Switch tournament"));
     setAccessibleName(QStringLiteral("Switch tournament: ") + m_name);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/kit/plain_text.h"
 #include "shell/kit/surfaces.h"
 #include "shell/refresh_when_shown.h"
 #include "shell/theme/display_settings.h"
@@ -286,6 +287,7 @@ void TournamentCalendarScreen::buildAgenda()
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(8);
     m_agendaTitle = new QLabel(m_agendaHeading);
+    m_agendaTitle->setTextFormat(Qt::PlainText);
     m_agendaTitle->setObjectName(QStringLiteral("calendar-agenda-title"));
     m_agendaTitle->setWordWrap(true);
     m_wholeMonth = new QPushButton(QStringLiteral("Show whole month"), m_agendaHeading);
@@ -352,7 +354,7 @@ void TournamentCalendarScreen::refresh()
     m_nextEvent->setVisible(m_nextUp != nullptr);
     if (m_nextUp != nullptr) {
         m_nextEvent->setText(calendarNextUpLabel(*m_nextUp, !m_wide && m_compact));
-        m_nextEvent->setToolTip(m_nextUp->name);
+        m_nextEvent->setToolTip(kit::plainToolTip(m_nextUp->name));
     }
     {
         const QSignalBlocker blocker(m_allStatuses);

@@ -137,6 +137,7 @@ void RatingReportChecklist::setItems(const QStringList& items)
         });
         icon->setAlignment(Qt::AlignTop);
         auto* label = new QLabel(text, row);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         line->addWidget(icon);
         line->addWidget(label, 1);

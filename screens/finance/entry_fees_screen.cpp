@@ -339,6 +339,7 @@ void EntryFeesScreen::addBandEditor(const core::FeeBand& band)
     column->setSpacing(8);
     auto* headingRow = new QHBoxLayout;
     editor.heading = new QLabel(editor.block);
+    editor.heading->setTextFormat(Qt::PlainText);
     editor.heading->setObjectName(key + QStringLiteral("-heading"));
     kit::setThemedFont(editor.heading, theme::TextRole::titleSmall);
     headingRow->addWidget(editor.heading, 1);

@@ -342,6 +342,7 @@ ExpensesScreen::ExpensesScreen(shell::ShellHost& shell, const QString& tournamen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_summary = new QLabel(body());
+    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setObjectName(QStringLiteral("expenses-summary"));
     kit::setThemedFont(m_summary, theme::TextRole::titleMedium);
     m_summary->setWordWrap(true);

@@ -113,10 +113,12 @@ SettingsCard::SettingsCard(const QString& title, const QString& description, QWi
     band->setContentsMargins(18, 14, 18, 14);
     band->setSpacing(3);
     m_title = new QLabel(title, m_band);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("settingsCardTitle"));
     band->addWidget(m_title);
     if (!description.isEmpty()) {
         m_description = new QLabel(description, m_band);
+        m_description->setTextFormat(Qt::PlainText);
         m_description->setWordWrap(true);
         band->addWidget(m_description);
     }

@@ -142,6 +142,7 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
     m_title->setObjectName(QStringLiteral("finance-title"));
     kit::setThemedFont(m_title, theme::TextRole::headlineSmall);
     m_subtitle = new QLabel(header);
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setObjectName(QStringLiteral("finance-subtitle"));
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     kit::setThemedFont(m_subtitle, theme::TextRole::bodyMedium);
@@ -221,6 +222,7 @@ FinanceSection::FinanceSection(shell::ShellHost& shell,
 
     // The table header, the empty text and the rows.
     m_empty = new QLabel(m_content);
+    m_empty->setTextFormat(Qt::PlainText);
     m_empty->setObjectName(QStringLiteral("finance-empty"));
     m_empty->setForegroundRole(QPalette::PlaceholderText);
     m_empty->setAlignment(Qt::AlignCenter);

@@ -80,6 +80,7 @@ QPushButton* financeTextButton(const QString& key, const QString& label, QWidget
 QLabel* financeText(const QString& text, QWidget* parent, bool muted)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     kit::setThemedFont(label, theme::TextRole::bodyMedium);
     if (muted) {

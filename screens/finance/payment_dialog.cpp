@@ -95,6 +95,7 @@ PaymentDialog::PaymentDialog(shell::ShellHost& shell,
     auto* remainingLabel = financeText(QStringLiteral("Remaining"), body(), true);
     column->addWidget(remainingLabel);
     m_remaining = new QLabel(body());
+    m_remaining->setTextFormat(Qt::PlainText);
     m_remaining->setObjectName(QStringLiteral("payment-remaining"));
     kit::setThemedFont(m_remaining, theme::TextRole::headlineMedium);
     column->addWidget(m_remaining);

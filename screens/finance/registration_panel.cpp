@@ -158,6 +158,7 @@ RegistrationPanel::RegistrationPanel(shell::ShellHost& shell,
     m_reviewNote->setObjectName(QStringLiteral("registration-review-note"));
     feeColumn->addWidget(m_reviewNote);
     m_feeAmount = new QLabel(fee);
+    m_feeAmount->setTextFormat(Qt::PlainText);
     m_feeAmount->setObjectName(QStringLiteral("registration-fee-amount"));
     kit::setThemedFont(m_feeAmount, theme::TextRole::titleLarge);
     feeColumn->addWidget(m_feeAmount);

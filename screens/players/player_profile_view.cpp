@@ -699,6 +699,7 @@ PlayerProfileView::HistoryRow* PlayerProfileView::historyRow(int index)
     resultColumn->setContentsMargins(0, 0, 0, 0);
     resultColumn->setSpacing(0);
     row->result = new QLabel(resultBox);
+    row->result->setTextFormat(Qt::PlainText);
     row->result->setObjectName(QStringLiteral("historyResult"));
     theme::followTheme(row->result, [label = row->result] { styleHistoryResult(label); });
     row->result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -62,6 +62,7 @@ void restyleButtonIcon(QPushButton* button)
 QLabel* roleLabel(const QString& text, theme::TextRole role, bool muted, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     kit::setThemedFont(label, role);
     if (muted) {
         label->setForegroundRole(QPalette::PlaceholderText);
@@ -72,6 +73,7 @@ QLabel* roleLabel(const QString& text, theme::TextRole role, bool muted, QWidget
 QLabel* styledLabel(const QString& text, qreal size, int weight, bool muted, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     kit::setThemedFont(label, [size, weight](const theme::WorkspaceTheme& t) {
         theme::TextStyle style;
         style.size = size;

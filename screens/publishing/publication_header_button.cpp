@@ -5,6 +5,7 @@
 #include "publishing/publication_controller.h"
 #include "screens/publishing/public_page_panel_state.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/plain_text.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "store/workspace_controller.h"
@@ -55,7 +56,7 @@ void PublicationHeaderButton::refresh()
         setText(view.label);
         updateGeometry();
     }
-    setToolTip(view.tooltip);
+    setToolTip(kit::plainToolTip(view.tooltip));
     setAccessibleDescription(view.tooltip);
     if (m_icon != view.icon) {
         m_icon = view.icon;

@@ -48,6 +48,7 @@ QWidget* line(bool white, const QString& name, QLabel** label, QWidget* parent)
     layout->setSpacing(8);
     layout->addWidget(new ColourDot(white, row), 0, Qt::AlignVCenter);
     *label = new QLabel(name, row);
+    (*label)->setTextFormat(Qt::PlainText);
     (*label)->setObjectName(white ? QStringLiteral("boardCardWhite") : QStringLiteral("boardCardBlack"));
     layout->addWidget(*label, 1);
     return row;

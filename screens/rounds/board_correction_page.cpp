@@ -40,6 +40,7 @@ using core::GameResult;
 QLabel* textLine(const QString& text, theme::TextRole role, QWidget* parent, const QString& key = {})
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     kit::setThemedFont(label, role);
     if (!key.isEmpty()) {

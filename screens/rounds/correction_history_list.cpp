@@ -36,9 +36,11 @@ CorrectionHistoryList::CorrectionHistoryList(const core::Tournament& tournament,
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
         auto* title = new QLabel(entries[i].title, item);
+        title->setTextFormat(Qt::PlainText);
         title->setObjectName(QStringLiteral("correctionHistoryTitle"));
         kit::setThemedFont(title, theme::TextRole::bodyMedium, 600);
         auto* subtitle = new QLabel(entries[i].subtitle, item);
+        subtitle->setTextFormat(Qt::PlainText);
         subtitle->setObjectName(QStringLiteral("correctionHistorySubtitle"));
         kit::setThemedFont(subtitle, theme::TextRole::bodySmall);
         subtitle->setForegroundRole(QPalette::PlaceholderText);

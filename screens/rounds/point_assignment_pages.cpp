@@ -40,6 +40,7 @@ QPushButton* primaryButton(const QString& key, const QString& label, const QStri
 QLabel* bodyText(const QString& text, QWidget* parent, bool muted = true)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(theme::themeOf().font(theme::TextRole::bodyMedium));
     if (muted) {
@@ -136,6 +137,7 @@ void PointAssignmentsPage::refresh()
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(12, 0, 4, 0);
         auto* title = new QLabel(standings::describePointAssignment(*tournament, assignments[j]), line);
+        title->setTextFormat(Qt::PlainText);
         title->setObjectName(QStringLiteral("point-assignment-title"));
         title->setWordWrap(true);
         title->setFont(t.font(theme::TextRole::bodyLarge));

@@ -288,6 +288,7 @@ void RoundChooser::build(bool compact)
             m_parts = {m_previous, m_menu, m_next};
         } else {
             auto* caption = new QLabel(label, this);
+            caption->setTextFormat(Qt::PlainText);
             caption->setObjectName(QStringLiteral("roundChooserLabel"));
             kit::setThemedFont(caption, theme::TextRole::labelLarge);
             caption->setForegroundRole(QPalette::PlaceholderText);

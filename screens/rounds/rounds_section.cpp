@@ -145,6 +145,7 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     m_confirmation->setObjectName(QStringLiteral("discardConfirmation"));
     auto* confirmationRow = new kit::FlowLayout(m_confirmation, 8, 8);
     m_confirmationText = new QLabel(m_confirmation);
+    m_confirmationText->setTextFormat(Qt::PlainText);
     m_confirmationText->setObjectName(QStringLiteral("discardConfirmationText"));
     auto* keep = actionButton(
         QStringLiteral("keepDraftButton"), QStringLiteral("Keep draft"), QStringLiteral("ghost"), {}, m_confirmation);
@@ -170,6 +171,7 @@ RoundsSection::RoundsSection(shell::ShellHost& shell, Reports reports, QWidget* 
     cardColumn->setSpacing(0);
     auto headerLabel = [this](const QString& text, Qt::Alignment alignment) {
         auto* label = new QLabel(text);
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(alignment | Qt::AlignVCenter);
         kit::setThemedFont(label, theme::TextRole::labelMedium);
         label->setForegroundRole(QPalette::PlaceholderText);

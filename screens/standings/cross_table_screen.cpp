@@ -96,6 +96,7 @@ private:
 QLabel* noteLabel(const QString& text)
 {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("emptyStateNote"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -149,6 +150,7 @@ RoundEntryDetailsSheet::RoundEntryDetailsSheet(qint64 round,
     column->addWidget(new kit::PageHeader(header, this));
 
     auto* text = new QLabel(description, this);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("round-entry-description"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -269,8 +271,10 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
     auto* info = new QHBoxLayout;
     info->setSpacing(12);
     m_stage = new QLabel(m_content);
+    m_stage->setTextFormat(Qt::PlainText);
     m_stage->setObjectName(QStringLiteral("cross-table-stage"));
     m_count = new QLabel(m_content);
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setObjectName(QStringLiteral("cross-table-count"));
     info->addWidget(m_stage);
     info->addWidget(m_count);
@@ -304,6 +308,7 @@ CrossTableScreen::CrossTableScreen(store::WorkspaceController& controller, Actio
     m_column->addWidget(m_noPlayers, 1);
 
     m_legend = new QLabel(m_content);
+    m_legend->setTextFormat(Qt::PlainText);
     m_legend->setObjectName(QStringLiteral("cross-table-legend"));
     m_legend->setWordWrap(true);
     m_column->addWidget(m_legend);

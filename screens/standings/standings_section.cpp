@@ -422,6 +422,7 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     column->addWidget(m_chooser);
 
     m_note = new QLabel(content);
+    m_note->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("standings-omitted-note"));
     m_note->setWordWrap(true);
     m_note->setForegroundRole(QPalette::PlaceholderText);

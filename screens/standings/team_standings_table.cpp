@@ -27,6 +27,7 @@ constexpr int TeamColumnWidth = 230;
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent, const QColor& colour = {})
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     if (colour.isValid()) {
         QPalette palette = label->palette();

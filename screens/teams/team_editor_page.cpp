@@ -197,6 +197,7 @@ void TeamEditorPage::refreshRoster()
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto* name = new QLabel(player ? player->name : QStringLiteral("#%1").arg(number), line);
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("team-editor-roster-name"));
         texts->addWidget(name);
         QString detail = player ? ratingText(m_tournament, *player) : QStringLiteral("\u2014");
@@ -204,6 +205,7 @@ void TeamEditorPage::refreshRoster()
             detail += QStringLiteral(" \u00b7 Reserve");
         }
         auto* sub = new QLabel(detail, line);
+        sub->setTextFormat(Qt::PlainText);
         sub->setForegroundRole(QPalette::PlaceholderText);
         texts->addWidget(sub);
         row->addLayout(texts, 1);

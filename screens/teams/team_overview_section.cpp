@@ -53,6 +53,7 @@ TeamOverviewSection::TeamOverviewSection(TeamTournamentScreen& screen, QWidget* 
     m_note = teamSectionNote(QStringLiteral("Add players, then create teams and order their rosters."), this);
     column->addWidget(m_note);
     m_heading = new QLabel(this);
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setObjectName(QStringLiteral("team-overview-round"));
     kit::setThemedFont(m_heading, theme::TextRole::titleMedium);
     column->addWidget(m_heading);

@@ -23,6 +23,7 @@ QPushButton* pagePrimaryButton(const QString& key, const QString& label)
 QLabel* pageText(const QString& text, QWidget* parent, bool muted)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     kit::setThemedFont(label, theme::TextRole::bodyMedium);
     if (muted) {

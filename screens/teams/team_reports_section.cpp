@@ -43,6 +43,7 @@ QWidget* reportsCard(const QString& key, const QString& title, const QList<QPush
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* heading = new QLabel(title, content);
+    heading->setTextFormat(Qt::PlainText);
     kit::setThemedFont(heading, theme::TextRole::titleMedium);
     column->addWidget(heading);
     auto* row = new QWidget(content);
@@ -235,6 +236,7 @@ void TeamReportsSection::refresh(const core::Tournament& tournament)
                 });
                 row->addWidget(icon, 0, Qt::AlignTop);
                 auto* text = new QLabel(issue, line);
+                text->setTextFormat(Qt::PlainText);
                 text->setObjectName(QStringLiteral("team-rating-issue"));
                 text->setWordWrap(true);
                 row->addWidget(text, 1);
@@ -268,12 +270,14 @@ void TeamReportsSection::refresh(const core::Tournament& tournament)
                 lines->setContentsMargins(0, 0, 0, 0);
                 lines->setSpacing(2);
                 auto* action = new QLabel(jsonText(entry, "action"), block);
+                action->setTextFormat(Qt::PlainText);
                 kit::setThemedFont(action, theme::TextRole::titleSmall);
                 action->setObjectName(QStringLiteral("team-log-action"));
                 lines->addWidget(action);
                 const QString detail = jsonText(entry, "detail");
                 if (!detail.isEmpty()) {
                     auto* text = new QLabel(detail, block);
+                    text->setTextFormat(Qt::PlainText);
                     text->setWordWrap(true);
                     text->setForegroundRole(QPalette::PlaceholderText);
                     lines->addWidget(text);

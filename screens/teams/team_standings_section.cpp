@@ -135,6 +135,7 @@ void TeamStandingsSection::refresh(const core::Tournament& tournament)
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(12, 0, 4, 0);
         auto* title = new QLabel(rounds::describeTeamPointAssignment(tournament, settings.adjustments[i]), line);
+        title->setTextFormat(Qt::PlainText);
         title->setObjectName(QStringLiteral("team-point-assignment-title"));
         title->setWordWrap(true);
         row->addWidget(title, 1);

@@ -211,6 +211,7 @@ reports::ReportToolbar* buildTeamReportHeader(TeamTournamentScreen& screen,
 QLabel* teamSectionNote(const QString& text, QWidget* parent)
 {
     auto* note = new QLabel(text, parent);
+    note->setTextFormat(Qt::PlainText);
     note->setObjectName(QStringLiteral("team-section-note"));
     note->setWordWrap(true);
     note->setContentsMargins(0, 28, 0, 28);

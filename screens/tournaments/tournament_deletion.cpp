@@ -143,18 +143,21 @@ DeleteConfirmationPage::DeleteConfirmationPage(const DeletionTexts& texts,
               error->hide();
               column->addWidget(error);
               auto* item = new QLabel(texts.item);
+              item->setTextFormat(Qt::PlainText);
               item->setObjectName(QStringLiteral("delete-item"));
               item->setWordWrap(true);
               kit::setThemedFont(item, theme::TextRole::titleLarge);
               column->addWidget(item);
               column->addSpacing(16);
               auto* explanation = new QLabel(texts.explanation);
+              explanation->setTextFormat(Qt::PlainText);
               explanation->setObjectName(QStringLiteral("delete-explanation"));
               explanation->setWordWrap(true);
               column->addWidget(explanation);
               if (!texts.note.isEmpty()) {
                   column->addSpacing(12);
                   auto* note = new QLabel(texts.note);
+                  note->setTextFormat(Qt::PlainText);
                   note->setObjectName(QStringLiteral("delete-note"));
                   note->setWordWrap(true);
                   note->setForegroundRole(QPalette::PlaceholderText);

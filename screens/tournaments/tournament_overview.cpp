@@ -39,6 +39,7 @@ constexpr int CardGap = 12;
 QLabel* sectionTitle(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("overview-card-title"));
     label->setFont(theme::themeOf().font(theme::TextRole::titleMedium));
     return label;
@@ -80,6 +81,7 @@ QWidget* standingLine(const standings::StandingRow& row)
     name->setFont(t.font(nameStyle));
     layout->addWidget(name, 1);
     auto* points = new QLabel(core::formatPoints(row.points), line);
+    points->setTextFormat(Qt::PlainText);
     points->setObjectName(QStringLiteral("overview-standing-points"));
     theme::TextStyle pointsStyle = nameStyle;
     pointsStyle.size = 15;

@@ -105,6 +105,7 @@ private:
 QLabel* textLine(const QString& key, theme::TextRole role, bool muted, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(key);
     label->setWordWrap(true);
     kit::setThemedFont(label, role);

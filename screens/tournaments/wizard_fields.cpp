@@ -19,6 +19,7 @@ namespace {
 QLabel* helperLine(const QString& text, QWidget* parent)
 {
     auto* line = new QLabel(text, parent);
+    line->setTextFormat(Qt::PlainText);
     line->setObjectName(QStringLiteral("fieldHelper"));
     line->setWordWrap(true);
     kit::setThemedFont(line, theme::TextRole::bodySmall);

@@ -130,6 +130,7 @@ WizardFormatStep::WizardFormatStep(WizardContext context, QWidget* parent)
     m_system = new ChoiceSlot;
     m_acceleration = new ChoiceSlot;
     m_dubovNote = new QLabel(QString::fromUtf16(u"Preview · not FIDE endorsed. Every player needs a rating."));
+    m_dubovNote->setTextFormat(Qt::PlainText);
     m_dubovNote->setObjectName(QStringLiteral("dubov-note"));
     m_dubovNote->setWordWrap(true);
     kit::setThemedFont(m_dubovNote, theme::TextRole::bodySmall);

@@ -76,6 +76,7 @@ GroupSetupField::GroupSetupField(bool multiple,
     m_mode->setObjectName(QStringLiteral("setup-group-mode"));
     column->addWidget(m_mode, 0, Qt::AlignLeft);
     m_explanation = new QLabel(modeExplanation(multiple), this);
+    m_explanation->setTextFormat(Qt::PlainText);
     m_explanation->setObjectName(QStringLiteral("setup-group-explanation"));
     m_explanation->setWordWrap(true);
     m_explanation->setForegroundRole(QPalette::PlaceholderText);

@@ -29,6 +29,7 @@ QWidget* reviewCard(const ReviewCard& card, bool demo, bool busy, TournamentWiza
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
     auto* title = new QLabel(card.title);
+    title->setTextFormat(Qt::PlainText);
     kit::setThemedFont(title, theme::TextRole::titleMedium);
     top->addWidget(title, 1);
     auto* edit = new QPushButton(demo ? QStringLiteral("View") : QStringLiteral("Edit"));
@@ -50,9 +51,11 @@ QWidget* reviewCard(const ReviewCard& card, bool demo, bool busy, TournamentWiza
     int row = 0;
     for (const ReviewRow& entry : card.rows) {
         auto* label = new QLabel(entry.label);
+        label->setTextFormat(Qt::PlainText);
         label->setForegroundRole(QPalette::PlaceholderText);
         kit::setThemedFont(label, theme::TextRole::bodyMedium);
         auto* value = new QLabel(entry.value);
+        value->setTextFormat(Qt::PlainText);
         value->setObjectName(QStringLiteral("review-value"));
         value->setAccessibleName(entry.label);
         value->setWordWrap(true);

@@ -46,6 +46,9 @@ HeadingLabel::HeadingLabel(const QString& text, QWidget* parent)
         return true;
     }();
     Q_UNUSED(installed);
+    // After the factory: a change of the text's form may already ask for this label's accessible
+    // interface, which would then stay a plain one.
+    setTextFormat(Qt::PlainText);
 }
 
 } // namespace bv::kit

@@ -4,6 +4,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/kit/plain_text.h"
 #include "shell/kit/surfaces.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -204,7 +205,7 @@ AccountProfileHeader::AccountProfileHeader(const QString& name, const QString& e
     m_email->setObjectName(QStringLiteral("accountProfileEmail"));
     m_email->setTextFormat(Qt::PlainText);
     m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_email->setToolTip(email);
+    m_email->setToolTip(plainToolTip(email));
     m_column->addWidget(m_name);
     m_column->addSpacing(4);
     m_column->addWidget(m_email);

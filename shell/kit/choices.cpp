@@ -267,6 +267,7 @@ KitChoiceField::KitChoiceField(Options options, QWidget* parent)
             column->addSpacing(8);
         } else {
             auto* label = new QLabel(m_options.label);
+            label->setTextFormat(Qt::PlainText);
             label->setFont(t.font(theme::TextRole::bodySmall));
             column->addWidget(label);
             column->addSpacing(6);

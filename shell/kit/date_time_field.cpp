@@ -113,6 +113,7 @@ DateTimeField::DateTimeField(Options options, QWidget* parent)
     labelRow->setSpacing(8);
     if (m_options.roundNumber) {
         auto* badge = new QLabel(QString::number(*m_options.roundNumber), m_labelRow);
+        badge->setTextFormat(Qt::PlainText);
         badge->setObjectName(QStringLiteral("round-badge"));
         badge->setAlignment(Qt::AlignCenter);
         badge->setFixedSize(24, 24);
@@ -124,6 +125,7 @@ DateTimeField::DateTimeField(Options options, QWidget* parent)
         labelRow->addWidget(badge);
     }
     m_label = new QLabel(m_options.label, m_labelRow);
+    m_label->setTextFormat(Qt::PlainText);
     setThemedFont(m_label, theme::TextRole::labelLarge);
     labelRow->addWidget(m_label, 1);
 

@@ -287,6 +287,7 @@ FormSection::FormSection(const QString& title, QWidget* content, QWidget* parent
     column->setContentsMargins(0, 0, 0, 24);
     column->setSpacing(0);
     m_title->setObjectName(QStringLiteral("formSectionTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     column->addWidget(m_title);
     column->addSpacing(12);
     column->addWidget(content);

@@ -6,6 +6,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
+#include "shell/kit/plain_text.h"
 #include "shell/kit/surfaces.h"
 #include "shell/kit/themed_look.h"
 #include "shell/kit/toolbar.h"
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -645,6 +647,23 @@ TEST_F(KitWidgetsTest, iconsComeFromTheAssets)
         }
     }
     EXPECT_TRUE(red);
+}
+
+// Qt draws a tooltip that looks like markup as rich text: a name or a message of the service in a
+// tooltip reads as the characters it holds, line breaks included, and a plain one is left as it is.
+TEST(PlainToolTip, aTextThatLooksLikeMarkupReadsAsTyped)
+{
+    for (const QString& text : {QStringLiteral("<b>Spring</b> Open"),
+                                QStringLiteral("Sync paused: <img src=\"x.png\">"),
+                                QStringLiteral("<i>two</i>\nlines & more")}) {
+        const QString tip = plainToolTip(text);
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(shown.toPlainText(), text) << tip.toStdString();
+    }
+    for (const QString& text : {QStringLiteral("Spring Open"), QStringLiteral("Switch tournament: A < B"), QString()}) {
+        EXPECT_EQ(plainToolTip(text), text);
+    }
 }
 
 } // namespace

@@ -128,6 +128,8 @@ EmptyState::EmptyState(const QString& icon, const QString& title, QWidget* actio
     column->addWidget(new IconTile(icon), 0, Qt::AlignHCenter);
     column->addSpacing(16);
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
@@ -178,6 +180,7 @@ DashedEmptyState::DashedEmptyState(const QString& icon, const QString& title, co
     m_title->setWordWrap(true);
     column->addWidget(m_title);
     column->addSpacing(8);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     column->addWidget(m_message);

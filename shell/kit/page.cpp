@@ -3,6 +3,7 @@
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/kit_paint.h"
+#include "shell/kit/plain_text.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
@@ -159,7 +160,7 @@ void PageHeader::elide()
     // One line with an ellipsis; the back button and the trailing action keep their size.
     const QString shown = m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, std::max(0, m_title->width()));
     m_title->setText(shown);
-    m_title->setToolTip(shown == m_fullTitle ? QString() : m_fullTitle);
+    m_title->setToolTip(shown == m_fullTitle ? QString() : plainToolTip(m_fullTitle));
 }
 
 BackButton::BackButton(QWidget* parent)

@@ -224,8 +224,10 @@ MetricTile::MetricTile(const QString& label,
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     m_label->setObjectName(QStringLiteral("metricLabel"));
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_value->setObjectName(QStringLiteral("metricValue"));
+    m_value->setTextFormat(Qt::PlainText);
     m_value->setWordWrap(true);
     row->addWidget(m_label, 1, Qt::AlignTop);
     if (!icon.isEmpty() && !compact) {

@@ -470,6 +470,7 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     auto* footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(16, 0, 16, 0);
     m_count = new QLabel(m_footer);
+    m_count->setTextFormat(Qt::PlainText);
     m_count->setObjectName(QStringLiteral("globalSearchCount"));
     QFont tiny = m_count->font();
     tiny.setPixelSize(10);
@@ -479,6 +480,7 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     m_showMore->setFlat(true);
     m_showMore->setFocusPolicy(Qt::NoFocus);
     m_hint = new QLabel(QString::fromUtf16(u"↑ ↓ Navigate    ↵ Open    esc Close"), m_footer);
+    m_hint->setTextFormat(Qt::PlainText);
     m_hint->setObjectName(QStringLiteral("globalSearchHint"));
     m_hint->setFont(tiny);
     footer->addWidget(m_count, 1);
