@@ -2,6 +2,7 @@
 // application against the local test service into PNG files, for looking at them by hand.
 // Usage: bench_account_shot <out folder> [dark]
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
@@ -52,7 +53,7 @@ void shoot(QWidget* view, const QString& folder, const QString& name, QSize size
 {
     view->resize(size);
     spin(350);
-    view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    bv::bench::savePicture(view->grab(), QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
 }
 
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
     spin(300);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == u"appearanceCodeDialog") {
-            top->grab().save(QDir(out).filePath(QStringLiteral("appearance-code.png")));
+            bv::bench::savePicture(top->grab(), QDir(out).filePath(QStringLiteral("appearance-code.png")));
             std::printf("wrote appearance-code.png\n");
             top->close();
         }

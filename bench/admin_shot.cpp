@@ -5,6 +5,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the dashboard is on show, the way the settings do while the program runs, before the pictures.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "platform/memory_secure_store.h"
 #include "screens/admin/admin_dashboard_page.h"
@@ -63,7 +64,7 @@ void shoot(QWidget* view, const QString& folder, const QString& name, QSize size
     view->setMinimumSize(0, 0);
     view->resize(size);
     spin(400);
-    view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    bv::bench::savePicture(view->grab(), QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
 }
 

@@ -3,6 +3,7 @@
 // to the next month (the lists, the week lanes and the day cells derived again, the grid and the
 // agenda repainted at 1280 × 800), which must stay within a frame of 60 per second (16 ms), and
 // opening the section (built, laid out and painted once).
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/calendar/calendar_agenda_view.h"
@@ -150,8 +151,8 @@ int main(int argc, char** argv)
     bv::theme::setCurrentTheme(theme);
     bv::theme::applyTheme(application, theme);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

@@ -9,6 +9,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/calendar/calendar_month_view.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (shell == nullptr) {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         return 1;
     }
     shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
@@ -237,7 +238,7 @@ int main(int argc, char** argv)
         });
     });
     const auto picture = [view, out] {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         QApplication::quit();
     };
     bv::bench::pictureSoon(view, picture);

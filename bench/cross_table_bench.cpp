@@ -3,6 +3,7 @@
 // notification of the controller, and one scrolling step (moving both lists and repainting the
 // grid), which must stay within a frame of 60 per second (16.7 ms). The Standings section of the same
 // tournament is measured beside it: opening it and ranking again after a notification.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/standings/cross_table_grid.h"
@@ -191,7 +192,7 @@ int main(int argc, char** argv)
     bv::theme::setCurrentTheme(theme);
     bv::theme::applyTheme(application, theme);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -7,6 +7,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "platform/memory_secure_store.h"
 #include "players/fide/testing/fake_fide_service.h"
 #include "shell/theme/display_settings.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
                                    dialog->grab());
             }
         }
-        image.save(out);
+        bv::bench::savePicture(image, out);
         QApplication::quit();
     };
     bv::bench::pictureSoon(view, picture);

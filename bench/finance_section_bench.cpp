@@ -1,6 +1,7 @@
 // The Finance section of a 2,000-entrant tournament: opening the section (the fee standings worked
 // out, the rows built, laid out and painted) and one keystroke of its search (rows filtered, counts
 // and list repainted). Targets: opening under 150 ms, each keystroke under 16 ms.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/finance/finance_entrant_list.h"
@@ -191,8 +192,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

@@ -3,7 +3,8 @@
 // Usage: bench_image_diff <a.png> <b.png> [marked.png]
 // Prints how many pixels differ (any channel by more than 8) and the regions they cover, in cells
 // of 16 px merged row by row; writes b with the differing cells outlined in red when asked.
-// Exits 0 when the pictures agree, 1 when they differ, 2 when one cannot be read.
+// Exits 0 when the pictures agree, 1 when they differ, 2 when one cannot be read or the marked
+// picture cannot be written.
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -94,7 +95,10 @@ int main(int argc, char** argv)
             painter.drawRect(region.adjusted(1, 1, -1, -1));
         }
         painter.end();
-        out.save(QString::fromLocal8Bit(argv[3]));
+        if (!out.save(QString::fromLocal8Bit(argv[3]))) {
+            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            return 2;
+        }
     }
     return count == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/memory_secure_store.h"
@@ -66,7 +67,7 @@ void saveSoon(QWidget* view, const QString& out, int delay = 400)
         delay += 600;
     }
     QTimer::singleShot(delay, view, [view, out] {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         QApplication::quit();
     });
 }
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     }
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (shell == nullptr) {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         return 1;
     }
     shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);

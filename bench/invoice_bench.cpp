@@ -2,6 +2,7 @@
 // "Draft PDF" and "Download PDF" do), and the local read of the invoices list when 2,000 issued
 // invoices and 500 drafts of several tournaments are stored.
 
+#include "bench/bench_run.h"
 #include "finance/invoices/invoice_pdf.h"
 #include "finance/invoices/invoice_service.h"
 #include "finance/invoices/testing/invoice_fixtures.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -13,11 +13,16 @@
 
 namespace {
 
+// Set by a file that could not be written: the program then fails, so a missing file is not taken
+// for one that was made.
+bool g_writeFailed = false;
+
 void write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        g_writeFailed = true;
     }
 }
 
@@ -64,5 +69,5 @@ int main(int argc, char** argv)
             QStringLiteral("Entry fee · Junior section, board %1").arg(i), 1270 + i, 1 + i % 3, i % 4 == 0 ? 5.5 : 27));
     }
     write(out.filePath(QStringLiteral("draft-100-lines.pdf")), buildInvoicePdf(longDraft, std::nullopt, fonts));
-    return 0;
+    return g_writeFailed ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 // while each page is on show, the way the settings do while the program runs, before its picture,
 // and back after it, so that every page is built in the theme of the arguments.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "core/testing/tournament_fixtures.h"
 #include "finance/invoices/invoice_service.h"
@@ -88,7 +89,7 @@ void picture(QWidget* widget, const QString& folder, const QString& name)
         setLook(change->dark, change->textScale);
         spin(400);
     }
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    bv::bench::savePicture(widget->grab(), QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
     if (change) {
         setLook(looks().dark, looks().scale);

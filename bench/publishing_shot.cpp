@@ -5,6 +5,7 @@
 // it is on show, the way the settings do while the program runs, before the picture.
 // Usage: bench_publishing_shot <out folder> [dark]
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "publishing/publication_controller.h"
@@ -67,7 +68,7 @@ void shoot(QWidget* view, const QString& folder, const QString& name, QSize size
         bv::bench::applyLook(shell->controller(), change->dark, change->textScale);
     }
     spin(350);
-    view->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    bv::bench::savePicture(view->grab(), QDir(folder).filePath(name + QStringLiteral(".png")));
     std::printf("wrote %s.png\n", name.toLocal8Bit().constData());
 }
 

@@ -15,11 +15,16 @@
 
 namespace {
 
+// Set by a file that could not be written: the program then fails, so a missing file is not taken
+// for one that was made.
+bool g_writeFailed = false;
+
 void write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        g_writeFailed = true;
     }
 }
 
@@ -59,5 +64,5 @@ int main(int argc, char** argv)
     write(out.filePath(QStringLiteral("cross-table-portrait.pdf")),
           buildCrossTablePdf(
               t, now, sources, fonts, bv::reports::layout::a4Portrait(bv::reports::layout::twoCentimetreMargins())));
-    return 0;
+    return g_writeFailed ? 1 : 0;
 }

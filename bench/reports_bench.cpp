@@ -2,6 +2,7 @@
 // 300 ms) and the cross table of 400 players and 15 rounds (target under 1.5 s), each laid out and
 // written to PDF bytes; plus the longest stall of the UI thread while a save action builds the
 // cross table (target: no stall over 100 ms), measured by a 5 ms timer on the UI thread.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "reports/cross_table_report.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // One result entered in a large tournament (2000 entrants after 99 rounds, the last one published
 // with every result still to enter) through the workspace controller, without screens: the whole
 // entry (stored edit, one commit, reload), and its parts, the stored edit alone and the reload.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "rounds/result_entry.h"
@@ -137,8 +138,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // The Players section on a 1000-entrant tournament: opening the section (built, laid out and
 // painted) and one keystroke of its search (rows filtered, list repainted). Targets: opening under
 // 150 ms, each keystroke under 16 ms.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/players/players_screens.h"
@@ -152,8 +153,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

@@ -4,6 +4,7 @@
 // click on "Enter result" until the picker is painted, and the click on a result chip until the row
 // shows the stored result, repainted, counting the synced commits (fdatasync calls) and the
 // controller's notifications per result.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "rounds/result_entry.h"
@@ -324,8 +325,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

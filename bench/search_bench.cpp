@@ -1,6 +1,7 @@
 // The global search on a large workspace: building the index when the palette opens, and one
 // keystroke (fold, match, rank; then the palette's refresh and repaint) for each prefix of a query.
 // 200 tournaments of 25 entrants (5000 players), and the start-up workspace's 200 of 150.
+#include "bench/bench_run.h"
 #include "bench/bench_workspace.h"
 #include "shell/search/global_search_overlay.h"
 #include "shell/search/search_index.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -10,6 +10,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "core/testing/tournament_fixtures.h"
 #include "core/uuid.h"
@@ -162,7 +163,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (shell == nullptr) {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         return 1;
     }
     shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
@@ -225,7 +226,7 @@ int main(int argc, char** argv)
     });
     const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
     const auto picture = [view, out] {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         QApplication::quit();
     };
     if (change) {

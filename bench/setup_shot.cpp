@@ -8,6 +8,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournaments/tournament_deletion.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[2]);
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (shell == nullptr) {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         return 1;
     }
     shell->controller().setThemeMode(dark ? bv::store::ThemeMode::dark : bv::store::ThemeMode::light);
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     });
     // A switch asks for more time before the picture: the theme is installed anew.
     QTimer::singleShot(qEnvironmentVariableIsEmpty("BV_SHOT_SWITCH") ? 2000 : 3000, [view, out] {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         QApplication::quit();
     });
     const int status = QApplication::exec();

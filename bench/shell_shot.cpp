@@ -7,6 +7,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "platform/memory_secure_store.h"
 #include "shell/theme/display_settings.h"
 #include "shell/workspace_shell.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
             }
         }
         QTimer::singleShot(what == u"account" ? 1500 : qEnvironmentVariableIntValue("BV_SHOT_WAIT") > 0 ? qEnvironmentVariableIntValue("BV_SHOT_WAIT") : 800, [view, out] {
-            view->grab().save(out);
+            bv::bench::savePicture(view->grab(), out);
             QApplication::quit();
         });
     });

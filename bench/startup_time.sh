@@ -16,11 +16,19 @@ if [[ -z "${DISPLAY:-}" ]]; then
     export DISPLAY=:99
     sleep 1
 fi
+# A run that failed or printed no time fails the script, so a missing figure is never read as a pass.
+status=0
 for _ in $(seq "$runs"); do
-    XDG_DATA_HOME="$work/data" HOME="$work" BREVANTO_STARTUP_TRACE=1 BREVANTO_QUIT_AFTER_PAINT=1 \
-        "$build/bin/brevanto" 2>&1 | grep '^brevanto:' || true
-    echo "exit status ${PIPESTATUS[0]}"
+    trace="$(XDG_DATA_HOME="$work/data" HOME="$work" BREVANTO_STARTUP_TRACE=1 BREVANTO_QUIT_AFTER_PAINT=1 \
+        "$build/bin/brevanto" 2>&1)" && run_status=0 || run_status=$?
+    times="$(grep '^brevanto:' <<<"$trace" || true)"
+    echo "$times"
+    echo "exit status $run_status"
+    if [[ $run_status -ne 0 || -z "$times" ]]; then
+        status=1
+    fi
 done
 if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid"
 fi
+exit $status

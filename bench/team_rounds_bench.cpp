@@ -3,6 +3,7 @@
 // the screen's own part after the controller has notified). One result is also entered the way an
 // arbiter does it: a choice in the board's result menu until the row shows the stored result,
 // repainted.
+#include "bench/bench_run.h"
 #include "bench/team_workspace.h"
 #include "core/team_validation.h"
 #include "pairing/team/team_pairing_worker.h"
@@ -263,8 +264,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

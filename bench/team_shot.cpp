@@ -8,6 +8,7 @@
 // BV_SHOT_SWITCH="<theme> <text scale>" (e.g. "dark 1.5") switches the theme mode and the text size
 // once the view is on show, the way the settings do while the program runs, before the picture.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "bench/shot_switch.h"
 #include "bench/team_workspace.h"
 #include "platform/memory_secure_store.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     view->show();
     auto* shell = qobject_cast<bv::shell::WorkspaceShell*>(view);
     if (shell == nullptr) {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         return 1;
     }
     QTimer::singleShot(300, [shell, what] {
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
     });
     const std::optional<bv::bench::ShotSwitch> change = bv::bench::shotSwitch();
     const auto picture = [view, out] {
-        view->grab().save(out);
+        bv::bench::savePicture(view->grab(), out);
         QApplication::quit();
     };
     if (change) {

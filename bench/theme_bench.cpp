@@ -1,4 +1,5 @@
 // Building the themes of a new appearance, and switching the theme mode of a full window.
+#include "bench/bench_run.h"
 #include "shell/kit/gallery/kit_gallery.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

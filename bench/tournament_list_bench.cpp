@@ -4,6 +4,7 @@
 // scrolling step (moving the list and repainting the rows in view), which must stay within a frame
 // of 60 per second (16.7 ms). Rows are painted by the delegate as they come into view, so the cost
 // of a step does not grow with the number of tournaments.
+#include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
 #include "screens/tournaments/tournament_list.h"
@@ -165,8 +166,8 @@ int main(int argc, char** argv)
     bv::theme::setCurrentTheme(theme);
     bv::theme::applyTheme(application, theme);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
-    return 0;
+    return status;
 }

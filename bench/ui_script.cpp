@@ -18,6 +18,7 @@
 //   textscale:<factor>         changes the text size while the window runs (1, 1.5)
 // A step that finds no widget stops the run with exit code 1. BV_SHOT_DARK=1 shows the dark theme.
 #include "app/root_view.h"
+#include "bench/picture_file.h"
 #include "platform/memory_secure_store.h"
 #include "shell/theme/display_settings.h"
 
@@ -86,17 +87,17 @@ int main(int argc, char** argv)
             QTest::qWait(value.toInt());
         } else if (kind == u"shot") {
             QTest::qWait(50);
-            view->grab().save(value);
+            bv::bench::savePicture(view->grab(), value);
             std::printf("wrote %s\n", qPrintable(value));
             // A dialog open over the window is a window of its own: saved beside it.
             if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != view) {
                 const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
-                dialog->grab().save(beside);
+                bv::bench::savePicture(dialog->grab(), beside);
                 std::printf("wrote %s\n", qPrintable(beside));
             }
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 const QString beside = QString(value).replace(QStringLiteral(".png"), QStringLiteral("-popup.png"));
-                popup->grab().save(beside);
+                bv::bench::savePicture(popup->grab(), beside);
                 std::printf("wrote %s\n", qPrintable(beside));
             }
         } else if (kind == u"resize") {

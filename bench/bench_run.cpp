@@ -1,0 +1,69 @@
+#include "bench/bench_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace bv::bench {
+namespace {
+
+// Passes everything on to the reporter of --benchmark_format and keeps the names of the runs that
+// stopped with an error.
+class FailureCountingReporter final : public benchmark::BenchmarkReporter
+{
+public:
+    explicit FailureCountingReporter(benchmark::BenchmarkReporter& display)
+        : m_display(display)
+    {
+    }
+
+    bool ReportContext(const Context& context) override
+    {
+        m_display.SetOutputStream(&GetOutputStream());
+        m_display.SetErrorStream(&GetErrorStream());
+        return m_display.ReportContext(context);
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                m_failed.push_back(run.benchmark_name() + ": " + run.error_message);
+            }
+        }
+        m_display.ReportRuns(runs);
+    }
+
+    void Finalize() override { m_display.Finalize(); }
+
+    const std::vector<std::string>& failed() const { return m_failed; }
+
+private:
+    benchmark::BenchmarkReporter& m_display;
+    std::vector<std::string> m_failed;
+};
+
+} // namespace
+
+int runSpecifiedBenchmarks()
+{
+    // The default reporter is the library's own and lives for the whole run.
+    FailureCountingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (ran == 0) {
+        std::cerr << "No benchmark matched \"" << benchmark::GetBenchmarkFilter() << "\": nothing was measured.\n";
+        return 1;
+    }
+    if (!reporter.failed().empty()) {
+        std::cerr << reporter.failed().size() << " of " << ran << " benchmarks could not run:\n";
+        for (const std::string& failure : reporter.failed()) {
+            std::cerr << "  " << failure << '\n';
+        }
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace bv::bench

@@ -1,0 +1,15 @@
+#pragma once
+// Runs the benchmarks chosen on the command line and says through the exit status whether every one
+// of them gave a figure, so that a case that could not run (no workspace, a failed step) is never read
+// as a pass.
+
+#include <cstddef>
+
+namespace bv::bench {
+
+// RunSpecifiedBenchmarks with the display reporter the command line asks for. Returns 0 when at least
+// one benchmark ran and none stopped with an error (SkipWithError), else 1; the cases that could not
+// run are named on the error stream.
+int runSpecifiedBenchmarks();
+
+} // namespace bv::bench
