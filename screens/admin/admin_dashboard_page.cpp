@@ -419,14 +419,19 @@ void AdminDashboardPage::refresh()
     if (page) {
         m_statCards->setSummary(page->summary);
         m_statCards->setEnabled(idle);
-        // The usage insights appear with the first accepted page and stay.
+        // The usage insights appear with the first accepted page and stay while pages follow.
         if (!m_insights) {
             m_insights = new UsageInsightsSection(m_tracker, m_seams);
             m_insightsSlot->addWidget(m_insights);
         }
-    }
-    if (m_insights) {
-        m_insights->setVisible(page.has_value());
+    } else if (m_insights) {
+        // The page is emptied only when access is lost: the report of the old access goes with
+        // it, so regained access starts afresh (30 days, a new request) instead of showing it.
+        // Later, not now: the loss may be reported from inside the report's own load.
+        m_insights->hide();
+        m_insights->setParent(nullptr);
+        m_insights->deleteLater();
+        m_insights = nullptr;
     }
 
     m_exportPage->setText(exportPageButtonText(s.isExporting()));

@@ -373,6 +373,40 @@ TEST_F(AdminDashboardPageTest, collapsingUsageInsightsEndsTheReportAndOpeningSta
     EXPECT_EQ(analytics.last().encodedQuery, QStringLiteral("days=30"));
 }
 
+// A 403 on the analytics ends the access; when the capability is granted again, the insights do not
+// come back with the period and report of before, but start over with 30 days and a new request.
+TEST_F(AdminDashboardPageTest, regainedAccessStartsTheUsageInsightsAfresh)
+{
+    signInAs(true);
+    open();
+    QTest::mouseClick(page->usageInsights()->report()->findChild<QWidget*>(QStringLiteral("analytics-period-90")),
+                      Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->usageInsights()->report()->state().days(), 90);
+
+    service.setAdmin(Ada, false);
+    QTest::mouseClick(page->usageInsights()->report()->findChild<QWidget*>(QStringLiteral("refresh-analytics")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return shown("admin-access-required") && !tracker->isAdmin(); }));
+
+    service.setAdmin(Ada, true);
+    service.clearRequests();
+    ASSERT_TRUE(store::testing::waitFor(tracker->refreshCapabilities()));
+    ASSERT_TRUE(spinUntil([&] {
+        return page->state().accountsPage().has_value() && page->usageInsights() != nullptr
+               && page->usageInsights()->report() != nullptr
+               && !page->usageInsights()->report()->state().isLoading();
+    }));
+    settle();
+    UserActivityReport* report = page->usageInsights()->report();
+    EXPECT_EQ(report->state().days(), 30);
+    EXPECT_TRUE(report->findChild<QAbstractButton*>(QStringLiteral("analytics-period-30"))->isChecked());
+    EXPECT_FALSE(report->findChild<QAbstractButton*>(QStringLiteral("analytics-period-90"))->isChecked());
+    const auto analytics = service.requestsTo("GET", QStringLiteral("admin/analytics"));
+    ASSERT_EQ(analytics.size(), 1);
+    EXPECT_EQ(analytics.last().encodedQuery, QStringLiteral("days=30"));
+}
+
 // The service may send a property of another type than its key holds: the screens read it as
 // missing, and only the export, which must not write a wrong file, refuses.
 TEST_F(AdminDashboardPageTest, mistypedAccountPropertiesAreShownAsMissingAndStopOnlyTheExport)
