@@ -531,7 +531,7 @@ TEST_F(RootViewTest, thePlayersSectionShowsAndFiltersTheRealPaymentStatuses)
     withDatabase([](store::DocumentDb&, store::WorkspaceRepository& repository) {
         core::Tournament t = tournament(FirstId, QStringLiteral("Spring Open"));
         t.operations = core::EventOperations();
-        t.operations->fees.fixed = 2500;
+        t.operations->fees.emplace().fixed = 2500;
         for (int n = 0; n < 3; ++n) {
             t.players[n].directoryId = QStringLiteral("30000000-0000-4000-8000-00000000000%1").arg(n + 1);
         }
@@ -589,7 +589,7 @@ TEST_F(RootViewTest, theFinanceSectionOpensTheInvoicesListAndANewInvoiceOfAnEntr
     withDatabase([&](store::DocumentDb&, store::WorkspaceRepository& repository) {
         core::Tournament t = tournament(FirstId, QStringLiteral("Spring Open"));
         t.operations = core::EventOperations();
-        t.operations->fees.fixed = 2500;
+        t.operations->fees.emplace().fixed = 2500;
         for (int n = 0; n < 3; ++n) {
             t.players[n].directoryId = QStringLiteral("30000000-0000-4000-8000-00000000000%1").arg(n + 1);
         }

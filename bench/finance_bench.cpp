@@ -59,13 +59,13 @@ struct FinanceWorkspace
         quoted.startDate = QStringLiteral("2025-07-01");
         quoted.operations = core::EventOperations();
         core::EventOperations& operations = *quoted.operations;
-        operations.fees.bands = {core::FeeBand{0, 1399, 2000, 1500},
+        operations.fees.emplace().bands = {core::FeeBand{0, 1399, 2000, 1500},
                                  core::FeeBand{1400, 1999, 3000, 2200},
                                  core::FeeBand{2000, 4000, 4000, std::nullopt}};
-        operations.fees.exemptTitles.insert(QStringLiteral("GM"));
-        operations.fees.clubMinimum = 3;
-        operations.fees.loyaltyAfter = 2;
-        operations.fees.loyaltyDiscount = 500;
+        operations.fees->exemptTitles.insert(QStringLiteral("GM"));
+        operations.fees->clubMinimum = 3;
+        operations.fees->loyaltyAfter = 2;
+        operations.fees->loyaltyDiscount = 500;
         int ids = 0;
         for (int p = 1; p <= 2000; ++p) {
             core::TournamentPlayer player(QStringLiteral("Player %1").arg(p), p);

@@ -62,10 +62,10 @@ core::Tournament financeTournament()
     core::Tournament t = core::fixtures::makeTournament(options);
     t.operations = core::EventOperations();
     core::EventOperations& operations = *t.operations;
-    operations.fees.bands = {core::FeeBand{0, 1399, 2000, 1500},
+    operations.fees.emplace().bands = {core::FeeBand{0, 1399, 2000, 1500},
                              core::FeeBand{1400, 1999, 3000, 2200},
                              core::FeeBand{2000, 4000, 4000, std::nullopt}};
-    operations.fees.clubMinimum = 3;
+    operations.fees->clubMinimum = 3;
     for (int p = 0; p < t.players.size(); ++p) {
         core::TournamentPlayer& player = t.players[p];
         player.directoryId = QStringLiteral("00000000-0000-4000-8000-%1").arg(p + 1, 12, 10, QLatin1Char('0'));

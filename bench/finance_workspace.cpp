@@ -31,7 +31,7 @@ core::Tournament feesTournament()
     t.name = QStringLiteral("Budapest Spring Open");
     t.plannedRounds = 7;
     t.operations = core::EventOperations();
-    core::EntryFeePolicy& fees = t.operations->fees;
+    core::EntryFeePolicy& fees = t.operations->fees.emplace();
     fees.bands = {core::FeeBand{0, 1999, 2500, std::nullopt}, core::FeeBand{2000, 2599, 3500, std::nullopt}};
     fees.exemptTitles.insert(QStringLiteral("GM"));
     for (core::TournamentPlayer& player : t.players) {

@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     tournament.players[0].name = QString::fromUtf8("Erdős Pál");
     tournament.players[0].club = QStringLiteral("Vasas SC");
     bv::core::EventOperations operations;
-    operations.fees.fixed = 2500;
+    operations.fees.emplace().fixed = 2500;
     tournament.operations = operations;
     {
         auto db = bv::store::DocumentDb::open(QDir(folder.path()).filePath(QStringLiteral("brevanto.db")));

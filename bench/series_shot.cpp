@@ -65,7 +65,7 @@ void seed(const QString& folder)
     winter.endDate = QStringLiteral("2025-01-19");
     winter.finished = true;
     winter.operations = core::EventOperations();
-    winter.operations->fees.fixed = 3000;
+    winter.operations->fees.emplace().fixed = 3000;
     for (core::TournamentPlayer& player : winter.players) {
         player.directoryId = core::newUuidV4();
     }

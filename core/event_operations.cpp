@@ -358,6 +358,11 @@ qint64 EventOperations::netExpenses() const
     return net;
 }
 
+QString EventOperations::currency() const
+{
+    return fees ? fees->currency : QStringLiteral("EUR");
+}
+
 bool EventOperations::hasRecordedMoney() const
 {
     if (!expenses.isEmpty()) {
@@ -374,7 +379,9 @@ bool EventOperations::hasRecordedMoney() const
 Json EventOperations::toJson() const
 {
     Json json = reservedObject(10);
-    json["fees"] = fees.toJson();
+    if (fees) {
+        json["fees"] = fees->toJson();
+    }
     // The keys are unique already, so they are appended without the object's linear key search; the
     // reservation matters because an ordered object copies its entries when it grows.
     Json registrationObject = Json::object();
@@ -398,7 +405,10 @@ Json EventOperations::toJson() const
 EventOperations EventOperations::fromJson(const Json& json)
 {
     EventOperations operations;
-    operations.fees = EntryFeePolicy::fromJson(readObject(json, "fees"));
+    // Records written before the policy became optional always hold one; null was never written.
+    if (!json.is_object() || json.contains("fees")) {
+        operations.fees = EntryFeePolicy::fromJson(readObject(json, "fees"));
+    }
     if (!isAbsentOrNull(json, "registrations")) {
         const Json& registrationObject = readObject(json, "registrations");
         for (auto it = registrationObject.begin(); it != registrationObject.end(); ++it) {

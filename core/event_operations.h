@@ -173,7 +173,10 @@ struct EntryRegistration
 // The organizer record of a tournament, stored under "operations".
 struct EventOperations
 {
-    EntryFeePolicy fees;
+    // None until the organizer saves the entry fees: a record made for a registration, a
+    // transaction, an expense or the schedule quotes nothing, so its entrants stay in review
+    // instead of getting a fixed fee of 0 that nobody chose.
+    std::optional<EntryFeePolicy> fees;
     OrderedMap<QString, EntryRegistration> registrations;
     QList<LedgerTransaction> expenses; // expense and expenseRefund only
     QString timeZone = QStringLiteral("UTC");
@@ -188,6 +191,8 @@ struct EventOperations
     // the first failing check.
     void validate(const Tournament& tournament) const;
 
+    // The fee policy's currency; "EUR" while no policy is saved.
+    QString currency() const;
     // True once a fee, a ledger entry or an expense has been recorded.
     bool hasRecordedMoney() const;
     // The organizer's net spending: expenses minus expense refunds, in cents. Saturates instead of

@@ -111,15 +111,41 @@ TEST(LedgerTransaction, createDrawsIdAndRecordingTime)
 
 TEST(EventOperations, minimalRecordReadsAsDefaults)
 {
+    EventOperations withPolicy;
+    withPolicy.fees.emplace();
     const EventOperations read = EventOperations::fromJson(parseJson(R"({"fees":{}})"));
-    EXPECT_EQ(read, EventOperations());
+    EXPECT_EQ(read, withPolicy);
     EXPECT_EQ(read.toJson().dump(),
               R"({"fees":{"currency":"EUR","fixed":0,"clubMinimum":0,"loyaltyAfter":0,"loyaltyDiscount":0,)"
               R"("reviewNote":"","bands":[],"exemptTitles":[]},"registrations":{},"expenses":[],"timeZone":"UTC",)"
               R"("registrationDeadline":"","venue":"","notes":"","roundStarts":[],"byeLimit":0,"halfByeRounds":[]})");
     const EventOperations nulls = EventOperations::fromJson(
         parseJson(R"({"fees":{"currency":null,"bands":null},"registrations":null,"timeZone":null,"byeLimit":null})"));
-    EXPECT_EQ(nulls, EventOperations());
+    EXPECT_EQ(nulls, withPolicy);
+}
+
+// A record made before the organizer set any fees has no policy, so that its entrants stay in review:
+// it is written without "fees" and read back without one, while a record with a policy keeps it.
+TEST(EventOperations, aRecordWithoutAFeePolicyKeepsHavingNone)
+{
+    EventOperations bare;
+    bare.venue = QStringLiteral("Town hall");
+    EXPECT_FALSE(bare.fees.has_value());
+    EXPECT_EQ(bare.currency(), QStringLiteral("EUR"));
+    const Json written = bare.toJson();
+    EXPECT_FALSE(written.contains("fees"));
+    EXPECT_EQ(written.begin().key(), "registrations");
+    EXPECT_EQ(EventOperations::fromJson(written), bare);
+
+    const EventOperations empty = EventOperations::fromJson(parseJson(R"({})"));
+    EXPECT_FALSE(empty.fees.has_value());
+    EXPECT_EQ(empty, EventOperations());
+
+    const EventOperations stored = EventOperations::fromJson(parseJson(R"({"fees":{"currency":"HUF","fixed":0}})"));
+    ASSERT_TRUE(stored.fees.has_value());
+    EXPECT_EQ(stored.fees->fixed, 0);
+    EXPECT_EQ(stored.currency(), QStringLiteral("HUF"));
+    EXPECT_EQ(stored.toJson().begin().key(), "fees");
 }
 
 TEST(EventOperations, setsCollapseRepeatsInFirstOrder)
@@ -154,11 +180,11 @@ TEST(EventOperations, registrationDefaultsAndRecordedZeroFee)
 TEST(EventOperations, fullRecordReadsBackToTheSameJson)
 {
     EventOperations operations;
-    operations.fees.currency = QStringLiteral("HUF");
-    operations.fees.fixed = 500000;
-    operations.fees.clubMinimum = 4;
-    operations.fees.bands = {FeeBand{0, 1599, 400000, 300000}, FeeBand{1600, 4000, 600000, std::nullopt}};
-    operations.fees.exemptTitles.insert(QStringLiteral("GM"));
+    operations.fees.emplace().currency = QStringLiteral("HUF");
+    operations.fees->fixed = 500000;
+    operations.fees->clubMinimum = 4;
+    operations.fees->bands = {FeeBand{0, 1599, 400000, 300000}, FeeBand{1600, 4000, 600000, std::nullopt}};
+    operations.fees->exemptTitles.insert(QStringLiteral("GM"));
     EntryRegistration registration(PlayerId);
     registration.status = EntryStatus::confirmed;
     registration.email = QStringLiteral("anna@example.org");
@@ -199,7 +225,7 @@ TEST(EventOperations, readerRefusesMistypedAndIncompleteRecords)
         } expected;
     };
     const Case cases[] = {
-        {R"({})", Case::Type},
+        {R"([])", Case::Type},
         {R"({"fees":null})", Case::Type},
         {R"({"fees":[]})", Case::Type},
         {R"({"fees":{"fixed":1.5}})", Case::Type},

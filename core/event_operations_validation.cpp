@@ -188,7 +188,7 @@ void EventOperations::checkUpdateKeepsHistory(const EventOperations* stored, con
     }
     requireValid(updated != nullptr, QStringLiteral("Keep the existing registration and finance history."));
     if (stored->hasRecordedMoney()) {
-        requireValid(stored->fees.currency == updated->fees.currency,
+        requireValid(stored->currency() == updated->currency(),
                      QStringLiteral("Currency cannot change after recording money."));
     }
     for (const auto& [key, before] : stored->registrations) {
@@ -209,7 +209,9 @@ void EventOperations::checkUpdateKeepsHistory(const EventOperations* stored, con
 
 void EventOperations::validate(const Tournament& tournament) const
 {
-    validateEntryFeePolicy(fees);
+    if (fees) {
+        validateEntryFeePolicy(*fees);
+    }
 
     static const QRegularExpression zonePattern(QStringLiteral("^[A-Za-z_]+(?:/[A-Za-z0-9_+\\-]+)*\\z"));
     requireValid(registrations.size() <= 2000 && expenses.size() <= 10000

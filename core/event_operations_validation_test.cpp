@@ -338,7 +338,7 @@ TEST(EventOperationsValidation, historyGuardKeepsRecordedMoney)
         {"appended expense", [](EventOperations& o) { o.expenses.append(tx(LedgerKind::expenseRefund, 100)); }, ""},
         {"registration without money removed", [](EventOperations& o) { o.registrations.remove(OtherPlayerId); }, ""},
         {"currency changed",
-         [](EventOperations& o) { o.fees.currency = QStringLiteral("HUF"); },
+         [](EventOperations& o) { o.fees.emplace().currency = QStringLiteral("HUF"); },
          "Currency cannot change after recording money."},
         {"fee changed",
          [](EventOperations& o) { o.registrations.find(PlayerId)->fee = 4000; },
@@ -380,7 +380,7 @@ TEST(EventOperationsValidation, historyGuardWithMissingRecords)
     EventOperations withoutMoney;
     withoutMoney.registrations.insert(PlayerId, EntryRegistration(PlayerId));
     EventOperations changedCurrency = withoutMoney;
-    changedCurrency.fees.currency = QStringLiteral("HUF");
+    changedCurrency.fees.emplace().currency = QStringLiteral("HUF");
     changedCurrency.registrations.remove(PlayerId);
 
     EXPECT_EQ(refusal([&] { EventOperations::checkUpdateKeepsHistory(nullptr, nullptr); }), std::string());
@@ -448,7 +448,7 @@ TEST(EventOperationsValidation, recordChecksRunInOrder)
         {"valid as built", [](Tournament&) {}, ""},
         {"fee policy first",
          [](Tournament& t) {
-             ops(t).fees.currency = QStringLiteral("eur");
+             ops(t).fees.emplace().currency = QStringLiteral("eur");
              ops(t).timeZone = QString();
          },
          "Use a three-letter currency code."},

@@ -147,13 +147,14 @@ core::EntryFeeQuote quoteEntryFee(const core::Tournament& tournament,
                                   const QList<core::Series>& seriesList,
                                   const QList<core::Tournament>& tournaments)
 {
-    if (!tournament.operations) {
+    // A record made for a registration or an expense has no policy yet: nothing to quote.
+    if (!tournament.operations || !tournament.operations->fees) {
         throw core::StateError(NoOrganizerRecord);
     }
     const core::Series* series = seriesOf(tournament, seriesList);
     const qint64 loyaltyStages = series ? countLoyaltyStages(*series, tournaments, tournament, player.directoryId) : 0;
     const qint64 paidClubMembers = countPaidClubMembers(*tournament.operations, tournament, player);
-    return quoteFeePolicy(tournament.operations->fees, player, paidClubMembers, loyaltyStages);
+    return quoteFeePolicy(*tournament.operations->fees, player, paidClubMembers, loyaltyStages);
 }
 
 core::EntryFeeQuote quoteFeePolicy(const core::EntryFeePolicy& policy,
@@ -333,13 +334,13 @@ const core::EntryRegistration* EntryFeeStandings::registrationOf(const core::Tou
 core::EntryFeeStanding EntryFeeStandings::standing(const core::TournamentPlayer& player) const
 {
     return standingOf(registrationOf(player), [&] {
-        if (!m_tournament.operations) {
+        if (!m_tournament.operations || !m_tournament.operations->fees) {
             throw core::StateError(NoOrganizerRecord);
         }
         const QString club = clubKey(player.club);
         const qint64 paidMembers = club.isEmpty() ? 0 : m_paidMembersByClub.value(club, 0);
         const qint64 loyalty = player.directoryId.isEmpty() ? 0 : m_loyaltyStages.value(player.directoryId, 0);
-        return quoteFeePolicy(m_tournament.operations->fees, player, paidMembers, loyalty);
+        return quoteFeePolicy(*m_tournament.operations->fees, player, paidMembers, loyalty);
     });
 }
 

@@ -233,9 +233,9 @@ SeriesWorkspace loyaltyWorkspace()
     quoted.rounds = {publishedRound(1, {game(1, 1, 2, GameResult::draw)})};
     quoted.players = {entrant(QStringLiteral("Ann"), 1, 1500), entrant(QStringLiteral("Bob"), 2, 1500)};
     quoted.operations = core::EventOperations();
-    quoted.operations->fees.fixed = 3000;
-    quoted.operations->fees.loyaltyAfter = 3;
-    quoted.operations->fees.loyaltyDiscount = 1000;
+    quoted.operations->fees.emplace().fixed = 3000;
+    quoted.operations->fees->loyaltyAfter = 3;
+    quoted.operations->fees->loyaltyDiscount = 1000;
     series.tournamentIds.append(quoted.id);
     w.tournaments.append(quoted);
     w.series = {core::createSeries(QStringLiteral("Other")), series};
@@ -308,13 +308,13 @@ TEST(EntryFeeStanding, recordedFeesAreNotQuotedAndFailedQuotesBecomeErrors)
     EXPECT_EQ(none.paymentStatus(), core::EntryPaymentStatus::review);
 
     t.operations = core::EventOperations();
-    t.operations->fees.bands = {band(0, 2199, 2000)};
+    t.operations->fees.emplace().bands = {band(0, 2199, 2000)};
     const core::EntryFeeStanding noBand = computeEntryFeeStanding(t, ann, {}, {});
     EXPECT_EQ(noBand.error, QStringLiteral("No fee band for 2300 Elo. Review the fee policy."));
 
     // A registration without a fee still takes the quote; with one it does not.
-    t.operations->fees.bands.clear();
-    t.operations->fees.fixed = 2500;
+    t.operations->fees->bands.clear();
+    t.operations->fees->fixed = 2500;
     t.operations->registrations.insert(ann.directoryId,
                                        registration(ann, std::nullopt, {transaction(LedgerKind::payment, 1000)}));
     const core::EntryFeeStanding quoted = computeEntryFeeStanding(t, ann, {}, {});
@@ -323,7 +323,7 @@ TEST(EntryFeeStanding, recordedFeesAreNotQuotedAndFailedQuotesBecomeErrors)
     EXPECT_EQ(quoted.paymentStatus(), core::EntryPaymentStatus::partial);
 
     t.operations->registrations.insert(ann.directoryId, registration(ann, 4000));
-    t.operations->fees.bands = {band(0, 100, 1)}; // would fail to quote
+    t.operations->fees->bands = {band(0, 100, 1)}; // would fail to quote
     const core::EntryFeeStanding recorded = computeEntryFeeStanding(t, ann, {}, {});
     EXPECT_FALSE(recorded.quote);
     EXPECT_FALSE(recorded.error);
@@ -333,7 +333,7 @@ TEST(EntryFeeStanding, recordedFeesAreNotQuotedAndFailedQuotesBecomeErrors)
     core::TournamentPlayer unlinked = entrant(QStringLiteral("New"), 0, 1500);
     unlinked.directoryId.clear();
     t.operations->registrations.insert(QString(), registration(unlinked, 9999));
-    t.operations->fees.bands.clear();
+    t.operations->fees->bands.clear();
     const core::EntryFeeStanding fresh = computeEntryFeeStanding(t, unlinked, {}, {});
     EXPECT_FALSE(fresh.registration);
     EXPECT_EQ(fresh.amountDue(), 2500);
@@ -405,7 +405,7 @@ TEST(EntryFeeStandings, equalTheStandingOfEachEntrantOnRandomWorkspaces)
         quoted.startDate = QStringLiteral("2025-07-01");
         if (pick(6) != 0) {
             quoted.operations = core::EventOperations();
-            core::EntryFeePolicy& policy = quoted.operations->fees;
+            core::EntryFeePolicy& policy = quoted.operations->fees.emplace();
             policy.fixed = 100 * pick(50);
             if (pick(3) != 0) {
                 policy.bands = {band(0,

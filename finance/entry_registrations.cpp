@@ -39,7 +39,7 @@ QString financeEntrantKey(const core::Tournament& tournament, qsizetype index)
 
 QString feeCurrency(const core::Tournament& tournament)
 {
-    return tournament.operations ? tournament.operations->fees.currency : QStringLiteral("EUR");
+    return tournament.operations ? tournament.operations->currency() : QStringLiteral("EUR");
 }
 
 core::EntryRegistration& ensureEntryRegistration(core::EventOperations& operations,

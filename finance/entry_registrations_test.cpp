@@ -79,7 +79,7 @@ TEST(EntryRegistrations, aQuotedFeeIsRecordedOnce)
     core::Tournament t(QStringLiteral("Open"));
     EXPECT_EQ(feeCurrency(t), QStringLiteral("EUR"));
     t.operations = core::EventOperations();
-    t.operations->fees.currency = QStringLiteral("HUF");
+    t.operations->fees.emplace().currency = QStringLiteral("HUF");
     EXPECT_EQ(feeCurrency(t), QStringLiteral("HUF"));
 }
 

@@ -206,8 +206,9 @@ qint64 sumEntrantNetPaid(const core::Tournament& tournament,
 
 core::EntryFeePolicy editableFeePolicy(const core::Tournament& tournament)
 {
-    return tournament.operations ? core::EntryFeePolicy::fromJson(tournament.operations->fees.toJson())
-                                 : core::EntryFeePolicy();
+    return tournament.operations && tournament.operations->fees
+               ? core::EntryFeePolicy::fromJson(tournament.operations->fees->toJson())
+               : core::EntryFeePolicy();
 }
 
 std::optional<core::FeeBand> nextFreeFeeBand(const core::EntryFeePolicy& policy)
@@ -246,7 +247,7 @@ void saveEntryFeePolicy(core::Tournament& copy,
                                               "synchronization. Reopen Entry fees to review them."));
     }
     core::EventOperations& operations = organizerRecord(copy);
-    if (operations.hasRecordedMoney() && operations.fees.currency != edited.currency) {
+    if (operations.hasRecordedMoney() && operations.currency() != edited.currency) {
         throw core::StateError(QStringLiteral("Currency cannot change after recording money."));
     }
     operations.fees = edited;

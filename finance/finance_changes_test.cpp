@@ -37,8 +37,8 @@ protected:
     static core::EventOperations fixedFee(qint64 cents)
     {
         core::EventOperations operations;
-        operations.fees.fixed = cents;
-        operations.fees.exemptTitles.insert(QStringLiteral("GM"));
+        operations.fees.emplace().fixed = cents;
+        operations.fees->exemptTitles.insert(QStringLiteral("GM"));
         return operations;
     }
 
@@ -181,6 +181,66 @@ TEST_F(FinanceChangesTest, withoutEntryFeesNothingCanBePaidOrRecorded)
     EXPECT_FALSE(listed().operations.has_value());
 }
 
+// The first change that needs an organizer record makes one without a fee policy: the entrants stay
+// in review, instead of every one of them being offered a fixed fee of 0 that nobody set.
+TEST_F(FinanceChangesTest, aRecordMadeForARegistrationATransactionOrAnExpenseLeavesTheFeesToBeSet)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QFuture<void>(store::WorkspaceController&, const QString& id)> change;
+    };
+    const Case cases[] = {
+        {"registration saved",
+         [](store::WorkspaceController& c, const QString& id) {
+             core::EntryRegistration edited(uuidFor(1));
+             edited.email = QStringLiteral("ann@example.com");
+             return queueRegistrationEdits(c, id, uuidFor(1), edited, core::EntryRegistration(uuidFor(1)));
+         }},
+        {"entrant transaction",
+         [](store::WorkspaceController& c, const QString& id) {
+             return queueRegistrationTransaction(c, id, uuidFor(2), transaction(LedgerKind::charge, 500));
+         }},
+        {"expense",
+         [](store::WorkspaceController& c, const QString& id) {
+             return queueExpense(c, id, transaction(LedgerKind::expense, 5000, QStringLiteral("Hall")));
+         }},
+    };
+    int next = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Tournament fresh = springOpen(std::nullopt);
+        fresh.id = uuidFor(next++);
+        const QString id = fresh.id;
+        storeAndLoad(fresh);
+        const auto shown = [&] { return *controller().listedTournament(id); };
+        const auto standing = [&](int player) {
+            const core::Tournament t = shown();
+            return computeEntryFeeStanding(t, t.players[player], controller().series(), controller().tournaments());
+        };
+        ASSERT_EQ(outcome(c.change(controller(), id)), QStringLiteral("<ok>"));
+        ASSERT_TRUE(shown().operations.has_value());
+        EXPECT_FALSE(shown().operations->fees.has_value());
+        EXPECT_FALSE(shown().operations->toJson().contains("fees"));
+        for (int player = 0; player < 3; ++player) {
+            EXPECT_EQ(standing(player).paymentStatus(), core::EntryPaymentStatus::review) << player;
+            EXPECT_EQ(standing(player).error,
+                      QStringLiteral("Set the tournament entry fees before recording a payment."));
+        }
+        EXPECT_EQ(outcome(queueEntryFeePayment(
+                      controller(), id, EntryFeePayment::seen(uuidFor(1), standing(0), QStringLiteral("EUR"), {}))),
+                  QStringLiteral("Set the tournament entry fees before recording a payment."));
+
+        // Saving the fees ends the review.
+        core::EntryFeePolicy fees;
+        fees.fixed = 3000;
+        ASSERT_EQ(outcome(queueEntryFeePolicy(controller(), id, fees, editableFeePolicy(shown()))),
+                  QStringLiteral("<ok>"));
+        EXPECT_EQ(standing(0).paymentStatus(), core::EntryPaymentStatus::unpaid);
+        EXPECT_EQ(standing(0).amountDue(), 3000);
+    }
+}
+
 TEST_F(FinanceChangesTest, theRegistrationPanelSavesItsEditsThenRecordsTheShownQuote)
 {
     storeAndLoad(springOpen(fixedFee(3000)));
@@ -318,7 +378,7 @@ TEST_F(FinanceChangesTest, thePolicyKeepsItsCurrencyOnceMoneyIsRecorded)
     edited.fixed = 500000;
     EXPECT_EQ(outcome(queueEntryFeePolicy(controller(), OpenId, edited, editableFeePolicy(listed()))),
               QStringLiteral("<ok>"));
-    EXPECT_EQ(listed().operations->fees.currency, QStringLiteral("HUF"));
+    EXPECT_EQ(listed().operations->fees->currency, QStringLiteral("HUF"));
     QString detail = QStringLiteral("?");
     EXPECT_EQ(lastLog(&detail), QStringLiteral("Updated entry fee policy"));
     EXPECT_EQ(detail, QString());
@@ -350,7 +410,7 @@ TEST_F(FinanceChangesTest, wholeSavesOfWorkingCopiesRefuseAChangeMadeMeanwhile)
 
     // Another device raises the fee and fills in Ann's e-mail; the synchronization stores it.
     core::Tournament remote = listed();
-    remote.operations->fees.fixed = 3000;
+    remote.operations->fees->fixed = 3000;
     core::EntryRegistration ann(uuidFor(1));
     ann.email = QStringLiteral("ann@club.example");
     remote.operations->registrations.insert(uuidFor(1), ann);
@@ -367,7 +427,7 @@ TEST_F(FinanceChangesTest, wholeSavesOfWorkingCopiesRefuseAChangeMadeMeanwhile)
     EXPECT_EQ(outcome(queueRegistrationEdits(controller(), OpenId, uuidFor(1), working, registrationBase)),
               QStringLiteral("This registration was changed elsewhere, for example by a synchronization. Reopen it "
                              "to review the current details."));
-    EXPECT_EQ(listed().operations->fees.fixed, 3000);
+    EXPECT_EQ(listed().operations->fees->fixed, 3000);
     EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->email, QStringLiteral("ann@club.example"));
     EXPECT_EQ(listed().operations->registrations.find(uuidFor(1))->phone, QString());
     EXPECT_EQ(listed().audit.size(), logged);
@@ -436,7 +496,7 @@ TEST(FinancePayments, aFeeChangedByASynchronizationAfterThePageShowedItIsRefused
     t.id = OpenId;
     t.players = {entrant(QStringLiteral("Ann"), 1, 1500)};
     t.operations = core::EventOperations();
-    t.operations->fees.fixed = 2500;
+    t.operations->fees.emplace().fixed = 2500;
     QList<core::Tournament> batch{t};
     repository.saveTournaments(batch);
     ASSERT_EQ(outcome(controller.loadState()), QStringLiteral("<ok>"));
@@ -468,7 +528,7 @@ TEST(FinancePayments, aFeeChangedByASynchronizationAfterThePageShowedItIsRefused
     remote.version += 1;
     service.putRecord(QStringLiteral("tournaments"), OpenId, remote);
     ASSERT_EQ(outcome(controller.synchronize()), QStringLiteral("<ok>"));
-    ASSERT_EQ(listed().operations->fees.fixed, 3000);
+    ASSERT_EQ(listed().operations->fees->fixed, 3000);
 
     EXPECT_EQ(outcome(queueEntryFeePayment(controller, OpenId, seen)),
               QStringLiteral("The fee or balance changed. Reopen this payment to review the current amount."));

@@ -24,7 +24,7 @@ QString yesNo(bool value)
 
 QString registrationsCsv(const core::Tournament& tournament, const core::EventOperations& operations)
 {
-    const QString currency = operations.fees.currency;
+    const QString currency = operations.currency();
     QStringList rows;
     rows.reserve(tournament.players.size() + 1);
     rows.append(csvRow({QStringLiteral("Player ID"),
@@ -82,7 +82,7 @@ QString registrationsCsv(const core::Tournament& tournament, const core::EventOp
 
 QString transactionsCsv(const core::Tournament& tournament, const core::EventOperations& operations)
 {
-    const QString currency = operations.fees.currency;
+    const QString currency = operations.currency();
     QStringList rows;
     rows.append(csvRow({QStringLiteral("Player ID"),
                         QStringLiteral("Player"),

@@ -40,7 +40,7 @@ core::Tournament ledgerTournament()
     dan.directoryId.clear();
     t.players = {ann, bob, cid, dan};
     t.operations = core::EventOperations();
-    t.operations->fees.currency = QStringLiteral("HUF");
+    t.operations->fees.emplace().currency = QStringLiteral("HUF");
     // Bob's registration first: the transactions file follows the record's order, not the players'.
     core::EntryRegistration bobs = registration(
         bob, 2000, {withId(transaction(LedgerKind::payment, 2500, QStringLiteral("Cash at the desk")), 1)});

@@ -15,10 +15,10 @@ QList<SeriesFinanceSums> seriesFinanceSums(const QList<core::Tournament>& stages
         }
         const core::EventOperations& record = *stage.operations;
         auto found = std::find_if(sums.begin(), sums.end(), [&record](const SeriesFinanceSums& entry) {
-            return entry.currency == record.fees.currency;
+            return entry.currency == record.currency();
         });
         if (found == sums.end()) {
-            sums.append(SeriesFinanceSums{record.fees.currency, 0, 0, 0});
+            sums.append(SeriesFinanceSums{record.currency(), 0, 0, 0});
             found = sums.end() - 1;
         }
         for (const auto& [playerId, registration] : record.registrations) {

@@ -34,7 +34,7 @@ core::Tournament stageIn(const QString& currency,
 {
     core::Tournament stage(QStringLiteral("Stage"));
     core::EventOperations operations;
-    operations.fees.currency = currency;
+    operations.fees.emplace().currency = currency;
     for (const core::EntryRegistration& record : registrations) {
         operations.registrations.insert(record.playerId, record);
     }

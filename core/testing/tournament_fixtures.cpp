@@ -271,6 +271,7 @@ Tournament makeFeatureRichTournament(std::uint32_t seed)
     t.audit.back()["importedFrom"] = Json{{"tool", "legacy"}, {"lines", Json::array({1, 2.5, nullptr, true})}};
 
     t.operations = EventOperations();
+    t.operations->fees.emplace();
     t.operations->venue = QStringLiteral("Hotel Gellért");
     t.operations->roundStarts = {QStringLiteral("2025-03-08T10:00"), QString()};
     return t;

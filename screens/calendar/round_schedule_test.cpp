@@ -82,6 +82,8 @@ TEST(RoundScheduleTest, theChangeWritesTheScheduleAndTheDatesOfScheduledRoundsOn
     EXPECT_EQ(edit.roundStarts, (QList<QString>{QString(), QString(), QStringLiteral("2025-05-03T15:00")}));
     applyRoundSchedule(edit, t, clock);
     ASSERT_TRUE(t.operations);
+    // The schedule sets no entry fees: its entrants stay in review until the fees are saved.
+    EXPECT_FALSE(t.operations->fees.has_value());
     EXPECT_EQ(t.operations->timeZone, QStringLiteral("Europe/Budapest"));
     EXPECT_EQ(t.operations->venue, QStringLiteral("Town hall"));
     EXPECT_EQ(t.roundDates, (QStringList{QStringLiteral("2025-05-01"), QString(), QStringLiteral("2025-05-03")}));
@@ -90,13 +92,13 @@ TEST(RoundScheduleTest, theChangeWritesTheScheduleAndTheDatesOfScheduledRoundsOn
     EXPECT_EQ(t.audit.back()["detail"], "");
 
     // A cleared start keeps its round's report date; the fees and registrations stay as they are.
-    t.operations->fees.fixed = 2500;
+    t.operations->fees.emplace().fixed = 2500;
     t.operations->byeLimit = 1;
     edit.roundStarts = {QStringLiteral("2025-05-02T10:00"), QString(), QString()};
     edit.halfByeRounds = {2, 3};
     applyRoundSchedule(edit, t, clock);
     EXPECT_EQ(t.roundDates, (QStringList{QStringLiteral("2025-05-02"), QString(), QStringLiteral("2025-05-03")}));
-    EXPECT_EQ(t.operations->fees.fixed, 2500);
+    EXPECT_EQ(t.operations->fees->fixed, 2500);
     EXPECT_EQ(t.operations->byeLimit, 0);
     EXPECT_EQ(t.operations->halfByeRounds.values(), (QList<qint64>{2, 3}));
     EXPECT_EQ(t.operations->roundStarts, edit.roundStarts);
@@ -328,12 +330,12 @@ TEST_F(RoundSchedulePageTest, theSaveKeepsWhatOthersRecordedMeanwhileAndClearedR
     open();
     // The fees change elsewhere while the page is open.
     ASSERT_EQ(store::testing::outcome(
-                  controller().updateTournament([](core::Tournament& t) { t.operations->fees.fixed = 1500; }, OpenId)),
+                  controller().updateTournament([](core::Tournament& t) { t.operations->fees.emplace().fixed = 1500; }, OpenId)),
               QStringLiteral("<ok>"));
     QTest::mouseClick(shownPage()->roundFields()[1]->clearButton(), Qt::LeftButton);
     save();
     EXPECT_EQ(m_host->currentRouteName(), std::nullopt) << errorNote().toStdString();
-    EXPECT_EQ(stored().operations->fees.fixed, 1500);
+    EXPECT_EQ(stored().operations->fees->fixed, 1500);
     EXPECT_EQ(stored().operations->roundStarts.value(1), QString());
     EXPECT_EQ(stored().roundDates, (QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02")}));
 }

@@ -60,8 +60,8 @@ protected:
                      entrant(QStringLiteral("Cid"), 3, 1400, QStringLiteral("Budai SE"))};
         if (fees) {
             t.operations = core::EventOperations();
-            t.operations->fees.fixed = 2500;
-            t.operations->fees.exemptTitles.insert(QStringLiteral("GM"));
+            t.operations->fees.emplace().fixed = 2500;
+            t.operations->fees->exemptTitles.insert(QStringLiteral("GM"));
         }
         store(t);
         load();
@@ -241,7 +241,7 @@ TEST_F(FinanceScreensTest, thePaymentPageFollowsAChangeElsewhereAndKeepsWhatWasT
     open();
     m_host->pushPage(QStringLiteral("/payment/") + uuidFor(3), new PaymentDialog(*m_host, OpenId, uuidFor(3)));
     type(QStringLiteral("payment-amount"), QStringLiteral("10"));
-    changeElsewhere([](core::Tournament& t) { t.operations->fees.fixed = 3000; });
+    changeElsewhere([](core::Tournament& t) { t.operations->fees->fixed = 3000; });
     ASSERT_TRUE(
         spinUntil([&] { return find<QLabel>(QStringLiteral("payment-remaining"))->text() == u"30.00 EUR"; }, 3000));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("payment-amount"))->text(), QStringLiteral("10"));
@@ -422,7 +422,8 @@ TEST_F(FinanceScreensTest, theFeePolicyEditorChangesTheQuotesAndRefusesToOverwri
     click(QStringLiteral("fees-title-GM"));
     click(QStringLiteral("fees-save"));
     ASSERT_TRUE(onPage(std::nullopt));
-    const core::EntryFeePolicy& fees = listed().operations->fees;
+    ASSERT_TRUE(listed().operations->fees);
+    const core::EntryFeePolicy& fees = *listed().operations->fees;
     EXPECT_EQ(fees.currency, QStringLiteral("HUF"));
     ASSERT_EQ(fees.bands.size(), 1);
     EXPECT_EQ(fees.bands[0].amount, 2000);
@@ -434,7 +435,7 @@ TEST_F(FinanceScreensTest, theFeePolicyEditorChangesTheQuotesAndRefusesToOverwri
     // Opened again; another device changes the fees before the save.
     click(QStringLiteral("finance-fees-button"));
     ASSERT_TRUE(onPage(QStringLiteral("/fees")));
-    changeElsewhere([](core::Tournament& t) { t.operations->fees.bands[0].amount = 2200; });
+    changeElsewhere([](core::Tournament& t) { t.operations->fees->bands[0].amount = 2200; });
     type(QStringLiteral("fees-band-0-amount"), QStringLiteral("18"));
     click(QStringLiteral("fees-save"));
     auto* error = find<kit::ErrorNote>(QStringLiteral("fees-error"));
@@ -442,7 +443,7 @@ TEST_F(FinanceScreensTest, theFeePolicyEditorChangesTheQuotesAndRefusesToOverwri
     EXPECT_EQ(error->text(),
               QStringLiteral("The entry fees were changed elsewhere, for example by a synchronization. Reopen Entry "
                              "fees to review them."));
-    EXPECT_EQ(listed().operations->fees.bands[0].amount, 2200);
+    EXPECT_EQ(listed().operations->fees->bands[0].amount, 2200);
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("fees-band-0-amount"))->text(), QStringLiteral("18"));
 }
 

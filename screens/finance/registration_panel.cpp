@@ -324,7 +324,7 @@ void RegistrationPanel::refresh()
     header()->setTitle(entrant->name);
     static const core::EventOperations defaults;
     const core::EventOperations& operations = tournament->operations ? *tournament->operations : defaults;
-    m_currency = operations.fees.currency;
+    m_currency = operations.currency();
     const core::EntryRegistration* stored = operations.registrations.find(m_playerId);
     const core::EntryRegistration& shown = stored ? *stored : m_working;
 
@@ -336,8 +336,9 @@ void RegistrationPanel::refresh()
         m_quote.reset();
         quoteError = store::userErrorMessage(std::current_exception());
     }
-    m_reviewNote->setText(operations.fees.reviewNote);
-    m_reviewNote->setVisible(!operations.fees.reviewNote.isEmpty());
+    const QString reviewNote = operations.fees ? operations.fees->reviewNote : QString();
+    m_reviewNote->setText(reviewNote);
+    m_reviewNote->setVisible(!reviewNote.isEmpty());
     if (shown.fee) {
         m_feeAmount->setText(finance::formatMoney(*shown.fee, m_currency));
         m_feeReason->setText(shown.feeReason);

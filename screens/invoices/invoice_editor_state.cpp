@@ -97,7 +97,7 @@ InvoiceEditorFields initialEditorFields(const InvoiceEditorSource& source, const
 
     InvoiceEditorFields fields;
     fields.seller = seller;
-    fields.currency = draft ? draft->currency : (operations ? operations->fees.currency : QStringLiteral("EUR"));
+    fields.currency = draft ? draft->currency : (operations ? operations->currency() : QStringLiteral("EUR"));
     fields.series = draft ? draft->series : QStringLiteral("INV");
     fields.timeZone = draft ? draft->timeZone : (operations ? operations->timeZone : QStringLiteral("UTC"));
     fields.language = draft ? draft->language : QStringLiteral("en");

@@ -40,6 +40,7 @@ struct EditorSource
     {
         if (!tournament().operations) {
             tournament().operations = core::EventOperations();
+            tournament().operations->fees.emplace();
         }
         return *tournament().operations;
     }
@@ -82,8 +83,8 @@ TEST(InvoiceEditorStart, aNewInvoiceIsOneEntryFeeLinePricedFromTheFeeStanding)
     EXPECT_EQ(fields.buyer.country, QStringLiteral("HU"));
 
     // The quoted fee while none is recorded, with the record's currency and time zone.
-    source.operations().fees.fixed = 1800;
-    source.operations().fees.currency = QStringLiteral("HUF");
+    source.operations().fees->fixed = 1800;
+    source.operations().fees->currency = QStringLiteral("HUF");
     source.operations().timeZone = QStringLiteral("Europe/Budapest");
     fields = source.fields();
     EXPECT_EQ(fields.rows[0].amount, QStringLiteral("18.00"));
@@ -111,14 +112,14 @@ TEST(InvoiceEditorStart, aNewInvoiceIsOneEntryFeeLinePricedFromTheFeeStanding)
 
     // A fee that cannot be quoted (no band for the rating) prices the line at 0.00.
     source.operations().registrations = {};
-    source.operations().fees.bands = {ff::band(1000, 1599, 2000)};
+    source.operations().fees->bands = {ff::band(1000, 1599, 2000)};
     EXPECT_EQ(source.fields().rows[0].amount, QStringLiteral("0.00"));
 }
 
 TEST(InvoiceEditorStart, aContinuedDraftKeepsItsOwnFieldsAndAnEmptyBuyerNameBecomesTheEntrant)
 {
     EditorSource source;
-    source.operations().fees.currency = QStringLiteral("HUF");
+    source.operations().fees->currency = QStringLiteral("HUF");
     InvoiceDraft d = draft();
     d.playerId = source.player().directoryId;
     d.test = false;

@@ -90,7 +90,7 @@ protected:
         t.players[0].club = QStringLiteral("Vasas");
         t.players[1].club = QStringLiteral("MTK");
         core::EventOperations operations;
-        operations.fees.fixed = 2500;
+        operations.fees.emplace().fixed = 2500;
         t.operations = operations;
         return t;
     }
