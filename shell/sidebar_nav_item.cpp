@@ -1,5 +1,7 @@
 #include "shell/sidebar_nav_item.h"
 
+#include "shell/kit/entrance_motion.h"
+#include "shell/navigation_parts.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -13,7 +15,9 @@ namespace bv::shell {
 
 SidebarNavItem::SidebarNavItem(const QString& key, const QString& label, QWidget* parent)
     : QAbstractButton(parent)
+    , m_labelFade(new kit::MotionValue(kit::Motion::sidebarLabelFade, 1, this))
 {
+    connect(m_labelFade, &kit::MotionValue::valueChanged, this, qOverload<>(&QWidget::update));
     setObjectName(key);
     setText(label);
     setAccessibleName(label);
@@ -52,7 +56,14 @@ void SidebarNavItem::setCollapsed(bool collapsed)
 {
     m_collapsed = collapsed;
     setToolTip(collapsed ? text() : QString());
+    // Built or refreshed while hidden, there is nothing to fade.
+    m_labelFade->moveTo(collapsed ? 0 : 1, isVisible());
     update();
+}
+
+qreal SidebarNavItem::labelOpacity() const
+{
+    return m_labelFade->value();
 }
 
 void SidebarNavItem::setRowHeight(int height)
@@ -184,14 +195,20 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
         painter.setPen(QPen(ink, 1.4));
         painter.drawRoundedRect(QRectF(iconRect).adjusted(2, 2, -2, -2), 3, 3);
     }
-    if (m_collapsed) {
+    const qreal labelOpacity = m_labelFade->value();
+    if (labelOpacity <= 0) {
         return;
     }
     font.setWeight(m_selected ? selectedWeight : QFont::Medium);
     painter.setFont(font);
     painter.setPen(ink);
+    painter.setOpacity(labelOpacity);
     const int left = iconRect.right() + 1 + 8;
-    const QRect labelRect(left, 0, std::max(0, width() - left - 8), height());
+    // While it fades the label is laid out at the sidebar's inner width and clipped, so it does not
+    // reflow as the width moves; once in place it is cut to the row with an ellipsis.
+    const bool fading = m_labelFade->isMoving() || m_collapsed;
+    const int layoutWidth = fading ? std::max(width(), themeNavigationMetrics().innerContentWidth()) : width();
+    const QRect labelRect(left, 0, std::max(0, layoutWidth - left - 8), height());
     painter.drawText(labelRect,
                      Qt::AlignVCenter | Qt::AlignLeft,
                      fontMetrics().elidedText(text(), Qt::ElideRight, labelRect.width()));

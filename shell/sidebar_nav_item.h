@@ -5,6 +5,10 @@
 #include <QAbstractButton>
 #include <QIcon>
 
+namespace bv::kit {
+class MotionValue;
+}
+
 namespace bv::shell {
 
 // One row of the sidebar: the 16 px icon centred where a collapsed row shows it, then the label on
@@ -29,7 +33,10 @@ public:
     bool isSelected() const { return m_selected; }
     void setCurrent(bool current);
     bool isCurrent() const { return m_current; }
+    // Collapsed, the label fades out (and in again when expanded) while the sidebar narrows.
     void setCollapsed(bool collapsed);
+    // The label's opacity now: 1 expanded, 0 collapsed, between the two while it fades.
+    qreal labelOpacity() const;
     void setRowHeight(int height);
     // Bottom-bar tiles put the icon above a small label.
     void setTileForm(bool tile);
@@ -52,6 +59,7 @@ private:
     bool m_selected = false;
     bool m_current = false;
     bool m_collapsed = false;
+    kit::MotionValue* m_labelFade;
     bool m_hover = false;
     bool m_tile = false;
     int m_rowHeight = 32;

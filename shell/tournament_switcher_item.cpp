@@ -1,5 +1,6 @@
 #include "shell/tournament_switcher_item.h"
 
+#include "shell/kit/entrance_motion.h"
 #include "shell/kit/plain_text.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -34,7 +35,9 @@ QString tournamentInitials(const QString& name)
 
 TournamentSwitcherItem::TournamentSwitcherItem(QWidget* parent)
     : QAbstractButton(parent)
+    , m_reveal(new kit::MotionValue(kit::Motion::sidebarWidth, 1, this))
 {
+    connect(m_reveal, &kit::MotionValue::valueChanged, this, qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("switch-tournament"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -57,8 +60,14 @@ void TournamentSwitcherItem::setCollapsed(bool collapsed)
     if (collapsed != m_collapsed) {
         m_collapsed = collapsed;
         refreshTexts();
+        m_reveal->moveTo(collapsed ? 0 : 1, isVisible());
         update();
     }
+}
+
+qreal TournamentSwitcherItem::textOpacity() const
+{
+    return m_reveal->value();
 }
 
 void TournamentSwitcherItem::setIcons(const QIcon& trophy, const QIcon& unfold)
@@ -96,9 +105,16 @@ int TournamentSwitcherItem::avatarSize() const
 
 int TournamentSwitcherItem::avatarInset() const
 {
-    if (!m_collapsed) {
+    const qreal reveal = m_reveal->value();
+    if (reveal >= 1) {
         return 8;
     }
+    const int collapsed = collapsedAvatarInset();
+    return qRound(collapsed + (8 - collapsed) * reveal);
+}
+
+int TournamentSwitcherItem::collapsedAvatarInset() const
+{
     const QRect rail = railRect();
     if (rail == rect()) {
         // Not clipped (or not shown yet): centred in the rail width w plus the extra spacing.
@@ -199,9 +215,11 @@ void TournamentSwitcherItem::paintEvent(QPaintEvent*)
         painter.setPen(avatarInk);
         painter.drawText(avatar, Qt::AlignCenter, m_initials);
     }
-    if (m_collapsed) {
+    const qreal opacity = m_reveal->value();
+    if (opacity <= 0) {
         return;
     }
+    painter.setOpacity(opacity);
 
     // The name over "Switch tournament", then the unfold icon.
     const int left = qRound(avatar.right()) + 8;

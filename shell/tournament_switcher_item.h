@@ -8,6 +8,10 @@
 #include <QAbstractButton>
 #include <QIcon>
 
+namespace bv::kit {
+class MotionValue;
+}
+
 namespace bv::shell {
 
 // The initials of a tournament name: the first characters, upper-cased, of the first two words
@@ -28,8 +32,11 @@ public:
     bool isCollapsed() const { return m_collapsed; }
     // The icons drawn for an empty set of initials and after the name.
     void setIcons(const QIcon& trophy, const QIcon& unfold);
-    // The avatar's left inset: 8 expanded, centred in the collapsed rail otherwise.
+    // The avatar's left inset: 8 expanded, centred in the collapsed rail otherwise, and moving
+    // between the two along with the sidebar's width.
     int avatarInset() const;
+    // The opacity of the name, its hint and the unfold icon: 1 expanded, 0 collapsed.
+    qreal textOpacity() const;
     // 32, or less when the collapsed rail in view is narrower.
     int avatarSize() const;
 
@@ -50,12 +57,15 @@ private:
     // The rail width w: 44, or 32 with compact controls.
     int railWidth() const;
     QRect railRect() const;
+    int collapsedAvatarInset() const;
 
     QString m_name;
     QString m_initials;
     QIcon m_trophy;
     QIcon m_unfold;
     bool m_collapsed = false;
+    // 1 expanded, 0 collapsed: the texts' opacity and the avatar's way between its two insets.
+    kit::MotionValue* m_reveal;
     bool m_hover = false;
 };
 

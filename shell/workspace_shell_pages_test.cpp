@@ -1,10 +1,14 @@
 #include "shell/workspace_shell.h"
 
+#include "shell/sidebar_nav_item.h"
 #include "shell/snackbar.h"
+#include "shell/theme/display_settings.h"
+#include "shell/tournament_switcher_item.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/workspace_shell_test_fixture.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -120,6 +124,53 @@ TEST_F(WorkspaceShellTest, collapsingTheSidebarNarrowsItAndIsKept)
     settle();
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("Expand sidebar"));
     EXPECT_EQ(m_repository.setting(QStringLiteral("sidebarCollapsed")), core::Json(true));
+}
+
+// The labels fade out while the sidebar narrows and fade in while it widens; with reduce motion
+// both happen at once. The tournament entry fades with them.
+TEST_F(WorkspaceShellTest, collapsingTheSidebarFadesItsLabelsUnlessMotionIsReduced)
+{
+    // The environment's reduce-motion override is put back whatever happens here.
+    const QString environment = qEnvironmentVariable("BREVANTO_REDUCE_MOTION");
+    const std::optional<bool> reduced = environment == QLatin1String("1")   ? std::optional<bool>(true)
+                                        : environment == QLatin1String("0") ? std::optional<bool>(false)
+                                                                            : std::nullopt;
+    const auto restore = qScopeGuard([&] { theme::DisplaySettings::instance().setOverrides(std::nullopt, reduced); });
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, false);
+
+    start({tournament(IdA, QStringLiteral("Spring Open"))});
+    controller->selectTournament(IdA);
+    settle();
+    SidebarNavItem* item = nav(section::Tournaments);
+    auto* switcher = child<TournamentSwitcherItem>(QStringLiteral("switch-tournament"));
+    auto* toggle = child<QToolButton>(QStringLiteral("toggle-sidebar"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(item->labelOpacity(), 1.0);
+    EXPECT_EQ(switcher->textOpacity(), 1.0);
+
+    struct Case
+    {
+        bool collapse;
+        qreal target;
+    };
+    for (const Case c : {Case{true, 0.0}, Case{false, 1.0}}) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        // On its way: between shown and gone, not a jump.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->labelOpacity() > 0 && item->labelOpacity() < 1; }, 2000))
+            << c.collapse;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->labelOpacity() == c.target; }, 2000)) << c.collapse;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return switcher->textOpacity() == c.target; }, 2000)) << c.collapse;
+        EXPECT_EQ(controller->sidebarCollapsed(), c.collapse);
+    }
+
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(item->labelOpacity(), 0.0);
+    EXPECT_EQ(switcher->textOpacity(), 0.0);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(item->labelOpacity(), 1.0);
 }
 
 } // namespace

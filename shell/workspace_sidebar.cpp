@@ -2,13 +2,14 @@
 
 #include "core/tournament.h"
 #include "core/version.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/sidebar_nav_item.h"
 #include "shell/tournament_switcher_item.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 
-#include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -53,7 +54,7 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     brandRow->addWidget(logo);
     brandRow->addWidget(m_brandName, 1);
     column->addWidget(brand);
-    m_collapsibleLabels.append(m_brandName);
+    addFadingLabel(m_brandName, collapsed);
 
     auto* middle = new QWidget(this);
     auto* middleColumn = new QVBoxLayout(middle);
@@ -75,7 +76,7 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     m_caption->setContentsMargins(5, 0, 5, 0);
     m_caption->setForegroundRole(QPalette::PlaceholderText);
     block->addWidget(m_caption);
-    m_collapsibleLabels.append(m_caption);
+    addFadingLabel(m_caption, collapsed);
 
     auto* card = new QFrame(m_tournamentBlock);
     card->setObjectName(QStringLiteral("tournamentNavigationCard"));
@@ -132,6 +133,25 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
     bottomColumn->addWidget(m_version);
     column->addWidget(bottom);
     applyFonts();
+}
+
+void WorkspaceSidebar::addFadingLabel(QLabel* label, bool collapsed)
+{
+    FadingLabel fading;
+    fading.label = label;
+    fading.effect = new QGraphicsOpacityEffect(label);
+    fading.fade = new kit::MotionValue(kit::Motion::sidebarLabelFade, collapsed ? 0 : 1, label);
+    label->setGraphicsEffect(fading.effect);
+    const auto apply = [label, effect = fading.effect](qreal opacity) {
+        effect->setOpacity(opacity);
+        // The effect paints through an offscreen copy: only while it shows something between.
+        effect->setEnabled(opacity < 1);
+        // Faded out, the label keeps its room (the entries below do not jump) but is not announced.
+        label->setAccessibleName(opacity > 0 ? label->text() : QString());
+    };
+    apply(fading.fade->value());
+    connect(fading.fade, &kit::MotionValue::valueChanged, label, apply);
+    m_fadingLabels.append(fading);
 }
 
 void WorkspaceSidebar::applyFonts()
@@ -231,8 +251,8 @@ void WorkspaceSidebar::refresh(const State& state)
     m_feedbackEntry->setCollapsed(collapsed);
     m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
     m_version->setIndent(collapsed ? 0 : (themeNavigationMetrics().rowHeight() - 16) / 2);
-    for (QLabel* label : std::as_const(m_collapsibleLabels)) {
-        label->setVisible(!collapsed);
+    for (const FadingLabel& fading : std::as_const(m_fadingLabels)) {
+        fading.fade->moveTo(collapsed ? 0 : 1, isVisible());
     }
 }
 
@@ -246,9 +266,9 @@ void WorkspaceSidebar::resizeTo(bool collapsed, bool reduceMotion)
     }
     m_animation->setTargetObject(this);
     m_animation->setPropertyName("minimumWidth");
-    m_animation->setDuration(220);
-    // The cubic (0.215, 0.61, 0.355, 1.0) is the ease-out cubic curve.
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    const kit::MotionTiming timing = kit::motionTiming(kit::Motion::sidebarWidth, false);
+    m_animation->setDuration(timing.durationMs);
+    m_animation->setEasingCurve(timing.curve);
     m_animation->setStartValue(width());
     m_animation->setEndValue(target);
     setMaximumWidth(std::max(width(), target));

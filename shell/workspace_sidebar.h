@@ -8,9 +8,14 @@
 
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
 class QVBoxLayout;
+
+namespace bv::kit {
+class MotionValue;
+}
 
 namespace bv::core {
 struct Tournament;
@@ -70,7 +75,15 @@ private:
     QLabel* m_brandName = nullptr;
     QLabel* m_caption = nullptr;
     QLabel* m_version = nullptr;
-    QList<QLabel*> m_collapsibleLabels;
+    // The brand name and the caption, which fade out while collapsed like the entries' labels.
+    struct FadingLabel
+    {
+        QLabel* label = nullptr;
+        QGraphicsOpacityEffect* effect = nullptr;
+        kit::MotionValue* fade = nullptr;
+    };
+    void addFadingLabel(QLabel* label, bool collapsed);
+    QList<FadingLabel> m_fadingLabels;
 };
 
 } // namespace bv::shell

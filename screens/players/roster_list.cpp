@@ -2,6 +2,7 @@
 
 #include "screens/players/payment_status_badge.h"
 #include "shell/kit/badges.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
@@ -124,7 +125,13 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const theme::WorkspaceTheme& t = theme::themeOf();
     const RosterRowLayout layout = m_view->rowLayout();
     const QRectF rect = option.rect;
+    const qreal entrance = m_view->entrances()->value(QStringLiteral("player-%1").arg(player.number), index.row());
+    if (entrance <= 0) {
+        return;
+    }
     painter->save();
+    painter->setClipRect(option.rect);
+    kit::ListEntrances::apply(*painter, entrance);
     painter->setRenderHint(QPainter::Antialiasing);
 
     kit::ListRowOptions look;
@@ -227,6 +234,7 @@ RosterListView::RosterListView(QWidget* parent)
     : QListView(parent)
     , m_model(new RosterListModel(this))
     , m_delegate(new RosterRowDelegate(this))
+    , m_entrances(new kit::ListEntrances(this))
 {
     setObjectName(QStringLiteral("roster-list"));
     setModel(m_model);

@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+namespace bv::kit {
+class ListEntrances;
+}
+
 namespace bv::players {
 
 struct RosterRow
@@ -87,6 +91,8 @@ public:
     explicit RosterListView(QWidget* parent = nullptr);
 
     RosterListModel* rosterModel() const { return m_model; }
+    // The rows' staggered entrance, keyed "player-<pairing number>".
+    kit::ListEntrances* entrances() const { return m_entrances; }
     void setActions(Actions actions) { m_actions = std::move(actions); }
     void setRows(QList<RosterRow> rows, bool demo);
     bool isDemo() const { return m_demo; }
@@ -113,6 +119,7 @@ private:
 
     RosterListModel* m_model;
     RosterRowDelegate* m_delegate;
+    kit::ListEntrances* m_entrances;
     Actions m_actions;
     bool m_demo = false;
     QPersistentModelIndex m_hovered;

@@ -6,6 +6,7 @@
 #include "players/roster_statistics.h"
 #include "screens/players/player_widgets.h"
 #include "screens/players/roster_list.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
@@ -57,6 +58,8 @@ RosterSection::RosterSection(shell::ShellHost& shell, SharedOptions options, QWi
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("players"));
+    // Rows that have had their entrance here keep still on a refresh, a filter or a scroll.
+    (new kit::EntranceMotionScope(this))->attachTo(this);
     if (const core::Tournament* tournament = m_shell.controller().selectedTournament()) {
         m_tournamentId = tournament->id;
     }

@@ -60,10 +60,9 @@ public:
             return;
         }
         painter->save();
-        if (entrance < 1) {
-            painter->setOpacity(entrance);
-            painter->translate(0, (1 - entrance) * kit::EntranceDropPx);
-        }
+        // Faded, and dropped into place from above, inside the row's own box.
+        painter->setClipRect(option.rect, Qt::IntersectClip);
+        kit::ListEntrances::apply(*painter, entrance);
         painter->setRenderHint(QPainter::Antialiasing);
         const bool tappable = index.data(ReportHistoryModel::PlayerNumberRole).isValid();
         kit::ListRowOptions row;

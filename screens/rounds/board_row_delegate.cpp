@@ -72,10 +72,9 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     p.save();
     p.translate(option.rect.topLeft());
     const qreal entrance = m_painting.entranceValue(i);
-    if (entrance < 1) {
-        p.setOpacity(entrance);
-        p.translate(0, (1 - entrance) * kit::EntranceDropPx);
-    }
+    // Faded, and dropped into place from above, inside the row's own box.
+    p.setClipRect(QRect(QPoint(0, 0), option.rect.size()), Qt::IntersectClip);
+    kit::ListEntrances::apply(p, entrance);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 

@@ -5,6 +5,7 @@
 #include "screens/reports/report_toolbar.h"
 #include "screens/rounds/round_chooser.h"
 #include "screens/standings/cross_table_screen.h"
+#include "shell/kit/entrance_motion.h"
 #include "shell/kit/icons.h"
 #include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
@@ -184,10 +185,14 @@ QVariant StandingsModel::data(const QModelIndex& index, int role) const
     }
 }
 
-StandingsDelegate::StandingsDelegate(const StandingsModel& model, FlagPainter flags, QObject* parent)
+StandingsDelegate::StandingsDelegate(const StandingsModel& model,
+                                     FlagPainter flags,
+                                     kit::ListEntrances* entrances,
+                                     QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_flags(std::move(flags))
+    , m_entrances(entrances)
 {
 }
 
@@ -217,7 +222,15 @@ QSize StandingsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const theme::WorkspaceTheme& t = theme::themeOf();
+    const qreal entrance =
+        m_entrances ? m_entrances->value(QStringLiteral("standing-%1").arg(m_model.row(index.row()).player.number), index.row())
+                    : 1;
+    if (entrance <= 0) {
+        return;
+    }
     painter->save();
+    painter->setClipRect(option.rect);
+    kit::ListEntrances::apply(*painter, entrance);
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF rect = option.rect;
     kit::ListRowOptions rowLook;
@@ -445,7 +458,10 @@ StandingsSection::StandingsSection(store::WorkspaceController& controller, Actio
     m_list->installEventFilter(this);
     m_list->setObjectName(QStringLiteral("standings-list"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new StandingsDelegate(*m_model, m_actions.flags, m_list));
+    // Rows that have had their entrance in this section do not replay it on a refresh or a scroll.
+    (new kit::EntranceMotionScope(this))->attachTo(this);
+    m_list->setItemDelegate(
+        new StandingsDelegate(*m_model, m_actions.flags, new kit::ListEntrances(m_list), m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);

@@ -24,6 +24,7 @@ class QPushButton;
 
 namespace bv::kit {
 class EmptyState;
+class ListEntrances;
 class PageHeader;
 class ToolbarPanel;
 } // namespace bv::kit
@@ -79,7 +80,11 @@ class StandingsDelegate final : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    StandingsDelegate(const StandingsModel& model, FlagPainter flags, QObject* parent = nullptr);
+    // The rows drop in one after another the first time they are painted (entrances may be none).
+    StandingsDelegate(const StandingsModel& model,
+                      FlagPainter flags,
+                      kit::ListEntrances* entrances = nullptr,
+                      QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -87,6 +92,7 @@ public:
 private:
     const StandingsModel& m_model;
     FlagPainter m_flags;
+    kit::ListEntrances* m_entrances;
 };
 
 // The header line of the table, laid out like the lines below it; a tie-break heading's tooltip

@@ -105,10 +105,9 @@ void TournamentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         return;
     }
     painter->save();
-    if (entrance < 1) {
-        painter->setOpacity(entrance);
-        painter->translate(0, (1 - entrance) * kit::EntranceDropPx);
-    }
+    // Faded, and dropped into place from above, inside the row's own box.
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    kit::ListEntrances::apply(*painter, entrance);
     const QRect box = m_view->rowBox(option.rect);
     // The row: a card-like box, filled while hovered, marked while it is the selected tournament.
     kit::ListRowOptions look;

@@ -3,8 +3,10 @@
 #include "shell/kit/kit_layout.h"
 #include "shell/theme/display_settings.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -29,6 +31,147 @@ quint64 eventLoopFrame()
 }
 
 } // namespace
+
+QEasingCurve entranceCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    return curve;
+}
+
+MotionTiming motionTiming(Motion motion, bool reduceMotion)
+{
+    int duration = 0;
+    switch (motion) {
+    case Motion::rowEntrance:
+        duration = EntranceDurationMs;
+        break;
+    case Motion::searchOpening:
+        duration = OpeningMotion::DurationMs;
+        break;
+    case Motion::sidebarWidth:
+        duration = 220;
+        break;
+    case Motion::sidebarLabelFade:
+        duration = 200;
+        break;
+    case Motion::resultChipsOpen:
+        duration = 180;
+        break;
+    case Motion::resultChipsClose:
+        duration = 140;
+        break;
+    }
+    return {reduceMotion ? 0 : duration, entranceCurve()};
+}
+
+MotionValue::MotionValue(Motion motion, qreal value, QObject* parent)
+    : QObject(parent)
+    , m_motion(motion)
+    , m_value(value)
+    , m_target(value)
+    , m_animation(new QVariantAnimation(this))
+{
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { set(v.toReal()); });
+    // Reduce motion switched on halfway ends the motion where it goes.
+    connect(&theme::DisplaySettings::instance(), &theme::DisplaySettings::changed, this, [this] {
+        if (theme::reduceMotion() && isMoving()) {
+            m_animation->stop();
+            set(m_target);
+        }
+    });
+}
+
+bool MotionValue::isMoving() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
+
+void MotionValue::moveTo(qreal target, bool animate)
+{
+    if (target == m_target && (isMoving() || m_value == target)) {
+        return;
+    }
+    m_target = target;
+    m_animation->stop();
+    const MotionTiming timing = motionTiming(m_motion, theme::reduceMotion() || !animate);
+    if (timing.durationMs == 0 || m_value == target) {
+        set(target);
+        return;
+    }
+    m_animation->setDuration(timing.durationMs);
+    m_animation->setEasingCurve(timing.curve);
+    m_animation->setStartValue(m_value);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void MotionValue::set(qreal value)
+{
+    if (value != m_value) {
+        m_value = value;
+        emit valueChanged(value);
+    }
+}
+
+ListEntrances::ListEntrances(QAbstractItemView* view)
+    : QObject(view)
+    , m_view(view)
+{
+    m_elapsed.start();
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_view->viewport()->update();
+        if (!isEntering()) {
+            m_timer.stop();
+        }
+    });
+}
+
+qreal ListEntrances::value(const QString& key, int index)
+{
+    auto start = m_start.constFind(key);
+    if (start == m_start.constEnd()) {
+        EntranceMotionScope* scope = EntranceMotionScope::of(m_view);
+        const std::optional<int> delay = scope ? scope->delayFor(key) : std::optional<int>(entranceDelayForIndex(index));
+        if (!delay || theme::reduceMotion()) {
+            // Seen before, or motion reduced: in place at once, and never replayed.
+            m_start.insert(key, now() - EntranceDurationMs);
+            return 1;
+        }
+        start = m_start.insert(key, now() + *delay);
+        if (!m_timer.isActive()) {
+            m_timer.start();
+        }
+    }
+    if (theme::reduceMotion()) {
+        return 1;
+    }
+    const qreal progress = std::clamp<qreal>(qreal(now() - *start) / EntranceDurationMs, 0, 1);
+    return entranceEasing(progress);
+}
+
+bool ListEntrances::isEntering() const
+{
+    if (theme::reduceMotion()) {
+        return false;
+    }
+    const qint64 at = now();
+    for (const qint64 start : m_start) {
+        if (at < start + EntranceDurationMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ListEntrances::apply(QPainter& painter, qreal value)
+{
+    if (value < 1) {
+        painter.setOpacity(painter.opacity() * value);
+        painter.translate(0, -(1 - value) * EntranceDropPx);
+    }
+}
 
 OpeningMotion::OpeningMotion(QObject* parent)
     : QObject(parent)

@@ -6,18 +6,103 @@
 // StaggeredEntrance animates one row widget. With reduce motion nothing animates. Delegates of
 // model/view lists use EntranceMotionScope::delayFor and entranceValue (kit_layout.h) themselves.
 
+#include <QEasingCurve>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QGraphicsOpacityEffect;
+class QPainter;
 class QVariantAnimation;
 
 namespace bv::kit {
+
+// The motions of the workspace. Each has one duration and the entrance curve; the Parts of the
+// screens name them: rows drop in, the search opens, the sidebar changes width and fades its labels,
+// the result chips of a board open and close.
+enum class Motion
+{
+    rowEntrance,      // 280 ms after the row's delay
+    searchOpening,    // 160 ms
+    sidebarWidth,     // 220 ms, also the switcher's avatar inset and texts
+    sidebarLabelFade, // 200 ms
+    resultChipsOpen,  // 180 ms
+    resultChipsClose, // 140 ms
+};
+
+struct MotionTiming
+{
+    int durationMs = 0;
+    QEasingCurve curve;
+};
+
+// The curve of every motion: the cubic (0.215, 0.61, 0.355, 1.0), an ease-out.
+QEasingCurve entranceCurve();
+// How the motion runs; with reduce motion it takes 0 ms, so it ends where it goes at once.
+MotionTiming motionTiming(Motion motion, bool reduceMotion);
+
+// A value (an opacity, an inset as a fraction) that moves to its target along a motion, from where it
+// is now. It jumps when motion is reduced, or when asked to (a widget not shown has nothing to show).
+class MotionValue final : public QObject
+{
+    Q_OBJECT
+
+public:
+    MotionValue(Motion motion, qreal value, QObject* parent = nullptr);
+
+    qreal value() const { return m_value; }
+    qreal target() const { return m_target; }
+    bool isMoving() const;
+    void moveTo(qreal target, bool animate = true);
+
+signals:
+    void valueChanged(qreal value);
+
+private:
+    void set(qreal value);
+
+    Motion m_motion;
+    qreal m_value;
+    qreal m_target;
+    QVariantAnimation* m_animation;
+};
+
+// The staggered entrance of the rows of a model/view list, for its delegate: a row enters the first
+// time it is painted, after the delay the nearest EntranceMotionScope gives its key (outside a scope,
+// its index gives the delay), and is in place at once when seen before or when motion is reduced.
+// While rows move, the view's viewport repaints every frame.
+class ListEntrances final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ListEntrances(QAbstractItemView* view);
+
+    // 0 before the row moves, 1 once in place.
+    qreal value(const QString& key, int index);
+    bool isEntering() const;
+    // Draws what follows at the row's entrance value: faded and dropped into its place.
+    static void apply(QPainter& painter, qreal value);
+    // Test seam: the clock the entrances run on, in milliseconds.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+private:
+    qint64 now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
+
+    QAbstractItemView* m_view;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
+    // Start times by row key; rows in place start in the past.
+    QHash<QString, qint64> m_start;
+    QTimer m_timer;
+};
 
 class EntranceMotionScope final : public QObject
 {

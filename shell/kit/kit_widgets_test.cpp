@@ -20,6 +20,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -555,6 +556,98 @@ TEST_F(KitWidgetsTest, entranceWaitsForItsDelayUnlessMotionIsReduced)
     reduced.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reduced));
     EXPECT_EQ(still->value(), 1);
+}
+
+// Each motion of the workspace has its duration and the entrance curve; with reduce motion every one
+// takes no time.
+TEST_F(KitWidgetsTest, motionsRunTheirDurationsAlongTheEntranceCurveUnlessMotionIsReduced)
+{
+    const std::pair<Motion, int> durations[] = {
+        {Motion::rowEntrance, 280},
+        {Motion::searchOpening, 160},
+        {Motion::sidebarWidth, 220},
+        {Motion::sidebarLabelFade, 200},
+        {Motion::resultChipsOpen, 180},
+        {Motion::resultChipsClose, 140},
+    };
+    for (const auto& [motion, duration] : durations) {
+        SCOPED_TRACE(duration);
+        const MotionTiming timing = motionTiming(motion, false);
+        EXPECT_EQ(timing.durationMs, duration);
+        EXPECT_EQ(motionTiming(motion, true).durationMs, 0);
+        for (const qreal p : {0.0, 0.1, 0.25, 0.5, 0.75, 1.0}) {
+            EXPECT_NEAR(timing.curve.valueForProgress(p), entranceEasing(p), 1e-9) << p;
+        }
+    }
+    // An ease-out: far along early, and not the plain out-cubic curve.
+    const QEasingCurve curve = entranceCurve();
+    EXPECT_GT(curve.valueForProgress(0.25), 0.5);
+    EXPECT_GT(std::abs(curve.valueForProgress(0.1) - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.1)),
+              0.01);
+}
+
+TEST_F(KitWidgetsTest, aMotionValueMovesToItsTargetOverTimeOrAtOnce)
+{
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, false);
+    MotionValue fade(Motion::sidebarLabelFade, 1);
+    QList<qreal> seen;
+    QObject::connect(&fade, &MotionValue::valueChanged, &fade, [&seen](qreal v) { seen.append(v); });
+    fade.moveTo(0);
+    EXPECT_EQ(fade.target(), 0);
+    EXPECT_EQ(fade.value(), 1);
+    EXPECT_TRUE(fade.isMoving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade.value() == 0; }, 2000));
+    EXPECT_GT(seen.size(), 2);
+    EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [](qreal v) { return v > 0 && v < 1; }));
+
+    // Asked to jump (nothing shown), or with reduce motion: at once.
+    fade.moveTo(1, false);
+    EXPECT_EQ(fade.value(), 1);
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+    fade.moveTo(0);
+    EXPECT_EQ(fade.value(), 0);
+    EXPECT_FALSE(fade.isMoving());
+
+    // Reduce motion switched on halfway ends the motion where it goes.
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, false);
+    fade.moveTo(1);
+    ASSERT_TRUE(fade.isMoving());
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+    EXPECT_EQ(fade.value(), 1);
+}
+
+TEST_F(KitWidgetsTest, listRowsEnterOnceAfterTheirDelay)
+{
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, false);
+    QListView view;
+    ListEntrances entrances(&view);
+    qint64 now = 1000;
+    entrances.setClock([&now] { return now; });
+    // Outside a scope the index gives the delay: row 3 waits 96 ms, then moves for 280 ms.
+    EXPECT_EQ(entrances.value(QStringLiteral("a"), 3), 0);
+    EXPECT_TRUE(entrances.isEntering());
+    now += 96 + 140;
+    const qreal halfway = entrances.value(QStringLiteral("a"), 3);
+    EXPECT_GT(halfway, 0.5);
+    EXPECT_LT(halfway, 1);
+    now += 140;
+    EXPECT_EQ(entrances.value(QStringLiteral("a"), 3), 1);
+    EXPECT_FALSE(entrances.isEntering());
+
+    // In a scope, a key the scope has seen is in place at once.
+    QWidget host;
+    EntranceMotionScope scope;
+    scope.attachTo(&host);
+    QListView scoped(&host);
+    ListEntrances inScope(&scoped);
+    inScope.setClock([&now] { return now; });
+    ASSERT_EQ(scope.delayFor(QStringLiteral("seen")), 0);
+    EXPECT_EQ(inScope.value(QStringLiteral("seen"), 0), 1);
+    EXPECT_EQ(inScope.value(QStringLiteral("new"), 0), 0);
+
+    theme::DisplaySettings::instance().setOverrides(std::nullopt, true);
+    ListEntrances reduced(&view);
+    EXPECT_EQ(reduced.value(QStringLiteral("b"), 5), 1);
 }
 
 // The vertical middle of what is painted in an area of an image, where it differs from the

@@ -1,5 +1,6 @@
 #include "shell/search/global_search_overlay.h"
 
+#include "shell/kit/entrance_motion.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
@@ -193,9 +194,10 @@ namespace {
 class SearchResultDelegate final : public QStyledItemDelegate
 {
 public:
-    SearchResultDelegate(SearchRowArt art, QObject* parent)
+    SearchResultDelegate(SearchRowArt art, kit::ListEntrances* entrances, QObject* parent)
         : QStyledItemDelegate(parent)
         , m_art(std::move(art))
+        , m_entrances(entrances)
     {
     }
 
@@ -210,7 +212,14 @@ public:
         const bool enabled = index.data(EnabledRole).toBool();
         const bool highlighted = index.data(HighlightedRole).toBool();
         const QRect row = option.rect.adjusted(0, 0, 0, -2);
+        // Each result drops in the first time it is shown in this opening of the search.
+        const qreal entrance = m_entrances->value(index.data(KeyRole).toString(), index.row());
+        if (entrance <= 0) {
+            return;
+        }
         painter->save();
+        painter->setClipRect(option.rect);
+        kit::ListEntrances::apply(*painter, entrance);
         painter->setRenderHint(QPainter::Antialiasing);
         if (highlighted) {
             const QColor fill = colours.highlight;
@@ -292,6 +301,7 @@ public:
 
 private:
     SearchRowArt m_art;
+    kit::ListEntrances* m_entrances;
 };
 
 // The result list: as tall as its rows, so that a short list leaves no empty box below its last
@@ -428,7 +438,10 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     // The rows are the panel's own: no box of the sheet's list look around them.
     m_list->setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new SearchResultDelegate(m_art, m_list));
+    // The results' scope lives as long as this opening of the search.
+    auto* scope = new kit::EntranceMotionScope(this);
+    scope->attachTo(this);
+    m_list->setItemDelegate(new SearchResultDelegate(m_art, new kit::ListEntrances(m_list), m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
@@ -509,13 +522,14 @@ GlobalSearchOverlay::GlobalSearchOverlay(std::shared_ptr<const SearchIndex> inde
     refreshView(true);
 
     // The entrance: backdrop and panel fade in while the panel slides down by 1.8 % of its height,
-    // 160 ms along the ease-out cubic curve; at once when motion is reduced.
-    if (!theme::reduceMotion()) {
+    // along the opening motion; at once when motion is reduced.
+    const kit::MotionTiming opening = kit::motionTiming(kit::Motion::searchOpening, theme::reduceMotion());
+    if (opening.durationMs > 0) {
         auto* reveal = new QVariantAnimation(this);
         reveal->setStartValue(0.0);
         reveal->setEndValue(1.0);
-        reveal->setDuration(160);
-        reveal->setEasingCurve(QEasingCurve::OutCubic);
+        reveal->setDuration(opening.durationMs);
+        reveal->setEasingCurve(opening.curve);
         m_reveal = 0;
         connect(reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             m_reveal = value.toReal();
