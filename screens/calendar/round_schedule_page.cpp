@@ -39,6 +39,7 @@ kit::KitPage::Options pageOptions(const core::Tournament* tournament)
     options.body = new QWidget;
     if (tournament && !tournament->demo) {
         options.primaryAction = financePrimaryButton(QStringLiteral("schedule-save"), QStringLiteral("Save schedule"));
+        options.saveShortcut = true;
     }
     options.maxContentWidth = 1000;
     return options;

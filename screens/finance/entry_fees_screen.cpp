@@ -47,6 +47,7 @@ kit::KitPage::Options pageOptions()
     options.key = QStringLiteral("entry-fees-screen");
     options.body = new QWidget;
     options.primaryAction = financePrimaryButton(QStringLiteral("fees-save"), QStringLiteral("Save fees"));
+    options.saveShortcut = true;
     options.maxContentWidth = 1000;
     return options;
 }

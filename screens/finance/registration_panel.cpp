@@ -38,6 +38,7 @@ kit::KitPage::Options pageOptions()
     options.body = new QWidget;
     options.primaryAction =
         financePrimaryButton(QStringLiteral("registration-save"), QStringLiteral("Save registration"));
+    options.saveShortcut = true;
     options.maxContentWidth = 920;
     options.bottomAction = false;
     return options;

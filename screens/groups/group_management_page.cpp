@@ -451,16 +451,24 @@ void GroupManagementPage::submitGroupName()
     running
         .then(this,
               [this](QFuture<void> done) {
+                  bool refused = false;
                   try {
                       done.waitForFinished();
                       m_state.saveSucceeded();
                   } catch (const core::GroupRenameConflict& conflict) {
                       m_state.saveConflicted(conflict.currentName(), conflict.message());
+                      refused = true;
                   } catch (...) {
                       m_state.saveFailed(store::userErrorMessage(std::current_exception()));
+                      refused = true;
                   }
                   m_state.finishOperation();
                   refresh();
+                  // The organizer corrects the name where the refusal is shown: the field has the
+                  // focus again, even when the disabled save button took it away meanwhile.
+                  if (refused && m_name->isVisible()) {
+                      m_name->setFocus(Qt::OtherFocusReason);
+                  }
               })
         .onCanceled(this, [this] {
             m_state.finishOperation();

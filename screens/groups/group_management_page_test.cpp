@@ -198,6 +198,25 @@ TEST_F(GroupManagementPageTest, aRenameMadeElsewhereIsReportedAndTheSecondSaveAp
     EXPECT_EQ(controller->listedTournament(WomenId)->groupName, QStringLiteral("Girls"));
 }
 
+// A keyboard user reaches Save group by Tab and presses it; the save button is disabled while the
+// rename runs, which takes the focus away from it. After the refusal the name field has the focus,
+// so the corrected name is typed at once.
+TEST_F(GroupManagementPageTest, aRefusedRenameLeavesTheFocusInTheGroupName)
+{
+    start();
+    click(QStringLiteral("rename-group-") + WomenId);
+    storeBehindTheWorkspace(WomenId, [](Tournament& t) { t.groupName = QStringLiteral("Ladies"); });
+    type(QStringLiteral("group-name"), QStringLiteral("Girls"));
+    auto* save = find<QPushButton>(QStringLiteral("save-group-name"));
+    save->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(settle([&] { return !nameError().isEmpty(); }));
+    EXPECT_TRUE(settle([&] { return QApplication::focusWidget() == find(QStringLiteral("group-name")); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("group-name"))->text(), QStringLiteral("Girlss"));
+}
+
 TEST_F(GroupManagementPageTest, movedPlayersLeaveTheGroupAndAFailedMoveKeepsThemTicked)
 {
     start();

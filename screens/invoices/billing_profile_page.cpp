@@ -85,6 +85,7 @@ BillingProfilePage::BillingProfilePage(store::WorkspaceController& controller, Q
     options.subtitle = QStringLiteral("Your invoice issuer details");
     options.body = body;
     options.primaryAction = m_save;
+    options.saveShortcut = true;
     options.maxContentWidth = 920;
     options.key = QStringLiteral("billingProfile");
     m_page = new kit::KitPage(options, this);

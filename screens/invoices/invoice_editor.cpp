@@ -205,6 +205,9 @@ store::Task<void> InvoiceEditor::startUp()
         source.today = kit::isoDateText(m_options.today ? m_options.today() : QDate::currentDate());
         m_fields = initialEditorFields(source, seller);
         buildForm();
+        // Ctrl+S saves the draft: with the "Save draft" button while the primary action reviews the
+        // invoice, else with the primary action, which then saves the draft.
+        kit::addSaveShortcut(m_page, {m_saveDraft, m_primary});
         m_loaded = true;
     } catch (...) {
         m_error = store::userErrorMessage(std::current_exception());

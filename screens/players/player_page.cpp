@@ -162,6 +162,8 @@ void PlayerPage::buildFrame()
     options.bottomAction = !m_state.isEditing();
     options.key = m_state.pageKey();
     m_frame = new kit::KitPage(options, this);
+    // Ctrl+S saves the player while the form is open.
+    kit::addSaveShortcut(m_frame, {m_saveButton});
     connect(m_frame, &kit::KitPage::closeRequested, this, [this] { close(false); });
     m_outer->addWidget(m_frame);
 }

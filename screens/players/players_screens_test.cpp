@@ -222,6 +222,32 @@ TEST_F(PlayersScreensTest, anEntrantIsRegisteredFromTheNewPlayerPage)
     EXPECT_EQ(rosterRows(), 4);
 }
 
+// Ctrl+S is the form's Save from any of its fields; the profile, which saves nothing, ignores it.
+TEST_F(PlayersScreensTest, ctrlSSavesThePlayerFormButNotTheProfile)
+{
+    const core::Tournament t = field(3);
+    start({t});
+    const auto recorded = listed().audit.size();
+    clickRow(roster(), 1);
+    ASSERT_NE(find(QStringLiteral("player-profile")), nullptr);
+    QTest::keyClick(shell.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(5);
+    EXPECT_NE(find(QStringLiteral("player-profile")), nullptr);
+    EXPECT_EQ(listed().audit.size(), recorded);
+
+    click(QStringLiteral("edit-player"));
+    ASSERT_NE(find(QStringLiteral("player-edit")), nullptr);
+    auto* club = find<QLineEdit>(QStringLiteral("playerClubField"));
+    ASSERT_NE(club, nullptr);
+    club->setFocus(Qt::TabFocusReason);
+    club->selectAll();
+    QTest::keyClicks(club, QStringLiteral("Szegedi SE"));
+    QTest::keyClick(club, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return byFideId(t.players[1].fideId)->club == QStringLiteral("Szegedi SE"); }));
+    EXPECT_EQ(lastAction(), std::string("Updated player"));
+    ASSERT_TRUE(settle([&] { return find(QStringLiteral("playerPage")) == nullptr; }));
+}
+
 // Tapping a row opens the profile; "Edit player" opens the editor, where the entrant is withdrawn
 // and the club corrected.
 TEST_F(PlayersScreensTest, anEntrantIsEditedAndWithdrawnFromItsPlayerPage)

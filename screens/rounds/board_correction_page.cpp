@@ -272,6 +272,7 @@ kit::KitPage::Options pageOptions()
     save->setCursor(Qt::PointingHandCursor);
     save->setDefault(true);
     options.primaryAction = save;
+    options.saveShortcut = true;
     return options;
 }
 

@@ -68,6 +68,7 @@ kit::KitPage::Options editorPageOptions(bool existing)
     auto* save = primaryButton(QStringLiteral("save-point-assignment"), QStringLiteral("Save assignment"), {});
     save->setDefault(true);
     options.primaryAction = save;
+    options.saveShortcut = true;
     return options;
 }
 

@@ -26,6 +26,7 @@ kit::KitPage::Options pageOptions(bool isNew, QWidget* action)
     options.title = isNew ? QStringLiteral("New series") : QStringLiteral("Edit series");
     options.body = new QWidget;
     options.primaryAction = action;
+    options.saveShortcut = true;
     options.maxContentWidth = 920;
     options.key = QStringLiteral("series-editor");
     return options;

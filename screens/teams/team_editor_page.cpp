@@ -26,6 +26,7 @@ kit::KitPage::Options pageOptions(bool existing)
     options.key = QStringLiteral("team-editor");
     options.body = new QWidget;
     options.primaryAction = pagePrimaryButton(QStringLiteral("team-editor-save"), QStringLiteral("Save team"));
+    options.saveShortcut = true;
     return options;
 }
 

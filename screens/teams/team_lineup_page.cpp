@@ -20,6 +20,7 @@ kit::KitPage::Options pageOptions(const QString& title)
     options.key = QStringLiteral("team-lineup-page");
     options.body = new QWidget;
     options.primaryAction = pagePrimaryButton(QStringLiteral("team-lineup-save"), QStringLiteral("Save lineup"));
+    options.saveShortcut = true;
     return options;
 }
 

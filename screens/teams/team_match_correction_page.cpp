@@ -30,6 +30,7 @@ kit::KitPage::Options pageOptions()
     options.body = new QWidget;
     options.primaryAction =
         pagePrimaryButton(QStringLiteral("team-correction-save"), QStringLiteral("Save correction"));
+    options.saveShortcut = true;
     return options;
 }
 

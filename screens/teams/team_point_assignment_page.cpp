@@ -31,6 +31,7 @@ kit::KitPage::Options pageOptions(bool existing)
     options.body = new QWidget;
     options.primaryAction =
         pagePrimaryButton(QStringLiteral("team-assignment-save"), QStringLiteral("Save assignment"));
+    options.saveShortcut = true;
     return options;
 }
 

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -316,6 +317,9 @@ void TournamentWizard::buildFrame()
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("wizard-save"));
     connect(m_save, &QPushButton::clicked, this, [this] { m_state->save(); });
+    // Ctrl+S saves wherever the save button is offered ("Save changes", or "Create tournament" on
+    // the review).
+    kit::addSaveShortcut(this, {m_save});
     m_next = new QPushButton(this);
     m_next->setObjectName(QStringLiteral("wizard-next"));
     // The forward arrow follows the label.
@@ -332,6 +336,26 @@ bool TournamentWizard::actionsInHeader() const
 {
     const WizardLayout layout = wizardLayout(width(), height(), theme::textScale());
     return !layout.wide && layout.actionsInHeader;
+}
+
+void TournamentWizard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_focusedOnOpen) {
+        return;
+    }
+    m_focusedOnOpen = true;
+    // The organizer starts typing the name at once; after this turn of the event loop, so that the
+    // page stack's own focus handling on a push comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_state->step() != 0 || !isVisible()) {
+            return;
+        }
+        auto* name = findChild<QLineEdit*>(QStringLiteral("Tournament name"));
+        if (name != nullptr && name->isVisible() && name->isEnabled() && !name->isReadOnly()) {
+            name->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void TournamentWizard::resizeEvent(QResizeEvent* event)

@@ -56,6 +56,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool validateStep(int step) override;
@@ -99,6 +100,7 @@ private:
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     int m_arrangedFor = -1;
+    bool m_focusedOnOpen = false;
 };
 
 } // namespace bv::screens

@@ -128,6 +128,40 @@ TEST_F(WizardTest, nextOnBasicsOfANewTournamentNeedsItsName)
     EXPECT_EQ(find<QLabel>(QStringLiteral("wizard-step-counter"))->text(), QStringLiteral("Step 2 of 5"));
 }
 
+// A new arbiter types the name at once: the wizard opens with the focus in it.
+TEST_F(WizardTest, theWizardOpensWithTheFocusInTheTournamentName)
+{
+    start();
+    openNewWizard();
+    ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == find(QStringLiteral("Tournament name")); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Spring Open"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("Tournament name"))->text(), QStringLiteral("Spring Open"));
+}
+
+// Ctrl+S is the shown save: nothing on the first steps of a new tournament, "Save changes" on any
+// step of an existing one.
+TEST_F(WizardTest, ctrlSSavesWhereTheWizardOffersASave)
+{
+    start({storedTournament(QStringLiteral("Autumn Open"), 4)});
+    const QString id = controller->tournaments().first().id;
+    click(QStringLiteral("tournaments-new"));
+    ASSERT_NE(wizard(), nullptr);
+    type(QStringLiteral("Tournament name"), QStringLiteral("Winter Open"));
+    QTest::keyClick(find(QStringLiteral("Tournament name")), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(5);
+    ASSERT_NE(wizard(), nullptr);
+    EXPECT_EQ(controller->tournaments().size(), 1);
+    click(QStringLiteral("wizard-close"));
+    ASSERT_TRUE(settle([&] { return wizard() == nullptr; }));
+
+    openSettings();
+    type(QStringLiteral("Tournament name"), QStringLiteral("Autumn Open 2025"));
+    click(QStringLiteral("wizard-step-2"));
+    QTest::keyClick(wizard(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return wizard() == nullptr; }));
+    EXPECT_EQ(listed(id)->name, QStringLiteral("Autumn Open 2025"));
+}
+
 TEST_F(WizardTest, theReviewFromTheMenuValidatesEveryEditingStepFirst)
 {
     start();

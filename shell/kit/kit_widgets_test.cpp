@@ -650,6 +650,54 @@ TEST_F(KitWidgetsTest, listRowsEnterOnceAfterTheirDelay)
     EXPECT_EQ(reduced.value(QStringLiteral("b"), 5), 1);
 }
 
+// Ctrl+S presses the save of the page that is shown, when it can be pressed.
+TEST_F(KitWidgetsTest, ctrlSPressesTheShownSaveOfThePage)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* page = new QWidget;
+    auto* pageColumn = new QVBoxLayout(page);
+    auto* field = new QLineEdit(page);
+    auto* review = new QPushButton(QStringLiteral("Review invoice"), page);
+    auto* saveDraft = new QPushButton(QStringLiteral("Save draft"), page);
+    pageColumn->addWidget(field);
+    pageColumn->addWidget(review);
+    pageColumn->addWidget(saveDraft);
+    column->addWidget(page);
+    int reviewed = 0;
+    int saved = 0;
+    QObject::connect(review, &QPushButton::clicked, &window, [&reviewed] { ++reviewed; });
+    QObject::connect(saveDraft, &QPushButton::clicked, &window, [&saved] { ++saved; });
+    addSaveShortcut(page, {saveDraft, review});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+    // While the first save is off the page, the next one shown is the save.
+    saveDraft->hide();
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reviewed, 1);
+    // A disabled save is not pressed, and nothing else is.
+    review->setEnabled(false);
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reviewed, 1);
+    EXPECT_EQ(saved, 1);
+    // A second call replaces the shortcut instead of making it ambiguous.
+    review->setEnabled(true);
+    addSaveShortcut(page, {review});
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reviewed, 2);
+    // A page that is not shown does not answer.
+    auto* other = new QLineEdit(&window);
+    column->addWidget(other);
+    page->hide();
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reviewed, 2);
+}
+
 // The vertical middle of what is painted in an area of an image, where it differs from the
 // background; none when nothing is.
 std::optional<qreal> inkMiddle(const QImage& image, const QRect& area, const QColor& background)

@@ -7,10 +7,14 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -204,6 +208,9 @@ KitPage::KitPage(Options options, QWidget* parent)
     , m_bottomLayout(new QHBoxLayout(m_bottomBar))
 {
     setObjectName(m_options.key.isEmpty() ? QStringLiteral("kitPage") : m_options.key);
+    if (auto* save = qobject_cast<QAbstractButton*>(m_options.primaryAction); save && m_options.saveShortcut) {
+        addSaveShortcut(this, {save});
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -285,6 +292,38 @@ void KitPage::relayout()
         }
     }
     m_bottomBar->setVisible(bottom);
+}
+
+QAction* addSaveShortcut(QWidget* page, const QList<QAbstractButton*>& saves)
+{
+    // One save per page: a page that builds its form again replaces the shortcut, which would
+    // otherwise be ambiguous and do nothing.
+    for (QAction* previous : page->actions()) {
+        if (previous->objectName() == QLatin1String("actionSave")) {
+            page->removeAction(previous);
+            previous->deleteLater();
+        }
+    }
+    auto* action = new QAction(QStringLiteral("Save"), page);
+    action->setObjectName(QStringLiteral("actionSave"));
+    action->setShortcut(QKeySequence::Save);
+    action->setShortcutContext(Qt::WindowShortcut);
+    page->addAction(action);
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* save : saves) {
+        buttons.append(save);
+    }
+    QObject::connect(action, &QAction::triggered, page, [buttons] {
+        for (const QPointer<QAbstractButton>& save : buttons) {
+            if (save && save->isVisible()) {
+                if (save->isEnabled()) {
+                    save->click();
+                }
+                return;
+            }
+        }
+    });
+    return action;
 }
 
 } // namespace bv::kit

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QAbstractButton;
+class QAction;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -107,6 +109,8 @@ public:
         qreal maxContentWidth = 920;
         bool bottomAction = true;
         QString key;
+        // The primary action (a button) is the page's save: Ctrl+S presses it (addSaveShortcut).
+        bool saveShortcut = false;
     };
 
     explicit KitPage(Options options, QWidget* parent = nullptr);
@@ -140,5 +144,12 @@ private:
 // Asks the nearest page stack to close its top page: the page frame around the widget emits
 // closeRequested. Nothing happens outside a page.
 void closeCurrentPage(QWidget* context);
+
+// Ctrl+S (the platform's Save keys) on a page whose primary action is a save: it presses the first
+// of the buttons that is shown, when that one is enabled (a save under way, or a save that the page
+// does not offer now, is not started). A window shortcut of the page ("actionSave"), so a page
+// covered by another, or a section behind the pages, does not answer it. A second call on the page
+// replaces the first.
+QAction* addSaveShortcut(QWidget* page, const QList<QAbstractButton*>& saves);
 
 } // namespace bv::kit

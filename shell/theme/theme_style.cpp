@@ -5,17 +5,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace bv::theme {
 
@@ -31,6 +37,73 @@ signals:
     void installed();
 };
 namespace {
+
+// What the workspace adds to every button for the keyboard, installed on each button by the style's
+// polish (not on the application):
+// - Enter and Return on a focused button do what Space does (press, then click on release; open a
+//   button's menu), as a keyboard user expects of a desktop button: Qt answers only Space outside
+//   dialogs. Check boxes and radio buttons keep Enter for the form or dialog around them.
+// - A tool button with keyboard focus shows the focus ring: the style sheet that paints tool buttons
+//   knows no focus look, and a keyboard user would lose track of the focus on them.
+class ButtonKeyboard final : public QObject
+{
+public:
+    static ButtonKeyboard& instance()
+    {
+        static QPointer<ButtonKeyboard> filter;
+        if (filter.isNull()) {
+            filter = new ButtonKeyboard;
+            filter->setParent(QCoreApplication::instance());
+        }
+        return *filter;
+    }
+
+    static bool applies(const QWidget* widget)
+    {
+        return qobject_cast<const QAbstractButton*>(widget) != nullptr && qobject_cast<const QCheckBox*>(widget) == nullptr
+               && qobject_cast<const QRadioButton*>(widget) == nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            return paintToolButtonRing(watched, event);
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+        QCoreApplication::sendEvent(watched, &space);
+        return true;
+    }
+
+private:
+    static bool paintToolButtonRing(QObject* watched, QEvent* event)
+    {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button == nullptr || !button->isEnabled() || !button->hasFocus() || button->window() == nullptr
+            || !button->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            return false;
+        }
+        // The button paints itself first (event() does not pass the filters again), then the ring
+        // lies over its outer band.
+        button->event(event);
+        const WorkspaceTheme& t = themeOf();
+        QPainter painter(button);
+        const qreal inset = 3;
+        paintFocusRing(painter,
+                       QRectF(button->rect()).adjusted(inset, inset, -inset, -inset),
+                       std::max<qreal>(0, t.r() - 1.5),
+                       t.buttonFocusRing(ButtonKind::ghost, {.focused = true}));
+        return true;
+    }
+};
 
 const char KindProperty[] = "buttonKind";
 const char CompactProperty[] = "compactButtons";
@@ -452,8 +525,18 @@ void WorkspaceStyle::drawControl(ControlElement element,
             const ButtonLook look = buttonLookOf(t, widget, s);
             const QRectF face = QRectF(option->rect).adjusted(RingMargin, RingMargin, -RingMargin, -RingMargin);
             fillRounded(*painter, face, t.r(), look.background, look.outline);
-            // The ring lies in the free band around the face.
-            paintFocusRing(*painter, face, t.r(), t.buttonFocusRing(kind, s));
+            // The ring lies in the free band around the face; the filled button's ring, in the colour
+            // of its label, lies on the face's own edge instead, where it shows against the fill
+            // (around the face it would fade into the page).
+            if (kind == ButtonKind::primary) {
+                const qreal inset = RingMargin;
+                paintFocusRing(*painter,
+                               face.adjusted(inset, inset, -inset, -inset),
+                               std::max<qreal>(0, t.r() - 1.5),
+                               t.buttonFocusRing(kind, s));
+            } else {
+                paintFocusRing(*painter, face, t.r(), t.buttonFocusRing(kind, s));
+            }
             if (button->features & QStyleOptionButton::HasMenu) {
                 QStyleOptionButton arrow = *button;
                 const int size = 12;
@@ -593,6 +676,9 @@ void WorkspaceStyle::polish(QWidget* widget)
     if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr) {
         widget->setAttribute(Qt::WA_Hover, true);
     }
+    if (ButtonKeyboard::applies(widget)) {
+        widget->installEventFilter(&ButtonKeyboard::instance());
+    }
 }
 
 void WorkspaceStyle::drawButtonLabel(const QStyleOptionButton& button,
@@ -645,6 +731,9 @@ void WorkspaceStyle::drawButtonLabel(const QStyleOptionButton& button,
 
 void WorkspaceStyle::unpolish(QWidget* widget)
 {
+    if (ButtonKeyboard::applies(widget)) {
+        widget->removeEventFilter(&ButtonKeyboard::instance());
+    }
     QProxyStyle::unpolish(widget);
 }
 

@@ -3,6 +3,7 @@
 #include "shell/theme/testing/appearance_restorer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace bv::theme {
 namespace {
@@ -104,13 +110,14 @@ TEST_F(ThemeStyleTest, primaryButtonPaintsItsFaceAndKeyboardFocusRing)
     EXPECT_EQ(idle.pixelColor(inside), light.colors.primary);
     EXPECT_EQ(idle.pixelColor(1, button->height() / 2), light.colors.background);
 
-    // Keyboard focus (Tab) shows the ring in the free band; the face stays.
+    // Keyboard focus (Tab) shows the ring on the face's edge, where the label's colour shows against
+    // the fill; the middle of the face stays.
     first->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(first, Qt::Key_Tab);
     ASSERT_TRUE(button->hasFocus());
     const QImage focused = button->grab().toImage();
-    const QColor ring = focused.pixelColor(1, button->height() / 2);
-    EXPECT_NE(ring, light.colors.background);
+    const QColor ring = focused.pixelColor(RingMargin + 1, button->height() / 2);
+    EXPECT_NE(ring, light.colors.primary);
     EXPECT_EQ(focused.pixelColor(inside), light.colors.primary);
 }
 
@@ -224,6 +231,135 @@ TEST_F(ThemeStyleTest, aToolButtonThatOpensAMenuPaintsNoIndicatorUnderItsIcon)
             }
         }
         EXPECT_EQ(inked, 0) << (brightness == Brightness::dark ? "dark" : "light");
+    }
+}
+
+// A button drawn by its own class, as the sidebar entries and choice chips are.
+class PaintedButton final : public QAbstractButton
+{
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// Enter (and the keypad's Enter) on a focused button presses it as Space does, on every kind of
+// button; a check box leaves Enter to the form around it.
+TEST_F(ThemeStyleTest, enterOnAFocusedButtonPressesIt)
+{
+    applyTheme(app(), buildWorkspaceTheme(Brightness::light, {}));
+    struct Case
+    {
+        const char* name;
+        std::function<QAbstractButton*(QWidget*)> make;
+        Qt::Key key;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"push button", [](QWidget* w) { return new QPushButton(QStringLiteral("Save"), w); }, Qt::Key_Return, 1},
+        {"push button, keypad", [](QWidget* w) { return new QPushButton(QStringLiteral("Save"), w); }, Qt::Key_Enter, 1},
+        {"tool button", [](QWidget* w) { return new QToolButton(w); }, Qt::Key_Return, 1},
+        {"painted button",
+         [](QWidget* w) {
+             auto* b = new PaintedButton(w);
+             b->setFocusPolicy(Qt::StrongFocus);
+             return b;
+         },
+         Qt::Key_Return,
+         1},
+        {"check box", [](QWidget* w) { return new QCheckBox(QStringLiteral("Invoice"), w); }, Qt::Key_Return, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        QAbstractButton* button = c.make(&window);
+        button->resize(120, 40);
+        int clicks = 0;
+        QObject::connect(button, &QAbstractButton::clicked, &window, [&clicks] { ++clicks; });
+        window.resize(200, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QTest::keyClick(button, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(clicks, c.clicks);
+        // Space still does what it did; Ctrl+Return is no press.
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicks, c.clicks + 1);
+        if (auto* box = qobject_cast<QCheckBox*>(button)) {
+            EXPECT_TRUE(box->isChecked());
+        }
+    }
+}
+
+// How far the two images differ at their most different pixel (the sum over the channels).
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            largest = std::max(largest,
+                               std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                                   + std::abs(p.blue() - q.blue()));
+        }
+    }
+    return largest;
+}
+
+// A keyboard user sees where the focus is: reached by Tab, every kind of button shows a ring that
+// stands out from the page and from its own face, in both themes; a click shows none.
+TEST_F(ThemeStyleTest, aButtonReachedByTabShowsAFocusRingThatCanBeSeen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QAbstractButton*(QWidget*)> make;
+    };
+    const auto pushButton = [](ButtonKind kind) {
+        return [kind](QWidget* w) {
+            auto* b = new QPushButton(QStringLiteral("Save"), w);
+            setButtonKind(b, kind);
+            return b;
+        };
+    };
+    const Case cases[] = {
+        {"primary", pushButton(ButtonKind::primary)},
+        {"outline", pushButton(ButtonKind::outline)},
+        {"secondary", pushButton(ButtonKind::secondary)},
+        {"ghost", pushButton(ButtonKind::ghost)},
+        {"tool button",
+         [](QWidget* w) {
+             auto* b = new QToolButton(w);
+             b->setText(QStringLiteral("Collapse"));
+             return b;
+         }},
+    };
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        applyTheme(app(), buildWorkspaceTheme(brightness, {}));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (brightness == Brightness::dark ? ", dark" : ", light"));
+            QWidget window;
+            auto* first = new QPushButton(QStringLiteral("Cancel"), &window);
+            QAbstractButton* button = c.make(&window);
+            button->move(0, 60);
+            window.resize(200, 120);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QImage idle = button->grab().toImage();
+            first->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(first, Qt::Key_Tab);
+            ASSERT_TRUE(button->hasFocus());
+            EXPECT_GE(largestDifference(idle, button->grab().toImage()), 90);
+            // Focus given by a click is not marked.
+            first->setFocus(Qt::OtherFocusReason);
+            window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+            button->setFocus(Qt::MouseFocusReason);
+            EXPECT_LE(largestDifference(idle, button->grab().toImage()), 10);
+        }
     }
 }
 
