@@ -4,6 +4,7 @@
 #include "shell/kit/fields.h"
 #include "shell/kit/gallery/kit_gallery.h"
 #include "shell/kit/icons.h"
+#include "shell/kit/kit_layout.h"
 #include "shell/kit/notes.h"
 #include "shell/kit/page.h"
 #include "shell/kit/plain_text.h"

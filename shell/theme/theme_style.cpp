@@ -92,8 +92,8 @@ private:
             return false;
         }
         // The button paints itself first (event() does not pass the filters again), then the ring
-        // lies over its outer band.
-        button->event(event);
+        // lies over its outer band. QObject::event is public and dispatches to the button's own.
+        static_cast<QObject*>(button)->event(event);
         const WorkspaceTheme& t = themeOf();
         QPainter painter(button);
         const qreal inset = 3;
