@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace bv::reports {
 namespace {
 
@@ -22,6 +24,19 @@ using namespace bv::reports::testing;
 using layout::PageFormat;
 
 const QString Assets = QStringLiteral(BV_ASSETS_DIR);
+const QSizeF A4(210 * 72 / 25.4, 297 * 72 / 25.4);
+
+// The first page is A4, exactly, the way round given.
+::testing::AssertionResult isA4(const QByteArray& pdf, bool landscape)
+{
+    const QSizeF expected = landscape ? A4.transposed() : A4;
+    const QSizeF size = pdfPageSize(pdf);
+    if (std::abs(size.width() - expected.width()) < 0.01 && std::abs(size.height() - expected.height()) < 0.01) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "page size " << size.width() << " x " << size.height();
+}
+
 const QString LiveLink = QStringLiteral("https://brevanto.app/live/7f0c2a10-1111-4222-8333-444455556666");
 
 const layout::ReportFonts& fonts()
@@ -95,7 +110,7 @@ TEST(StandingsReport, printsTheFrameTheTableAndThePointAssignmentsWithMetadata)
     EXPECT_EQ(info.value(QStringLiteral("Author")), QStringLiteral("Brevanto"));
     EXPECT_EQ(info.value(QStringLiteral("Subject")), QStringLiteral("Standings"));
     EXPECT_EQ(info.value(QStringLiteral("Creator")), QStringLiteral("Brevanto"));
-    EXPECT_TRUE(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 842")));
+    EXPECT_TRUE(isA4(pdf, false));
     const QStringList embedded = pdfFonts(pdf);
     for (const QString& font : embedded) {
         EXPECT_TRUE(font.endsWith(QStringLiteral(" emb"))) << font.toStdString();
@@ -147,7 +162,7 @@ TEST(StandingsReport, unratedPlayerLeavesRatingTieBreaksOutAndFiveTieBreaksTurnT
                    QStringLiteral("SB"),
                    QStringLiteral("WON")};
     const QByteArray pdf = buildStandingsPdf(t, printedAt(), sources(), fonts());
-    EXPECT_TRUE(pdfInfo(pdf).value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+    EXPECT_TRUE(isA4(pdf, true));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Not used for ranking because a participant has no rating: ARO, TPR.")));
     // The unrated player's row: rating "-", and both rating columns "-".
@@ -156,12 +171,8 @@ TEST(StandingsReport, unratedPlayerLeavesRatingTieBreaksOutAndFiveTieBreaksTurnT
         << line.toStdString();
 
     // Four codes keep portrait; five with landscape paper stay landscape.
-    EXPECT_TRUE(pdfInfo(buildStandingsPdf(springOpen(), printedAt(), sources(), fonts()))
-                    .value(QStringLiteral("Page size"))
-                    .startsWith(QStringLiteral("595 x 842")));
-    EXPECT_TRUE(pdfInfo(buildStandingsPdf(t, printedAt(), sources(), fonts(), layout::a4Landscape()))
-                    .value(QStringLiteral("Page size"))
-                    .startsWith(QStringLiteral("842 x 595")));
+    EXPECT_TRUE(isA4(buildStandingsPdf(springOpen(), printedAt(), sources(), fonts()), false));
+    EXPECT_TRUE(isA4(buildStandingsPdf(t, printedAt(), sources(), fonts(), layout::a4Landscape()), true));
 }
 
 TEST(StandingsReport, longStandingsRepeatTheHeaderRowAndNumberEveryPage)
@@ -277,7 +288,7 @@ TEST(CrossTableReport, fifteenRoundsAndFourTieBreaksMakeTwoSectionsNumberedStrai
     const QString last = pdfText(pdf, pages);
     EXPECT_TRUE(last.contains(QStringLiteral("Cross table / Section 2 of 2 / R15 - ") + t.tieBreaks.last()));
     EXPECT_TRUE(last.contains(QStringLiteral("Page %1 of %1").arg(pages)));
-    EXPECT_TRUE(pdfInfo(pdf).value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+    EXPECT_TRUE(isA4(pdf, true));
 }
 
 TEST(CrossTableReport, cellsShowResultsColoursByesDraftsAndPendingGamesWithTheLiveBlock)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // Readable failures: texts print as themselves.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -42,6 +44,18 @@ const layout::ReportFonts& fonts()
 {
     static const layout::ReportFonts loaded = loadReportFonts(Assets);
     return loaded;
+}
+
+// The first page is A4, exactly (210 × 297 mm), the way round given.
+::testing::AssertionResult isA4(const QByteArray& pdf, bool landscape)
+{
+    const QSizeF a4(210 * 72 / 25.4, 297 * 72 / 25.4);
+    const QSizeF expected = landscape ? a4.transposed() : a4;
+    const QSizeF size = pdfPageSize(pdf);
+    if (std::abs(size.width() - expected.width()) < 0.01 && std::abs(size.height() - expected.height()) < 0.01) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "page size " << size.width() << " x " << size.height();
 }
 
 const core::UtcTime PrintedAt = *core::UtcTime::parse(QStringLiteral("2025-03-05T13:07:12.345Z"));
@@ -222,11 +236,11 @@ TEST_F(TeamReportPdf, thePageTurnsForFourTieBreaksAndRoundsStayPortrait)
 {
     Tournament t = league();
     t.teamEvent->tieBreaks = {QStringLiteral("EMGSB"), QStringLiteral("BH:MP"), QStringLiteral("MPvGP")};
-    EXPECT_EQ(pdfInfo(pdf(t, std::nullopt)).value(QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_TRUE(isA4(pdf(t, std::nullopt), false));
     t.teamEvent->tieBreaks.append(QStringLiteral("BC"));
     const QByteArray wide = pdf(t, std::nullopt);
-    EXPECT_EQ(pdfInfo(wide).value(QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
-    EXPECT_EQ(pdfInfo(pdf(t, 2)).value(QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_TRUE(isA4(wide, true));
+    EXPECT_TRUE(isA4(pdf(t, 2), false));
 
     const QString text = pdfText(wide);
     EXPECT_TRUE(text.contains(QStringLiteral("Team standings")));

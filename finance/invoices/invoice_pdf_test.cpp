@@ -72,6 +72,9 @@ TEST(InvoicePdf, aDraftSaysEverywhereThatItIsNoInvoice)
     EXPECT_EQ(info.value(QStringLiteral("Author")), seller().name);
     EXPECT_TRUE(info.value(QStringLiteral("Page size")).contains(QStringLiteral("(A4)")))
         << info.value(QStringLiteral("Page size")).toStdString();
+    // 210 × 297 mm exactly, not the whole points 595 × 842.
+    EXPECT_NEAR(pdfPageSize(pdf).width(), 595.276, 0.01);
+    EXPECT_NEAR(pdfPageSize(pdf).height(), 841.89, 0.01);
     for (const QString& font : pdfFonts(pdf)) {
         EXPECT_TRUE(font.startsWith(QStringLiteral("Manrope")) && font.endsWith(QStringLiteral(" emb")))
             << font.toStdString();

@@ -22,7 +22,8 @@ struct PageFormat
 
     // The paper and orientation as Qt's print and PDF devices take them, margins included.
     QPageLayout toPageLayout() const;
-    // The format of a layout chosen in a print dialog: its full page in points and its margins.
+    // The format of a layout chosen in a print dialog: its full page in points, exact to the paper's
+    // definition (A4 is 595.28 × 841.89, not Qt's whole 595 × 842), and its margins as exactly.
     static PageFormat fromPageLayout(const QPageLayout& pageLayout);
 
     friend bool operator==(const PageFormat&, const PageFormat&) = default;

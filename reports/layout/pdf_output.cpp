@@ -65,6 +65,7 @@ QByteArray writePdf(const ReportLayout& document)
                 }
             }
             completion.links.append(QList<PdfLink>());
+            completion.pageSizes.append(document.pageSize(page));
             LinkCollector links(completion.links.back());
             document.paintPage(painter, page, &links);
         }

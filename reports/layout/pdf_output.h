@@ -1,7 +1,8 @@
 #pragma once
 
 // A laid-out document written as PDF with Qt's PDF writer: the fonts embedded (subsets of the
-// TrueType files), then the information dictionary and the link annotations added.
+// TrueType files), then the information dictionary, the link annotations and the exact page sizes
+// added.
 
 #include <QByteArray>
 

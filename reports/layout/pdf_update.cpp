@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <optional>
 
 namespace bv::reports::layout {
@@ -180,7 +181,16 @@ QByteArray number(qreal value)
     return QByteArray::number(value, 'f', 3);
 }
 
-qreal mediaBoxHeight(const QString& page)
+struct MediaBox
+{
+    QRectF box;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The page's media box (x from the left, y from the bottom, as the file writes it) and where its
+// entry stands in the dictionary.
+MediaBox mediaBoxOf(const QString& page)
 {
     static const QRegularExpression pattern(
         QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
@@ -188,7 +198,9 @@ qreal mediaBoxHeight(const QString& page)
     if (!match.hasMatch()) {
         fail();
     }
-    return match.captured(4).toDouble() - match.captured(2).toDouble();
+    const QPointF low(match.captured(1).toDouble(), match.captured(2).toDouble());
+    const QPointF high(match.captured(3).toDouble(), match.captured(4).toDouble());
+    return {QRectF(low, high), match.capturedStart(0), match.capturedLength(0)};
 }
 
 } // namespace
@@ -214,13 +226,52 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
     }
     QList<int> pages;
     collectPages(objects, pagesRoot->number, pages, 0);
-    for (qsizetype p = 0; p < completion.links.size() && p < pages.size(); ++p) {
-        const QList<PdfLink>& links = completion.links[p];
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QList<PdfLink> links = completion.links.value(p);
+        QString page = objects.dictionary(pages[p]);
+        const MediaBox media = mediaBoxOf(page);
+        // The writer draws from the top of its box down; the box's top edge stays where it is.
+        qreal top = media.box.bottom();
+        bool resized = false;
+        if (p < completion.pageSizes.size()) {
+            const QSizeF exact = completion.pageSizes[p];
+            resized = std::abs(exact.width() - media.box.width()) > 0.0005
+                      || std::abs(exact.height() - media.box.height()) > 0.0005;
+            if (resized) {
+                // The box starts at the origin, as readers and printers expect; a transformation in
+                // front of the page's drawing moves it by the difference, so that what the layout
+                // placed at the top-left corner stays there.
+                const QPointF origin = media.box.topLeft();
+                const qreal shift = origin.y() + exact.height() - media.box.bottom();
+                page.replace(media.start,
+                             media.length,
+                             QString::fromLatin1("/MediaBox [" + number(origin.x()) + ' ' + number(origin.y()) + ' '
+                                                 + number(origin.x() + exact.width()) + ' '
+                                                 + number(origin.y() + exact.height()) + ']'));
+                top = origin.y() + exact.height();
+                const int prefix = nextNumber++;
+                const QByteArray move = "1 0 0 1 0 " + number(shift) + " cm\n";
+                written.insert(
+                    prefix, "<<\n/Length " + QByteArray::number(move.size()) + "\n>>\nstream\n" + move + "endstream");
+                static const QRegularExpression contents(
+                    QStringLiteral("/Contents\\s*(\\[[^\\]]*\\]|\\d+\\s+\\d+\\s+R)"));
+                const QRegularExpressionMatch found = contents.match(page);
+                if (!found.hasMatch()) {
+                    fail();
+                }
+                QString streams = found.captured(1);
+                streams.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+                page.replace(found.capturedStart(0),
+                             found.capturedLength(0),
+                             QStringLiteral("/Contents [%1 0 R %2]").arg(prefix).arg(streams.trimmed()));
+            }
+        }
         if (links.isEmpty()) {
+            if (resized) {
+                written.insert(pages[p], "<<" + page.toLatin1() + ">>");
+            }
             continue;
         }
-        QString page = objects.dictionary(pages[p]);
-        const qreal height = mediaBoxHeight(page);
         QByteArray annotations;
         // Links the writer made itself stay; an indirect array is read and inlined.
         static const QRegularExpression existing(QStringLiteral("/Annots\\s*(\\[[^\\]]*\\]|\\d+\\s+\\d+\\s+R)"));
@@ -239,7 +290,7 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
             const QRectF& a = link.area;
             written.insert(annotation,
                            "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + number(a.left()) + ' '
-                               + number(height - a.bottom()) + ' ' + number(a.right()) + ' ' + number(height - a.top())
+                               + number(top - a.bottom()) + ' ' + number(a.right()) + ' ' + number(top - a.top())
                                + "]\n/Border [0 0 0]\n/A <<\n/Type /Action\n/S /URI\n/URI "
                                + asciiString(link.address.toEncoded()) + "\n>>\n>>");
             annotations += QByteArray::number(annotation) + " 0 R ";

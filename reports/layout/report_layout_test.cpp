@@ -90,7 +90,8 @@ TEST(ReportLayout, pageNumbersRunStraightThroughSeveralFlowsOfDifferentFormats)
     const QByteArray pdf = writePdf(*document);
     EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Page 1 of %1").arg(pages)));
     EXPECT_TRUE(pdfText(pdf, pages).contains(QStringLiteral("Page %1 of %1").arg(pages)));
-    EXPECT_TRUE(pdfInfo(pdf).value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")));
+    EXPECT_NEAR(pdfPageSize(pdf).width(), 841.89, 0.01);
+    EXPECT_NEAR(pdfPageSize(pdf).height(), 595.28, 0.01);
 }
 
 TEST(ReportLayout, headerRowMovesWithTheFirstBodyRowAndOversizedContentIsPlacedOnce)
@@ -145,6 +146,77 @@ TEST(ReportLayout, pdfCarriesMetadataEmbeddedFontsAccentedLettersAndAWorkingLink
 
     EXPECT_EQ(pdfLinks(pdf), QStringList{QStringLiteral("1 ") + address});
     EXPECT_EQ(qrCodesIn(pdfPage(pdf, 1, 150)), QStringList{address});
+}
+
+TEST(ReportLayout, pdfPagesKeepTheExactPaperSizeWithTheContentWhereItWasLaidOut)
+{
+    const QSizeF a4(210 * 72 / 25.4, 297 * 72 / 25.4);
+    const QSizeF letter(612, 792);
+    const QMarginsF margins(36, 30, 36, 28);
+    const struct
+    {
+        const char* name;
+        PageFormat format;
+        QSizeF expected;
+    } cases[] = {
+        {"A4 portrait", a4Portrait(margins), a4},
+        {"A4 landscape", a4Landscape(margins), a4.transposed()},
+        {"Letter portrait", {letter, margins}, letter},
+        {"Letter landscape", {letter.transposed(), margins}, letter.transposed()},
+    };
+    for (const auto& c : cases) {
+        const QByteArray pdf = writePdf(*ReportLayout::build(fonts(), {flowOf({boardsTable(3)}, c.format)}, {}));
+        const QSizeF reported = pdfPageSize(pdf);
+        EXPECT_NEAR(reported.width(), c.expected.width(), 0.01) << c.name;
+        EXPECT_NEAR(reported.height(), c.expected.height(), 0.01) << c.name;
+        // The header stays under the top margin and the footer above the bottom one.
+        const PdfPageWords page = pdfWords(pdf);
+        const std::optional<PdfWord> header = page.find(QStringLiteral("HEADER"));
+        const std::optional<PdfWord> footer = page.find(QStringLiteral("Page"));
+        ASSERT_TRUE(header && footer) << c.name;
+        EXPECT_NEAR(header->box.left(), 36, 1) << c.name;
+        EXPECT_GE(header->box.top(), 30 - 0.5) << c.name;
+        EXPECT_LT(header->box.top(), 36) << c.name;
+        EXPECT_LE(footer->box.bottom(), c.expected.height() - 28 + 0.5) << c.name;
+        EXPECT_GT(footer->box.bottom(), c.expected.height() - 36) << c.name;
+    }
+
+    // Flows of two formats: each page keeps its own exact size.
+    const QByteArray mixed = writePdf(*ReportLayout::build(
+        fonts(), {flowOf({boardsTable(3)}, a4Landscape(margins)), flowOf({boardsTable(3)}, {letter, margins})}, {}));
+    EXPECT_NEAR(pdfWords(mixed, 1).pageSize.width(), a4.height(), 0.01);
+    EXPECT_NEAR(pdfWords(mixed, 2).pageSize.height(), 792, 0.01);
+}
+
+TEST(ReportLayout, thePaperOfAPrintDialogReadsAsItsExactSize)
+{
+    const struct
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QSizeF expected;
+    } cases[] = {
+        {QPageSize::A4, QPageLayout::Portrait, {595.2756, 841.8898}},
+        {QPageSize::A4, QPageLayout::Landscape, {841.8898, 595.2756}},
+        {QPageSize::A5, QPageLayout::Portrait, {419.5276, 595.2756}},
+        {QPageSize::Letter, QPageLayout::Portrait, {612, 792}},
+        {QPageSize::Letter, QPageLayout::Landscape, {792, 612}},
+    };
+    for (const auto& c : cases) {
+        const QPageLayout chosen(QPageSize(c.paper), c.orientation, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        const PageFormat format = PageFormat::fromPageLayout(chosen);
+        EXPECT_NEAR(format.size.width(), c.expected.width(), 0.001) << int(c.paper) << int(c.orientation);
+        EXPECT_NEAR(format.size.height(), c.expected.height(), 0.001) << int(c.paper) << int(c.orientation);
+        EXPECT_NEAR(format.margins.left(), twoCentimetreMargins().left(), 0.01);
+    }
+    // The formats of the reports go to a print dialog as its named paper and come back unchanged.
+    for (const PageFormat& format : {a4Portrait(twoCentimetreMargins()), a4Landscape({36, 24, 36, 24})}) {
+        const QPageLayout offered = format.toPageLayout();
+        EXPECT_EQ(offered.pageSize().id(), QPageSize::A4);
+        const PageFormat back = PageFormat::fromPageLayout(offered);
+        EXPECT_NEAR(back.size.width(), format.size.width(), 0.001);
+        EXPECT_NEAR(back.size.height(), format.size.height(), 0.001);
+    }
 }
 
 TEST(ReportLayout, paintsTheSamePagesOnAnImage)

@@ -46,6 +46,12 @@ QMap<QString, QString> pdfInfo(const QByteArray& pdf)
     return info;
 }
 
+QSizeF pdfPageSize(const QByteArray& pdf)
+{
+    const QStringList fields = pdfInfo(pdf).value(QStringLiteral("Page size")).split(QLatin1Char(' '));
+    return fields.size() >= 3 ? QSizeF(fields[0].toDouble(), fields[2].toDouble()) : QSizeF();
+}
+
 QStringList pdfFonts(const QByteArray& pdf)
 {
     PdfFile file(pdf);
@@ -89,6 +95,50 @@ QString pdfText(const QByteArray& pdf, int page)
     }
     arguments << file.path() << QStringLiteral("-");
     return run(QStringLiteral("pdftotext"), arguments);
+}
+
+std::optional<PdfWord> PdfPageWords::find(const QString& text) const
+{
+    for (const PdfWord& word : words) {
+        if (word.text == text) {
+            return word;
+        }
+    }
+    return std::nullopt;
+}
+
+PdfPageWords pdfWords(const QByteArray& pdf, int page)
+{
+    PdfFile file(pdf);
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"),
+                              QStringLiteral("-f"),
+                              QString::number(page),
+                              QStringLiteral("-l"),
+                              QString::number(page),
+                              file.path(),
+                              QStringLiteral("-")});
+    PdfPageWords result;
+    static const QRegularExpression pagePattern(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    const QRegularExpressionMatch size = pagePattern.match(html);
+    if (size.hasMatch()) {
+        result.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    }
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = wordPattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        result.words.append({text,
+                             QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return result;
 }
 
 QImage pdfPage(const QByteArray& pdf, int page, int dpi)
