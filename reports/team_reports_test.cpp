@@ -256,6 +256,20 @@ TEST_F(TeamReportPdf, thePageTurnsForFourTieBreaksAndRoundsStayPortrait)
     EXPECT_TRUE(info.value(QStringLiteral("Subject")).isEmpty());
 }
 
+TEST_F(TeamReportPdf, theDocumentNamesTitleAndAuthorAndWritesNoEmptySubjectOrCreator)
+{
+    for (const std::optional<qint64> round : {std::optional<qint64>(), std::optional<qint64>(1)}) {
+        const QByteArray bytes = pdf(league(), round);
+        const QMap<QString, QString> info = pdfInfo(bytes);
+        EXPECT_EQ(info.value(QStringLiteral("Title")), QString::fromUtf8("City League – ") + teamReportTitle(round));
+        EXPECT_EQ(info.value(QStringLiteral("Author")), QStringLiteral("Brevanto"));
+        // pdfinfo lists an entry that is there, even an empty one.
+        EXPECT_FALSE(info.contains(QStringLiteral("Subject"))) << info.value(QStringLiteral("Subject")).toStdString();
+        EXPECT_FALSE(info.contains(QStringLiteral("Creator"))) << info.value(QStringLiteral("Creator")).toStdString();
+        EXPECT_TRUE(info.value(QStringLiteral("Producer")).startsWith(QStringLiteral("Qt ")));
+    }
+}
+
 TEST_F(TeamReportPdf, theRoundFormListsBoardsWithForfeitsEmptyBoardsAndByeLines)
 {
     Tournament t = league();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace bv::reports::layout {
 namespace {
@@ -309,11 +310,18 @@ QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion)
             kept += it.next().captured(0).toLatin1() + '\n';
         }
     }
+    QByteArray entries;
+    for (const auto& [key, value] : {std::pair{"Title", &completion.title},
+                                     std::pair{"Author", &completion.author},
+                                     std::pair{"Subject", &completion.subject},
+                                     std::pair{"Creator", &completion.creator}}) {
+        // A document without a subject has no subject entry rather than an empty one.
+        if (!value->isEmpty()) {
+            entries += '/' + QByteArray(key) + ' ' + textString(*value) + '\n';
+        }
+    }
     const int infoNumber = nextNumber++;
-    written.insert(infoNumber,
-                   "<<\n/Title " + textString(completion.title) + "\n/Author " + textString(completion.author)
-                       + "\n/Subject " + textString(completion.subject) + "\n/Creator " + textString(completion.creator)
-                       + '\n' + kept + ">>");
+    written.insert(infoNumber, "<<\n" + entries + kept + ">>");
 
     QByteArray out = pdf;
     if (!out.endsWith('\n')) {

@@ -36,9 +36,10 @@ struct PdfCompletion
 };
 
 // The PDF with the completion appended. The information dictionary is replaced by one with the
-// title, author, subject and creator, keeping the writer's producer and creation date. A page
-// whose laid-out size differs from the writer's whole points gets that size, its drawing kept at
-// the top-left corner, where the layout placed it. Throws
+// title, author, subject and creator that are not empty (an empty text is left out rather than
+// written as an empty entry), keeping the writer's producer and creation date. A page whose
+// laid-out size differs from the writer's whole points gets that size, its drawing kept at the
+// top-left corner, where the layout placed it. Throws
 // core::FormatError "The PDF could not be completed." when the bytes are not a PDF of the plain
 // form Qt writes (a classic cross-reference table, one page tree).
 QByteArray completePdf(const QByteArray& pdf, const PdfCompletion& completion);
