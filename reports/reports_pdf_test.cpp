@@ -17,6 +17,12 @@
 
 #include <cmath>
 
+// Readable failures: texts print as themselves.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace bv::reports {
 namespace {
 
@@ -321,6 +327,55 @@ TEST(CrossTableReport, cellsShowResultsColoursByesDraftsAndPendingGamesWithTheLi
     const QString none = pdfText(buildCrossTablePdf(empty, printedAt(), sources(), fonts()));
     EXPECT_TRUE(none.contains(QStringLiteral("No players yet")));
     EXPECT_TRUE(none.contains(QStringLiteral("Rank")));
+}
+
+// A word wider than its cell is broken inside the cell: every piece of the name stands left of
+// the limit (the next column's header, or the right margin for the last column), and the pieces
+// read in order give the whole name.
+TEST(ReportTables, aWordWiderThanItsCellIsBrokenInsideTheCellInsteadOfRunningOverTheNextColumn)
+{
+    const QString hyphenated = QStringLiteral("Wolfeschlegelsteinhausen-Bergerdorff");
+    const QString unbroken = QStringLiteral("Vogelsangkirchenbergerhaldenwaldmuellerwiesenbauer");
+    core::Tournament t = springOpen();
+    t.players[0].name = hyphenated;
+    t.players[1].name = unbroken;
+    const QByteArray standings = buildStandingsPdf(t, printedAt(), sources(), fonts());
+    const QByteArray crossTable = buildCrossTablePdf(t, printedAt(), sources(), fonts(), layout::a4Portrait());
+    // The second player has White on board 1 in round 2 and Black on board 2 in round 1.
+    const QByteArray white = buildPairingsPdf(t, t.rounds[1], printedAt(), sources(), fonts());
+    const QByteArray black = buildPairingsPdf(t, t.rounds[0], printedAt(), sources(), fonts());
+    const struct
+    {
+        const char* report;
+        const QByteArray& pdf;
+        QString name;
+        // The header of the column to the right; empty for the page's right margin.
+        QString nextHeader;
+    } cases[] = {
+        {"standings", standings, hyphenated, QStringLiteral("FED")},
+        {"standings", standings, unbroken, QStringLiteral("FED")},
+        {"cross table", crossTable, hyphenated, QStringLiteral("Rating")},
+        {"cross table", crossTable, unbroken, QStringLiteral("Rating")},
+        {"pairings, White", white, unbroken, QStringLiteral("Result")},
+        {"pairings, Black", black, unbroken, QString()},
+    };
+    for (const auto& c : cases) {
+        const PdfPageWords page = pdfWords(c.pdf);
+        qreal limit = page.pageSize.width() - 36;
+        if (!c.nextHeader.isEmpty()) {
+            const std::optional<PdfWord> header = page.find(c.nextHeader);
+            ASSERT_TRUE(header) << c.report;
+            limit = header->box.left();
+        }
+        QString read;
+        for (const PdfWord& word : page.words) {
+            if (word.text.size() >= 2 && c.name.mid(read.size()).startsWith(word.text)) {
+                read += word.text;
+                EXPECT_LE(word.box.right(), limit) << c.report << ": " << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(read, c.name) << c.report;
+    }
 }
 
 TEST(ReportFrame, infoBlockWithTheLiveBlockAndFactsLineEdgeCases)

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <vector>
@@ -60,7 +61,41 @@ private:
     qreal m_ascent;
 };
 
-// Greedy breaking between words; a word wider than the line stands on a line of its own.
+// The pieces of a word wider than the line, each as wide as the line at most: cut after the last
+// hyphen or other break opportunity that fits, else after the last letter that fits, so that a long
+// name stays inside its table cell instead of running over the next column. A cut falls between
+// grapheme clusters only (an accented letter is never split from its mark); a piece holds at least
+// one cluster, however narrow the line.
+QStringList breakWord(TextMeasure& measure, const TextStyle& style, QString word, qreal width)
+{
+    QStringList pieces;
+    while (measure.width(style, word) > width) {
+        qsizetype fitting = 0;
+        qsizetype opportunity = 0;
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, word);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
+        for (qsizetype end = clusters.toNextBoundary(); end > 0 && end < word.size(); end = clusters.toNextBoundary()) {
+            if (fitting > 0 && measure.width(style, word.left(end)) > width) {
+                break;
+            }
+            fitting = end;
+            breaks.setPosition(end);
+            if (breaks.isAtBoundary() && (breaks.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)) {
+                opportunity = end;
+            }
+        }
+        if (fitting == 0) {
+            break;
+        }
+        const qsizetype cut = opportunity > 0 ? opportunity : fitting;
+        pieces.append(word.left(cut));
+        word = word.mid(cut);
+    }
+    pieces.append(word);
+    return pieces;
+}
+
+// Greedy breaking between words; a word wider than the line is broken into pieces that fit.
 QStringList wrapParagraph(TextMeasure& measure, const TextStyle& style, const QString& paragraph, qreal width)
 {
     if (measure.width(style, paragraph) <= width) {
@@ -75,6 +110,13 @@ QStringList wrapParagraph(TextMeasure& measure, const TextStyle& style, const QS
         } else {
             lines.append(current);
             current = word;
+        }
+        if (measure.width(style, current) > width) {
+            // Only a line that holds this one word can be too wide: the word is cut, and what is left
+            // of it starts the line that the next words may join.
+            QStringList pieces = breakWord(measure, style, current, width);
+            current = pieces.takeLast();
+            lines.append(pieces);
         }
     }
     lines.append(current);

@@ -21,7 +21,8 @@
 namespace bv::reports::layout {
 
 // A text in one style. Lines break at '\n'; with wrapping a line longer than the width also breaks
-// between words. An empty text still takes the height of one line.
+// between words, and a word longer than the width inside it (after a hyphen where one fits). An
+// empty text still takes the height of one line.
 struct TextOptions
 {
     Qt::Alignment alignment = Qt::AlignLeft;

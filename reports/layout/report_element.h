@@ -90,7 +90,8 @@ class Element
 public:
     virtual ~Element() = default;
     // The content laid out at the given width. A box may be narrower than offered, never wider,
-    // except when the content cannot be narrowed (a word longer than the width).
+    // except when the content cannot be narrowed (an image, a fixed width, a single letter wider
+    // than the width).
     virtual std::unique_ptr<Box> layout(TextMeasure& measure, qreal width) const = 0;
     // The width the element takes when it may take as much as it likes (one line per paragraph).
     virtual qreal naturalWidth(TextMeasure& measure) const = 0;
