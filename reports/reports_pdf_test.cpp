@@ -378,6 +378,37 @@ TEST(ReportTables, aWordWiderThanItsCellIsBrokenInsideTheCellInsteadOfRunningOve
     }
 }
 
+TEST(ReportFrame, theLetterSpacedLabelOfThePageHeaderEndsAtTheRightMargin)
+{
+    const core::Tournament t = springOpen();
+    const PageFormat letter{QSizeF(612, 792), {}};
+    const struct
+    {
+        const char* report;
+        QByteArray pdf;
+        // The last word of the label.
+        QString last;
+    } cases[] = {
+        {"standings", buildStandingsPdf(t, printedAt(), sources(), fonts()), QStringLiteral("STANDINGS")},
+        {"standings on Letter",
+         buildStandingsPdf(t, printedAt(), sources(), fonts(), letter),
+         QStringLiteral("STANDINGS")},
+        {"draft pairings", buildPairingsPdf(t, t.rounds[1], printedAt(), sources(), fonts()), QStringLiteral("DRAFT")},
+        {"pairings on Letter",
+         buildPairingsPdf(t, t.rounds[0], printedAt(), sources(), fonts(), letter),
+         QStringLiteral("PAIRINGS")},
+        {"cross table", buildCrossTablePdf(t, printedAt(), sources(), fonts()), QStringLiteral("TABLE")},
+    };
+    for (const auto& c : cases) {
+        const PdfPageWords page = pdfWords(c.pdf);
+        const std::optional<PdfWord> label = page.find(c.last);
+        ASSERT_TRUE(label) << c.report;
+        const qreal margin = page.pageSize.width() - 36;
+        EXPECT_LE(label->box.right(), margin + 0.25) << c.report;
+        EXPECT_GE(label->box.right(), margin - 1.5) << c.report;
+    }
+}
+
 TEST(ReportFrame, infoBlockWithTheLiveBlockAndFactsLineEdgeCases)
 {
     core::Tournament t = springOpen();

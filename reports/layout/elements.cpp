@@ -18,6 +18,7 @@ public:
     TextBox(QSizeF size,
             QStringList lines,
             QList<qreal> widths,
+            QList<SpacedText> spaced,
             TextStyle style,
             Qt::Alignment alignment,
             qreal lineHeight,
@@ -25,6 +26,7 @@ public:
         : Box(size)
         , m_lines(std::move(lines))
         , m_widths(std::move(widths))
+        , m_spaced(std::move(spaced))
         , m_style(std::move(style))
         , m_alignment(alignment)
         , m_lineHeight(lineHeight)
@@ -35,26 +37,41 @@ public:
     void paint(PaintContext& context, QPointF topLeft) const override
     {
         QPainter& painter = context.painter();
+        painter.save();
+        painter.translate(topLeft);
+        painter.scale(1 / FontScale, 1 / FontScale);
         painter.setFont(context.font(m_style));
         painter.setPen(m_style.color);
-        qreal y = topLeft.y() + m_ascent;
+        const auto at = [](qreal x, qreal y) {
+            return QPointF(x * FontScale, y * FontScale);
+        };
+        qreal y = m_ascent;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            qreal x = topLeft.x();
+            qreal x = 0;
             if (m_alignment & Qt::AlignHCenter) {
                 x += (width() - m_widths[i]) / 2;
             } else if (m_alignment & Qt::AlignRight) {
                 x += width() - m_widths[i];
             }
-            if (!m_lines[i].isEmpty()) {
-                painter.drawText(QPointF(x, y), m_lines[i]);
+            if (i < m_spaced.size()) {
+                // Letter by letter at the places the layout measured.
+                const SpacedText& line = m_spaced[i];
+                for (qsizetype c = 0; c < line.clusters.size(); ++c) {
+                    painter.drawText(at(x + line.starts[c], y), line.clusters[c]);
+                }
+            } else if (!m_lines[i].isEmpty()) {
+                painter.drawText(at(x, y), m_lines[i]);
             }
             y += m_lineHeight;
         }
+        painter.restore();
     }
 
 private:
     QStringList m_lines;
     QList<qreal> m_widths;
+    // One per line for letter-spaced text; empty otherwise.
+    QList<SpacedText> m_spaced;
     TextStyle m_style;
     Qt::Alignment m_alignment;
     qreal m_lineHeight;
@@ -145,15 +162,20 @@ public:
         }
         QList<qreal> widths;
         widths.reserve(lines.size());
-        qreal widest = 0;
+        QList<SpacedText> spaced;
         for (const QString& line : lines) {
-            widths.append(measure.width(m_style, line));
-            widest = std::max(widest, widths.back());
+            if (m_style.letterSpacing != 0) {
+                spaced.append(measure.spaced(m_style, line));
+                widths.append(spaced.back().width);
+            } else {
+                widths.append(measure.width(m_style, line));
+            }
         }
         const qreal lineHeight = measure.lineHeight(m_style);
         return std::make_unique<TextBox>(QSizeF(width, lineHeight * qreal(lines.size())),
                                          std::move(lines),
                                          std::move(widths),
+                                         std::move(spaced),
                                          m_style,
                                          m_options.alignment,
                                          lineHeight,

@@ -14,7 +14,8 @@ PaintContext::PaintContext(QPainter& painter, const ReportFonts& fonts, qreal de
 
 const QFont& PaintContext::font(const TextStyle& style)
 {
-    const QString key = QStringLiteral("%1/%2/%3").arg(int(style.role)).arg(style.size).arg(style.letterSpacing);
+    // Letter spacing is placed by the layout, not carried by the font.
+    const QString key = QStringLiteral("%1/%2").arg(int(style.role)).arg(style.size);
     auto it = m_fontCache.find(key);
     if (it == m_fontCache.end()) {
         it = m_fontCache.insert(key, m_fonts.font(style, m_dpi));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTextBoundaryFinder>
 
 namespace bv::reports::layout {
 namespace {
@@ -38,8 +39,8 @@ QString registeredFamily(const QString& path)
     return names.first();
 }
 
-// Sizes of the style are in points; a device of deviceDpi counts them scaled by deviceDpi / 72.
-QFont baseFont(const QString& family, int weight, const TextStyle& style, qreal deviceDpi)
+// The face as every report text uses it, before its size is set.
+QFont baseFont(const QString& family, int weight)
 {
     QFont font(family);
     font.setWeight(QFont::Weight(weight));
@@ -48,15 +49,13 @@ QFont baseFont(const QString& family, int weight, const TextStyle& style, qreal 
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     // Unhinted advances scale linearly, so widths measured once hold on every device.
     font.setHintingPreference(QFont::PreferNoHinting);
-    if (style.letterSpacing != 0) {
-        font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * 72.0 / deviceDpi);
-    }
     return font;
 }
 
-QString styleKey(const TextStyle& style)
+// Letter spacing is no part of the font.
+QString fontKey(const TextStyle& style)
 {
-    return QStringLiteral("%1/%2/%3").arg(int(style.role)).arg(style.size).arg(style.letterSpacing);
+    return QStringLiteral("%1/%2").arg(int(style.role)).arg(style.size);
 }
 
 } // namespace
@@ -91,10 +90,11 @@ QString ReportFonts::family(FontRole role) const
 QFont ReportFonts::font(const TextStyle& style, qreal deviceDpi) const
 {
     const Face& f = face(style.role);
-    QFont font = baseFont(f.family, f.weight, style, deviceDpi);
+    QFont font = baseFont(f.family, f.weight);
     // The device turns points into pixels at its resolution, and the painter's scale to points
-    // would apply on top: the size is given so that both together give style.size points.
-    font.setPointSizeF(style.size * 72.0 / deviceDpi);
+    // (and down by FontScale) would apply on top: the size is given so that all together give
+    // style.size points.
+    font.setPointSizeF(style.size * FontScale * 72.0 / deviceDpi);
     return font;
 }
 
@@ -107,10 +107,10 @@ TextMeasure::~TextMeasure() = default;
 
 const QFontMetricsF& TextMeasure::metrics(const TextStyle& style)
 {
-    const QString key = styleKey(style);
+    const QString key = fontKey(style);
     auto it = m_metrics.find(key);
     if (it == m_metrics.end()) {
-        // A 72-dpi device: one point of the font is one pixel.
+        // A 72-dpi device: one point of the font is FontScale pixels.
         static thread_local QImage device = [] {
             QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
             image.setDotsPerMeterX(2835);
@@ -124,18 +124,41 @@ const QFontMetricsF& TextMeasure::metrics(const TextStyle& style)
 
 qreal TextMeasure::width(const TextStyle& style, const QString& text)
 {
-    return metrics(style).horizontalAdvance(text);
+    if (style.letterSpacing == 0) {
+        return metrics(style).horizontalAdvance(text) / FontScale;
+    }
+    return spaced(style, text).width;
+}
+
+SpacedText TextMeasure::spaced(const TextStyle& style, const QString& text)
+{
+    const QFontMetricsF& m = metrics(style);
+    SpacedText result;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qreal x = 0;
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start;
+         start = end, end = clusters.toNextBoundary()) {
+        if (!result.clusters.isEmpty()) {
+            x += style.letterSpacing;
+        }
+        const QString cluster = text.mid(start, end - start);
+        result.clusters.append(cluster);
+        result.starts.append(x);
+        x += m.horizontalAdvance(cluster) / FontScale;
+    }
+    result.width = x;
+    return result;
 }
 
 qreal TextMeasure::ascent(const TextStyle& style)
 {
-    return metrics(style).ascent();
+    return metrics(style).ascent() / FontScale;
 }
 
 qreal TextMeasure::lineHeight(const TextStyle& style)
 {
     const QFontMetricsF& m = metrics(style);
-    return m.ascent() + m.descent();
+    return (m.ascent() + m.descent()) / FontScale;
 }
 
 } // namespace bv::reports::layout

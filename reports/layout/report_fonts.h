@@ -8,11 +8,18 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace bv::reports::layout {
+
+// Fonts are made FontScale times the size they print at and drawn through a painter scaled down by
+// as much: Qt gives a font a whole number of pixels, so at one pixel per point a 6.5-point text
+// would print, and measure, at 7 points.
+inline constexpr qreal FontScale = 16;
 
 // One TrueType file and the weight it holds.
 struct FontFace
@@ -33,7 +40,9 @@ public:
     static ReportFonts load(const FontFace& text, const FontFace& bold, const FontFace& heading);
 
     // The font of a style for painting on a device of the given resolution through a painter scaled
-    // to points: one pixel of the font is one point of the page.
+    // to points and then down by FontScale: one pixel of the font is 1 / FontScale point of the
+    // page. It carries no letter spacing: letter-spaced text is placed cluster by cluster
+    // (SpacedText).
     QFont font(const TextStyle& style, qreal deviceDpi) const;
     // The family a role resolves to ("Manrope", "Newsreader").
     QString family(FontRole role) const;
@@ -51,6 +60,18 @@ private:
     Face m_heading;
 };
 
+// A letter-spaced text as the layout places it: its grapheme clusters and where each starts, in
+// points from the start of the text, with the style's letter spacing between clusters. The layout
+// spaces letters itself, because Qt's own letter spacing is left out by its font metrics on a paint
+// device and painted at a size that depends on the device, so that a label measured to end at the
+// right margin printed past it.
+struct SpacedText
+{
+    QStringList clusters;
+    QList<qreal> starts;
+    qreal width = 0;
+};
+
 // Text metrics in points, resolution-free: hinting is off, so a text measures the same in the
 // layout as on a PDF, a printer or a preview image. One per layout pass (it caches per style and is
 // not shared between threads).
@@ -63,7 +84,10 @@ public:
     TextMeasure& operator=(const TextMeasure&) = delete;
 
     const ReportFonts& fonts() const { return m_fonts; }
+    // With the style's letter spacing between its letters (none after the last).
     qreal width(const TextStyle& style, const QString& text);
+    // The text cut into the clusters that are painted one by one at their places.
+    SpacedText spaced(const TextStyle& style, const QString& text);
     // Distance from the top of a line to its baseline.
     qreal ascent(const TextStyle& style);
     // Height of one line (ascent plus descent).

@@ -219,6 +219,41 @@ TEST(ReportLayout, thePaperOfAPrintDialogReadsAsItsExactSize)
     }
 }
 
+// Qt gives a font whole pixels only; a text prints at its own size, a half point included, and
+// measures as it prints.
+TEST(ReportLayout, textPrintsAtItsSizeAndWithItsLetterSpacingAsMeasured)
+{
+    const QString word = QStringLiteral("LETTERS");
+    const struct
+    {
+        qreal size;
+        qreal letterSpacing;
+    } cases[] = {{13, 0}, {6.5, 0}, {7.5, 0}, {8.5, 0}, {6.5, 0.7}, {8, 1.1}, {8, 3}};
+    QList<ElementPtr> content;
+    for (const auto& c : cases) {
+        content.append(text(word, {FontRole::text, c.size, Qt::black, c.letterSpacing}));
+    }
+    const PdfPageWords page = pdfWords(writePdf(*ReportLayout::build(fonts(), {flowOf(content)}, {})));
+    QList<PdfWord> printed;
+    for (const PdfWord& w : page.words) {
+        if (w.text == word) {
+            printed.append(w);
+        }
+    }
+    ASSERT_EQ(printed.size(), std::size(cases));
+    TextMeasure measure(fonts());
+    const qreal reference = printed[0].box.height() / cases[0].size;
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_NEAR(printed[i].box.height() / c.size, reference, 0.01 * reference) << c.size;
+        const TextStyle style{FontRole::text, c.size, Qt::black, c.letterSpacing};
+        const TextStyle unspaced{FontRole::text, c.size, Qt::black};
+        EXPECT_NEAR(printed[i].box.width(), measure.width(style, word), 0.05) << c.size << " " << c.letterSpacing;
+        // The spacing stands between the letters, none after the last.
+        EXPECT_NEAR(measure.width(style, word), measure.width(unspaced, word) + 6 * c.letterSpacing, 0.05);
+    }
+}
+
 TEST(ReportLayout, paintsTheSamePagesOnAnImage)
 {
     const auto document = ReportLayout::build(fonts(), {flowOf({boardsTable(4)})}, {});
