@@ -158,11 +158,13 @@ QString teamReportTitle(std::optional<qint64> round)
     return round ? QStringLiteral("Team pairings \u00b7 Round %1").arg(*round) : QStringLiteral("Team standings");
 }
 
-PageFormat teamReportPageFormat(const core::Tournament& tournament, std::optional<qint64> round)
+PageFormat
+teamReportPageFormat(const core::Tournament& tournament, std::optional<qint64> round, const PageFormat& paper)
 {
-    const QMarginsF margins(32, 32, 32, 32);
+    // The paper's margins of a print dialog do not change the report's.
+    const PageFormat page = paper.withMargins(QMarginsF(32, 32, 32, 32));
     const bool wide = !round && tournament.teamEvent && tournament.teamEvent->tieBreaks.size() >= 4;
-    return wide ? a4Landscape(margins) : a4Portrait(margins);
+    return wide && page.isPortrait() ? page.turned() : page;
 }
 
 QString teamReportPrintedText(const core::UtcTime& printedAt)
@@ -174,7 +176,8 @@ std::shared_ptr<const ReportLayout> layoutTeamReport(const core::Tournament& tou
                                                      std::optional<qint64> round,
                                                      const core::UtcTime& printedAt,
                                                      const ReportSources& sources,
-                                                     const ReportFonts& fonts)
+                                                     const ReportFonts& fonts,
+                                                     const PageFormat& paper)
 {
     if (!tournament.teamEvent) {
         throw core::StateError(QStringLiteral("This tournament has no team competition."));
@@ -210,7 +213,7 @@ std::shared_ptr<const ReportLayout> layoutTeamReport(const core::Tournament& tou
     const QString printed = QStringLiteral("Printed ") + teamReportPrintedText(printedAt);
 
     PageFlow flow;
-    flow.format = teamReportPageFormat(tournament, round);
+    flow.format = teamReportPageFormat(tournament, round, paper);
     flow.header = [pageHeader](const PageNumber&) {
         return pageHeader;
     };
@@ -248,13 +251,14 @@ ReportJob teamReportJob(const ReportServices& services, const core::Tournament& 
     ReportJob job;
     job.fileName = teamReportFileName(
         tournament, round ? QStringLiteral("team-round-%1.pdf").arg(*round) : QStringLiteral("team-standings.pdf"));
-    job.saveFormat = teamReportPageFormat(tournament, round);
-    // What the print dialog opens with; the report keeps its own pages whatever is chosen there.
+    job.saveFormat = a4Portrait();
     job.printFormat = a4Portrait(twoCentimetreMargins());
     job.nameFilter.clear();
-    job.layout = [copy = tournament.deepCopy(), round, printedAt, sources](const PageFormat&,
+    // Laid out for the paper: an A4 page painted onto a Letter sheet lost its footer below the
+    // sheet's edge.
+    job.layout = [copy = tournament.deepCopy(), round, printedAt, sources](const PageFormat& paper,
                                                                            const ReportFonts& fonts) {
-        return layoutTeamReport(copy, round, printedAt, sources, fonts);
+        return layoutTeamReport(copy, round, printedAt, sources, fonts, paper);
     };
     return job;
 }

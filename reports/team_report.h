@@ -4,8 +4,9 @@
 // pairings of one round with the board list of every match. A lighter page than the individual
 // reports: a header with the logo, "Brevanto" and the report title, the tournament's name with a
 // subtitle (and the live-results block when published), plain tables, and a footer with the
-// printing time in UTC and the page position. The page is A4 whatever paper a print dialog offers:
-// landscape for standings with four or more team tie-breaks, portrait otherwise.
+// printing time in UTC and the page position. A saved report is A4, a printed one is laid out for
+// the paper chosen in the print dialog: landscape for standings with four or more team tie-breaks,
+// portrait otherwise (or as the paper is turned in the dialog).
 
 #include "core/tournament.h"
 #include "core/utc_time.h"
@@ -28,20 +29,24 @@ struct ReportServices;
 
 // "Team standings", or "Team pairings · Round <n>".
 QString teamReportTitle(std::optional<qint64> round);
-// A4 landscape for the standings with four or more team tie-breaks, else A4 portrait; 32 points of
-// margin on every side.
-layout::PageFormat teamReportPageFormat(const core::Tournament& tournament, std::optional<qint64> round);
+// The paper (A4 portrait unless a print dialog chose another) with 32 points of margin on every
+// side, turned to landscape for the standings with four or more team tie-breaks.
+layout::PageFormat teamReportPageFormat(const core::Tournament& tournament,
+                                        std::optional<qint64> round,
+                                        const layout::PageFormat& paper = layout::a4Portrait());
 // The printing time as ISO 8601 in UTC with milliseconds (and microseconds when not zero), "Z".
 QString teamReportPrintedText(const core::UtcTime& printedAt);
 
-// Lays the report out: the standings without a round, else the pairings of the team round with that
-// number. Runs on any thread. Throws core::StateError for a round the tournament does not hold and
-// for a team or player number it does not hold, the standings' errors and the asset errors.
+// Lays the report out on the paper: the standings without a round, else the pairings of the team
+// round with that number. Runs on any thread. Throws core::StateError for a round the tournament
+// does not hold and for a team or player number it does not hold, the standings' errors and the
+// asset errors.
 std::shared_ptr<const layout::ReportLayout> layoutTeamReport(const core::Tournament& tournament,
                                                              std::optional<qint64> round,
                                                              const core::UtcTime& printedAt,
                                                              const ReportSources& sources,
-                                                             const layout::ReportFonts& fonts);
+                                                             const layout::ReportFonts& fonts,
+                                                             const layout::PageFormat& paper = layout::a4Portrait());
 
 QByteArray buildTeamReportPdf(const core::Tournament& tournament,
                               std::optional<qint64> round,
@@ -50,8 +55,9 @@ QByteArray buildTeamReportPdf(const core::Tournament& tournament,
                               const layout::ReportFonts& fonts);
 
 // The job of the report on a copy of the tournament, its time captured now: file name
-// teamReportFileName "team-standings.pdf" or "team-round-<n>.pdf", the page format above for saving
-// and printing alike (whatever paper the print dialog chooses).
+// teamReportFileName "team-standings.pdf" or "team-round-<n>.pdf", saved on A4 and printed on the
+// paper chosen in the print dialog (which opens on A4 portrait with 2 cm margins), the report's own
+// margins kept.
 ReportJob
 teamReportJob(const ReportServices& services, const core::Tournament& tournament, std::optional<qint64> round);
 

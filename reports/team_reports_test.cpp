@@ -322,7 +322,7 @@ TEST_F(TeamReportPdf, aRoundOrPlayerTheTournamentDoesNotHoldFailsTheBuild)
     EXPECT_THROW(pdf(t, 1), core::StateError);
 }
 
-TEST_F(TeamReportPdf, printingOnLetterPaperStillGivesA4Pages)
+TEST_F(TeamReportPdf, printingOnLetterPaperLaysTheReportOutForLetterWithItsFooterOnTheSheet)
 {
     ReportServices services;
     services.assetsFolder = Assets;
@@ -330,13 +330,44 @@ TEST_F(TeamReportPdf, printingOnLetterPaperStillGivesA4Pages)
     const ReportJob job = teamReportJob(services, t, 1);
     EXPECT_EQ(job.fileName, QStringLiteral("City League-team-round-1.pdf"));
     EXPECT_TRUE(job.nameFilter.isEmpty());
-    const layout::PageFormat letter{QSizeF(612, 792), QMarginsF(20, 20, 20, 20)};
-    const std::shared_ptr<const layout::ReportLayout> laid = job.layout(letter, fonts());
-    EXPECT_NEAR(laid->pageSize(0).width(), 595.28, 0.01);
-    EXPECT_NEAR(laid->pageSize(0).height(), 841.89, 0.01);
+    EXPECT_TRUE(isA4(layout::writePdf(*job.layout(job.saveFormat, fonts())), false));
+
+    const QSizeF letter(612, 792);
+    Tournament wide = league();
+    wide.teamEvent->tieBreaks = {
+        QStringLiteral("EMGSB"), QStringLiteral("BH:MP"), QStringLiteral("MPvGP"), QStringLiteral("BC")};
+    const struct
+    {
+        const char* form;
+        Tournament tournament;
+        std::optional<qint64> round;
+        QSizeF paper;
+        QSizeF expected;
+    } cases[] = {
+        {"pairings", t, 1, letter, letter},
+        {"pairings on landscape paper", t, 1, letter.transposed(), letter.transposed()},
+        {"standings", t, std::nullopt, letter, letter},
+        {"standings with four tie-breaks", wide, std::nullopt, letter, letter.transposed()},
+    };
+    for (const auto& c : cases) {
+        // The paper's own margins leave the report's 32 as they are.
+        const layout::PageFormat paper{c.paper, QMarginsF(20, 20, 20, 20)};
+        const auto laid = teamReportJob(services, c.tournament, c.round).layout(paper, fonts());
+        EXPECT_EQ(laid->pageSize(0), c.expected) << c.form;
+        const PdfPageWords page = pdfWords(layout::writePdf(*laid));
+        EXPECT_NEAR(page.pageSize.width(), c.expected.width(), 0.01) << c.form;
+        const std::optional<PdfWord> printed = page.find(QStringLiteral("Printed"));
+        const std::optional<PdfWord> brand = page.find(QStringLiteral("Brevanto"));
+        ASSERT_TRUE(printed && brand) << c.form;
+        EXPECT_LE(printed->box.bottom(), c.expected.height() - 32 + 0.5) << c.form;
+        EXPECT_GT(printed->box.bottom(), c.expected.height() - 48) << c.form;
+        EXPECT_NEAR(brand->box.left(), 32 + 24 + 8, 1) << c.form;
+    }
+
     // The job works on its own copy.
+    const layout::PageFormat paper{letter, {}};
     t.teamEvent->teams[0].name = QStringLiteral("Renamed");
-    EXPECT_TRUE(pdfText(layout::writePdf(*job.layout(letter, fonts()))).contains(QStringLiteral("Alpha, Senior")));
+    EXPECT_TRUE(pdfText(layout::writePdf(*job.layout(paper, fonts()))).contains(QStringLiteral("Alpha, Senior")));
 }
 
 } // namespace
