@@ -3,12 +3,19 @@
 #include "core/errors.h"
 #include "platform/widget_file_dialogs.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPromise>
 
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace bv::platform {
 namespace {
@@ -18,6 +25,19 @@ namespace {
 void orientFor(QPrinter& printer, QSizeF pageSize)
 {
     printer.setPageOrientation(pageSize.width() > pageSize.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// The factor that fits a page onto the printer's sheet: 1 for a page laid out for it, below 1 for
+// a larger one (an A4 invoice on Letter), whose foot would otherwise fall off the sheet.
+qreal fitOnSheet(const QPrinter& printer, QSizeF pageSize)
+{
+    const QSizeF sheet = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    // Qt counts the sheet in whole points: A4 laid out at 595.28 × 841.89 fits a 595 × 842 sheet.
+    constexpr qreal tolerance = 1;
+    if (pageSize.width() <= sheet.width() + tolerance && pageSize.height() <= sheet.height() + tolerance) {
+        return 1;
+    }
+    return std::min(sheet.width() / pageSize.width(), sheet.height() / pageSize.height());
 }
 
 void printDocument(QPrinter& printer, const PrintableDocument& document)
@@ -37,10 +57,79 @@ void printDocument(QPrinter& printer, const PrintableDocument& document)
             orientFor(printer, document.pageSize(page));
             printer.newPage();
         }
+        const qreal scale = fitOnSheet(printer, document.pageSize(page));
+        painter.save();
+        painter.scale(scale, scale);
         document.paintPage(painter, page);
+        painter.restore();
     }
     painter.end();
 }
+
+// What one preview keeps between its paints: the documents laid out so far (the print run after
+// the preview paints the document the user looked at, without laying it out again) and how the
+// last paint ended.
+class PreviewState
+{
+public:
+    explicit PreviewState(std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout&)> layout)
+        : m_layout(std::move(layout))
+    {
+    }
+
+    // Paints the document laid out for the printer's paper; gives the sentence to show when the
+    // document cannot be made for it or the printer refused it, and nothing is painted then.
+    QString paint(QPrinter& printer)
+    {
+        m_failure = nullptr;
+        try {
+            const QPageLayout shown = printer.pageLayout();
+            const std::shared_ptr<const PrintableDocument> document = documentFor(shown);
+            printDocument(printer, *document);
+            // The printer now holds the document's orientation; that layout shows the same document.
+            remember(printer.pageLayout(), document);
+            return {};
+        } catch (const core::Error& error) {
+            m_failure = std::current_exception();
+            return error.message();
+        }
+    }
+
+    // How the last paint failed; none when it succeeded.
+    std::exception_ptr failure() const { return m_failure; }
+
+private:
+    std::shared_ptr<const PrintableDocument> documentFor(const QPageLayout& format)
+    {
+        for (const auto& [laidOutFor, document] : m_documents) {
+            if (laidOutFor == format) {
+                return document;
+            }
+        }
+        std::shared_ptr<const PrintableDocument> document = m_layout(format);
+        remember(format, document);
+        return document;
+    }
+
+    void remember(const QPageLayout& format, const std::shared_ptr<const PrintableDocument>& document)
+    {
+        for (const auto& entry : std::as_const(m_documents)) {
+            if (entry.first == format) {
+                return;
+            }
+        }
+        // A few papers are enough for going back and forth in one preview.
+        constexpr qsizetype kept = 4;
+        if (m_documents.size() == kept) {
+            m_documents.removeFirst();
+        }
+        m_documents.append({format, document});
+    }
+
+    std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout&)> m_layout;
+    QList<std::pair<QPageLayout, std::shared_ptr<const PrintableDocument>>> m_documents;
+    std::exception_ptr m_failure;
+};
 
 } // namespace
 
@@ -55,32 +144,53 @@ QFuture<bool> DialogPrinting::print(PrintRequest request)
     printer->setDocName(request.jobName);
     printer->setPageLayout(request.initialFormat);
 
-    auto chosen = std::make_shared<QPromise<bool>>();
-    chosen->start();
-    auto* dialog = new QPrintDialog(printer.get(), dialogParent(m_parent));
-    dialog->setObjectName(QStringLiteral("printDialog"));
-    dialog->setWindowTitle(QStringLiteral("Print"));
+    auto done = std::make_shared<QPromise<bool>>();
+    done->start();
+    auto* dialog = new QPrintPreviewDialog(printer.get(), dialogParent(m_parent));
+    dialog->setObjectName(QStringLiteral("printPreviewDialog"));
+    dialog->setWindowTitle(QStringLiteral("Print preview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [chosen](int result) {
-        chosen->addResult(result == QDialog::Accepted);
-        chosen->finish();
+    auto* message = new QLabel(dialog);
+    message->setObjectName(QStringLiteral("printPreviewMessage"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    message->setContentsMargins(16, 12, 16, 12);
+    message->hide();
+    if (QLayout* layout = dialog->layout()) {
+        layout->addWidget(message);
+    }
+
+    auto state = std::make_shared<PreviewState>(std::move(request.layout));
+    QPointer<QPrintPreviewWidget> pages = dialog->findChild<QPrintPreviewWidget*>();
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, message, [state, message, pages](QPrinter* target) {
+        const QString failure = state->paint(*target);
+        message->setText(failure);
+        message->setVisible(!failure.isEmpty());
+        // The preview would go on showing the pages of the last paper that worked.
+        if (pages) {
+            pages->setVisible(failure.isEmpty());
+        }
     });
-    // A dialog destroyed without an answer (the window closed) counts as cancelled.
-    QObject::connect(dialog, &QObject::destroyed, [chosen] {
-        if (!chosen->future().isFinished()) {
-            chosen->addResult(false);
-            chosen->finish();
+    QObject::connect(dialog, &QDialog::finished, dialog, [done, state](int result) {
+        // The print button paints the job right before the dialog is accepted: a job that could
+        // not be laid out for its paper printed nothing and says why.
+        if (result == QDialog::Accepted && state->failure()) {
+            done->setException(state->failure());
+        } else {
+            done->addResult(result == QDialog::Accepted);
+        }
+        done->finish();
+    });
+    // A dialog destroyed without an answer (the window closed) counts as cancelled. The printer
+    // lives until then: the preview draws the pages it recorded.
+    QObject::connect(dialog, &QObject::destroyed, [done, printer] {
+        if (!done->future().isFinished()) {
+            done->addResult(false);
+            done->finish();
         }
     });
     dialog->open();
-    return chosen->future().then(QtFuture::Launch::Async, [printer, layout = std::move(request.layout)](bool accepted) {
-        if (!accepted) {
-            return false;
-        }
-        const std::shared_ptr<const PrintableDocument> document = layout(printer->pageLayout());
-        printDocument(*printer, *document);
-        return true;
-    });
+    return done->future();
 }
 
 } // namespace bv::platform

@@ -8,10 +8,13 @@ class QWidget;
 
 namespace bv::platform {
 
-// Printing through Qt's print dialog, shown window-modal over the parent (without one, over the
-// active window) without blocking the event loop. Once the user accepts, the document is laid out
-// for the chosen paper and painted onto the printer on a worker thread (Qt paints onto a QPrinter
-// from any thread), so the window stays responsive while a long report is made.
+// Printing through Qt's print preview dialog ("printPreviewDialog"), shown window-modal over the
+// parent (without one, over the active window) without blocking the event loop. The preview shows
+// the document laid out for its paper and lays it out again whenever the user picks other paper
+// or orientation there (its page setup, its portrait and landscape buttons, the print dialog
+// behind its print button); a layout that fails shows its sentence in the label
+// "printPreviewMessage" in place of the pages. A page larger than the sheet (a document that keeps its
+// own paper) is scaled down to fit, never cut off.
 class DialogPrinting final : public Printing
 {
 public:

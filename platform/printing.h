@@ -1,8 +1,9 @@
 #pragma once
 
-// The printing seam: a job name, the page format the print dialog opens with, and a layout callback
-// that lays the document out for the format the user chose. Tests use fake/fake_printing.h; the
-// application the dialog of dialog_printing.h.
+// The printing seam: a job name, the page format the print preview opens with, and a layout
+// callback that lays the document out for the paper shown, again whenever the user picks other
+// paper or turns it. Tests use fake/fake_printing.h; the application the preview dialog of
+// dialog_printing.h.
 
 #include <QFuture>
 #include <QPageLayout>
@@ -33,12 +34,13 @@ struct PrintRequest
 {
     // The name of the print job (the report's file name).
     QString jobName;
-    // The paper, orientation and margins the print dialog shows first.
+    // The paper, orientation and margins the print preview shows first.
     QPageLayout initialFormat;
-    // Lays the document out for the format chosen in the dialog; called again for every other
-    // paper chosen. It may run on a worker thread, so it works on copies of its data only. It
+    // Lays the document out for the format shown in the preview: first the initial one, then every
+    // other paper or orientation the user picks. It runs while the preview is open, after the
+    // action that asked for printing has returned, so it works on copies of its data only. It
     // throws core::Error with the sentence to show when the document cannot be made for that
-    // format (paper too small, a missing asset).
+    // format (paper too small, a missing asset); the preview shows the sentence in place of pages.
     std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout& format)> layout;
 };
 
@@ -46,9 +48,11 @@ class Printing
 {
 public:
     virtual ~Printing() = default;
-    // Shows the print dialog and prints the document laid out for the chosen format. Completes
-    // with true once the job has gone to the printer, false when the user cancelled; fails with
-    // the layout's error, or core::StateError when the printer refused the job.
+    // Shows the print preview with the document laid out for the paper shown, and prints the
+    // document laid out for the paper printed on. Completes with true once the job has gone to the
+    // printer, false when the user cancelled; fails with the layout's error when the user printed
+    // on paper the document cannot be laid out for (nothing is printed then), or core::StateError
+    // when the printer refused the job.
     virtual QFuture<bool> print(PrintRequest request) = 0;
 };
 

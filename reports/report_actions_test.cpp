@@ -3,19 +3,26 @@
 
 #include "core/errors.h"
 #include "core/testing/tournament_fixtures.h"
+#include "pairing/team/testing/team_fixtures.h"
 #include "platform/dialog_printing.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
 #include "reports/layout/pdf_output.h"
 #include "reports/layout/testing/pdf_tools.h"
+#include "reports/team_report.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -156,6 +163,67 @@ TEST(ReportActions, printingLaysTheReportOutForThePaperChosenWithOnePrintedAtTim
     EXPECT_FALSE(f.printing->jobs().last().document);
 }
 
+TEST(ReportActions, everyReportIsLaidOutAgainForEachPaperPickedInThePreview)
+{
+    Fixture f;
+    const core::Tournament t = core::fixtures::makeTournament(12, 3, 2);
+    core::Tournament teams = pairing::team::fixtures::makeTeamTournament(4, 4, 5, 4);
+    pairing::team::fixtures::addRound(teams, {{1, 2, 'W'}, {3, 4, 'D'}});
+    const auto pageLayout = [](QPageSize::PageSizeId paper, QPageLayout::Orientation orientation) {
+        return QPageLayout(QPageSize(paper), orientation, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    };
+    const QPageLayout a5 = pageLayout(QPageSize::A5, QPageLayout::Portrait);
+    const QPageLayout letter = pageLayout(QPageSize::Letter, QPageLayout::Portrait);
+    const QPageLayout letterLandscape = pageLayout(QPageSize::Letter, QPageLayout::Landscape);
+    const QString tooSmall = QStringLiteral("Choose A4, Letter or larger paper for the cross table.");
+    const struct
+    {
+        const char* report;
+        std::function<QFuture<void>()> print;
+        QList<QPageLayout> picked;
+        // The page size of each layout, in points; empty where the preview showed the sentence.
+        QList<QSizeF> pages;
+    } cases[] = {
+        {"standings",
+         [&] { return printStandings(f.services, t); },
+         {letter, letterLandscape},
+         {{595.28, 841.89}, {612, 792}, {792, 612}}},
+        {"pairings",
+         [&] { return printPairings(f.services, t, t.rounds[0]); },
+         {letter, letterLandscape},
+         {{595.28, 841.89}, {612, 792}, {792, 612}}},
+        {"cross table",
+         [&] { return printCrossTable(f.services, t); },
+         {a5, letterLandscape},
+         {{841.89, 595.28}, {}, {792, 612}}},
+        {"team standings",
+         [&] { return printTeamReport(f.services, teams, std::nullopt); },
+         {letter, letterLandscape},
+         {{595.28, 841.89}, {612, 792}, {792, 612}}},
+        {"team pairings",
+         [&] { return printTeamReport(f.services, teams, 1); },
+         {letter},
+         {{595.28, 841.89}, {612, 792}}},
+    };
+    for (const auto& c : cases) {
+        f.printing->queueAccept(c.picked);
+        EXPECT_EQ(f.failureOf(c.print()), QString()) << c.report;
+        const platform::FakePrinting::Job& job = f.printing->jobs().last();
+        ASSERT_EQ(job.layouts.size(), c.pages.size()) << c.report;
+        for (qsizetype i = 0; i < c.pages.size(); ++i) {
+            const platform::FakePrinting::Layout& layout = job.layouts[i];
+            if (c.pages[i].isEmpty()) {
+                EXPECT_EQ(layout.error, tooSmall) << c.report;
+                continue;
+            }
+            ASSERT_TRUE(layout.document) << c.report << " " << layout.error.toStdString();
+            EXPECT_NEAR(layout.document->pageSize(0).width(), c.pages[i].width(), 0.01) << c.report << " " << i;
+            EXPECT_NEAR(layout.document->pageSize(0).height(), c.pages[i].height(), 0.01) << c.report << " " << i;
+        }
+        EXPECT_EQ(job.document, job.layouts.last().document) << c.report;
+    }
+}
+
 TEST(ReportActions, crossTablePrintRefusesSmallPaperAndKeepsTheChosenMargins)
 {
     Fixture f;
@@ -174,35 +242,94 @@ TEST(ReportActions, crossTablePrintRefusesSmallPaperAndKeepsTheChosenMargins)
     EXPECT_EQ(job.document->pageSize(0).width() > job.document->pageSize(0).height(), true);
 }
 
-// The print dialog's printer gets the very pages of the report: accepted on A4 portrait (here with
-// the dialog's print-to-file choice), five tie-breaks turn the sheet and the footers count the pages.
-TEST(ReportPrinting, printDialogPaintsTheReportLaidOutForThePaperOntoThePrinter)
+// The print preview of a report as the user drives it: its toolbar's actions by their texts, its
+// page setup as the dialog applies it, and the print dialog behind its print button.
+struct PreviewFixture : Fixture
 {
-    Fixture f;
+    PreviewFixture()
+    {
+        window.show();
+        services.printing = std::make_shared<platform::DialogPrinting>(&window);
+    }
+
+    // Waits for the preview opened by an action.
+    bool opened()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                dialog = window.findChild<QPrintPreviewDialog*>(QStringLiteral("printPreviewDialog"));
+                return dialog != nullptr && dialog->isVisible();
+            },
+            5000);
+    }
+    QPrintPreviewWidget* preview() const { return dialog->findChild<QPrintPreviewWidget*>(); }
+    QLabel* message() const { return dialog->findChild<QLabel*>(QStringLiteral("printPreviewMessage")); }
+    QAction* action(const QString& text) const
+    {
+        for (QAction* a : dialog->findChildren<QAction*>()) {
+            if (a->text() == text) {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+    // What the page setup does with the paper the user chose there.
+    void choosePaper(QPageSize::PageSizeId paper)
+    {
+        dialog->printer()->setPageSize(QPageSize(paper));
+        preview()->updatePreview();
+    }
+    // Presses the preview's print button and prints to a PDF file from the print dialog it opens
+    // (without a printer installed it offers printing to a file, named in this field).
+    void printTo(const QString& path)
+    {
+        QTimer::singleShot(0, dialog, [this, path] { answerPrintDialog(path); });
+        QAction* print = action(QStringLiteral("Print"));
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+    }
+    void answerPrintDialog(const QString& path)
+    {
+        auto* printDialog = dialog->findChild<QPrintDialog*>();
+        if (printDialog == nullptr || !printDialog->isVisible()) {
+            QTimer::singleShot(10, dialog, [this, path] { answerPrintDialog(path); });
+            return;
+        }
+        auto* file = printDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        file->setText(path);
+        printDialog->accept();
+    }
+
     QWidget window;
-    window.show();
-    f.services.printing = std::make_shared<platform::DialogPrinting>(&window);
+    QPrintPreviewDialog* dialog = nullptr;
+};
+
+// The preview shows the report laid out for its paper and again for the paper the user picks; the
+// printer gets the very pages of the report laid out for the paper printed on, with the time the
+// action started.
+TEST(ReportPrinting, printPreviewLaysTheReportOutAgainForOtherPaperAndPrintsThatLayout)
+{
+    PreviewFixture f;
     core::Tournament t = core::fixtures::makeTournament(60, 4, 6);
     t.tieBreaks.append(QStringLiteral("WON"));
     ASSERT_EQ(t.tieBreaks.size(), 5);
 
     QFuture<void> printing = printStandings(f.services, t);
-    QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            dialog = window.findChild<QPrintDialog*>(QStringLiteral("printDialog"));
-            return dialog != nullptr && dialog->isVisible();
-        },
-        5000));
-    EXPECT_EQ(dialog->printer()->docName(), QStringLiteral("Generated Open 6-standings-round-4.pdf"));
-    EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
-    // Without a printer installed the dialog offers printing to a PDF file, whose name it takes
-    // from this field.
-    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(f.opened());
+    EXPECT_EQ(f.dialog->printer()->docName(), QStringLiteral("Generated Open 6-standings-round-4.pdf"));
+    // Five tie-breaks turn the sheet the preview opened on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.preview()->pageCount() >= 2; }, 5000));
+    EXPECT_EQ(f.dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+
+    f.choosePaper(QPageSize::Letter);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.dialog->printer()->pageLayout().pageSize().id() == QPageSize::Letter; }, 5000));
+    EXPECT_EQ(f.dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    const int letterPages = f.preview()->pageCount();
+
     const QString path = f.dir.filePath(QStringLiteral("printed.pdf"));
-    file->setText(path);
-    dialog->accept();
+    f.printTo(path);
     EXPECT_EQ(f.failureOf(printing), QString());
 
     QFile printed(path);
@@ -211,14 +338,53 @@ TEST(ReportPrinting, printDialogPaintsTheReportLaidOutForThePaperOntoThePrinter)
     const QMap<QString, QString> info = pdfInfo(pdf);
     const int pages = info.value(QStringLiteral("Pages")).toInt();
     ASSERT_GE(pages, 2);
-    EXPECT_TRUE(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
+    EXPECT_EQ(pages, letterPages);
+    // Letter landscape, as Qt's printer writes it (whole points).
+    EXPECT_TRUE(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("792 x 612")))
         << info.value(QStringLiteral("Page size")).toStdString();
     for (int page = 1; page <= pages; ++page) {
+        const PdfPageWords words = pdfWords(pdf, page);
         const QString text = pdfText(pdf, page);
         EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Rating"))) << page;
+        // Laid out for the sheet: the footer above the bottom margin, the label inside the right one.
+        const std::optional<PdfWord> footer = words.find(QStringLiteral("Printed"));
+        const std::optional<PdfWord> label = words.find(QStringLiteral("STANDINGS"));
+        ASSERT_TRUE(footer && label) << page;
+        EXPECT_LE(footer->box.bottom(), 612 - 28 + 0.5) << page;
+        EXPECT_LE(label->box.right(), 792 - 36 + 0.5) << page;
     }
     EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Printed 05 Mar 2025, 14:07 UTC")));
+}
+
+TEST(ReportPrinting, crossTablePreviewSaysWhenThePaperIsTooSmallAndPrintsNothingOnIt)
+{
+    PreviewFixture f;
+    const core::Tournament t = core::fixtures::makeTournament(10, 3, 8);
+    QFuture<void> printing = printCrossTable(f.services, t);
+    ASSERT_TRUE(f.opened());
+    ASSERT_NE(f.message(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.preview()->pageCount() >= 1; }, 5000));
+    EXPECT_FALSE(f.message()->isVisible());
+
+    // A5 portrait: the sentence in place of pages; turned to landscape it fits.
+    f.choosePaper(QPageSize::A5);
+    f.action(QStringLiteral("Portrait"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.message()->isVisible(); }, 5000));
+    EXPECT_EQ(f.message()->text(), QStringLiteral("Choose A4, Letter or larger paper for the cross table."));
+    EXPECT_FALSE(f.preview()->isVisible());
+    f.action(QStringLiteral("Landscape"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.message()->isVisible(); }, 5000));
+    EXPECT_TRUE(f.preview()->isVisible());
+    EXPECT_GE(f.preview()->pageCount(), 1);
+
+    // Printing on the small paper prints nothing and reports why.
+    f.action(QStringLiteral("Portrait"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.message()->isVisible(); }, 5000));
+    const QString path = f.dir.filePath(QStringLiteral("small.pdf"));
+    f.printTo(path);
+    EXPECT_EQ(f.failureOf(printing), QStringLiteral("Choose A4, Letter or larger paper for the cross table."));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
