@@ -7,6 +7,7 @@
 #include "platform/dialog_printing.h"
 #include "platform/fake/fake_file_dialogs.h"
 #include "platform/fake/fake_printing.h"
+#include "reports/layout/elements.h"
 #include "reports/layout/pdf_output.h"
 #include "reports/layout/testing/pdf_tools.h"
 #include "reports/team_report.h"
@@ -355,6 +356,45 @@ TEST(ReportPrinting, printPreviewLaysTheReportOutAgainForOtherPaperAndPrintsThat
         EXPECT_LE(label->box.right(), 792 - 36 + 0.5) << page;
     }
     EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Printed 05 Mar 2025, 14:07 UTC")));
+}
+
+// A document that keeps its own paper whatever is chosen (the invoice is A4) printed on a smaller
+// sheet is scaled down to the sheet: its foot stays on it.
+TEST(ReportPrinting, aDocumentThatKeepsItsPaperIsScaledOntoASmallerSheet)
+{
+    PreviewFixture f;
+    ReportJob job;
+    job.fileName = QStringLiteral("kept.pdf");
+    job.saveFormat = layout::a4Portrait();
+    job.printFormat = layout::a4Portrait(layout::twoCentimetreMargins());
+    job.layout = [](const layout::PageFormat&, const layout::ReportFonts& fonts) {
+        const layout::TextStyle style{layout::FontRole::text, 10, Qt::black};
+        layout::PageFlow flow;
+        flow.format = layout::a4Portrait(QMarginsF(36, 36, 36, 36));
+        flow.content = {layout::text(QStringLiteral("TOPLINE"), style)};
+        flow.footer = [style](const layout::PageNumber&) {
+            return layout::text(QStringLiteral("FOOTLINE"), style);
+        };
+        return layout::ReportLayout::build(fonts, {flow}, {});
+    };
+    QFuture<void> printing = printReport(f.services, job);
+    ASSERT_TRUE(f.opened());
+    f.choosePaper(QPageSize::Letter);
+    const QString path = f.dir.filePath(QStringLiteral("kept.pdf"));
+    f.printTo(path);
+    EXPECT_EQ(f.failureOf(printing), QString());
+
+    QFile printed(path);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const PdfPageWords page = pdfWords(printed.readAll());
+    EXPECT_NEAR(page.pageSize.height(), 792, 1);
+    const std::optional<PdfWord> top = page.find(QStringLiteral("TOPLINE"));
+    const std::optional<PdfWord> foot = page.find(QStringLiteral("FOOTLINE"));
+    ASSERT_TRUE(top && foot);
+    // 792 / 841.89 of the A4 page: its margins shrink with it, its foot lands above the sheet's edge.
+    const qreal scale = 792 / (297 * 72 / 25.4);
+    EXPECT_NEAR(top->box.left(), 36 * scale, 0.5);
+    EXPECT_NEAR(foot->box.bottom(), (297 * 72 / 25.4 - 36) * scale, 1.5);
 }
 
 TEST(ReportPrinting, crossTablePreviewSaysWhenThePaperIsTooSmallAndPrintsNothingOnIt)

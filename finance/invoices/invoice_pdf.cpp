@@ -398,7 +398,8 @@ QFuture<void> exportInvoicePdf(const reports::ReportServices& services,
     job.fileName = invoicePdfFileName(issued);
     job.saveFormat = invoicePageFormat();
     job.printFormat = a4Portrait(twoCentimetreMargins());
-    // The invoice keeps its own A4 layout whatever paper the print dialog chooses.
+    // The invoice keeps its own A4 layout whatever paper the print preview shows (on a smaller
+    // sheet the printer scales it down).
     job.layout = [draft, issued](const PageFormat&, const ReportFonts& fonts) {
         return layoutInvoicePdf(draft, issued, fonts);
     };
