@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "platform/widget_file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -72,9 +74,19 @@ void printDocument(QPrinter& printer, const PrintableDocument& document)
 class PreviewState
 {
 public:
-    explicit PreviewState(std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout&)> layout)
+    using Layout = std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout&)>;
+
+    explicit PreviewState(Layout layout)
         : m_layout(std::move(layout))
     {
+    }
+
+    // A document laid out beforehand (the one the preview opens with).
+    void keep(const QPageLayout& format, const std::shared_ptr<const PrintableDocument>& document)
+    {
+        if (document) {
+            remember(format, document);
+        }
     }
 
     // Paints the document laid out for the printer's paper; gives the sentence to show when the
@@ -97,6 +109,9 @@ public:
 
     // How the last paint failed; none when it succeeded.
     std::exception_ptr failure() const { return m_failure; }
+
+    // Lays the document out without keeping it: safe on a worker thread.
+    std::shared_ptr<const PrintableDocument> layOut(const QPageLayout& format) const { return m_layout(format); }
 
 private:
     std::shared_ptr<const PrintableDocument> documentFor(const QPageLayout& format)
@@ -126,27 +141,23 @@ private:
         m_documents.append({format, document});
     }
 
-    std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout&)> m_layout;
+    Layout m_layout;
     QList<std::pair<QPageLayout, std::shared_ptr<const PrintableDocument>>> m_documents;
     std::exception_ptr m_failure;
 };
 
-} // namespace
-
-DialogPrinting::DialogPrinting(QWidget* parent)
-    : m_parent(parent)
-{
-}
-
-QFuture<bool> DialogPrinting::print(PrintRequest request)
+QFuture<bool> openPreview(const std::shared_ptr<PreviewState>& state,
+                          const QString& jobName,
+                          const QPageLayout& initial,
+                          const QPointer<QWidget>& parent)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(request.jobName);
-    printer->setPageLayout(request.initialFormat);
+    printer->setDocName(jobName);
+    printer->setPageLayout(initial);
 
     auto done = std::make_shared<QPromise<bool>>();
     done->start();
-    auto* dialog = new QPrintPreviewDialog(printer.get(), dialogParent(m_parent));
+    auto* dialog = new QPrintPreviewDialog(printer.get(), dialogParent(parent));
     dialog->setObjectName(QStringLiteral("printPreviewDialog"));
     dialog->setWindowTitle(QStringLiteral("Print preview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -160,7 +171,6 @@ QFuture<bool> DialogPrinting::print(PrintRequest request)
         layout->addWidget(message);
     }
 
-    auto state = std::make_shared<PreviewState>(std::move(request.layout));
     QPointer<QPrintPreviewWidget> pages = dialog->findChild<QPrintPreviewWidget*>();
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, message, [state, message, pages](QPrinter* target) {
         const QString failure = state->paint(*target);
@@ -191,6 +201,39 @@ QFuture<bool> DialogPrinting::print(PrintRequest request)
     });
     dialog->open();
     return done->future();
+}
+
+} // namespace
+
+DialogPrinting::DialogPrinting(QWidget* parent)
+    : m_parent(parent)
+{
+}
+
+QFuture<bool> DialogPrinting::print(PrintRequest request)
+{
+    // The document the preview opens with is laid out on a worker thread, so the window does not
+    // stand still while a long report is made; a layout that fails is made again in the preview,
+    // which shows its sentence.
+    auto state = std::make_shared<PreviewState>(std::move(request.layout));
+    const QPageLayout initial = request.initialFormat;
+    QFuture<std::shared_ptr<const PrintableDocument>> first =
+        QtConcurrent::run([state, initial]() -> std::shared_ptr<const PrintableDocument> {
+            try {
+                return state->layOut(initial);
+            } catch (const core::Error&) {
+                return nullptr;
+            }
+        });
+    const QPointer<QWidget> parent = m_parent;
+    return first
+        .then(QCoreApplication::instance(),
+              [state, initial, parent, jobName = request.jobName](
+                  const std::shared_ptr<const PrintableDocument>& document) {
+                  state->keep(initial, document);
+                  return openPreview(state, jobName, initial, parent);
+              })
+        .unwrap();
 }
 
 } // namespace bv::platform

@@ -37,10 +37,11 @@ struct PrintRequest
     // The paper, orientation and margins the print preview shows first.
     QPageLayout initialFormat;
     // Lays the document out for the format shown in the preview: first the initial one, then every
-    // other paper or orientation the user picks. It runs while the preview is open, after the
-    // action that asked for printing has returned, so it works on copies of its data only. It
-    // throws core::Error with the sentence to show when the document cannot be made for that
-    // format (paper too small, a missing asset); the preview shows the sentence in place of pages.
+    // other paper or orientation the user picks. It runs after the action that asked for printing
+    // has returned (the first time possibly on a worker thread), so it works on copies of its data
+    // only. It throws core::Error with the sentence to show when the document cannot be made for
+    // that format (paper too small, a missing asset); the preview shows the sentence in place of
+    // pages.
     std::function<std::shared_ptr<const PrintableDocument>(const QPageLayout& format)> layout;
 };
 

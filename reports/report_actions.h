@@ -1,9 +1,12 @@
 #pragma once
 
 // Saving and printing reports. Every action works on its own copy of the tournament, captures the
-// printed-at time once (the same time serves every layout of a print dialog), builds on a worker
-// thread so the window never waits for a long report, and reports failures through its future:
-// an error of the build fails it before any dialog opens, a cancelled dialog completes it quietly.
+// printed-at time once (the same time serves every layout of a print preview) and reports failures
+// through its future. Saving builds on a worker thread so the window never waits for a long
+// report, and an error of the build fails it before any dialog opens. Printing lays the report out
+// on a worker thread for the paper the print preview opens with, and again in the preview for every
+// other paper picked there; it fails with the layout's error only when the user prints on paper the
+// report cannot be made for. A cancelled dialog completes an action quietly.
 //
 // A new report needs only a ReportJob: its file name, its formats and a layout function; the
 // team reports and the invoice save and print through saveReport() and printReport() as well.
@@ -46,13 +49,14 @@ struct ReportJob
 {
     // The proposed file name, ".pdf" included; also the print job's name.
     QString fileName;
-    // The format a saved PDF is laid out in, and the one the print dialog opens with.
+    // The format a saved PDF is laid out in, and the one the print preview opens with.
     layout::PageFormat saveFormat;
     layout::PageFormat printFormat;
     // The one file type the save dialog offers; empty offers the plain save dialog.
     QString nameFilter = QStringLiteral("PDF files (*.pdf)");
-    // Lays the report out for a format. Runs on a worker thread (again for every paper chosen in
-    // the print dialog): it holds copies of everything it reads. Throws core::Error with the
+    // Lays the report out for a format: on a worker thread when saving and for the paper the print
+    // preview opens with, in the preview for every other paper shown there. It holds copies of
+    // everything it reads. Throws core::Error with the
     // sentence to show.
     std::function<std::shared_ptr<const layout::ReportLayout>(const layout::PageFormat& format,
                                                               const layout::ReportFonts& fonts)>
@@ -71,8 +75,8 @@ QFuture<void> savePdfFile(const std::shared_ptr<platform::FileDialogs>& dialogs,
 
 // Lays the job out in its save format and writes the PDF on a worker thread, then savePdfFile().
 QFuture<void> saveReport(const ReportServices& services, ReportJob job);
-// Sends the job to the printing service: the print dialog opens with the print format and the
-// job is laid out for the format chosen there. Completes when printed or cancelled.
+// Sends the job to the printing service: the print preview opens with the print format and the
+// job is laid out for every paper shown there. Completes when printed or cancelled.
 QFuture<void> printReport(const ReportServices& services, ReportJob job);
 
 // The reports of the screens, each on a copy of the tournament given (which the Standings section

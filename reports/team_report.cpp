@@ -161,7 +161,7 @@ QString teamReportTitle(std::optional<qint64> round)
 PageFormat
 teamReportPageFormat(const core::Tournament& tournament, std::optional<qint64> round, const PageFormat& paper)
 {
-    // The paper's margins of a print dialog do not change the report's.
+    // The margins of the paper in the print preview do not change the report's.
     const PageFormat page = paper.withMargins(QMarginsF(32, 32, 32, 32));
     const bool wide = !round && tournament.teamEvent && tournament.teamEvent->tieBreaks.size() >= 4;
     return wide && page.isPortrait() ? page.turned() : page;

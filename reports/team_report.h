@@ -5,7 +5,7 @@
 // reports: a header with the logo, "Brevanto" and the report title, the tournament's name with a
 // subtitle (and the live-results block when published), plain tables, and a footer with the
 // printing time in UTC and the page position. A saved report is A4, a printed one is laid out for
-// the paper chosen in the print dialog: landscape for standings with four or more team tie-breaks,
+// the paper chosen in the print preview: landscape for standings with four or more team tie-breaks,
 // portrait otherwise (or as the paper is turned in the dialog).
 
 #include "core/tournament.h"
@@ -29,7 +29,7 @@ struct ReportServices;
 
 // "Team standings", or "Team pairings · Round <n>".
 QString teamReportTitle(std::optional<qint64> round);
-// The paper (A4 portrait unless a print dialog chose another) with 32 points of margin on every
+// The paper (A4 portrait unless the print preview shows another) with 32 points of margin on every
 // side, turned to landscape for the standings with four or more team tie-breaks.
 layout::PageFormat teamReportPageFormat(const core::Tournament& tournament,
                                         std::optional<qint64> round,
@@ -56,7 +56,7 @@ QByteArray buildTeamReportPdf(const core::Tournament& tournament,
 
 // The job of the report on a copy of the tournament, its time captured now: file name
 // teamReportFileName "team-standings.pdf" or "team-round-<n>.pdf", saved on A4 and printed on the
-// paper chosen in the print dialog (which opens on A4 portrait with 2 cm margins), the report's own
+// paper shown in the print preview (which opens on A4 portrait with 2 cm margins), the report's own
 // margins kept.
 ReportJob
 teamReportJob(const ReportServices& services, const core::Tournament& tournament, std::optional<qint64> round);

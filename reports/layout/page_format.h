@@ -22,7 +22,7 @@ struct PageFormat
 
     // The paper and orientation as Qt's print and PDF devices take them, margins included.
     QPageLayout toPageLayout() const;
-    // The format of a layout chosen in a print dialog: its full page in points, exact to the paper's
+    // The format of a layout shown in a print preview: its full page in points, exact to the paper's
     // definition (A4 is 595.28 × 841.89, not Qt's whole 595 × 842), and its margins as exactly.
     static PageFormat fromPageLayout(const QPageLayout& pageLayout);
 
@@ -33,7 +33,7 @@ struct PageFormat
 PageFormat a4Portrait(const QMarginsF& margins = {});
 // A4 landscape (841.89 × 595.28) with the given margins.
 PageFormat a4Landscape(const QMarginsF& margins = {});
-// Margins of 2 cm on every side (56.69 points), the margins a print dialog is first shown with.
+// Margins of 2 cm on every side (56.69 points), the margins a print preview is first shown with.
 QMarginsF twoCentimetreMargins();
 
 } // namespace bv::reports::layout
