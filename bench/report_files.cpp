@@ -1,11 +1,14 @@
-// Not a benchmark: writes the standings, pairings and cross-table PDFs of generated tournaments
-// into a folder, to look at with pdftoppm. Usage: bench_report_files <assets folder> <out folder>
-// [players] [rounds] [published link].
+// Not a benchmark: writes the standings, pairings and cross-table PDFs of generated tournaments,
+// and the team reports of a team league, into a folder, to look at with pdftoppm. Usage: bench_report_files <assets
+// folder> <out folder> [players] [rounds] [published link].
+#include "bench/team_workspace.h"
 #include "core/testing/tournament_fixtures.h"
 #include "reports/cross_table_report.h"
+#include "reports/layout/pdf_output.h"
 #include "reports/pairings_report.h"
 #include "reports/report_assets.h"
 #include "reports/standings_report.h"
+#include "reports/team_report.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,9 @@ int main(int argc, char** argv)
     options.lastRoundDraft = true;
     bv::core::Tournament t = bv::core::fixtures::makeTournament(options);
     t.players[0].name = QString::fromUtf8("Szőke-Řezníček, Ödön Jiří");
+    // Words wider than their cells: broken after the hyphen, and between letters.
+    t.players[1].name = QStringLiteral("Wolfeschlegelsteinhausen-Bergerdorff, Hubert");
+    t.players[2].name = QStringLiteral("Vogelsangkirchenbergerhaldenwaldmuellerwiesenbauer, Anna");
     ReportSources sources{args[1], args.size() > 5 ? std::optional<QString>(args[5]) : std::nullopt};
     const QDateTime now = QDateTime::currentDateTime();
     const bv::reports::layout::ReportFonts fonts = loadReportFonts(args[1]);
@@ -61,6 +67,18 @@ int main(int argc, char** argv)
     write(out.filePath(QStringLiteral("pairings-published.pdf")),
           buildPairingsPdf(t, t.rounds.first(), now, sources, fonts));
     write(out.filePath(QStringLiteral("cross-table.pdf")), buildCrossTablePdf(t, now, sources, fonts));
+    // US Letter (612 × 792 points) with the 2 cm margins a print preview opens with.
+    const bv::reports::layout::PageFormat letter{QSizeF(612, 792), bv::reports::layout::twoCentimetreMargins()};
+    write(out.filePath(QStringLiteral("standings-letter.pdf")), buildStandingsPdf(t, now, sources, fonts, letter));
+    write(out.filePath(QStringLiteral("cross-table-letter.pdf")), buildCrossTablePdf(t, now, sources, fonts, letter));
+    const bv::core::Tournament league = bv::bench::teamLeague(10, 4, 5);
+    const bv::core::UtcTime printedAt = bv::core::UtcTime::fromMilliseconds(now.toMSecsSinceEpoch());
+    write(out.filePath(QStringLiteral("team-standings.pdf")),
+          buildTeamReportPdf(league, std::nullopt, printedAt, sources, fonts));
+    write(out.filePath(QStringLiteral("team-round.pdf")),
+          buildTeamReportPdf(league, league.teamEvent->rounds.last().number, printedAt, sources, fonts));
+    write(out.filePath(QStringLiteral("team-standings-letter.pdf")),
+          bv::reports::layout::writePdf(*layoutTeamReport(league, std::nullopt, printedAt, sources, fonts, letter)));
     write(out.filePath(QStringLiteral("cross-table-portrait.pdf")),
           buildCrossTablePdf(
               t, now, sources, fonts, bv::reports::layout::a4Portrait(bv::reports::layout::twoCentimetreMargins())));
