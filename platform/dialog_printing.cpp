@@ -4,6 +4,7 @@
 #include "platform/widget_file_dialogs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPromise>
+#include <QScreen>
+#include <QToolBar>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -146,6 +149,25 @@ private:
     std::exception_ptr m_failure;
 };
 
+// Wide enough for the whole toolbar (the print button sits at its end) and high enough to read a
+// page, within the window the preview opens over (or the screen when there is none).
+void sizePreview(QDialog& dialog, QWidget* over)
+{
+    QSize room;
+    if (over) {
+        room = over->window()->size();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        room = screen->availableGeometry().size();
+    }
+    int width = 860;
+    if (const QToolBar* bar = dialog.findChild<QToolBar*>()) {
+        const QMargins around = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        width = std::max(width, bar->sizeHint().width() + around.left() + around.right());
+    }
+    const QSize wanted(width, room.height() * 9 / 10);
+    dialog.resize(room.isValid() ? wanted.boundedTo(room) : wanted);
+}
+
 QFuture<bool> openPreview(const std::shared_ptr<PreviewState>& state,
                           const QString& jobName,
                           const QPageLayout& initial,
@@ -157,7 +179,8 @@ QFuture<bool> openPreview(const std::shared_ptr<PreviewState>& state,
 
     auto done = std::make_shared<QPromise<bool>>();
     done->start();
-    auto* dialog = new QPrintPreviewDialog(printer.get(), dialogParent(parent));
+    QWidget* over = dialogParent(parent);
+    auto* dialog = new QPrintPreviewDialog(printer.get(), over);
     dialog->setObjectName(QStringLiteral("printPreviewDialog"));
     dialog->setWindowTitle(QStringLiteral("Print preview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -170,6 +193,7 @@ QFuture<bool> openPreview(const std::shared_ptr<PreviewState>& state,
     if (QLayout* layout = dialog->layout()) {
         layout->addWidget(message);
     }
+    sizePreview(*dialog, over);
 
     QPointer<QPrintPreviewWidget> pages = dialog->findChild<QPrintPreviewWidget*>();
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, message, [state, message, pages](QPrinter* target) {

@@ -10,6 +10,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -125,8 +126,11 @@ TEST(Printing, fakePreviewLaysOutForEveryPaperPickedAndPrintsOnTheLast)
 
 struct PreviewFixture
 {
-    PreviewFixture()
+    explicit PreviewFixture(QSize windowSize = QSize())
     {
+        if (windowSize.isValid()) {
+            window.resize(windowSize);
+        }
         window.show();
         printed = printing.print(request(laidOut));
         const bool shown = QTest::qWaitFor(
@@ -206,6 +210,25 @@ TEST(Printing, printPreviewClosedPrintsNothing)
     EXPECT_FALSE(f.printed.result());
     // The preview was laid out, nothing more.
     EXPECT_EQ(f.laidOut.size(), 1);
+}
+
+TEST(Printing, printPreviewShowsItsWholeToolbarOverASmallWindow)
+{
+    // The print button sits at the toolbar's end: at Qt's own size for the dialog it was hidden
+    // behind the toolbar's overflow arrow.
+    PreviewFixture f(QSize(800, 600));
+    ASSERT_TRUE(f.dialog);
+    QToolBar* bar = f.dialog->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.preview->pageCount() == 1; }, 5000));
+    QAction* print = f.action(QStringLiteral("Print"));
+    ASSERT_NE(print, nullptr);
+    QWidget* button = bar->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(bar->rect().contains(button->geometry())) << bar->width() << " " << button->geometry().right();
+    f.dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.printed.isFinished(); }, 5000));
 }
 
 } // namespace
