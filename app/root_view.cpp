@@ -56,6 +56,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace bv::app {
 namespace {
@@ -326,7 +327,7 @@ StartupOptions StartupOptions::defaults()
     options.applicationSupportFolder = [] {
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     };
-    options.serviceAddress = store::builtInServiceUrl();
+    options.serviceAddress = store::serviceUrl();
     options.secureStore = [] {
         return std::make_unique<platform::KeychainSecureStore>();
     };
@@ -348,6 +349,17 @@ std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicat
 
 QWidget* createRootView(Host& host)
 {
+    // An address given for this run is checked before anything opens: whoever set it reads on the
+    // terminal why it was refused, and no workspace is ever shown against a service it was not
+    // meant for.
+    if (const std::optional<QString> address = store::serviceUrlFromEnvironment()) {
+        try {
+            store::normalizeServiceBaseUrl(*address);
+        } catch (const core::Error& error) {
+            std::fprintf(stderr, "brevanto: BREVANTO_SERVICE_URL: %s\n", qPrintable(error.message()));
+            return nullptr;
+        }
+    }
     StartupOptions options = StartupOptions::defaults();
     options.prefersDark = [&host] {
         return host.prefersDarkAppearance();

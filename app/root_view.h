@@ -28,7 +28,7 @@ struct StartupOptions
 {
     // The per-user application-support folder; empty when the platform reports none.
     std::function<QString()> applicationSupportFolder;
-    // The service base address (the build setting by default).
+    // The service base address (the build setting, or the address of this run in the test builds).
     QString serviceAddress;
     std::function<std::unique_ptr<platform::SecureStore>()> secureStore;
     QString assetsFolder;
@@ -56,7 +56,8 @@ std::unique_ptr<store::DocumentDb> openWorkspaceDatabase(const QString& applicat
 // The start-up: registers the licence notices, opens the workspace database, builds the repository
 // and the controller, waits for the first load, and gives the view the main window shows. When any
 // step from the opening on fails, the view is the storage-error page with the failure's own text,
-// and the database file is left as it was.
+// and the database file is left as it was. The host's form gives no view at all (null) when the
+// service address given for this run is refused; the sentence is written on standard error.
 QWidget* createRootView(Host& host);
 QWidget* createRootView(const StartupOptions& options);
 

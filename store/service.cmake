@@ -25,6 +25,9 @@ target_compile_definitions(bv_store PRIVATE
     BREVANTO_SERVICE_URL="${BREVANTO_SERVICE_URL}"
     BREVANTO_SERVICE_LEGACY_URL="${BREVANTO_SERVICE_LEGACY_URL}"
 )
+if(BV_TEST_HOOKS)
+    target_compile_definitions(bv_store PRIVATE BV_TEST_HOOKS)
+endif()
 
 # The local stand-in of the web service and the in-memory stores that the tests and the
 # synchronization benchmark run against.
@@ -57,4 +60,7 @@ if(TARGET bv_store_tests)
         workspace_controller_test.cpp
     )
     target_link_libraries(bv_store_tests PRIVATE bv_store_testing bv_core_testing Qt6::Test Qt6::Concurrent)
+    if(BV_TEST_HOOKS)
+        target_compile_definitions(bv_store_tests PRIVATE BV_TEST_HOOKS)
+    endif()
 endif()

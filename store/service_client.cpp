@@ -98,6 +98,22 @@ QString legacyServiceUrl()
     return QStringLiteral(BREVANTO_SERVICE_LEGACY_URL);
 }
 
+std::optional<QString> serviceUrlFromEnvironment()
+{
+#ifdef BV_TEST_HOOKS
+    const QString address = qEnvironmentVariable("BREVANTO_SERVICE_URL");
+    if (!address.isEmpty()) {
+        return address;
+    }
+#endif
+    return std::nullopt;
+}
+
+QString serviceUrl()
+{
+    return serviceUrlFromEnvironment().value_or(builtInServiceUrl());
+}
+
 QString normalizeServiceBaseUrl(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
@@ -119,7 +135,7 @@ QString normalizeServiceBaseUrl(const QString& address)
 
 QString normalizeServiceBaseUrl()
 {
-    return normalizeServiceBaseUrl(builtInServiceUrl());
+    return normalizeServiceBaseUrl(serviceUrl());
 }
 
 QUrl apiUri(const QString& baseUrl, const QString& path)

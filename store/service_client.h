@@ -57,9 +57,19 @@ QString userErrorMessage(const std::exception_ptr& error);
 QString builtInServiceUrl();
 QString legacyServiceUrl();
 
+// The address that the environment variable BREVANTO_SERVICE_URL gives for this run, unchecked;
+// none when it is unset or empty. Only the builds with the test hooks read the variable, so that
+// the window can be tried against a local service without rebuilding; the program built for users
+// has its address built in and gives none whatever the environment holds.
+std::optional<QString> serviceUrlFromEnvironment();
+// The service address of this run: the one from the environment when there is one, else the
+// built-in one.
+QString serviceUrl();
+
 // Checks a service address and gives it without trailing slashes: https, or http on a loopback host
 // only, with no user information, query or fragment. Throws FormatError with the sentence to show.
 QString normalizeServiceBaseUrl(const QString& address);
+// The checked address of this run (serviceUrl).
 QString normalizeServiceBaseUrl();
 
 // The address of a service resource: the base address, "/api/v1/" and the relative path, whose

@@ -57,6 +57,68 @@ TEST(ServiceAddress, normalizesOrRefusesAddresses)
     }
 }
 
+// Sets BREVANTO_SERVICE_URL (or unsets it, for none) for one scope and restores what was there.
+class ServiceUrlVariable final
+{
+public:
+    explicit ServiceUrlVariable(const char* value)
+    {
+        if (qEnvironmentVariableIsSet(Name)) {
+            m_previous = qgetenv(Name);
+        }
+        if (value) {
+            qputenv(Name, value);
+        } else {
+            qunsetenv(Name);
+        }
+    }
+    ~ServiceUrlVariable()
+    {
+        if (m_previous) {
+            qputenv(Name, *m_previous);
+        } else {
+            qunsetenv(Name);
+        }
+    }
+    ServiceUrlVariable(const ServiceUrlVariable&) = delete;
+    ServiceUrlVariable& operator=(const ServiceUrlVariable&) = delete;
+
+private:
+    static constexpr const char* Name = "BREVANTO_SERVICE_URL";
+    std::optional<QByteArray> m_previous;
+};
+
+TEST(ServiceAddress, theAddressOfARunComesFromTheEnvironmentOnlyInTheTestBuilds)
+{
+    struct Case
+    {
+        const char* variable; // nullptr: unset
+        const char* address;  // nullptr: the built-in one
+    };
+#ifdef BV_TEST_HOOKS
+    const Case cases[] = {
+        {nullptr, nullptr},
+        {"", nullptr},
+        {"http://127.0.0.1:8765/", "http://127.0.0.1:8765/"},
+        // Handed on unchecked: the start checks it and refuses it with its sentence.
+        {"http://service.example", "http://service.example"},
+    };
+#else
+    const Case cases[] = {{nullptr, nullptr}, {"http://127.0.0.1:8765", nullptr}};
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "(unset)");
+        const ServiceUrlVariable variable(c.variable);
+        const QString expected = c.address ? QString::fromLatin1(c.address) : builtInServiceUrl();
+        EXPECT_EQ(serviceUrl(), expected);
+        EXPECT_EQ(serviceUrlFromEnvironment(), c.address ? std::optional(expected) : std::nullopt);
+    }
+#ifdef BV_TEST_HOOKS
+    const ServiceUrlVariable variable("http://127.0.0.1:8765///");
+    EXPECT_EQ(normalizeServiceBaseUrl(), QStringLiteral("http://127.0.0.1:8765"));
+#endif
+}
+
 TEST(ServiceAddress, apiUriJoinsWithOneSlashAndKeepsTheQuery)
 {
     EXPECT_EQ(apiUri(QStringLiteral("https://brevanto.app///"), QStringLiteral("me")).toString(),
