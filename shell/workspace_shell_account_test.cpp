@@ -175,6 +175,26 @@ TEST_F(WorkspaceShellTest, signInWithAnEmailCodeOnTheAccountPage)
     ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-profile"))->isVisible(); }, 5000));
 }
 
+TEST_F(WorkspaceShellTest, theAccountPageNamesAServiceThatIsNotTheBuiltInOne)
+{
+    start();
+    shell->showAccountPage();
+    ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-sign-in")) != nullptr; }, 2000));
+    const QString expected =
+        QStringLiteral("Using the service at %1 instead of the built-in one.").arg(service.baseUrl());
+    auto* signInLine = child<QLabel>(QStringLiteral("signInServiceAddress"));
+    ASSERT_NE(signInLine, nullptr);
+    EXPECT_TRUE(signInLine->isVisible());
+    EXPECT_EQ(signInLine->text(), expected);
+
+    signIn();
+    ASSERT_TRUE(spinUntil([&] { return child(QStringLiteral("account-profile"))->isVisible(); }, 5000));
+    auto* profileLine = child<QLabel>(QStringLiteral("profileServiceAddress"));
+    ASSERT_NE(profileLine, nullptr);
+    EXPECT_TRUE(profileLine->isVisible());
+    EXPECT_EQ(profileLine->text(), expected);
+}
+
 TEST_F(WorkspaceShellTest, syncMenuShowsTheSentenceAndItsOneAction)
 {
     start({tournament(IdA, QStringLiteral("Spring Open"))});

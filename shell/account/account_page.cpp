@@ -345,6 +345,8 @@ QWidget* AccountPage::buildSignInForm()
     methods->addWidget(m_methodsNote, 1);
     methods->addWidget(m_methodsRetry);
     layout->addWidget(m_methodsRow);
+    m_signInService = serviceAddressLine(QStringLiteral("signInServiceAddress"), form);
+    layout->addWidget(m_signInService);
 
     connect(m_email, &QLineEdit::textEdited, &state, &AccountPageState::setEmail);
     connect(m_password, &QLineEdit::textEdited, &state, &AccountPageState::setPassword);
@@ -448,6 +450,18 @@ void AccountPage::refreshSignIn()
     m_methodsRetry->setVisible(state.signInMethodsNoticeOffersRetry());
 }
 
+// The service this run talks to, when it is not the built-in one; the address never changes while
+// the program runs, so the line is filled once.
+QLabel* AccountPage::serviceAddressLine(const QString& key, QWidget* parent)
+{
+    const std::optional<QString> note = m_state->serviceAddressNote();
+    QLabel* line = mutedText(note.value_or(QString()), parent, true);
+    line->setObjectName(key);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->setVisible(note.has_value());
+    return line;
+}
+
 // ---- the profile view -----------------------------------------------------------------------------
 
 QWidget* AccountPage::buildProfileView()
@@ -511,6 +525,8 @@ QWidget* AccountPage::buildProfileView()
     actions->addWidget(m_signOut);
     actions->addWidget(m_delete);
     layout->addLayout(actions);
+    m_profileService = serviceAddressLine(QStringLiteral("profileServiceAddress"), body);
+    layout->addWidget(m_profileService);
     auto* legal = new kit::LegalLinks(false, m_hooks.openWebsitePage, body);
     layout->addWidget(legal);
     arrangeCards();

@@ -75,6 +75,7 @@ private:
     QWidget* buildProfileView();
     QWidget* buildPersonalCard();
     QWidget* buildSecurityCard();
+    QLabel* serviceAddressLine(const QString& key, QWidget* parent);
     void refresh();
     void refreshSignIn();
     void refreshProfile();
@@ -113,6 +114,7 @@ private:
     QWidget* m_methodsRow = nullptr;
     QLabel* m_methodsNote = nullptr;
     QPushButton* m_methodsRetry = nullptr;
+    QLabel* m_signInService = nullptr;
 
     // Profile view.
     QVBoxLayout* m_headerSlot = nullptr;
@@ -164,6 +166,7 @@ private:
 
     QPushButton* m_signOut = nullptr;
     QPushButton* m_delete = nullptr;
+    QLabel* m_profileService = nullptr;
 };
 
 } // namespace bv::shell::account

@@ -2,6 +2,7 @@
 
 #include "shell/account/form_widgets.h"
 
+#include "core/errors.h"
 #include "shell/kit/validators.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -54,6 +55,21 @@ QString providerDisplayName(const QString& provider)
 }
 
 } // namespace
+
+std::optional<QString> serviceAddressNote(const QString& baseUrl, const QString& builtInAddress)
+{
+    const auto checked = [](const QString& address) {
+        try {
+            return store::normalizeServiceBaseUrl(address);
+        } catch (const core::Error&) {
+            return address;
+        }
+    };
+    if (checked(baseUrl) == checked(builtInAddress)) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Using the service at %1 instead of the built-in one.").arg(checked(baseUrl));
+}
 
 QFuture<core::Json> fetchSignInConfig(store::AccountClient& client)
 {
@@ -196,6 +212,11 @@ void AccountPageState::validatePasswordField()
 {
     m_passwordError = signInPasswordError(m_password);
     emit changed();
+}
+
+std::optional<QString> AccountPageState::serviceAddressNote() const
+{
+    return account::serviceAddressNote(m_session.baseUrl(), store::builtInServiceUrl());
 }
 
 QString AccountPageState::title() const

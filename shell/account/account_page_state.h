@@ -42,6 +42,12 @@ std::optional<QString> newPasswordError(const QString& text);
 // "Passwords do not match." unless exactly the new password.
 std::optional<QString> confirmPasswordError(const QString& newPassword, const QString& confirmation);
 
+// The line of the account page that names the service this run talks to when it is not the built-in
+// one ("Using the service at http://127.0.0.1:8765 instead of the built-in one."), so that nobody
+// takes a test service for the real one; none for the built-in service. Both addresses are compared
+// checked and without trailing slashes.
+std::optional<QString> serviceAddressNote(const QString& baseUrl, const QString& builtInAddress);
+
 // The sentences of the account page's notices.
 inline constexpr char16_t SignedInNotice[] = u"Signed in successfully.";
 inline constexpr char16_t ProfileSavedNotice[] = u"Profile saved.";
@@ -76,6 +82,8 @@ public:
     void start();
 
     store::AccountSession& session() const { return m_session; }
+    // serviceAddressNote of the session's address against the built-in one.
+    std::optional<QString> serviceAddressNote() const;
     bool isSignedIn() const;
     bool sessionExpired() const;
     bool busy() const { return m_busy; }

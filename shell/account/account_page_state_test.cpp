@@ -53,6 +53,33 @@ protected:
     ManualTicker* resendTicker = nullptr;
 };
 
+TEST(AccountPageServiceAddress, namesOnlyAServiceThatIsNotTheBuiltInOne)
+{
+    struct Case
+    {
+        const char* baseUrl;
+        const char* builtIn;
+        const char* note; // nullptr: none
+    };
+    const Case cases[] = {
+        {"https://brevanto.app", "https://brevanto.app", nullptr},
+        // The built-in address as configured may carry slashes that the checked one has lost.
+        {"https://brevanto.app", "https://brevanto.app//", nullptr},
+        {"http://127.0.0.1:8765",
+         "https://brevanto.app",
+         "Using the service at http://127.0.0.1:8765 instead of the built-in one."},
+        {"https://staging.brevanto.app",
+         "https://brevanto.app",
+         "Using the service at https://staging.brevanto.app instead of the built-in one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseUrl);
+        const std::optional<QString> note =
+            serviceAddressNote(QString::fromLatin1(c.baseUrl), QString::fromLatin1(c.builtIn));
+        EXPECT_EQ(note, c.note ? std::optional(QString::fromLatin1(c.note)) : std::nullopt);
+    }
+}
+
 TEST_F(AccountPageStateTest, providersAreUnavailableWhateverTheServiceSays)
 {
     auto form = makeForm(false, false);
