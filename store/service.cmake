@@ -38,7 +38,9 @@ bv_add_library(store_testing
         testing/fake_service_admin.cpp
         testing/fake_service_bodies.cpp
         testing/fake_service_invoices.cpp
+        testing/fake_service_public_page.cpp
         testing/fake_service_records.cpp
+        testing/fake_service_state.cpp
         testing/memory_service_storage.cpp
     PUBLIC_LINKS
         bv_store

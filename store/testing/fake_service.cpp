@@ -77,6 +77,12 @@ QString FakeService::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
+bool FakeService::listenOn(quint16 port)
+{
+    m_server.close();
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
 void FakeService::addAccount(const QString& email, const QString& password)
 {
     m_passwords.insert(email, password);
@@ -214,7 +220,9 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
 {
     const Fault* fault = matchFault(request);
     if (!fault) {
-        reply(socket, handle(request));
+        const Answer answer = handle(request);
+        reply(socket, answer);
+        emit answered(request, answer.status);
         return;
     }
     switch (fault->kind) {
@@ -349,6 +357,9 @@ FakeService::Answer FakeService::handle(const Request& request)
     const std::optional<QString> email = bearerEmail(request);
     const Answer unauthorized{401, dump(detail("Unauthorized")), {}};
 
+    if (path == u"/t/" || path == u"/t") {
+        return publicPage(request);
+    }
     for (const auto& [prefix, route] : m_routes) {
         if (path.startsWith(prefix)) {
             const std::optional<RouteAnswer> answer = route(request);

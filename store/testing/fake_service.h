@@ -27,7 +27,8 @@ namespace bv::store::testing {
 // version; otherwise 409 with "current"), idempotent on "operationId", deleted records kept and
 // listed with "includeDeleted", pages of 100; the billing profile ("auth/profile/billing") and the
 // invoices ("invoices", numbered by the service, idempotent on the draft's id, and
-// "invoices/<id>/cancel", idempotent on the cancellation's id, refusing a second cancellation).
+// "invoices/<id>/cancel", idempotent on the cancellation's id, refusing a second cancellation); and,
+// outside "/api/v1/", the public page of a published tournament ("/t/?id=<id>") as a plain HTML page.
 // Faults can be switched on per request, and every request is kept in a log.
 class FakeService final : public QObject
 {
@@ -89,6 +90,19 @@ public:
 
     // The base address of the running server ("http://127.0.0.1:port").
     QString baseUrl() const;
+    // Listens on that port of 127.0.0.1 instead (0: a new ephemeral one). False when it cannot, the
+    // port being in use say; listenError() then tells why and the service listens nowhere.
+    bool listenOn(quint16 port);
+    QAbstractSocket::SocketError listenError() const { return m_server.serverError(); }
+    QString listenErrorText() const { return m_server.errorString(); }
+
+    // What the service keeps between requests and a restart must not lose: the accounts with their
+    // passwords, tokens, capabilities, profiles and billing, the records with the answers of the
+    // uploads it accepted, the publications, the invoices and the feedback. Sign-in codes in flight
+    // are not kept. restoreState replaces all of it with a savedState(); it throws on a state it
+    // cannot read and then changes nothing.
+    core::Json savedState() const;
+    void restoreState(const core::Json& state);
 
     // Accounts and tokens.
     void addAccount(const QString& email, const QString& password = {});
@@ -185,6 +199,10 @@ public:
     QList<Request> requestsTo(const QByteArray& method, const QString& pathPrefix) const;
     void clearRequests() { m_requests.clear(); }
 
+signals:
+    // A request was answered as the service answers it (no fault applied), with that status.
+    void answered(const bv::store::testing::FakeService::Request& request, int status);
+
 private:
     struct Answer
     {
@@ -206,6 +224,7 @@ private:
     Answer handlePublication(const Request& request);
     Answer handleAdmin(const Request& request);
     Answer handleInvoices(const Request& request, const QString& email);
+    Answer publicPage(const Request& request) const;
     core::Json issueInvoice(const core::Json& draft);
     bool holdsAdminCapability(const Request& request, const QString& email) const;
     std::optional<QString> bearerEmail(const Request& request) const;
