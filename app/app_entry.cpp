@@ -1,5 +1,8 @@
 #include "app/app_interface.h"
 #include "app/root_view.h"
+#ifdef BV_TEST_HOOKS
+#include "app/window_script.h"
+#endif
 
 #include <QWidget>
 
@@ -8,5 +11,9 @@ extern "C" __attribute__((visibility("default"))) QWidget* bv_app_start(const QS
 {
     // The arguments reach the library unchanged; no command-line option is defined yet.
     Q_UNUSED(arguments);
-    return bv::app::createRootView(host);
+    QWidget* root = bv::app::createRootView(host);
+#ifdef BV_TEST_HOOKS
+    bv::app::WindowScript::startFromEnvironment(root);
+#endif
+    return root;
 }
