@@ -206,6 +206,11 @@ TEST(TestService, answersTheEndpointsOfEveryClientOfTheProgram)
         {"GET", QStringLiteral("fide/offline"), false, std::nullopt},
         {"GET", QStringLiteral("fide/players?q=nagy&offset=0"), false, std::nullopt},
         {"GET", QStringLiteral("fide/players/100000"), false, std::nullopt},
+        {"GET", QStringLiteral("fide/offline/2025-03?after="), false, std::nullopt},
+        {"POST",
+         QStringLiteral("auth/profile/billing"),
+         false,
+         Json{{"name", "Example Chess Club"}, {"address", "1 Board Street"}, {"country", "HU"}}},
         {"GET", QStringLiteral("admin/analytics?days=30"), true, std::nullopt},
         {"GET",
          QStringLiteral("admin/dashboard?query=&activity=all&sort=active&focus=all&tier=all&offset=0&limit=25"),
@@ -215,6 +220,8 @@ TEST(TestService, answersTheEndpointsOfEveryClientOfTheProgram)
          QStringLiteral("feedback"),
          false,
          Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()}, {"message", "Works"}}},
+        // Last: the organizer's token ends here.
+        {"POST", QStringLiteral("auth/logout"), false, Json::object()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
