@@ -1,6 +1,7 @@
 #include "core/event_operations.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/json_fields.h"
 #include "core/uuid.h"
 
@@ -19,7 +20,7 @@ Enum enumFromName(const std::array<Enum, N>& values, QString (*nameOf)(Enum), co
             return value;
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(name);
 }
 
 constexpr std::array<EntryStatus, 4> AllEntryStatuses = {
@@ -413,7 +414,7 @@ EventOperations EventOperations::fromJson(const Json& json)
         const Json& registrationObject = readObject(json, "registrations");
         for (auto it = registrationObject.begin(); it != registrationObject.end(); ++it) {
             operations.registrations.insert(toQString(it.key()),
-                                            EntryRegistration::fromJson(requireObject(it.value())));
+                                            EntryRegistration::fromJson(itemObject(it.value(), "registrations")));
         }
     }
     operations.expenses = readRecords<LedgerTransaction>(json, "expenses");

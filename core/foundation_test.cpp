@@ -1,5 +1,9 @@
 #include "core/errors.h"
+#include "core/game_result.h"
 #include "core/json.h"
+#include "core/json_fields.h"
+#include "core/rating_category.h"
+#include "core/reader_errors.h"
 #include "core/ordered_map.h"
 #include "core/utc_time.h"
 #include "core/uuid.h"
@@ -121,6 +125,62 @@ TEST(Json, typedReadersRefuseMistypedValues)
     EXPECT_DOUBLE_EQ(readNumber(object, "n"), 3.0);
     EXPECT_THROW(readArray(object, "name"), TypeError);
     EXPECT_THROW(parseJson("{\"a\":"), FormatError);
+}
+
+// A refusal names the key and what it must hold, so that whoever reads it can find the value; the
+// caller that knows the document (a file, a downloaded record) names that.
+TEST(Json, readersSayWhichValueIsWrongAndWhatItMustHold)
+{
+    const Json object = parseJson(R"({"fee":"2500","big":1e30,"huge":9223372036854775808,"entries":{},
+        "registrations":"x","flag":1,"ratio":"x","roster":[1,"2"],"byes":{"3":7}})");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a text for a whole number", [&] { readInt(object, "fee"); }, R"(The value "fee" must be a whole number.)"},
+        {"a real for a whole number", [&] { intOr(object, "big", 0); }, R"(The value "big" must be a whole number.)"},
+        {"beyond 64 bits", [&] { readOptionalInt(object, "huge"); }, R"(The value "huge" is too large.)"},
+        {"an object for a list", [&] { arrayOrEmpty(object, "entries"); }, R"(The value "entries" must be a list.)"},
+        {"a text for an object",
+         [&] { readObject(object, "registrations"); },
+         R"(The value "registrations" must be a group of named values.)"},
+        {"a number for true or false", [&] { boolOr(object, "flag", false); }, R"(The value "flag" must be true or false.)"},
+        {"a number for a text", [&] { readString(object, "flag"); }, R"(The value "flag" must be a text.)"},
+        {"a text for a number", [&] { readNumber(object, "ratio"); }, R"(The value "ratio" must be a number.)"},
+        {"a missing key", [&] { readString(object, "name"); }, R"(The value "name" is missing.)"},
+        {"an item of a list", [&] { intListOr(object, "roster"); }, R"(Each value in "roster" must be a whole number.)"},
+        {"a value of a map", [&] { itemString(object["byes"]["3"], "byes"); }, R"(Each value in "byes" must be a text.)"},
+        {"no object at all", [&] { readInt(Json::array(), "fee"); }, "A value must be a group of named values."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const TypeError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+TEST(Json, anUnknownNameIsShownOnOneLineAndCut)
+{
+    const auto refusal = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const InvalidArgumentError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(read)");
+    };
+    EXPECT_EQ(refusal([] { gameResultFromName(QStringLiteral("win")); }),
+              QStringLiteral(R"("win" is not a value this app knows.)"));
+    const QString runaway = QStringLiteral("Bullet\n") + QString(100, u'x');
+    EXPECT_EQ(refusal([&] { ratingCategoryFromName(runaway); }),
+              QStringLiteral("\"Bullet ") + QString(52, u'x') + QChar(0x2026) + QStringLiteral("\" is not a value this app knows."));
 }
 
 TEST(Errors, keepTheirTypeAcrossAFuture)

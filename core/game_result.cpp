@@ -1,6 +1,7 @@
 #include "core/game_result.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 
 namespace bv::core {
 
@@ -46,7 +47,7 @@ GameResult gameResultFromName(const QString& name)
             return result;
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(name);
 }
 
 } // namespace bv::core

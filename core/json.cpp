@@ -1,6 +1,7 @@
 #include "core/json.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,9 +76,91 @@ void appendCanonical(const Json& value, std::string& out)
     }
 }
 
-[[noreturn]] void typeError()
+// What a reader expected of a value, as its sentence names it.
+enum class Expected
 {
-    throw TypeError();
+    text,
+    wholeNumber,
+    number,
+    boolean,
+    list,
+    object,
+};
+
+QString expectedText(Expected expected)
+{
+    switch (expected) {
+    case Expected::text:
+        return QStringLiteral("a text");
+    case Expected::wholeNumber:
+        return QStringLiteral("a whole number");
+    case Expected::number:
+        return QStringLiteral("a number");
+    case Expected::boolean:
+        return QStringLiteral("true or false");
+    case Expected::list:
+        return QStringLiteral("a list");
+    case Expected::object:
+        return QStringLiteral("a group of named values");
+    }
+    return {};
+}
+
+// The subject of a reader's sentence: the value under a key, a value inside the list or map under a
+// key, or a value the reader cannot name.
+struct Subject
+{
+    std::string_view key;
+    bool item = false;
+};
+
+QString subjectText(Subject subject)
+{
+    if (subject.key.empty()) {
+        return QStringLiteral("A value");
+    }
+    const QString key = quotedName(QString::fromUtf8(subject.key.data(), static_cast<qsizetype>(subject.key.size())));
+    return subject.item ? QStringLiteral("Each value in %1").arg(key) : QStringLiteral("The value %1").arg(key);
+}
+
+// The sentence names the key that failed, so that whoever reads it can find the value in a stored
+// or downloaded document; the caller that knows which document it was names that.
+[[noreturn]] void typeError(Subject subject, Expected expected)
+{
+    throw TypeError(QStringLiteral("%1 must be %2.").arg(subjectText(subject), expectedText(expected)));
+}
+
+[[noreturn]] void missingKey(std::string_view key)
+{
+    throw TypeError(QStringLiteral("%1 is missing.").arg(subjectText(Subject{key})));
+}
+
+[[noreturn]] void tooLarge(Subject subject)
+{
+    throw TypeError(QStringLiteral("%1 is too large.").arg(subjectText(subject)));
+}
+
+qint64 intOf(const Json& value, Subject subject)
+{
+    // A whole number above the signed 64-bit range is read as unsigned; it is no integer of ours.
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
+            tooLarge(subject);
+        }
+        return static_cast<qint64>(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return value.get<qint64>();
+    }
+    typeError(subject, Expected::wholeNumber);
+}
+
+QString stringOf(const Json& value, Subject subject)
+{
+    if (!value.is_string()) {
+        typeError(subject, Expected::text);
+    }
+    return toQString(value.get_ref<const std::string&>());
 }
 
 } // namespace
@@ -429,16 +512,21 @@ std::string toStdString(const QString& text)
 
 const Json& requireObject(const Json& value)
 {
-    if (!value.is_object()) {
-        typeError();
-    }
-    return value;
+    return itemObject(value, {});
 }
 
 const Json& requireArray(const Json& value)
 {
     if (!value.is_array()) {
-        typeError();
+        typeError(Subject{}, Expected::list);
+    }
+    return value;
+}
+
+const Json& itemObject(const Json& value, std::string_view within)
+{
+    if (!value.is_object()) {
+        typeError(Subject{within, true}, Expected::object);
     }
     return value;
 }
@@ -452,38 +540,25 @@ const Json& requireKey(const Json& object, std::string_view key)
 {
     const auto it = requireObject(object).find(key);
     if (it == object.end()) {
-        typeError();
+        missingKey(key);
     }
     return *it;
 }
 
 QString asString(const Json& value)
 {
-    if (!value.is_string()) {
-        typeError();
-    }
-    return toQString(value.get_ref<const std::string&>());
+    return stringOf(value, Subject{});
 }
 
 qint64 asInt(const Json& value)
 {
-    // A whole number above the signed 64-bit range is read as unsigned; it is no integer of ours.
-    if (value.is_number_unsigned()) {
-        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            typeError();
-        }
-        return static_cast<qint64>(value.get<std::uint64_t>());
-    }
-    if (value.is_number_integer()) {
-        return value.get<qint64>();
-    }
-    typeError();
+    return intOf(value, Subject{});
 }
 
 double asNumber(const Json& value)
 {
     if (!value.is_number()) {
-        typeError();
+        typeError(Subject{}, Expected::number);
     }
     return value.get<double>();
 }
@@ -491,14 +566,24 @@ double asNumber(const Json& value)
 bool asBool(const Json& value)
 {
     if (!value.is_boolean()) {
-        typeError();
+        typeError(Subject{}, Expected::boolean);
     }
     return value.get<bool>();
 }
 
+QString itemString(const Json& value, std::string_view within)
+{
+    return stringOf(value, Subject{within, true});
+}
+
+qint64 itemInt(const Json& value, std::string_view within)
+{
+    return intOf(value, Subject{within, true});
+}
+
 QString readString(const Json& object, std::string_view key)
 {
-    return asString(requireKey(object, key));
+    return stringOf(requireKey(object, key), Subject{key});
 }
 
 QString readString(const Json& object, std::string_view key, const QString& fallback)
@@ -516,7 +601,7 @@ std::optional<QString> readOptionalString(const Json& object, std::string_view k
 
 qint64 readInt(const Json& object, std::string_view key)
 {
-    return asInt(requireKey(object, key));
+    return intOf(requireKey(object, key), Subject{key});
 }
 
 qint64 readInt(const Json& object, std::string_view key, qint64 fallback)
@@ -534,7 +619,11 @@ std::optional<qint64> readOptionalInt(const Json& object, std::string_view key)
 
 double readNumber(const Json& object, std::string_view key)
 {
-    return asNumber(requireKey(object, key));
+    const Json& value = requireKey(object, key);
+    if (!value.is_number()) {
+        typeError(Subject{key}, Expected::number);
+    }
+    return value.get<double>();
 }
 
 double readNumber(const Json& object, std::string_view key, double fallback)
@@ -544,7 +633,11 @@ double readNumber(const Json& object, std::string_view key, double fallback)
 
 bool readBool(const Json& object, std::string_view key)
 {
-    return asBool(requireKey(object, key));
+    const Json& value = requireKey(object, key);
+    if (!value.is_boolean()) {
+        typeError(Subject{key}, Expected::boolean);
+    }
+    return value.get<bool>();
 }
 
 bool readBool(const Json& object, std::string_view key, bool fallback)
@@ -554,12 +647,48 @@ bool readBool(const Json& object, std::string_view key, bool fallback)
 
 const Json& readArray(const Json& object, std::string_view key)
 {
-    return requireArray(requireKey(object, key));
+    const Json& value = requireKey(object, key);
+    if (!value.is_array()) {
+        typeError(Subject{key}, Expected::list);
+    }
+    return value;
 }
 
 const Json& readObject(const Json& object, std::string_view key)
 {
-    return requireObject(requireKey(object, key));
+    const Json& value = requireKey(object, key);
+    if (!value.is_object()) {
+        typeError(Subject{key}, Expected::object);
+    }
+    return value;
+}
+
+QString quotedName(const QString& name)
+{
+    // The name comes from a document or a service: a runaway text must not fill the message, and a
+    // line break or control character must not shape it.
+    constexpr qsizetype MaximumShown = 60;
+    QString shown;
+    for (const QChar c : name) {
+        shown += c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                         || c.category() == QChar::Separator_Paragraph
+                     ? QChar(u' ')
+                     : c;
+    }
+    shown = shown.simplified();
+    if (shown.size() > MaximumShown) {
+        qsizetype kept = MaximumShown - 1;
+        if (shown.at(kept - 1).isHighSurrogate()) {
+            --kept;
+        }
+        shown = shown.left(kept).trimmed() + QChar(0x2026);
+    }
+    return u'"' + shown + u'"';
+}
+
+InvalidArgumentError unknownNameError(const QString& name)
+{
+    return InvalidArgumentError(QStringLiteral("%1 is not a value this app knows.").arg(quotedName(name)));
 }
 
 } // namespace bv::core

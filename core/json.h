@@ -51,8 +51,9 @@ QString toQString(const std::string& text);
 std::string toStdString(const QString& text);
 
 // Typed access to the keys of a JSON object. A missing key or a value of another JSON type throws
-// TypeError with no sentence: readers never silently default a mistyped value. The forms with a
-// fallback give it only when the key is absent.
+// TypeError with a sentence naming the key and what it must hold ("The value "fee" must be a whole
+// number."): readers never silently default a mistyped value. The forms with a fallback give it only
+// when the key is absent. The values inside lists and maps: core/reader_errors.h.
 const Json& requireObject(const Json& value);
 const Json& requireArray(const Json& value);
 const Json& requireKey(const Json& object, std::string_view key);

@@ -1,5 +1,7 @@
 #include "core/json_fields.h"
 
+#include "core/reader_errors.h"
+
 namespace bv::core {
 
 bool isAbsentOrNull(const Json& object, std::string_view key)
@@ -56,7 +58,7 @@ QList<qint64> intListOr(const Json& object, std::string_view key)
     QList<qint64> values;
     values.reserve(static_cast<qsizetype>(array.size()));
     for (const Json& element : array) {
-        values.append(asInt(element));
+        values.append(itemInt(element, key));
     }
     return values;
 }
@@ -75,7 +77,7 @@ QList<QString> stringListOr(const Json& object, std::string_view key)
     QList<QString> values;
     values.reserve(static_cast<qsizetype>(array.size()));
     for (const Json& element : array) {
-        values.append(asString(element));
+        values.append(itemString(element, key));
     }
     return values;
 }

@@ -1,6 +1,7 @@
 #include "core/rating_category.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 
 namespace bv::core {
 
@@ -37,7 +38,7 @@ RatingCategory ratingCategoryFromName(const QString& name)
             return category;
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(name);
 }
 
 } // namespace bv::core

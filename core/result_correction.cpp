@@ -1,6 +1,7 @@
 #include "core/result_correction.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 
 namespace bv::core {
 
@@ -24,7 +25,7 @@ CorrectionTiming correctionTimingFromName(const QString& name)
             return timing;
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(name);
 }
 
 Json ResultCorrection::toJson() const

@@ -1,6 +1,7 @@
 #include "core/round.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/json_fields.h"
 
 #include <array>
@@ -62,7 +63,7 @@ GameResult readResult(const Json& json)
 {
     const Json& value = requireKey(json, "result");
     if (!value.is_string()) {
-        throw TypeError();
+        throw TypeError(QStringLiteral("The value \"result\" must be a text."));
     }
     const std::string& name = value.get_ref<const std::string&>();
     const auto& names = storedResultNames();
@@ -71,7 +72,7 @@ GameResult readResult(const Json& json)
             return static_cast<GameResult>(i);
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(toQString(name));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/schema_versions.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/tournament.h"
 
 #include <cmath>
@@ -197,7 +198,7 @@ int checkSchemaVersionGates(const Json& document)
         // A whole version written as a real is a value of the wrong JSON type, not an unknown version.
         if (std::isfinite(value) && value == std::floor(value) && value >= MinSchemaVersion
             && value <= CurrentSchemaVersion) {
-            throw TypeError();
+            throw TypeError(QStringLiteral("The value \"schemaVersion\" must be a whole number."));
         }
         unsupportedVersion();
     }
@@ -225,11 +226,14 @@ int checkSchemaVersionGates(const Json& document)
         bool corrected = document.contains("resultCorrections");
         if (!corrected) {
             const auto rounds = document.find("rounds");
-            if (rounds == document.end() || !rounds->is_array()) {
-                throw TypeError();
+            if (rounds == document.end()) {
+                throw TypeError(QStringLiteral("The value \"rounds\" is missing."));
+            }
+            if (!rounds->is_array()) {
+                throw TypeError(QStringLiteral("The value \"rounds\" must be a list."));
             }
             for (const Json& round : *rounds) {
-                if (!requireObject(round).contains("correctionRevision")) {
+                if (!itemObject(round, "rounds").contains("correctionRevision")) {
                     continue;
                 }
                 corrected = true;

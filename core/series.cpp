@@ -1,6 +1,7 @@
 #include "core/series.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/json_fields.h"
 #include "core/scoring.h"
 #include "core/tournament.h"
@@ -20,7 +21,7 @@ QList<QString> readStringList(const Json& object, std::string_view key)
 {
     QList<QString> list;
     for (const Json& element : readArray(object, key)) {
-        list.append(asString(element));
+        list.append(itemString(element, key));
     }
     return list;
 }
@@ -74,7 +75,7 @@ SeriesScoring seriesScoringFromName(const QString& name)
             return scoring;
         }
     }
-    throw InvalidArgumentError();
+    throw unknownNameError(name);
 }
 
 qint64 Series::schemaVersion() const

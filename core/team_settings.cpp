@@ -1,6 +1,7 @@
 #include "core/team_settings.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/json_fields.h"
 
 #include <utility>
@@ -173,7 +174,7 @@ Team Team::fromJson(const Json& json)
         const Json& byeObject = readObject(json, "byes");
         for (auto it = byeObject.begin(); it != byeObject.end(); ++it) {
             const qint64 round = parseByeRound(toQString(it.key()));
-            team.byes.insert(round, asString(it.value()));
+            team.byes.insert(round, itemString(it.value(), "byes"));
         }
     }
     return team;

@@ -1,6 +1,7 @@
 #include "core/tournament.h"
 
 #include "core/json_fields.h"
+#include "core/reader_errors.h"
 #include "core/schema_versions.h"
 #include "core/uuid.h"
 
@@ -195,14 +196,14 @@ Tournament Tournament::read(const Json& json, ReadLists* lists)
     t.resultCorrections = readList<ResultCorrection>(arrayOrEmpty(json, "resultCorrections"));
     if (lists) {
         for (const Json& entry : lists->audit) {
-            requireObject(entry);
+            itemObject(entry, "audit");
         }
         t.audit = std::move(lists->audit);
     } else {
         const Json& log = arrayOrEmpty(json, "audit");
         t.audit.reserve(static_cast<qsizetype>(log.size()));
         for (const Json& entry : log) {
-            t.audit.append(requireObject(entry));
+            t.audit.append(itemObject(entry, "audit"));
         }
     }
 

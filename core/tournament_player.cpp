@@ -1,6 +1,7 @@
 #include "core/tournament_player.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "core/json_fields.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ TournamentPlayer TournamentPlayer::fromJson(const Json& json, qint64 number)
     if (!isAbsentOrNull(json, "ratings")) {
         const Json& map = readObject(json, "ratings");
         for (auto it = map.begin(); it != map.end(); ++it) {
-            player.ratings.insert(ratingCategoryFromName(toQString(it.key())), asInt(it.value()));
+            player.ratings.insert(ratingCategoryFromName(toQString(it.key())), itemInt(it.value(), "ratings"));
         }
     }
     const Json& history = arrayOrEmpty(json, "ratingHistory");

@@ -14,16 +14,14 @@ namespace {
 
 constexpr std::int64_t StaleAfterMicroseconds = 48LL * 3600 * 1000000;
 
-// The readers of core throw TypeError without a sentence; the screens show this one instead.
+// The readers of core name the value that is wrong; an organizer searching the FIDE directory reads
+// one sentence about the answer instead.
 template <typename Read>
 auto readingAnswer(Read read) -> decltype(read())
 {
     try {
         return read();
-    } catch (const core::TypeError& error) {
-        if (!error.message().isEmpty()) {
-            throw;
-        }
+    } catch (const core::TypeError&) {
         throw core::TypeError(QString::fromUtf8(UnreadableAnswerMessage));
     }
 }
