@@ -19,7 +19,11 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -46,6 +50,28 @@ T settle(QFuture<T> future)
     } else {
         return future.result();
     }
+}
+
+// The mean time of one run of a case and the time it must stay under, printed after all cases.
+struct Figure
+{
+    double totalMs = 0;
+    int runs = 0;
+    double goalMs = 0;
+    bool failed = false;
+};
+std::map<std::string, Figure>& figures()
+{
+    static std::map<std::string, Figure> all;
+    return all;
+}
+
+// A case that cannot run fails the whole program, so that a script never takes a missing figure
+// for a good one.
+void failCase(benchmark::State& state, const char* figure, const char* why)
+{
+    figures()[figure].failed = true;
+    state.SkipWithError(why);
 }
 
 QCoreApplication& application()
@@ -78,6 +104,41 @@ void BM_FiveHundredRoundTrips(benchmark::State& state)
 }
 BENCHMARK(BM_FiveHundredRoundTrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The floor under the uploads as the run sends them: 500 uploads against the local service with
+// the given number in flight, each answer taken in order.
+void BM_FiveHundredRoundTripsInFlightTogether(benchmark::State& state)
+{
+    application();
+    bv::store::testing::FakeService service;
+    bv::store::HttpClient client;
+    bv::store::HttpRequest request;
+    request.url = QUrl(service.baseUrl() + QStringLiteral("/api/v1/me"));
+    request.method = "PUT";
+    request.body = QByteArray(300, 'x');
+    const auto window = static_cast<qsizetype>(state.range(0));
+    for (auto _ : state) {
+        QList<QFuture<bv::store::HttpResponse>> calls;
+        for (qsizetype answered = 0; answered < 500; ++answered) {
+            while (calls.size() < 500 && calls.size() - answered < window) {
+                calls.append(client.send(request));
+            }
+            benchmark::DoNotOptimize(settle(calls[answered]).status);
+        }
+    }
+}
+BENCHMARK(BM_FiveHundredRoundTripsInFlightTogether)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const char Memory[] = "500 records synchronized in memory";
+const char Database[] = "500 records synchronized into the database file";
+
+void record(const char* figure, const QElapsedTimer& clock)
+{
+    Figure& f = figures()[figure];
+    f.totalMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    ++f.runs;
+    f.goalMs = 200;
+}
+
 // A workspace of 500 changed records (players, series and tournaments) uploads to the local service
 // and downloads the service's copy back: the whole synchronization run.
 void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
@@ -101,17 +162,20 @@ void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
         }
         state.ResumeTiming();
 
+        QElapsedTimer clock;
+        clock.start();
         const QString result = settle(session.synchronize());
+        record(Memory, clock);
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("500 changes synchronized.")) {
-            state.SkipWithError("the run did not synchronize every record");
+            failCase(state, Memory, "the run did not synchronize every record");
         }
     }
 }
 BENCHMARK(BM_SynchronizeFiveHundredRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same run against the workspace database file, as the application runs it: every upload
-// confirmation and every downloaded record is a durable commit of its own.
+// The same run against the workspace database file, as the application runs it, with documents its
+// readers and validators accept: the goal is under 200 ms.
 void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
 {
     application();
@@ -147,10 +211,14 @@ void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
         });
         state.ResumeTiming();
 
+        QElapsedTimer clock;
+        clock.start();
         const QString result = settle(session.synchronize());
+        record(Database, clock);
         benchmark::DoNotOptimize(result);
-        if (result != QStringLiteral("500 changes synchronized.")) {
-            state.SkipWithError("the run did not synchronize every record");
+        if (result != QStringLiteral("500 changes synchronized.") || db->count("tournaments") != 166
+            || db->count("outbox") != 0) {
+            failCase(state, Database, "the run did not synchronize every record");
         }
     }
 }
@@ -203,7 +271,7 @@ void BM_LongestStallOfTheLargestDownloadPage(benchmark::State& state)
         ticker.stop();
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("Your workspace is up to date.") || db->count("players") != 1000) {
-            state.SkipWithError("the run did not store the page");
+            failCase(state, "longest stall while the largest page is applied", "the run did not store the page");
         }
         longest = std::max(longest, static_cast<double>(stall));
     }
@@ -212,3 +280,23 @@ void BM_LongestStallOfTheLargestDownloadPage(benchmark::State& state)
 BENCHMARK(BM_LongestStallOfTheLargestDownloadPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bool failed = false;
+    for (const auto& [name, figure] : figures()) {
+        if (figure.failed || figure.runs == 0) {
+            std::printf("%s: could not run\n", name.c_str());
+            failed = true;
+            continue;
+        }
+        std::printf("%s: %.0f ms (goal: under %.0f ms)\n", name.c_str(), figure.totalMs / figure.runs, figure.goalMs);
+    }
+    return failed ? 1 : 0;
+}

@@ -9,12 +9,14 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace bv::platform {
 class SecureStore;
@@ -34,9 +36,6 @@ struct ServiceTimeLimits
     std::chrono::milliseconds deletion{60000};        // account deletion
     std::chrono::milliseconds admin{20000};           // the administrator dashboard's reports
     std::chrono::milliseconds invoices{20000};        // the invoice endpoints and the billing profile
-    // A whole synchronization run: far longer than any honest run takes, so that a service that
-    // answers slowly or without end cannot keep a run going for good.
-    std::chrono::milliseconds synchronizationRun{10 * 60 * 1000};
 };
 
 // The session with the maker's web service: who is signed in, the token, the generation that
@@ -121,6 +120,10 @@ public:
     const QString& syncStatus() const { return m_syncStatus; }
     void setSyncStatus(const QString& status);
     std::exception_ptr lastSyncError() const { return m_lastSyncError; }
+    // The sentences of the downloaded records that the last run skipped because they cannot be
+    // stored, each naming its record. A record is named in the first run that meets it; later runs
+    // of this session skip it quietly while the service sends it unchanged.
+    const QStringList& syncNotices() const { return m_syncNotices; }
     std::optional<core::UtcTime> lastSyncTime() const { return m_lastSyncTime; }
     // The workspace load fills it from the stored "lastSync" until a run of this session sets it.
     void setLastSyncTime(std::optional<core::UtcTime> time) { m_lastSyncTime = time; }
@@ -135,6 +138,22 @@ private:
     Task<void> storeSessionStep(QString text);
     Task<QString> runSynchronization(std::optional<QSet<QString>> filter);
     Task<QString> synchronizationSteps(std::optional<QSet<QString>> filter, qint64 generation, HeaderList headers);
+    // A downloaded page, kept with the answer that holds its records.
+    struct ReceivedPage
+    {
+        QString kind;
+        HttpResponse response;
+    };
+    // What the last transaction of a full run stores and reads.
+    struct FinishedRun
+    {
+        core::UtcTime time;
+        bool hasConflicts = false;
+        bool hasOperations = false;
+    };
+    // Applies the records of the pages in order, in slices; with `finished`, the last slice also
+    // stores the time of the run and reads what the result sentence needs.
+    Task<void> applyReceivedPages(std::vector<ReceivedPage> pages, qint64 generation, FinishedRun* finished = nullptr);
 
     ServiceStorage& m_storage;
     platform::SecureStore& m_secureStore;
@@ -163,6 +182,8 @@ private:
     QString m_syncStatus;
     std::exception_ptr m_lastSyncError;
     std::optional<core::UtcTime> m_lastSyncTime;
+    QStringList m_syncNotices;
+    QSet<QByteArray> m_reportedRecords; // identities of the skipped records named so far
 };
 
 // "brevanto.session." followed by the base address.

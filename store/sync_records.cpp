@@ -1,7 +1,10 @@
 #include "store/sync_records.h"
 
 #include "core/errors.h"
+#include "core/reader_errors.h"
 #include "store/service_storage.h"
+
+#include <QCryptographicHash>
 
 namespace bv::store {
 
@@ -20,7 +23,67 @@ void requireMatchingId(const Json& document, const QString& id)
     }
 }
 
+// "tournament", "player" or "series" as a sentence names the kind.
+QString kindWord(const QString& kind)
+{
+    return kind == u"player" ? QStringLiteral("player") : kind == u"series" ? QStringLiteral("series")
+                                                                             : QStringLiteral("tournament");
+}
+
+// The name under which the organizer knows a downloaded record: the document's name, else the id.
+std::optional<QString> recordName(const Json& record)
+{
+    const auto text = [](const Json& object, const char* key) -> std::optional<QString> {
+        if (!object.is_object()) {
+            return std::nullopt;
+        }
+        const auto it = object.find(key);
+        if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+            return std::nullopt;
+        }
+        return core::toQString(it->get_ref<const std::string&>());
+    };
+    const auto document = record.find("document");
+    if (document != record.end()) {
+        if (auto name = text(*document, "name")) {
+            return name;
+        }
+    }
+    return text(record, "id");
+}
+
+// Runs the reading and checking of a downloaded record; a failure becomes the sentence of the
+// record, so that the run can skip it and the organizer learns which record and why.
+template <typename Check>
+auto checkingRecord(const QString& kind, const Json& record, Check check) -> decltype(check())
+{
+    QString reason;
+    try {
+        return check();
+    } catch (const core::Error& error) {
+        reason = error.message();
+    } catch (const std::exception&) {
+    }
+    if (reason.isEmpty()) {
+        reason = QStringLiteral("It could not be read.");
+    }
+    const std::optional<QString> name = recordName(record);
+    const QString subject = name ? QStringLiteral("The %1 %2").arg(kindWord(kind), core::quotedName(*name))
+                                 : QStringLiteral("A %1").arg(kindWord(kind));
+    const std::string text = core::canonicalText(record);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(kind.toUtf8());
+    hash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    throw UnusableRecordError(QStringLiteral("%1 from the server was skipped. %2").arg(subject, reason), hash.result());
+}
+
 } // namespace
+
+UnusableRecordError::UnusableRecordError(QString message, QByteArray identity)
+    : core::FormatError(std::move(message))
+    , m_identity(std::move(identity))
+{
+}
 
 QString serviceRecordKey(const QString& kind, const QString& id)
 {
@@ -111,7 +174,7 @@ void recordConflict(ServiceTransaction& transaction,
 void applyServerRecord(ServiceTransaction& transaction, const QString& kind, const Json& serverRecord)
 {
     const Json& record = core::requireObject(serverRecord);
-    const QString id = core::readString(record, "id");
+    const QString id = checkingRecord(kind, record, [&] { return core::readString(record, "id"); });
     const QString key = serviceRecordKey(kind, id);
     if (transaction.hasPendingOperation(kind, id)) {
         return;
@@ -120,15 +183,18 @@ void applyServerRecord(ServiceTransaction& transaction, const QString& kind, con
         return;
     }
     const std::optional<Json> versions = transaction.read(QString::fromLatin1(Metadata), key);
-    const qint64 version = core::readInt(record, "version");
+    const qint64 version = checkingRecord(kind, record, [&] { return core::readInt(record, "version"); });
     if (versions && versions->is_object() && versions->contains("confirmedVersion")
         && (*versions)["confirmedVersion"].is_number_integer()
         && version < (*versions)["confirmedVersion"].get<qint64>()) {
         return;
     }
-    const Json& document = core::readObject(record, "document");
-    requireMatchingId(document, id);
-    transaction.validateDocument(kind, document);
+    const Json& document = checkingRecord(kind, record, [&]() -> const Json& {
+        const Json& value = core::readObject(record, "document");
+        requireMatchingId(value, id);
+        transaction.validateDocument(kind, value);
+        return value;
+    });
 
     const QString store = storeOfRecordKind(kind);
     Json stored = document;

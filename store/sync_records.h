@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/json.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace bv::store {
@@ -29,8 +31,26 @@ void confirmUpload(ServiceTransaction& transaction, qint64 operationKey, const Q
 // is checked (shape, id, document validation) first; a record that fails is not stored.
 void recordConflict(ServiceTransaction& transaction, qint64 operationKey, const QString& recordKey,
                     const QString& kind, const core::Json& serverRecord);
+// A downloaded record that cannot be stored: a key of another type, a document of another id, or
+// one that does not read or validate. The message names the record and says what is wrong with it;
+// nothing of the record has been written when it is thrown.
+class UnusableRecordError final : public core::FormatError
+{
+public:
+    UnusableRecordError(QString message, QByteArray identity);
+    void raise() const override { throw *this; }
+    UnusableRecordError* clone() const override { return new UnusableRecordError(*this); }
+    // The same for every download of the same record text: a record is reported once, however often
+    // the service sends it unchanged.
+    const QByteArray& identity() const { return m_identity; }
+
+private:
+    QByteArray m_identity;
+};
+
 // A downloaded record: stored unless local operations or a conflict of the record are pending or
-// it is older than the confirmed version. Throws for a record of another id or an invalid document.
+// it is older than the confirmed version. Throws UnusableRecordError for a record that cannot be
+// stored (the local copy stays as it is); the errors of the transaction itself pass through.
 void applyServerRecord(ServiceTransaction& transaction, const QString& kind, const core::Json& serverRecord);
 
 } // namespace bv::store

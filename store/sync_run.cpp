@@ -2,13 +2,13 @@
 #include "store/service_storage.h"
 #include "store/sync_records.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPromise>
 #include <QTimer>
 
-#include <algorithm>
 #include <array>
+#include <deque>
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
@@ -16,6 +16,8 @@
 namespace bv::store {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSync, "bv.store.sync")
 
 using core::Json;
 
@@ -25,7 +27,15 @@ constexpr int PageSize = 100;
 // records) would otherwise be applied in one long stall.
 constexpr std::size_t MaximumPageRecords = 10 * PageSize;
 // How long accepted uploads wait at most for the transaction that confirms them.
-constexpr std::chrono::milliseconds ConfirmationInterval{50};
+constexpr std::chrono::milliseconds ConfirmationInterval{1000};
+// Uploads sent before the answer of the first of them is taken: as many as the HTTP client keeps
+// connections to one host, so that none waits for a connection and its deadline runs only while
+// the service has it.
+constexpr std::size_t MaxUploadsInFlight = 6;
+// The most downloaded records that wait, received, to be applied together.
+constexpr std::size_t MaximumRecordsWaiting = 5 * PageSize;
+// The skipped records a result sentence names; the others are counted.
+constexpr qsizetype NamedSkippedRecords = 3;
 
 const char AccountChangedMessage[] = "Account changed. Synchronization stopped.";
 const char SessionExpiredMessage[] = "Your session has expired. Sign in again.";
@@ -53,6 +63,20 @@ decltype(auto) readAnswer(F&& read)
         throw core::FormatError(
             QStringLiteral("The server sent an answer this app cannot read. All local data is safe."));
     }
+}
+
+// The result sentence followed by the sentences of the records the run skipped.
+QString withSkippedRecords(const QString& result, const QStringList& notices)
+{
+    if (notices.isEmpty()) {
+        return result;
+    }
+    QStringList parts{result};
+    parts += notices.mid(0, NamedSkippedRecords);
+    if (notices.size() > NamedSkippedRecords) {
+        parts << QStringLiteral("%1 more records from the server were skipped.").arg(notices.size() - NamedSkippedRecords);
+    }
+    return parts.join(u' ');
 }
 
 // Finishes on the next turn of the UI thread's event loop, after the events waiting now (paints).
@@ -83,6 +107,7 @@ Task<QString> AccountSession::runSynchronization(std::optional<QSet<QString>> fi
 {
     m_syncRunning = true;
     m_lastSyncError = nullptr;
+    m_syncNotices.clear();
     const qint64 generation = m_generation;
     const HeaderList headers = apiHeaders();
     setSyncStatus(QStringLiteral("Preparing synchronization…"));
@@ -109,23 +134,21 @@ Task<QString> AccountSession::runSynchronization(std::optional<QSet<QString>> fi
 Task<QString>
 AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64 generation, HeaderList headers)
 {
-    // The whole run has a deadline of its own: each request may take at most what is left of it.
-    const QDeadlineTimer runDeadline(m_limits.synchronizationRun);
-    const auto requestLimit = [this, &runDeadline] {
-        if (runDeadline.hasExpired()) {
-            throw TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage));
-        }
-        return std::min(m_limits.synchronization,
-                        std::chrono::milliseconds(std::max<qint64>(1, runDeadline.remainingTime())));
-    };
+    // Each request has its own deadline and none other bounds the run: a first synchronization of a
+    // large workspace may take long, and it goes on as long as every request is answered in time.
+    const auto requestLimit = m_limits.synchronization;
     std::vector<std::pair<qint64, Json>> operations;
-    auto awaited2 =
-        m_storage.transact([&operations](ServiceTransaction& transaction) { operations = transaction.outbox(); });
+    QSet<QString> conflicted;
+    auto awaited2 = m_storage.transact([&operations, &conflicted](ServiceTransaction& transaction) {
+        operations = transaction.outbox();
+        for (const QString& key : transaction.keys(QStringLiteral("conflicts"))) {
+            conflicted.insert(key);
+        }
+    });
     co_await awaited2;
 
     const auto total = operations.size();
     int uploaded = 0;
-    std::size_t index = 0;
     // Accepted uploads are confirmed in batches, one transaction (and one sync to the disk) for those
     // of the last ConfirmationInterval, and always before a conflict is recorded, before the
     // downloads and when the run fails. A crash before a batch is written only loses confirmations:
@@ -145,58 +168,109 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
             confirmUpload(transaction, c.operationKey, c.id, c.version, c.kind);
         }
     };
+
+    // Uploads go out several at a time, but their answers are taken in queue order, so the run
+    // decides exactly as if it had waited for each: what a failure stops and what stays queued is
+    // the same. An operation waits while an earlier one of the same record is unanswered, because
+    // its base version builds on that one's outcome (accepted, or refused into a conflict that
+    // holds the rest of the record's operations back).
+    struct Upload
+    {
+        qint64 operationKey = 0;
+        QString kind;
+        QString id;
+        QString recordKey;
+        std::optional<QFuture<HttpResponse>> answer; // none: skipped
+        std::exception_ptr failure;                  // the operation could not be sent
+    };
+    std::deque<Upload> inFlight;
+    QSet<QString> recordsInFlight;
+    std::size_t next = 0;
+    const auto startUploads = [&] {
+        while (next < operations.size() && inFlight.size() < MaxUploadsInFlight) {
+            const auto& [operationKey, operation] = operations[next];
+            Upload upload;
+            upload.operationKey = operationKey;
+            try {
+                upload.kind = kindOfOperation(operation);
+                upload.id = core::readString(operation, "tournamentId");
+                upload.recordKey = serviceRecordKey(upload.kind, upload.id);
+            } catch (...) {
+                upload.failure = std::current_exception();
+            }
+            if (!upload.failure && recordsInFlight.contains(upload.recordKey)) {
+                return;
+            }
+            ++next;
+            if (!upload.failure) {
+                try {
+                    checkSessionResponse(200, generation);
+                    setSyncStatus(QStringLiteral("Uploading changes · %1/%2").arg(next).arg(total));
+                    const QString collection = collectionOfRecordKind(upload.kind);
+                    const bool skipped = (filter && (upload.kind != u"tournament" || !filter->contains(upload.id)))
+                                         || conflicted.contains(upload.recordKey);
+                    if (!skipped) {
+                        Json body = Json::object();
+                        body["operationId"] = core::readString(operation, "operationId").toStdString();
+                        body["baseVersion"] = core::readInt(operation, "baseVersion");
+                        body["document"] = core::readObject(operation, "document");
+                        body["deleted"] = operation.contains("deleted") && operation["deleted"].is_boolean()
+                                          && operation["deleted"].get<bool>();
+                        const QString path = collection + u'/' + recordPathSegment(upload.id);
+                        upload.answer = send(QByteArrayLiteral("PUT"),
+                                             path,
+                                             headers,
+                                             QByteArray::fromStdString(body.dump()),
+                                             requestLimit,
+                                             RecordAnswerLimit);
+                        recordsInFlight.insert(upload.recordKey);
+                    }
+                } catch (...) {
+                    upload.failure = std::current_exception();
+                }
+            }
+            inFlight.push_back(std::move(upload));
+            if (inFlight.back().failure) {
+                return; // nothing after a failure is sent
+            }
+        }
+    };
+
     std::exception_ptr uploadFailure;
     try {
-        for (const auto& [operationKey, operation] : operations) {
-            ++index;
-            checkSessionResponse(200, generation);
-            setSyncStatus(QStringLiteral("Uploading changes · %1/%2").arg(index).arg(total));
-
-            const QString kind = kindOfOperation(operation);
-            const QString id = core::readString(operation, "tournamentId");
-            const QString recordKey = serviceRecordKey(kind, id);
-            const QString collection = collectionOfRecordKind(kind);
-            if (filter && (kind != u"tournament" || !filter->contains(id))) {
+        startUploads();
+        while (!inFlight.empty()) {
+            Upload upload = std::move(inFlight.front());
+            inFlight.pop_front();
+            if (upload.failure) {
+                std::rethrow_exception(upload.failure);
+            }
+            if (!upload.answer) {
+                startUploads();
                 continue;
             }
-            bool conflicted = false;
-            auto awaited3 = m_storage.transact([&conflicted, &recordKey](ServiceTransaction& transaction) {
-                conflicted = transaction.read(QStringLiteral("conflicts"), recordKey).has_value();
-            });
-            co_await awaited3;
-            if (conflicted) {
-                continue;
-            }
-
-            Json body = Json::object();
-            body["operationId"] = core::readString(operation, "operationId").toStdString();
-            body["baseVersion"] = core::readInt(operation, "baseVersion");
-            body["document"] = core::readObject(operation, "document");
-            body["deleted"] =
-                operation.contains("deleted") && operation["deleted"].is_boolean() && operation["deleted"].get<bool>();
-            const QString path = collection + u'/' + recordPathSegment(id);
-            auto awaited4 = send(QByteArrayLiteral("PUT"),
-                                 path,
-                                 headers,
-                                 QByteArray::fromStdString(body.dump()),
-                                 requestLimit(),
-                                 RecordAnswerLimit);
+            auto awaited4 = *upload.answer;
             const HttpResponse response = co_await awaited4;
+            recordsInFlight.remove(upload.recordKey);
             checkSessionResponse(response.status, generation);
 
             if (response.status == 409) {
                 const Json answer = readAnswer([&] { return response.json(); });
-                if (!answer.is_object() || !answer.contains("current") || answer["current"].is_null()) {
-                    continue;
+                if (answer.is_object() && answer.contains("current") && !answer["current"].is_null()) {
+                    const Json current = answer["current"];
+                    bool held = false;
+                    auto awaited5 = m_storage.transact([&](ServiceTransaction& transaction) {
+                        confirmAll(transaction);
+                        recordConflict(transaction, upload.operationKey, upload.recordKey, upload.kind, current);
+                        held = transaction.read(QStringLiteral("conflicts"), upload.recordKey).has_value();
+                    });
+                    co_await awaited5;
+                    confirmations.clear();
+                    if (held) {
+                        conflicted.insert(upload.recordKey);
+                    }
                 }
-                const Json current = answer["current"];
-                const qint64 key = operationKey;
-                auto awaited5 = m_storage.transact([&](ServiceTransaction& transaction) {
-                    confirmAll(transaction);
-                    recordConflict(transaction, key, recordKey, kind, current);
-                });
-                co_await awaited5;
-                confirmations.clear();
+                startUploads();
                 continue;
             }
             if (response.status != 200) {
@@ -209,8 +283,9 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
             if (confirmations.empty()) {
                 sinceFirstConfirmation.start();
             }
-            confirmations.push_back({operationKey, id, version, kind});
+            confirmations.push_back({upload.operationKey, upload.id, version, upload.kind});
             ++uploaded;
+            startUploads();
             if (sinceFirstConfirmation.elapsed() >= ConfirmationInterval.count()) {
                 auto awaited6 = m_storage.transact(confirmAll);
                 co_await awaited6;
@@ -240,118 +315,203 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
                                : QStringLiteral("No changes to upload.");
     }
 
-    static const std::array<std::pair<const char*, const char*>, 3> collections{
+    // The first page of every collection is asked for at once, and the next page of a collection
+    // as soon as a full page has arrived. The pages are taken in the order of the collections and
+    // their offsets, as if each had been awaited, and the records of the pages that have arrived are
+    // applied together: fewer transactions, each one sync to the disk.
+    struct Collection
+    {
+        QString kind;
+        QString name;
+        std::deque<QFuture<HttpResponse>> pages; // asked for, in offset order
+        qint64 nextOffset = 0;
+        int requested = 0;
+    };
+    static const std::array<std::pair<const char*, const char*>, 3> names{
         {{"player", "players"}, {"series", "series"}, {"tournament", "tournaments"}}};
-    for (const auto& [kindName, collectionName] : collections) {
-        const QString kind = QString::fromLatin1(kindName);
-        const QString collection = QString::fromLatin1(collectionName);
-        setSyncStatus(QStringLiteral("Downloading %1…").arg(collection));
-        int pages = 0;
-        for (qint64 offset = 0;; offset += PageSize) {
-            if (m_generation != generation) {
-                throw core::StateError(QString::fromUtf8(AccountChangedMessage));
-            }
-            // A real workspace holds a few thousand records; a service that keeps sending full pages
-            // far past that is broken, and the run must end instead of downloading forever.
-            if (++pages > m_downloadPageLimit) {
-                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
-            }
-            const QString pagePath = QStringLiteral("%1?offset=%2&includeDeleted=true").arg(collection).arg(offset);
-            auto pageRequest =
-                send(QByteArrayLiteral("GET"), pagePath, headers, std::nullopt, requestLimit(), PageAnswerLimit);
-            const HttpResponse response = co_await pageRequest;
-            if (m_generation != generation) {
-                throw core::StateError(QString::fromUtf8(AccountChangedMessage));
-            }
-            if (response.status == 401) {
-                clearSession(true);
-                throw core::StateError(QString::fromUtf8(SessionExpiredMessage));
-            }
-            if (response.status != 200) {
-                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
-            }
-            // The client parsed the answer off the UI thread; it is read in place, not copied.
-            const Json& page = readAnswer([&]() -> const Json& {
-                const Json& items = core::requireArray(response.json());
-                for (const Json& item : items) {
-                    core::requireObject(item);
-                }
-                return items;
-            });
-            if (page.size() > MaximumPageRecords) {
-                throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
-            }
-            // The records go in slices, each one transaction that ends after the slice time, with a
-            // turn of the event loop between them, so that the window never stalls for long.
-            for (std::size_t next = 0; next < page.size();) {
-                const std::size_t first = next;
-                std::size_t attempted = 0;
-                const auto sliceTime = m_downloadSliceTime;
-                auto slice = m_storage.transact([&, first, sliceTime](ServiceTransaction& transaction) {
-                    QElapsedTimer clock;
-                    clock.start();
-                    for (std::size_t i = first; i < page.size(); ++i) {
-                        ++attempted;
-                        applyServerRecord(transaction, kind, page[i]);
-                        if (clock.elapsed() >= sliceTime.count()) {
-                            break;
-                        }
-                    }
-                });
-                std::exception_ptr failure;
-                try {
-                    co_await slice;
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                if (failure && attempted > 1) {
-                    // One record failed the slice: the records before it are applied one by one, as
-                    // they would have been alone, and the failing one fails the run again.
-                    for (std::size_t i = first; i < first + attempted; ++i) {
-                        const Json& item = page[i];
-                        auto single = m_storage.transact([&kind, &item](ServiceTransaction& transaction) {
-                            applyServerRecord(transaction, kind, item);
-                        });
-                        co_await single;
-                    }
-                    failure = nullptr;
-                }
-                if (failure) {
-                    std::rethrow_exception(failure);
-                }
-                next = first + attempted;
-                if (next < page.size()) {
-                    auto turn = nextEventLoopTurn();
-                    co_await turn;
-                    if (m_generation != generation) {
-                        throw core::StateError(QString::fromUtf8(AccountChangedMessage));
-                    }
-                }
-            }
-            if (page.size() < static_cast<std::size_t>(PageSize)) {
-                break;
-            }
+    std::array<Collection, 3> collections;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        collections[c].kind = QString::fromLatin1(names[c].first);
+        collections[c].name = QString::fromLatin1(names[c].second);
+    }
+    // Asks for the collection's next page unless the page limit is reached. A real workspace holds
+    // a few thousand records; a service that keeps sending full pages far past that is broken, and
+    // the run must end instead of downloading forever.
+    const auto requestPage = [&](Collection& collection) {
+        if (m_generation != generation) {
+            throw core::StateError(QString::fromUtf8(AccountChangedMessage));
         }
+        if (collection.requested >= m_downloadPageLimit) {
+            return;
+        }
+        ++collection.requested;
+        const QString pagePath =
+            QStringLiteral("%1?offset=%2&includeDeleted=true").arg(collection.name).arg(collection.nextOffset);
+        collection.nextOffset += PageSize;
+        collection.pages.push_back(
+            send(QByteArrayLiteral("GET"), pagePath, headers, std::nullopt, requestLimit, PageAnswerLimit));
+    };
+    for (Collection& collection : collections) {
+        requestPage(collection);
     }
 
+    std::vector<ReceivedPage> received;
+    std::size_t receivedRecords = 0;
+    std::exception_ptr downloadFailure;
+    try {
+        for (std::size_t c = 0; c < collections.size(); ++c) {
+            Collection& collection = collections[c];
+            const QString downloading = QStringLiteral("Downloading %1…").arg(collection.name);
+            setSyncStatus(downloading);
+            qint64 count = 0;
+            for (;;) {
+                if (collection.pages.empty()) {
+                    throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
+                }
+                QFuture<HttpResponse> pageRequest = collection.pages.front();
+                collection.pages.pop_front();
+                if (!received.empty() && (!pageRequest.isFinished() || receivedRecords >= MaximumRecordsWaiting)) {
+                    // What has arrived is applied while this page is on its way, or before more of a
+                    // large workspace piles up in memory.
+                    auto applying = applyReceivedPages(std::move(received), generation);
+                    co_await applying;
+                    received.clear();
+                    receivedRecords = 0;
+                }
+                const HttpResponse response = co_await pageRequest;
+                if (m_generation != generation) {
+                    throw core::StateError(QString::fromUtf8(AccountChangedMessage));
+                }
+                if (response.status == 401) {
+                    clearSession(true);
+                    throw core::StateError(QString::fromUtf8(SessionExpiredMessage));
+                }
+                if (response.status != 200) {
+                    throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
+                }
+                // The client parsed the answer off the UI thread; it is read in place, not copied.
+                readAnswer([&] {
+                    for (const Json& item : core::requireArray(response.json())) {
+                        core::requireObject(item);
+                    }
+                });
+                const std::size_t size = response.json().size();
+                if (size > MaximumPageRecords) {
+                    throw core::StateError(QString::fromUtf8(DownloadFailedMessage));
+                }
+                const bool full = size >= static_cast<std::size_t>(PageSize);
+                if (full && collection.pages.empty()) {
+                    requestPage(collection);
+                }
+                if (size > 0) {
+                    received.push_back(ReceivedPage{collection.kind, response});
+                    receivedRecords += size;
+                }
+                if (!full) {
+                    break;
+                }
+                count += static_cast<qint64>(size);
+                // Between the full pages of a large collection the status says how far it has come.
+                setSyncStatus(QStringLiteral("%1 %2 received").arg(downloading).arg(count));
+            }
+        }
+    } catch (...) {
+        downloadFailure = std::current_exception();
+    }
+    if (downloadFailure) {
+        // What arrived before the failure is kept, as if each page had been applied on arrival;
+        // unless the account changed meanwhile.
+        if (!received.empty() && m_generation == generation) {
+            try {
+                auto applying = applyReceivedPages(std::move(received), generation);
+                co_await applying;
+            } catch (const std::exception& error) {
+                // The run reports its own failure; this one only means those records come next time.
+                qCWarning(lcSync) << "Downloaded records could not be kept:" << error.what();
+            }
+        }
+        std::rethrow_exception(downloadFailure);
+    }
+
+    // The last records and the time of the run are stored together: "lastSync" only ever follows a
+    // run that applied everything it downloaded.
     const core::UtcTime now = m_clock->now();
+    FinishedRun finished;
+    finished.time = now;
+    auto applying = applyReceivedPages(std::move(received), generation, &finished);
+    co_await applying;
     m_lastSyncTime = now;
-    bool hasConflicts = false;
-    bool hasOperations = false;
-    auto awaited9 = m_storage.transact([&](ServiceTransaction& transaction) {
-        writeSetting(transaction, QStringLiteral("lastSync"), Json(now.toText().toStdString()));
-        hasConflicts = !transaction.keys(QStringLiteral("conflicts")).empty();
-        hasOperations = !transaction.outbox().empty();
-    });
-    co_await awaited9;
-    if (hasConflicts) {
-        co_return QStringLiteral("Sync finished. Review conflicting changes in Settings.");
+    QString result;
+    if (finished.hasConflicts) {
+        result = QStringLiteral("Sync finished. Review conflicting changes in Settings.");
+    } else if (finished.hasOperations) {
+        result = QStringLiteral("Sync finished. New local changes are ready to sync.");
+    } else {
+        result = uploaded > 0 ? QStringLiteral("%1 changes synchronized.").arg(uploaded)
+                              : QStringLiteral("Your workspace is up to date.");
     }
-    if (hasOperations) {
-        co_return QStringLiteral("Sync finished. New local changes are ready to sync.");
-    }
-    co_return uploaded > 0 ? QStringLiteral("%1 changes synchronized.").arg(uploaded)
-                           : QStringLiteral("Your workspace is up to date.");
+    co_return withSkippedRecords(result, m_syncNotices);
+}
+
+Task<void>
+AccountSession::applyReceivedPages(std::vector<ReceivedPage> pages, qint64 generation, FinishedRun* finished)
+{
+    // The records go in slices, each one transaction that ends after the slice time, with a turn
+    // of the event loop between them, so that the window never stalls for long. A record that
+    // cannot be stored is skipped, as a stale one is, and named once to the organizer; its local
+    // copy stays as it is, and the records after it are applied.
+    std::size_t page = 0;
+    std::size_t item = 0;
+    const auto done = [&] { return page >= pages.size(); };
+    do {
+        std::size_t endPage = page;
+        std::size_t endItem = item;
+        std::vector<UnusableRecordError> unusable;
+        const auto sliceTime = m_downloadSliceTime;
+        auto slice = m_storage.transact([&, sliceTime](ServiceTransaction& transaction) {
+            endPage = page;
+            endItem = item;
+            unusable.clear();
+            QElapsedTimer clock;
+            clock.start();
+            while (endPage < pages.size()) {
+                const Json& items = pages[endPage].response.json();
+                try {
+                    applyServerRecord(transaction, pages[endPage].kind, items[endItem]);
+                } catch (const UnusableRecordError& error) {
+                    unusable.push_back(error);
+                }
+                if (++endItem == items.size()) {
+                    ++endPage;
+                    endItem = 0;
+                }
+                if (clock.elapsed() >= sliceTime.count()) {
+                    break;
+                }
+            }
+            if (finished && endPage >= pages.size()) {
+                writeSetting(transaction, QStringLiteral("lastSync"), Json(finished->time.toText().toStdString()));
+                finished->hasConflicts = !transaction.keys(QStringLiteral("conflicts")).empty();
+                finished->hasOperations = !transaction.outbox().empty();
+            }
+        });
+        co_await slice;
+        for (const UnusableRecordError& error : unusable) {
+            if (!m_reportedRecords.contains(error.identity())) {
+                m_reportedRecords.insert(error.identity());
+                m_syncNotices.append(error.message());
+            }
+        }
+        page = endPage;
+        item = endItem;
+        if (!done()) {
+            auto turn = nextEventLoopTurn();
+            co_await turn;
+            if (m_generation != generation) {
+                throw core::StateError(QString::fromUtf8(AccountChangedMessage));
+            }
+        }
+    } while (!done());
 }
 
 } // namespace bv::store

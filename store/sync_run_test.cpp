@@ -3,7 +3,11 @@
 #include "store/sync_records.h"
 #include "store/testing/session_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -290,20 +294,22 @@ TEST_F(SyncRunTest, survivesEveryFaultOfTheServiceWithoutLosingLocalWork)
         std::size_t confirmed; // operations the service confirmed before the fault
     };
     const Case cases[] = {
+        // Uploads travel together, so a fault names the operation it hits: the first is a
+        // tournament's, the second a player's.
         {"stalled upload",
-         {"PUT", QString(), FakeService::FaultKind::Stall},
+         {"PUT", QStringLiteral("tournaments"), FakeService::FaultKind::Stall},
          "Connection unavailable. Please try again.",
          0},
         {"upload 500",
-         {"PUT", QString(), FakeService::FaultKind::Status500},
+         {"PUT", QStringLiteral("tournaments"), FakeService::FaultKind::Status500},
          "The server did not accept a change (500). All local data is safe.",
          0},
         {"malformed upload answer",
-         {"PUT", QString(), FakeService::FaultKind::MalformedJson},
+         {"PUT", QStringLiteral("tournaments"), FakeService::FaultKind::MalformedJson},
          "The server sent an answer this app cannot read. All local data is safe.",
          0},
         {"401 mid-run",
-         {"PUT", QString(), FakeService::FaultKind::Unauthorized, 1},
+         {"PUT", QStringLiteral("players"), FakeService::FaultKind::Unauthorized},
          "Your session has expired. Sign in again.",
          1},
         {"download 500",
@@ -391,12 +397,75 @@ TEST_F(SyncRunTest, aSignOutDuringAnUploadStopsTheRunAndKeepsTheOperation)
     (void)id;
 }
 
-TEST_F(SyncRunTest, downloadedRecordsMustMatchTheirIdAndValidate)
+// A record that cannot be stored is skipped like a stale one: the local copy stays, the records after
+// it arrive, and the organizer reads which record it was and why, once.
+TEST_F(SyncRunTest, aRecordThatCannotBeStoredIsSkippedNamedOnceAndTheRestArrive)
 {
-    const QString id = core::newUuidV4();
-    service.putRecord(QStringLiteral("players"), id, serverRecord(core::newUuidV4(), QStringLiteral("Other"), 1));
-    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Mismatched workspace record."));
-    EXPECT_FALSE(storage.get(QStringLiteral("players"), id).has_value());
+    struct Case
+    {
+        const char* name;
+        std::function<Json(const QString& id)> record; // the service's record of the local player
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"a document of another id",
+         [](const QString&) {
+             return Json{{"id", core::newUuidV4().toStdString()}, {"name", "Other"}};
+         },
+         R"(The player "Other" from the server was skipped. Mismatched workspace record.)"},
+        {"a document that does not validate",
+         [](const QString& id) { return document(id, QStringLiteral("Bad")); },
+         R"(The player "Bad" from the server was skipped. Not a player.)"},
+        {"a document of another type",
+         [](const QString&) { return Json::array(); },
+         R"(The player "<id>" from the server was skipped. The value "document" must be a group of named values.)"},
+    };
+    storage.setValidator([](const QString&, const Json& value) {
+        if (value.value("name", std::string()) == "Bad") {
+            throw core::FormatError(QStringLiteral("Not a player."));
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ids{core::newUuidV4(), core::newUuidV4()};
+        std::sort(ids.begin(), ids.end());
+        const QString local = ids[0];
+        const QString after = ids[1];
+        storage.set(QStringLiteral("players"), local, document(local, QStringLiteral("Mine")));
+        storage.set(QStringLiteral("metadata"), QStringLiteral("player/") + local, Json{{"nextVersion", 1}, {"confirmedVersion", 1}});
+        service.putRecord(QStringLiteral("players"), local, FakeService::Record{2, c.record(local), false});
+        service.putRecord(QStringLiteral("players"), after, serverRecord(after, QStringLiteral("After"), 1));
+
+        const QString notice = QString::fromUtf8(c.notice).replace(QStringLiteral("<id>"), local);
+        EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date. ") + notice);
+        EXPECT_EQ(session->syncNotices(), QStringList{notice});
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), local)), QStringLiteral("Mine"));
+        EXPECT_EQ(storage.get(QStringLiteral("metadata"), QStringLiteral("player/") + local),
+                  (Json{{"nextVersion", 1}, {"confirmedVersion", 1}}));
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), after)), QStringLiteral("After"));
+        EXPECT_FALSE(settingText("lastSync").isEmpty());
+
+        // The service sends it again unchanged: skipped again, without a second message.
+        EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date."));
+        EXPECT_TRUE(session->syncNotices().isEmpty());
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("players"), local)), QStringLiteral("Mine"));
+    }
+}
+
+// Past the named few, the result counts the skipped records; the rest of the page is applied.
+TEST_F(SyncRunTest, manySkippedRecordsAreNamedUpToThreeAndCounted)
+{
+    for (int i = 0; i < 5; ++i) {
+        const QString id = core::newUuidV4();
+        service.putRecord(QStringLiteral("series"), id, FakeService::Record{1, Json{{"id", 7}}, false});
+    }
+    const QString good = core::newUuidV4();
+    service.putRecord(QStringLiteral("series"), good, serverRecord(good, QStringLiteral("Cup"), 1));
+    const QString result = resultOf(session->synchronize());
+    EXPECT_EQ(session->syncNotices().size(), 5);
+    EXPECT_TRUE(result.endsWith(QStringLiteral(" 2 more records from the server were skipped."))) << result.toStdString();
+    EXPECT_EQ(result.count(QStringLiteral("was skipped.")), 3);
+    EXPECT_EQ(nameOf(storage.get(QStringLiteral("series"), good)), QStringLiteral("Cup"));
 }
 
 TEST_F(SyncRunTest, recordIdsThatAreNotUuidsNeverReachARequestPath)
@@ -419,16 +488,48 @@ TEST_F(SyncRunTest, endlessPagingStopsWithAClearError)
     EXPECT_EQ(service.requestsTo("GET", QStringLiteral("players")).size(), 3);
 }
 
-TEST_F(SyncRunTest, aRunStopsAtItsOwnDeadlineWhateverEachRequestMayTake)
+// A large first synchronization may take long; it goes on as long as every request is answered
+// within its own limit, and only a request that is not ends it.
+TEST_F(SyncRunTest, aRunLastsAsLongAsItsRequestsAreEachAnsweredInTime)
 {
     ServiceTimeLimits limits = session->timeLimits();
-    limits.synchronization = std::chrono::milliseconds(60000);
-    limits.synchronizationRun = std::chrono::milliseconds(300);
+    limits.synchronization = std::chrono::milliseconds(400);
     session->setTimeLimits(limits);
-    service.addFault({"GET", QStringLiteral("players"), FakeService::FaultKind::Stall, 0, -1});
+    // The operations of one record go one after another, so the run takes five answers' time.
+    const QString id = queue(QStringLiteral("tournament"), QStringLiteral("Open 1"));
+    for (int i = 2; i <= 5; ++i) {
+        storage.queueWrite(QStringLiteral("tournament"), id, document(id, QStringLiteral("Open %1").arg(i)));
+    }
+    service.addFault({"PUT", QString(), FakeService::FaultKind::Delay, 0, -1, 150});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("5 changes synchronized."));
+    EXPECT_GT(clock.elapsed(), limits.synchronization.count());
+    EXPECT_EQ(service.record(QStringLiteral("tournaments"), id)->version, 5);
+
+    service.clearFaults();
+    service.addFault({"GET", QStringLiteral("series"), FakeService::FaultKind::Stall});
     EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Connection unavailable. Please try again."));
     EXPECT_FALSE(session->syncRunning());
-    EXPECT_TRUE(settingText("lastSync").isEmpty());
+}
+
+// While a large collection arrives page by page, the status says how many of its records are in.
+TEST_F(SyncRunTest, aLargeDownloadSaysHowManyRecordsHaveArrived)
+{
+    for (int i = 0; i < 250; ++i) {
+        const QString id = core::newUuidV4();
+        service.putRecord(QStringLiteral("tournaments"), id, serverRecord(id, QStringLiteral("T%1").arg(i), 1));
+    }
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date."));
+    EXPECT_EQ(statuses,
+              (QStringList{QStringLiteral("Preparing synchronization…"),
+                           QStringLiteral("Downloading players…"),
+                           QStringLiteral("Downloading series…"),
+                           QStringLiteral("Downloading tournaments…"),
+                           QStringLiteral("Downloading tournaments… 100 received"),
+                           QStringLiteral("Downloading tournaments… 200 received"),
+                           QString()}));
+    EXPECT_EQ(storage.size(QStringLiteral("tournaments")), 250u);
 }
 
 // Answers that cannot be read whole and exactly as sent fail the run before anything is stored.
@@ -503,7 +604,7 @@ TEST_F(SyncRunTest, aDownloadPageIsAppliedInFewTransactionsAndBoundedInWhatItHol
 }
 
 // Each slice of a page ends once its time is up; the event loop turns before the next one, and a
-// record that fails keeps the records before it, as when each record was a transaction of its own.
+// record that cannot be stored is skipped whether it fails alone or among others in one slice.
 TEST_F(SyncRunTest, aLongPageIsAppliedInSlicesWithTheEventLoopTurningBetweenThem)
 {
     const auto fill = [this](const QString& collection, const QString& prefix) {
@@ -531,21 +632,24 @@ TEST_F(SyncRunTest, aLongPageIsAppliedInSlicesWithTheEventLoopTurningBetweenThem
         }
     });
     session->setDownloadSliceTime(std::chrono::milliseconds(0));
-    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Not a player."));
-    ASSERT_EQ(ticksSeen.size(), 4);
+    const QString skipped = QStringLiteral(R"(The player "Bad" from the server was skipped. Not a player.)");
+    EXPECT_EQ(resultOf(session->synchronize()), QStringLiteral("Your workspace is up to date. ") + skipped);
+    ASSERT_EQ(ticksSeen.size(), 5);
     for (int i = 1; i < ticksSeen.size(); ++i) {
         EXPECT_GT(ticksSeen[i], ticksSeen[i - 1]) << i;
     }
-    EXPECT_EQ(storage.size(QStringLiteral("players")), 3u);
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 4u);
+    EXPECT_FALSE(storage.get(QStringLiteral("players"), players[3]).has_value());
 
-    // In one slice, the failing record still keeps the three before it.
-    service.putRecord(QStringLiteral("players"), players[3], serverRecord(players[3], QStringLiteral("P3"), 1));
+    // In one slice, the failing record keeps the records before it and after it.
     const QStringList series = fill(QStringLiteral("series"), QStringLiteral("S"));
     session->setDownloadSliceTime(std::chrono::milliseconds(60000));
-    EXPECT_EQ(failureText(session->synchronize()), QStringLiteral("Not a player."));
-    EXPECT_EQ(storage.size(QStringLiteral("players")), 5u);
+    EXPECT_EQ(resultOf(session->synchronize()),
+              QStringLiteral("Your workspace is up to date. ")
+                  + QStringLiteral(R"(The series "Bad" from the server was skipped. Not a player.)"));
+    EXPECT_EQ(storage.size(QStringLiteral("players")), 4u);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(nameOf(storage.get(QStringLiteral("series"), series[i])), i < 3 ? QStringLiteral("S%1").arg(i) : QString())
+        EXPECT_EQ(nameOf(storage.get(QStringLiteral("series"), series[i])), i == 3 ? QString() : QStringLiteral("S%1").arg(i))
             << i;
     }
 }

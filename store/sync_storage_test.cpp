@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
 namespace bv::store {
 namespace {
 
@@ -42,6 +46,23 @@ Json seriesDocument(const QString& id, const QString& name)
     core::Series series = core::createSeries(name);
     series.id = id;
     return series.toJson();
+}
+
+// A tournament whose organizer record holds one registration with a recorded fee of 25.00.
+Json tournamentWithFee(const QString& id, const QString& name, const QString& libraryId)
+{
+    core::Tournament tournament = core::fixtures::makeTournament(4, 1);
+    tournament.id = id;
+    tournament.name = name;
+    tournament.players[0].directoryId = libraryId;
+    core::EventOperations operations;
+    core::EntryRegistration registration(libraryId);
+    registration.fee = 2500;
+    registration.feeReason = QStringLiteral("Standard entry");
+    registration.feeRecordedAt = QStringLiteral("2025-03-01T08:00:00.000Z");
+    operations.registrations.insert(libraryId, registration);
+    tournament.operations = operations;
+    return tournament.toJson();
 }
 
 template <typename Storage>
@@ -176,6 +197,64 @@ TYPED_TEST(SyncOverStorageTest, aConfirmedAccountDeletionLeavesNothingOfTheAccou
     EXPECT_EQ(this->storage.size(QStringLiteral("settings")), 1u);
     EXPECT_EQ(this->storage.get(QStringLiteral("settings"), QStringLiteral("signedOut")), Json(true));
     EXPECT_FALSE(this->session->isSignedIn());
+}
+
+class SyncIntoTheDatabaseTest : public SyncOverStorageTest<testing::DatabaseServiceStorage>
+{
+};
+
+// A downloaded tournament whose organizer record does not read or validate is skipped with a
+// sentence naming it and its fault; the local copy stays and the tournament after it arrives.
+TEST_F(SyncIntoTheDatabaseTest, aTournamentThatDoesNotReadOrValidateIsSkippedWithItsSentence)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Json& registration)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a negative fee", [](Json& r) { r["fee"] = -2500; }, "Amount is outside the supported range."},
+        {"a fee as text", [](Json& r) { r["fee"] = "2500"; }, R"(The value "fee" must be a whole number.)"},
+        {"a fee as a real", [](Json& r) { r["fee"] = 1e30; }, R"(The value "fee" must be a whole number.)"},
+        {"a fee beyond 64 bits",
+         [](Json& r) { r["fee"] = std::uint64_t(1) << 63; },
+         R"(The value "fee" is too large.)"},
+        {"entries as an object", [](Json& r) { r["entries"] = Json::object(); }, R"(The value "entries" must be a list.)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ids{core::newUuidV4(), core::newUuidV4()};
+        std::sort(ids.begin(), ids.end());
+        const QString library = core::newUuidV4();
+        const Json local = tournamentWithFee(ids[0], QStringLiteral("Open"), library);
+        storage.set(QStringLiteral("tournaments"), ids[0], local);
+        storage.set(QStringLiteral("metadata"), ids[0], Json{{"nextVersion", 1}, {"confirmedVersion", 1}});
+        Json damaged = local;
+        c.damage(damaged["operations"]["registrations"][library.toStdString()]);
+        service.putRecord(QStringLiteral("tournaments"), ids[0], {2, damaged, false});
+        const Json after = tournamentWithFee(ids[1], QStringLiteral("After"), core::newUuidV4());
+        service.putRecord(QStringLiteral("tournaments"), ids[1], {1, after, false});
+
+        const QString result = resultOf(session->synchronize());
+        EXPECT_EQ(result.toStdString(),
+                  (QStringLiteral(R"(Your workspace is up to date. The tournament "Open" from the server was skipped. )")
+                      + QString::fromUtf8(c.reason)).toStdString());
+        restart();
+        EXPECT_EQ(storage.get(QStringLiteral("tournaments"), ids[0]), local);
+        EXPECT_EQ(storage.get(QStringLiteral("metadata"), ids[0]), (Json{{"nextVersion", 1}, {"confirmedVersion", 1}}));
+        EXPECT_EQ(storage.get(QStringLiteral("tournaments"), ids[1]), after);
+    }
+
+    // The whole organizer record of another type is named the same way.
+    const QString id = core::newUuidV4();
+    Json damaged = tournamentWithFee(id, QStringLiteral("Spring Open"), core::newUuidV4());
+    damaged["operations"]["registrations"] = "none";
+    service.putRecord(QStringLiteral("tournaments"), id, {1, damaged, false});
+    EXPECT_EQ(resultOf(session->synchronize()).toStdString(),
+              R"(Your workspace is up to date. The tournament "Spring Open" from the server was skipped. )"
+              R"(The value "registrations" must be a group of named values.)");
+    EXPECT_FALSE(storage.get(QStringLiteral("tournaments"), id).has_value());
 }
 
 } // namespace

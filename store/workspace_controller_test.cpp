@@ -805,13 +805,19 @@ TEST_F(WorkspaceControllerTest, aControllerDestroyedDuringASynchronizationResume
     ASSERT_EQ(outcome(c->accountClient().signInWithPassword(email, password)), QStringLiteral("<ok>"));
     service.addFault({"GET", QStringLiteral("players"), testing::FakeService::FaultKind::Delay, 0, 1, 100});
 
+    const auto pageRequests = [&service] {
+        return service.requestsTo("GET", QStringLiteral("players")).size()
+               + service.requestsTo("GET", QStringLiteral("series")).size()
+               + service.requestsTo("GET", QStringLiteral("tournaments")).size();
+    };
     QFuture<QString> run = c->synchronize();
-    ASSERT_TRUE(spinUntil([&] { return !service.requestsTo("GET", QStringLiteral("players")).isEmpty(); }, 5000));
+    // The first page of every collection is asked for at once.
+    ASSERT_TRUE(spinUntil([&] { return pageRequests() == 3; }, 5000));
     c.reset();
     ASSERT_TRUE(waitFor(run));
     EXPECT_TRUE(run.isCanceled());
     QTest::qWait(200); // the delayed answer's time passes without a further request
-    EXPECT_TRUE(service.requestsTo("GET", QStringLiteral("series")).isEmpty());
+    EXPECT_EQ(pageRequests(), 3);
     EXPECT_FALSE(m_repository.setting(QStringLiteral("lastSync")).has_value());
 }
 
