@@ -7,6 +7,7 @@
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
 #include "shell/appearance_page.h"
+#include "shell/sync_status_button.h"
 #include "shell/workspace_shell.h"
 #include "store/account_client.h"
 #include "store/account_session.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -120,6 +122,26 @@ int main(int argc, char** argv)
     await(controller.saveTournament(bv::core::Tournament(QStringLiteral("Club Blitz"))));
     shell->selectSection(5);
     shoot(view, out, QStringLiteral("settings-signed-in"), wide);
+
+    // A tournament the service holds broken: the run skips it and names it in the sync card and menu.
+    bv::core::Tournament winter(QStringLiteral("Winter Open"));
+    bv::store::testing::FakeService::Record broken;
+    broken.version = 1;
+    broken.document = winter.toJson();
+    broken.document["plannedRounds"] = "nine";
+    service.putRecord(QStringLiteral("tournaments"), winter.id, broken);
+    await(controller.synchronize());
+    spin(200);
+    shoot(view, out, QStringLiteral("settings-skipped-record"), wide);
+    shoot(view, out, QStringLiteral("settings-skipped-record-compact"), QSize(800, 900));
+    view->resize(wide);
+    if (auto* chip = view->findChild<bv::shell::SyncStatusButton*>(QStringLiteral("sync-status"))) {
+        chip->toggleMenu();
+        spin(300);
+        bv::bench::savePicture(chip->menu()->grab(), QDir(out).filePath(QStringLiteral("sync-menu-skipped-record.png")));
+        std::printf("wrote sync-menu-skipped-record.png\n");
+        chip->menu()->close();
+    }
 
     shell->openAccountPage();
     spinUntil([&] {

@@ -58,6 +58,9 @@ AccountSyncCard accountSyncCard(const SyncStatusInput& input, const QTimeZone& z
             ? QStringLiteral("Last synced ") + syncTimeText(*input.lastSynchronized, zone)
             : QStringLiteral("Sync when you want to share changes across devices.");
     }
+    if (!input.synchronizing && !input.skippedRecords.isEmpty()) {
+        card.detail += u'\n' + input.skippedRecords.join(u'\n');
+    }
     return card;
 }
 

@@ -40,6 +40,11 @@ TEST(AccountSyncCard, theFirstStateThatAppliesIsShown)
     SyncStatusInput saved;
     saved.signedIn = true;
     saved.lastSynchronized = synced;
+    const QString skipped = QStringLiteral(R"(The series "Cup" from the server was skipped. Enter a series name.)");
+    SyncStatusInput skipping = saved;
+    skipping.skippedRecords = {skipped};
+    SyncStatusInput runningAgain = running;
+    runningAgain.skippedRecords = {skipped};
     const QList<Case> cases = {
         {"signed out", signedOut, QStringLiteral("computer"), QStringLiteral("Saved on this device"),
          QStringLiteral("Sign in to sync your tournaments across devices."), QStringLiteral("Sign in"), true},
@@ -55,6 +60,10 @@ TEST(AccountSyncCard, theFirstStateThatAppliesIsShown)
          QStringLiteral("Sync when you want to share changes across devices."), QStringLiteral("Sync now"), true},
         {"saved", saved, QStringLiteral("cloud_done"), QStringLiteral("All changes saved"),
          QStringLiteral("Last synced Mar 5 14:07"), QStringLiteral("Sync now"), true},
+        {"saved with a skipped record", skipping, QStringLiteral("cloud_done"), QStringLiteral("All changes saved"),
+         QStringLiteral("Last synced Mar 5 14:07\n") + skipped, QStringLiteral("Sync now"), true},
+        {"running names no skipped record", runningAgain, QStringLiteral("sync"), QString::fromUtf16(u"Syncing…"),
+         QStringLiteral("Uploading 2 of 5"), QString::fromUtf16(u"Syncing…"), false},
     };
     for (const Case& c : cases) {
         const AccountSyncCard card = accountSyncCard(c.input, zone);

@@ -23,6 +23,7 @@ SyncStatusInput SyncStatusInput::read(const store::WorkspaceController& controll
     input.lastSynchronized = session.lastSyncTime();
     input.pendingChanges = controller.outboxCount();
     input.conflicts = static_cast<int>(controller.conflicts().size());
+    input.skippedRecords = session.syncNotices();
     return input;
 }
 
@@ -80,6 +81,11 @@ SyncStatus syncStatus(const SyncStatusInput& input, const QTimeZone& zone)
         status.icon = QStringLiteral("cloud_done");
         status.action = SyncStatus::Action::sync;
         status.actionText = QStringLiteral("Sync now");
+    }
+    // A record the last run skipped stays in view until the next run, which names it no more.
+    if (input.signedIn && !input.synchronizing && !input.skippedRecords.isEmpty()) {
+        status.attention = true;
+        status.detail += u'\n' + input.skippedRecords.join(u'\n');
     }
     if (!input.signedIn) {
         status.actionIcon = QStringLiteral("login");

@@ -27,6 +27,8 @@ struct SyncStatusInput
     std::optional<core::UtcTime> lastSynchronized;
     int pendingChanges = 0;
     int conflicts = 0;
+    // The sentences of the downloaded records the last synchronization skipped, each naming its record.
+    QStringList skippedRecords;
 
     static SyncStatusInput read(const store::WorkspaceController& controller);
 };

@@ -50,6 +50,13 @@ TEST(SyncStatus, stateTableFirstMatchWins)
     SyncStatusInput progress = running;
     progress.statusText = QStringLiteral("Uploading 2 of 5");
     progress.conflicts = 0;
+    const QString skipped =
+        QStringLiteral(R"(The tournament "Open" from the server was skipped. Amount is outside the supported range.)");
+    SyncStatusInput skipping = done;
+    skipping.skippedRecords = {skipped};
+    SyncStatusInput runningAgain = progress;
+    runningAgain.skippedRecords = {skipped};
+    const std::u16string syncedAndSkipped = u"Synced · Mar 5 14:07\n" + skipped.toStdU16String();
 
     const Case cases[] = {
         {"signed out", {}, u"Not signed in", u"Not signed in · saved on this device", "cloud_off",
@@ -71,6 +78,10 @@ TEST(SyncStatus, stateTableFirstMatchWins)
          true, true},
         {"running with progress", progress, u"Syncing", u"Uploading 2 of 5", "sync", SyncStatus::Action::none, "",
          "sync", false, true},
+        {"synced with a skipped record", skipping, u"Synced", syncedAndSkipped.c_str(), "cloud_done",
+         SyncStatus::Action::sync, "Sync now", "sync", true, false},
+        {"running names no skipped record", runningAgain, u"Syncing", u"Uploading 2 of 5", "sync",
+         SyncStatus::Action::none, "", "sync", false, true},
     };
     for (const Case& c : cases) {
         const SyncStatus s = syncStatus(c.input, utc);

@@ -1,6 +1,7 @@
 #include "shell/workspace_shell.h"
 
 #include "core/utc_time.h"
+#include "core/uuid.h"
 #include "shell/account/account_page.h"
 #include "shell/account/feedback_report.h"
 #include "shell/kit/fields.h"
@@ -226,6 +227,41 @@ TEST_F(WorkspaceShellTest, syncMenuShowsTheSentenceAndItsOneAction)
     EXPECT_EQ(chip->status().label, QStringLiteral("Session expired"));
     EXPECT_TRUE(chip->status().attention);
     EXPECT_EQ(chip->status().actionText, QStringLiteral("Sign in"));
+}
+
+// A record the server sends broken is named after the run, in the snackbar and in the sync menu,
+// until the next run; its name, which comes from the server, is shown as plain text.
+TEST_F(WorkspaceShellTest, aRecordTheServerSentBrokenIsNamedInTheSyncMenuUntilTheNextRun)
+{
+    start();
+    signIn();
+    settle();
+    const QString id = core::newUuidV4();
+    service.putRecord(QStringLiteral("tournaments"),
+                      id,
+                      {1, core::Json{{"id", id.toStdString()}, {"name", "<b>Open</b>"}, {"schemaVersion", 9}}, false});
+    auto* chip = child<SyncStatusButton>(QStringLiteral("sync-status"));
+    ASSERT_NE(chip, nullptr);
+    chip->toggleMenu();
+    chip->menu()->findChild<QAction*>(QStringLiteral("syncStatusAction"))->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !shell->currentMessage().isEmpty(); }, 5000));
+    const QString named = QStringLiteral(R"(The tournament "<b>Open</b>" from the server was skipped.)");
+    EXPECT_TRUE(shell->currentMessage().startsWith(QStringLiteral("Your workspace is up to date. ") + named))
+        << shell->currentMessage().toStdString();
+    settle();
+    EXPECT_EQ(chip->status().label, QStringLiteral("Synced"));
+    EXPECT_TRUE(chip->status().attention);
+    auto* detail = chip->menu()->findChild<QLabel*>(QStringLiteral("sync-status-detail"));
+    EXPECT_TRUE(detail->text().contains(u'\n' + named)) << detail->text().toStdString();
+    EXPECT_EQ(detail->textFormat(), Qt::PlainText);
+
+    // The next run skips it again without naming it, and the menu is plain again.
+    QFuture<QString> again = controller->synchronize();
+    ASSERT_TRUE(spinUntil([&] { return again.isFinished(); }, 5000));
+    settle();
+    EXPECT_EQ(again.result(), QStringLiteral("Your workspace is up to date."));
+    EXPECT_FALSE(chip->status().attention);
+    EXPECT_FALSE(detail->text().contains(named));
 }
 
 TEST_F(WorkspaceShellTest, damagedFeedbackDraftShowsItsSentenceAndAnEmptyForm)

@@ -359,8 +359,7 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
     std::size_t receivedRecords = 0;
     std::exception_ptr downloadFailure;
     try {
-        for (std::size_t c = 0; c < collections.size(); ++c) {
-            Collection& collection = collections[c];
+        for (Collection& collection : collections) {
             const QString downloading = QStringLiteral("Downloading %1…").arg(collection.name);
             setSyncStatus(downloading);
             qint64 count = 0;
