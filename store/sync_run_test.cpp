@@ -513,6 +513,34 @@ TEST_F(SyncRunTest, aRunLastsAsLongAsItsRequestsAreEachAnsweredInTime)
     EXPECT_FALSE(session->syncRunning());
 }
 
+// While an upload waits for its answer, the uploads of other records are on their way; a later
+// operation of the same record waits for the earlier one's answer, and nothing goes out after a
+// failure.
+TEST_F(SyncRunTest, uploadsOfOtherRecordsTravelWhileAnEarlierOneIsUnanswered)
+{
+    ServiceTimeLimits limits = session->timeLimits();
+    limits.synchronization = std::chrono::milliseconds(1000);
+    session->setTimeLimits(limits);
+    const QString stalled = queue(QStringLiteral("tournament"), QStringLiteral("Open"));
+    for (int i = 0; i < 5; ++i) {
+        queue(QStringLiteral("player"), QStringLiteral("P%1").arg(i));
+    }
+    storage.queueWrite(QStringLiteral("tournament"), stalled, document(stalled, QStringLiteral("Open 2")));
+    service.addFault({"PUT", QStringLiteral("tournaments"), FakeService::FaultKind::Stall});
+
+    QFuture<QString> run = session->synchronize();
+    ASSERT_TRUE(testing::spinUntil([&] { return service.requestsTo("PUT", QString()).size() == 6 || run.isFinished(); }));
+    EXPECT_FALSE(run.isFinished()) << "the uploads after the stalled one were not sent while it waited";
+    EXPECT_EQ(failureText(run), QStringLiteral("Connection unavailable. Please try again."));
+    const auto puts = service.requestsTo("PUT", QString());
+    ASSERT_EQ(puts.size(), 6);
+    EXPECT_EQ(puts[0].path, QStringLiteral("tournaments/") + stalled);
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_TRUE(puts[i].path.startsWith(QStringLiteral("players/"))) << i;
+    }
+    EXPECT_EQ(outboxSize(), 7u);
+}
+
 // While a large collection arrives page by page, the status says how many of its records are in.
 TEST_F(SyncRunTest, aLargeDownloadSaysHowManyRecordsHaveArrived)
 {
