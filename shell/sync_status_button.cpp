@@ -67,7 +67,14 @@ void SyncStatusButton::refresh()
                            m_status.attention ? theme::themeOf().scheme.error : palette().color(QPalette::WindowText));
     m_detail->setPalette(detailColours);
     const int window = this->window() ? this->window()->width() : 1280;
-    m_detail->parentWidget()->setFixedWidth(syncMenuWidth(window));
+    // The menu sizes a widget action by its size hint, which does not follow the width a wrapped
+    // detail gets: a detail of several lines (a skipped record, large text) would be cut off.
+    QWidget* block = m_detail->parentWidget();
+    const int blockWidth = syncMenuWidth(window);
+    block->setFixedWidth(blockWidth);
+    if (const int height = block->heightForWidth(blockWidth); height > 0) {
+        block->setFixedHeight(height);
+    }
     m_action->setVisible(m_status.action != SyncStatus::Action::none);
     m_action->setText(m_status.actionText);
     if (m_platform.icon) {

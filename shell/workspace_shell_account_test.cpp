@@ -1,5 +1,6 @@
 #include "shell/workspace_shell.h"
 
+#include "core/tournament.h"
 #include "core/utc_time.h"
 #include "core/uuid.h"
 #include "shell/account/account_page.h"
@@ -8,11 +9,15 @@
 #include "shell/kit/notes.h"
 #include "shell/shell_refresh.h"
 #include "shell/sync_status_button.h"
+#include "shell/theme/display_settings.h"
+#include "shell/theme/theme_style.h"
+#include "shell/theme/workspace_theme.h"
 #include "shell/workspace_shell_test_fixture.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
 #include "store/testing/fake_service.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -262,6 +267,37 @@ TEST_F(WorkspaceShellTest, aRecordTheServerSentBrokenIsNamedInTheSyncMenuUntilTh
     EXPECT_EQ(again.result(), QStringLiteral("Your workspace is up to date."));
     EXPECT_FALSE(chip->status().attention);
     EXPECT_FALSE(detail->text().contains(named));
+}
+
+// A detail of several lines (a skipped record's sentence, large text) is shown whole in the sync
+// menu, not cut to the height of one line.
+TEST_F(WorkspaceShellTest, theSyncMenuShowsEveryLineOfItsDetailAtEveryTextSize)
+{
+    start();
+    signIn();
+    ASSERT_TRUE(spinUntil([&] { return !controller->session().syncRunning(); }, 5000));
+    core::Tournament winter(QStringLiteral("Winter Open of the Northern Chess Club"));
+    core::Json broken = winter.toJson();
+    broken["plannedRounds"] = "nine";
+    service.putRecord(QStringLiteral("tournaments"), winter.id, {1, broken, false});
+    QFuture<QString> run = controller->synchronize();
+    ASSERT_TRUE(spinUntil([&] { return run.isFinished(); }, 5000));
+    auto* chip = child<SyncStatusButton>(QStringLiteral("sync-status"));
+    ASSERT_NE(chip, nullptr);
+    for (const qreal scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        theme::DisplaySettings::instance().setOverrides(scale, std::nullopt);
+        theme::applyTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          theme::buildWorkspaceTheme(theme::Brightness::light));
+        settle();
+        chip->toggleMenu();
+        ASSERT_TRUE(spinUntil([&] { return chip->menu()->isVisible(); }, 2000));
+        auto* detail = chip->menu()->findChild<QLabel*>(QStringLiteral("sync-status-detail"));
+        ASSERT_TRUE(detail->text().contains(QStringLiteral("was skipped.")));
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+        chip->menu()->close();
+    }
+    // The fixture gives back the theme and the text size.
 }
 
 TEST_F(WorkspaceShellTest, damagedFeedbackDraftShowsItsSentenceAndAnEmptyForm)
