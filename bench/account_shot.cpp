@@ -1,8 +1,9 @@
 // Not a benchmark: renders the account, settings, appearance, manual and feedback pages of the
 // application against the local test service into PNG files, for looking at them by hand.
-// Usage: bench_account_shot <out folder> [dark]
+// Usage: bench_account_shot <out folder> [dark]; BV_SHOT_SWITCH="<dark|light> <text scale>" sets both
 #include "app/root_view.h"
 #include "bench/picture_file.h"
+#include "bench/shot_switch.h"
 #include "core/tournament.h"
 #include "platform/memory_secure_store.h"
 #include "shell/account/account_page.h"
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         return 1;
     }
     bv::store::WorkspaceController& controller = shell->controller();
+    // BV_SHOT_SWITCH="dark 1.5" takes the pictures in that look and text size.
+    if (const auto change = bv::bench::shotSwitch()) {
+        bv::bench::applyLook(controller, change->dark, change->textScale);
+    }
     view->resize(1280, 800);
     view->show();
     spin(300);
