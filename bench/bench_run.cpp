@@ -66,4 +66,15 @@ int runSpecifiedBenchmarks()
     return 0;
 }
 
+int runBenchmarkProgram(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const int status = runSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return status;
+}
+
 } // namespace bv::bench

@@ -12,4 +12,9 @@ namespace bv::bench {
 // run are named on the error stream.
 int runSpecifiedBenchmarks();
 
+// The whole of a benchmark program after its set-up: reads the library's options, runs the chosen
+// benchmarks as runSpecifiedBenchmarks does and returns the program's exit status (1 also for an
+// option the library does not know).
+int runBenchmarkProgram(int argc, char** argv);
+
 } // namespace bv::bench

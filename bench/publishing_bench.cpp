@@ -95,11 +95,5 @@ BENCHMARK(BM_UpdateTickWithNothingPending)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    const int status = bv::bench::runSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return status;
+    return bv::bench::runBenchmarkProgram(argc, argv);
 }

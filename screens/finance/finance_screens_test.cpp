@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace bv::screens {
 namespace {
@@ -509,6 +512,22 @@ TEST_F(FinanceWithoutFeesTest, everyEntrantIsInReviewAndNoFeeCanBeRecorded)
               QStringLiteral("Set the tournament entry fees before recording a payment."));
 }
 
+// The window as it stands once nothing moves any more: two grabs a moment apart agree. A fixed wait
+// is not enough on a loaded machine, where the relayout or an entrance can still be under way.
+QImage settledGrab(QWidget* window)
+{
+    QImage last = window->grab().toImage();
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        QTest::qWait(50);
+        QImage next = window->grab().toImage();
+        if (next == last) {
+            return next;
+        }
+        last = std::move(next);
+    }
+    return last;
+}
+
 // Each finance page on show while the theme turns dark and the text 150 % looks as it does when it
 // opens so: fonts, icons, the entrant rows and the text areas measured at the new size.
 TEST_F(FinanceScreensTest, pagesOnShowDuringASwitchToDarkAt150PercentLookAsIfOpenedSo)
@@ -548,11 +567,10 @@ TEST_F(FinanceScreensTest, pagesOnShowDuringASwitchToDarkAt150PercentLookAsIfOpe
         use(theme::Brightness::light, 1.0);
         shown();
         use(theme::Brightness::dark, 1.5);
-        QTest::qWait(50);
-        const QImage switched = m_host->window()->grab().toImage();
+        const QImage switched = settledGrab(m_host->window());
         m_host.reset();
         shown();
-        const QImage fresh = m_host->window()->grab().toImage();
+        const QImage fresh = settledGrab(m_host->window());
         m_host.reset();
         ASSERT_EQ(fresh.size(), switched.size()) << route.toStdString();
         int differing = 0;
