@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "platform/widget_file_dialogs.h"
+#include "store/task.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -250,13 +250,13 @@ QFuture<bool> DialogPrinting::print(PrintRequest request)
             }
         });
     const QPointer<QWidget> parent = m_parent;
-    return first
-        .then(QCoreApplication::instance(),
-              [state, initial, parent, jobName = request.jobName](
+    // The worker's layout is handed to the UI thread, where the preview opens.
+    return store::finishedOnUiThread(std::move(first))
+        .then([state, initial, parent, jobName = request.jobName](
                   const std::shared_ptr<const PrintableDocument>& document) {
-                  state->keep(initial, document);
-                  return openPreview(state, jobName, initial, parent);
-              })
+            state->keep(initial, document);
+            return openPreview(state, jobName, initial, parent);
+        })
         .unwrap();
 }
 

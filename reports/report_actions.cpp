@@ -11,8 +11,8 @@
 #include "reports/report_document.h"
 #include "reports/report_format.h"
 #include "reports/standings_report.h"
+#include "store/task.h"
 
-#include <QCoreApplication>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -81,11 +81,11 @@ QFuture<void> saveReport(const ReportServices& services, ReportJob job)
     std::shared_ptr<platform::FileDialogs> dialogs = services.dialogs;
     const QString fileName = job.fileName;
     const QString nameFilter = job.nameFilter;
-    return QtConcurrent::run(std::move(build))
-        .then(QCoreApplication::instance(),
-              [dialogs, fileName, nameFilter](const QByteArray& bytes) {
-                  return savePdfFile(dialogs, fileName, bytes, nameFilter);
-              })
+    // The document is built on a worker and handed to the UI thread, where the save dialog opens.
+    return store::finishedOnUiThread(QtConcurrent::run(std::move(build)))
+        .then([dialogs, fileName, nameFilter](const QByteArray& bytes) {
+            return savePdfFile(dialogs, fileName, bytes, nameFilter);
+        })
         .unwrap();
 }
 

@@ -22,6 +22,7 @@ bv_add_library(reports
         bv_platform_print
     PRIVATE_LINKS
         bv_standings
+        bv_store
         bv_rounds
         bv_files
         Qt6::Concurrent

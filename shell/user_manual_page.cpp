@@ -7,6 +7,7 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 #include "shell/user_manual.h"
+#include "store/task.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,13 +31,13 @@ QFuture<QByteArray> readAssetFile(const QString& assetsFolder, const QString& ke
     // The key names the file under the assets folder ("assets/docs/x.md" is "<folder>/docs/x.md").
     const QString relative = key.startsWith(QStringLiteral("assets/")) ? key.mid(7) : key;
     const QString path = QDir(assetsFolder).filePath(relative);
-    return QtConcurrent::run([path] {
+    return store::finishedOnUiThread(QtConcurrent::run([path] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             throw core::LoadError(QStringLiteral("The asset %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
         }
         return file.readAll();
-    });
+    }));
 }
 
 UserManualPage::UserManualPage(QFuture<QByteArray> manual, QWidget* parent)

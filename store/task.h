@@ -48,6 +48,29 @@ const QObject* guardObject(T& argument)
     }
 }
 
+// Calls done(future) once the future has finished in any way (with a result, a failure, or
+// cancelled: its promise dropped unfinished), always on the application's thread and always from its
+// event loop, never inside this call. Qt 6.4 can race a continuation (then) that is attached while a
+// worker finishes the future on another thread: it may run twice, or leave the attaching thread
+// waiting for ever on the future's continuation lock. A watcher only receives posted events, so
+// this is the one way a worker's outcome reaches the UI thread.
+template <typename T, typename F>
+void whenFinishedOnUiThread(const QFuture<T>& future, F done)
+{
+    QObject* application = QCoreApplication::instance();
+    auto* watcher = new QFutureWatcher<T>;
+    if (watcher->thread() == application->thread()) {
+        watcher->setParent(application);
+    } else {
+        watcher->moveToThread(application->thread());
+    }
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        done(watcher->future());
+    });
+    watcher->setFuture(future);
+}
+
 template <typename T>
 struct FutureAwaiter
 {
@@ -61,13 +84,11 @@ struct FutureAwaiter
         // When an object that the coroutine works on was destroyed meanwhile, the coroutine ends
         // where it stands instead: that only releases what it holds, and its own future reports a
         // cancelled operation.
-        // A watcher made here reports the end of the future from the event loop, never inside this
-        // call: also when the future finished after await_ready looked, or finishes on another thread
-        // while the watcher attaches, or is cancelled (its promise dropped unfinished). The coroutine
-        // could otherwise end, and free its frame, inside the call that is still working on the future.
-        auto* watcher = new QFutureWatcher<T>(QCoreApplication::instance());
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handle, guards = guards] {
-            watcher->deleteLater();
+        // The end of the future is reported from the event loop, never inside this call: also when
+        // the future finished after await_ready looked, or finishes on another thread meanwhile, or
+        // is cancelled. The coroutine could otherwise end, and free its frame, inside the call that
+        // is still working on the future.
+        whenFinishedOnUiThread(future, [handle, guards = guards](const QFuture<T>&) {
             for (const auto& guard : guards) {
                 if (!guard) {
                     handle.destroy();
@@ -76,7 +97,6 @@ struct FutureAwaiter
             }
             handle.resume();
         });
-        watcher->setFuture(future);
     }
     T await_resume()
     {
@@ -193,6 +213,39 @@ private:
 
 // GCC 12 mishandles non-trivial temporaries inside a co_await expression (they may be destroyed
 // twice), so coroutines here first name the future of a call and then await the name.
+
+// The same outcome as work, finished on the UI thread from its event loop: the hand-over of every
+// future that a worker (QtConcurrent, a thread pool, a network thread) finishes, made where the
+// worker's future is made, so that whatever a caller attaches to it (then with or without a
+// context, a watcher, a coroutine) meets a future of the UI thread only. The result is moved out of
+// work, which nobody else may read. A work future cancelled without a result (its promise dropped
+// unfinished) gives a future failed with core::Error "The operation was cancelled.".
+template <typename T>
+QFuture<T> finishedOnUiThread(QFuture<T> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> handedOver = promise->future();
+    detail::whenFinishedOnUiThread(work, [promise](QFuture<T> done) {
+        try {
+            done.waitForFinished(); // rethrows the worker's failure
+            bool delivered = false;
+            if constexpr (std::is_void_v<T>) {
+                delivered = !done.isCanceled();
+            } else if (done.isValid() && done.resultCount() > 0) {
+                promise->addResult(done.takeResult());
+                delivered = true;
+            }
+            if (!delivered) {
+                throw core::Error(QStringLiteral("The operation was cancelled."));
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return handedOver;
+}
 
 // A future that has already failed with the exception being handled, its type kept.
 template <typename T>

@@ -3,13 +3,21 @@
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 
+#include "store/testing/event_loop_waits.h"
+
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <coroutine>
+#include <memory>
+#include <vector>
 
 namespace bv::store {
 namespace {
@@ -76,6 +84,93 @@ TEST(TaskTest, coroutinesAwaitingWorkOfOtherThreadsAllComplete)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         ASSERT_EQ(results[i].result(), i * 2);
+    }
+}
+
+Task<int> awaited(QFuture<int> value, int* resumedOffUiThread)
+{
+    const int got = co_await value;
+    *resumedOffUiThread += QThread::currentThread() != qApp->thread() ? 1 : 0;
+    co_return got;
+}
+
+// Worker futures handed over to the UI thread, 2,000 at once, finishing on pool threads while their
+// continuations attach: every continuation of every kind that callers attach (then with or without
+// a context, a coroutine, a watcher) runs exactly once, on the UI thread, and a failure and a
+// cancellation reach them as failures of their own.
+TEST(TaskTest, handedOverWorkerFuturesReachEveryContinuationOnceOnTheUiThread)
+{
+    constexpr int Operations = 2000;
+    QObject context;
+    QList<int> continued(Operations, 0); // a future holds one continuation: with a context or without
+    QList<int> watched(Operations, 0);
+    int offUiThread = 0;
+    int failures = 0;
+    int cancellations = 0;
+    QList<QFuture<int>> coroutines;
+    std::vector<std::unique_ptr<QFutureWatcher<int>>> watchers;
+    const auto onUiThread = [&] {
+        offUiThread += QThread::currentThread() != qApp->thread() ? 1 : 0;
+    };
+    for (int i = 0; i < Operations; ++i) {
+        QFuture<int> work;
+        if (i % 10 == 7) {
+            work = QtConcurrent::run([] {
+                throw core::StateError(QStringLiteral("Round 3 is not published."));
+                return 0;
+            });
+        } else if (i % 10 == 9) {
+            // A promise a worker drops unfinished: the operation is cancelled.
+            auto dropped = std::make_shared<QPromise<int>>();
+            dropped->start();
+            work = dropped->future();
+            QThreadPool::globalInstance()->start([dropped]() mutable { dropped.reset(); });
+        } else {
+            work = QtConcurrent::run([i] { return i; });
+        }
+        QFuture<int> handedOver = finishedOnUiThread(work);
+        const auto continuation = [&, i](QFuture<int> done) {
+            onUiThread();
+            ++continued[i];
+            try {
+                done.waitForFinished();
+            } catch (const core::StateError&) {
+                ++failures;
+            } catch (const core::Error& error) {
+                cancellations += error.message() == u"The operation was cancelled." ? 1 : 0;
+            }
+        };
+        if (i % 2 == 0) {
+            handedOver.then(&context, continuation);
+        } else {
+            handedOver.then(continuation);
+        }
+        auto& watcher = watchers.emplace_back(std::make_unique<QFutureWatcher<int>>());
+        QObject::connect(watcher.get(), &QFutureWatcherBase::finished, &context, [&, i] {
+            onUiThread();
+            ++watched[i];
+        });
+        watcher->setFuture(handedOver);
+        coroutines.append(awaited(handedOver, &offUiThread).future());
+    }
+    ASSERT_TRUE(testing::spinUntil(
+        [&] {
+            return std::all_of(coroutines.cbegin(), coroutines.cend(), [](const QFuture<int>& f) { return f.isFinished(); })
+                   && !continued.contains(0) && !watched.contains(0);
+        },
+        30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offUiThread, 0);
+    EXPECT_EQ(continued, QList<int>(Operations, 1));
+    EXPECT_EQ(watched, QList<int>(Operations, 1));
+    EXPECT_EQ(failures, Operations / 10);
+    EXPECT_EQ(cancellations, Operations / 10);
+    for (int i = 0; i < Operations; ++i) {
+        if (i % 10 == 7 || i % 10 == 9) {
+            EXPECT_THROW(coroutines[i].waitForFinished(), core::Error) << i;
+        } else {
+            ASSERT_EQ(coroutines[i].result(), i);
+        }
     }
 }
 

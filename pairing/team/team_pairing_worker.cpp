@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/tournament.h"
 #include "pairing/team/team_pairing_engine.h"
+#include "store/task.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -21,13 +22,15 @@ std::string teamPairingWorkerEntry(const std::string& tournamentJson)
 
 QFuture<std::string> runTeamPairingInBackground(std::string tournamentJson)
 {
-    return QtConcurrent::run([text = std::move(tournamentJson)] { return teamPairingWorkerEntry(text); });
+    return store::finishedOnUiThread(
+        QtConcurrent::run([text = std::move(tournamentJson)] { return teamPairingWorkerEntry(text); }));
 }
 
 QFuture<core::TeamRound> computeTeamPairing(core::Tournament& tournament)
 {
-    // The continuation runs in the worker's thread once it has answered; the caller does not touch
-    // the tournament before the future has finished.
+    // The worker's answer is handed to the UI thread, so the continuation reads it and sets the
+    // boundary there, where the caller waits; the caller does not touch the tournament before the
+    // future has finished.
     return runTeamPairingInBackground(tournament.toJson().dump()).then([&tournament](const std::string& text) {
         const core::Json reply = core::parseJson(text);
         core::TeamRound round = core::TeamRound::fromJson(core::readObject(reply, "round"));

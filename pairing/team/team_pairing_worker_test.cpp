@@ -38,6 +38,7 @@ TEST(TeamPairingWorker, computeTeamPairingReturnsTheDraftAndSetsTheBoundaryOnly)
     t.acceleration = QStringLiteral("baku");
     const Tournament before = t;
     QFuture<core::TeamRound> future = computeTeamPairing(t);
+    ASSERT_TRUE(store::testing::waitFor(future));
     const core::TeamRound round = future.result();
     EXPECT_EQ(round.matches.size(), 5);
     EXPECT_FALSE(round.published);
@@ -52,7 +53,9 @@ TEST(TeamPairingWorker, errorsReachTheCallerWithTheirKindAndSentence)
 {
     Tournament lone = fixtures::makeTeamTournament(1);
     try {
-        computeTeamPairing(lone).waitForFinished();
+        QFuture<core::TeamRound> pairing = computeTeamPairing(lone);
+        ASSERT_TRUE(store::testing::waitFor(pairing));
+        pairing.waitForFinished();
         ADD_FAILURE() << "paired a single team";
     } catch (const core::StateError& error) {
         EXPECT_EQ(error.message(), QString::fromUtf8(messages::TooFewTeams));
@@ -60,7 +63,9 @@ TEST(TeamPairingWorker, errorsReachTheCallerWithTheirKindAndSentence)
     Tournament broken = fixtures::makeTeamTournament(4);
     broken.system = QStringLiteral("dutch");
     try {
-        computeTeamPairing(broken).waitForFinished();
+        QFuture<core::TeamRound> pairing = computeTeamPairing(broken);
+        ASSERT_TRUE(store::testing::waitFor(pairing));
+        pairing.waitForFinished();
         ADD_FAILURE() << "paired a tournament of another system";
     } catch (const core::FormatError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Team competitions require the team Swiss system."));

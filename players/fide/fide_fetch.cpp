@@ -4,6 +4,7 @@
 #include "players/fide/fide_records.h"
 #include "store/account_session.h"
 #include "store/service_client.h"
+#include "store/task.h"
 
 #include <QUrl>
 
@@ -47,7 +48,7 @@ Json parseBody(const store::HttpResponse& answer)
 // Decoded on a pool thread: a download page holds thousands of records.
 QFuture<Json> readAnswer(QFuture<store::HttpResponse> response)
 {
-    return response.then(QtFuture::Launch::Async, [](const store::HttpResponse& answer) {
+    return store::finishedOnUiThread(response.then(QtFuture::Launch::Async, [](const store::HttpResponse& answer) {
         if (answer.status == 404) {
             throw FideRecordNotFound();
         }
@@ -59,7 +60,7 @@ QFuture<Json> readAnswer(QFuture<store::HttpResponse> response)
             throw core::FormatError(QStringLiteral("Invalid JSON."));
         }
         return json;
-    });
+    }));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ OfflineListDatabase::~OfflineListDatabase()
 
 QFuture<void> OfflineListDatabase::open()
 {
-    return QtConcurrent::run(&m_pool, [this] {
+    return store::finishedOnUiThread(QtConcurrent::run(&m_pool, [this] {
         sqlite3* db = nullptr;
         const QByteArray path = QFile::encodeName(m_path);
         const int status = sqlite3_open_v2(
@@ -58,17 +58,17 @@ QFuture<void> OfflineListDatabase::open()
             throw;
         }
         m_db = db;
-    });
+    }));
 }
 
 QFuture<void> OfflineListDatabase::close()
 {
-    return QtConcurrent::run(&m_pool, [this] {
+    return store::finishedOnUiThread(QtConcurrent::run(&m_pool, [this] {
         if (m_db) {
             sqlite3_close_v2(m_db);
             m_db = nullptr;
         }
-    });
+    }));
 }
 
 } // namespace bv::players::fide

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "players/fide/offline_list_sqlite.h"
+#include "store/task.h"
 
 #include <QFuture>
 #include <QObject>
@@ -16,8 +17,8 @@
 namespace bv::players::fide {
 
 // One open SQLite database of the downloaded FIDE list and the single worker thread that does all
-// its work, in order. Every job runs on that worker; failures reach the job's future as
-// StateError(StorageUnavailable), other core errors as they are.
+// its work, in order. Every job runs on that worker and its future finishes on the UI thread;
+// failures reach the job's future as StateError(StorageUnavailable), other core errors as they are.
 class OfflineListDatabase final : public QObject
 {
 public:
@@ -47,7 +48,7 @@ private:
 template <typename Work>
 auto OfflineListDatabase::run(Work work) -> QFuture<decltype(work(static_cast<sqlite3*>(nullptr)))>
 {
-    return QtConcurrent::run(&m_pool, [this, work = std::move(work)]() {
+    return store::finishedOnUiThread(QtConcurrent::run(&m_pool, [this, work = std::move(work)]() {
         if (!m_db) {
             throw core::StateError(offline::StorageUnavailable);
         }
@@ -59,7 +60,7 @@ auto OfflineListDatabase::run(Work work) -> QFuture<decltype(work(static_cast<sq
             qCWarning(lcOfflineFide) << "storage" << error.what();
             throw core::StateError(offline::StorageUnavailable);
         }
-    });
+    }));
 }
 
 } // namespace bv::players::fide

@@ -10,10 +10,8 @@
 #include "store/task.h"
 #include "store/workspace_controller.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QTimer>
@@ -30,40 +28,9 @@ const QString ChoosingError = QStringLiteral("Files could not be opened. Choose 
 const QString LimitsError =
     QStringLiteral("Choose up to 50 files, totaling at most 32 MB. Each file can be up to 4 MB.");
 
-// The same outcome as `work`, finished on the UI thread. The import awaits one worker future after
-// another, most of them finishing within microseconds; with Qt 6.4, attaching the coroutine's
-// continuation to a future while its worker is finishing it now and then left the UI thread waiting
-// for ever on the future's continuation lock. Handed over by a watcher, the awaited future is
-// finished only on the thread that awaits it.
-template <typename T>
-QFuture<T> finishedOnUiThread(QFuture<T> work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
-    auto* watcher = new QFutureWatcher<T>;
-    watcher->moveToThread(QCoreApplication::instance()->thread());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, promise] {
-        watcher->deleteLater();
-        QFuture<T> done = watcher->future();
-        try {
-            done.waitForFinished(); // rethrows the worker's failure
-        } catch (...) {
-            promise->setException(std::current_exception());
-            promise->finish();
-            return;
-        }
-        if (done.resultCount() > 0) {
-            promise->addResult(done.result());
-        }
-        promise->finish(); // without a result, the awaiting step reports a cancelled operation
-    });
-    watcher->setFuture(std::move(work));
-    return promise->future();
-}
-
 QFuture<QByteArray> readInBackground(const QString& path)
 {
-    return finishedOnUiThread(QtConcurrent::run([path] {
+    return store::finishedOnUiThread(QtConcurrent::run([path] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qCInfo(importPageLog) << "A chosen file could not be opened:" << file.errorString();
@@ -101,7 +68,7 @@ TournamentImportState::TournamentImportState(store::WorkspaceController& control
     }
     if (!m_seams.review) {
         m_seams.review = [](const files::ImportReviewRequest& request) {
-            return finishedOnUiThread(files::reviewTournamentFileInBackground(request));
+            return store::finishedOnUiThread(files::reviewTournamentFileInBackground(request));
         };
     }
     if (!m_seams.store) {
