@@ -1,8 +1,11 @@
 #include "store/service_client.h"
 
 #include "core/uuid.h"
+#include "store/task.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -11,7 +14,6 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUnhandledException>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -204,13 +206,6 @@ const core::Json& HttpResponse::json() const
     return *m_parsed->json;
 }
 
-HttpClient::HttpClient(QObject* parent)
-    : QObject(parent)
-{
-    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_network.setAutoDeleteReplies(false);
-}
-
 namespace {
 
 // What the reply holds, at most room bytes. A read of room bytes would first make room for all of
@@ -220,16 +215,15 @@ QByteArray readUpTo(QNetworkReply& reply, qint64 room)
     return reply.read(std::min(room, reply.bytesAvailable()));
 }
 
-// Bodies at least this large are parsed on a worker thread, so the UI stays responsive.
-constexpr qsizetype ParseOnWorkerBytes = 256 * 1024;
-
-// One call in flight: its promise, settled once, by the answer, the deadline or a failure.
+// One call in flight on the network thread: its promise, settled once, by the answer, the deadline
+// or a failure.
 struct PendingCall
 {
     QPromise<HttpResponse> promise;
     bool settled = false;
     QByteArray body;
     QPointer<QTimer> deadline;
+    QDeadlineTimer expiry;
 
     bool settle()
     {
@@ -259,9 +253,53 @@ struct PendingCall
     }
 };
 
+std::exception_ptr timeoutError()
+{
+    return std::make_exception_ptr(TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage)));
+}
+
 } // namespace
 
-QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
+// The side of the client on its network thread: the network access, every reply and its body, the
+// size limit, the deadline and the parsing of the answer. The UI thread only hands requests over and
+// receives finished answers, so an answer however large or slow, with or without a length, never
+// holds up the window while it arrives or is parsed.
+class HttpClient::Transport final : public QObject
+{
+public:
+    ~Transport() override
+    {
+        if (!m_network) {
+            return;
+        }
+        // Replies still running end unanswered: their calls are cancelled, none is settled from a
+        // destructor.
+        const QList<QNetworkReply*> replies = m_network->findChildren<QNetworkReply*>();
+        for (QNetworkReply* reply : replies) {
+            reply->disconnect(this);
+            reply->abort();
+        }
+        delete m_network;
+    }
+
+    void start(const HttpRequest& request, const std::shared_ptr<PendingCall>& call);
+
+private:
+    QNetworkAccessManager& network()
+    {
+        // Made on the network thread, on first use, so that all of it lives there.
+        if (!m_network) {
+            m_network = new QNetworkAccessManager(this);
+            m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            m_network->setAutoDeleteReplies(false);
+        }
+        return *m_network;
+    }
+
+    QNetworkAccessManager* m_network = nullptr;
+};
+
+void HttpClient::Transport::start(const HttpRequest& request, const std::shared_ptr<PendingCall>& call)
 {
     QNetworkRequest networkRequest(request.url);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -274,23 +312,22 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
 
     QNetworkReply* reply = nullptr;
     if (request.body) {
-        reply = m_network.sendCustomRequest(networkRequest, request.method, *request.body);
+        reply = network().sendCustomRequest(networkRequest, request.method, *request.body);
     } else if (request.method == "GET") {
-        reply = m_network.get(networkRequest);
+        reply = network().get(networkRequest);
     } else {
-        reply = m_network.sendCustomRequest(networkRequest, request.method, QByteArray());
+        reply = network().sendCustomRequest(networkRequest, request.method, QByteArray());
     }
 
-    auto call = std::make_shared<PendingCall>();
-    call->promise.start();
-    // The deadline outlives the reply: it also bounds the parsing of a large answer.
+    // The deadline outlives the reply: it also bounds the parsing of the answer.
+    call->expiry = QDeadlineTimer(request.timeLimit);
     call->deadline = new QTimer(this);
     call->deadline->setSingleShot(true);
     const QPointer<QNetworkReply> alive(reply);
     const qint64 limit = request.answerLimit;
 
     connect(call->deadline, &QTimer::timeout, this, [call, alive] {
-        call->fail(std::make_exception_ptr(TimeoutError(QString::fromUtf8(ConnectionUnavailableMessage))));
+        call->fail(timeoutError());
         if (alive) {
             alive->abort();
         }
@@ -320,7 +357,7 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
             refuseTooLarge();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, call, reply, limit, refuseTooLarge] {
+    connect(reply, &QNetworkReply::finished, this, [call, reply, limit, refuseTooLarge] {
         reply->deleteLater();
         if (call->settled) {
             return;
@@ -340,18 +377,42 @@ QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
         response.status = status.toInt();
         response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         response.body = std::move(call->body);
-        if (response.body.size() < ParseOnWorkerBytes) {
-            response.parse();
-            call->succeed(std::move(response));
+        response.parse();
+        if (call->expiry.hasExpired()) {
+            call->fail(timeoutError());
             return;
         }
-        QtConcurrent::run([response = std::move(response)] {
-            response.parse();
-            return response;
-        }).then(this, [call](const HttpResponse& parsed) { call->succeed(parsed); });
+        call->succeed(std::move(response));
     });
     call->deadline->start(request.timeLimit);
-    return call->promise.future();
+}
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent)
+    , m_transport(new Transport)
+{
+    m_thread.setObjectName(QStringLiteral("bv.store.http"));
+    m_transport->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+HttpClient::~HttpClient()
+{
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport] { delete transport; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+QFuture<HttpResponse> HttpClient::send(const HttpRequest& request)
+{
+    auto call = std::make_shared<PendingCall>();
+    call->promise.start();
+    QFuture<HttpResponse> answer = call->promise.future();
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport, request, call] { transport->start(request, call); }, Qt::QueuedConnection);
+    // Dropped unstarted (the client ends first), the call's promise cancels the answer.
+    return finishedOnUiThread(std::move(answer));
 }
 
 } // namespace bv::store

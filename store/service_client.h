@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 #include <chrono>
@@ -113,7 +113,7 @@ struct HttpResponse
     // that do not decode become U+FFFD.
     QString text() const;
     // The body parsed as JSON. The client parses it before the call completes, within the call's
-    // deadline and off the UI thread when it is large. Throws FormatError("Invalid JSON.") on
+    // deadline and on its network thread. Throws FormatError("Invalid JSON.") on
     // malformed text, on bytes that are not valid in the answer's charset (UTF-8 unless the content
     // type names another: a replaced character must never reach a stored document) and on an answer
     // that was too large.
@@ -138,17 +138,26 @@ private:
 // TimeoutError and a later answer is dropped. An answer beyond the request's size limit is cut off
 // as soon as it is known to be too large and completes with tooLarge set. A failure to connect or a
 // broken connection fails with ConnectionError; any HTTP status is an answer.
+//
+// The client works on a network thread of its own: answers are received, bounded and parsed there,
+// and each call's future finishes on the UI thread with the parsed answer. Calls still running when
+// the client is destroyed are cancelled.
 class HttpClient final : public QObject
 {
     Q_OBJECT
 
 public:
     explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
 
+    // Call on the UI thread.
     QFuture<HttpResponse> send(const HttpRequest& request);
 
 private:
-    QNetworkAccessManager m_network;
+    class Transport;
+
+    QThread m_thread;
+    Transport* m_transport;
 };
 
 } // namespace bv::store

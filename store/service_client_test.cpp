@@ -15,6 +15,7 @@ namespace {
 
 using testing::failureText;
 using testing::FakeService;
+using testing::FakeServiceThread;
 using testing::resultOf;
 
 TEST(ServiceAddress, normalizesOrRefusesAddresses)
@@ -280,9 +281,34 @@ TEST_F(HttpClientTest, answersBeyondTheLimitAreCutOffUnread)
     }
 }
 
+// An answer streamed without a length is read and cut off at the limit by the client alone: the UI
+// thread, held here without its event loop (as a long step of the window would hold it), takes no
+// part until the finished answer is handed to it. The service streams 16 MiB slowly; the client
+// stops it after the first 64 KiB beyond the limit.
+TEST(HttpClientOffTheUiThread, aStreamedAnswerBeyondTheLimitIsReadAndCutOffWhileTheUiThreadIsHeld)
+{
+    FakeServiceThread service;
+    service.configure([](FakeService& s) {
+        s.addFault({"GET", QStringLiteral("big"), FakeService::FaultKind::Chunked, 0, 1, 2, QByteArray(16 << 20, ' ')});
+    });
+    HttpClient client;
+    HttpRequest big;
+    big.url = apiUri(service.baseUrl(), QStringLiteral("big"));
+    big.timeLimit = std::chrono::milliseconds(10000);
+    big.answerLimit = 64 * 1024;
+    QFuture<HttpResponse> answer = client.send(big);
+
+    // The client closes the connection once the limit is passed, long before the service is done.
+    EXPECT_TRUE(service.waitForClosedConnection(8000));
+    const HttpResponse response = resultOf(answer);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.tooLarge);
+    EXPECT_TRUE(response.body.isEmpty());
+}
+
 TEST_F(HttpClientTest, refusesJsonWhoseBytesAreNotValidInTheAnswersCharset)
 {
-    // Bodies past 256 KiB are parsed on a worker thread: both paths must judge alike.
+    // Small and large bodies must be judged alike.
     const QByteArray padding(300 * 1024, ' ');
     struct Case
     {

@@ -143,6 +143,7 @@ void FakeService::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_connections.remove(socket);
             socket->deleteLater();
+            m_closedConnections.release();
         });
     }
 }
@@ -264,11 +265,33 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         reply(socket, Answer{200, fault->body, {}});
         return;
     case FaultKind::Chunked: {
-        QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType
-                            + "\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n";
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + m_contentType
+                                + "\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n";
+        const auto chunkAt = [body = fault->body](qsizetype at) {
+            const QByteArray chunk = body.mid(at, 65536);
+            return QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        };
+        if (fault->delayMs > 0) {
+            // One chunk per delay, as a slow service streams: the client can stop it midway.
+            socket->write(head);
+            auto* pace = new QTimer(socket);
+            const qsizetype size = fault->body.size();
+            connect(pace, &QTimer::timeout, socket, [socket, pace, chunkAt, size, at = qsizetype(0)]() mutable {
+                if (at >= size) {
+                    socket->write("0\r\n\r\n");
+                    pace->stop();
+                } else {
+                    socket->write(chunkAt(at));
+                    at += 65536;
+                }
+                socket->flush();
+            });
+            pace->start(fault->delayMs);
+            return;
+        }
+        QByteArray answer = head;
         for (qsizetype at = 0; at < fault->body.size(); at += 65536) {
-            const QByteArray chunk = fault->body.mid(at, 65536);
-            answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            answer += chunkAt(at);
         }
         socket->write(answer + "0\r\n\r\n");
         socket->flush();
@@ -561,6 +584,37 @@ FakeService::Answer FakeService::handle(const Request& request)
         return handleRecords(request, *email);
     }
     return Answer{404, dump(detail("Not found")), {}};
+}
+
+FakeServiceThread::FakeServiceThread()
+    : m_context(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("fake-service"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+    // Made on its thread, so that its server and every connection live there.
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            m_service = new FakeService;
+            m_baseUrl = m_service->baseUrl();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+FakeServiceThread::~FakeServiceThread()
+{
+    QMetaObject::invokeMethod(
+        m_context, [service = m_service] { delete service; }, Qt::BlockingQueuedConnection);
+    m_context->deleteLater();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void FakeServiceThread::configure(const std::function<void(FakeService&)>& step)
+{
+    QMetaObject::invokeMethod(
+        m_context, [this, &step] { step(*m_service); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace bv::store::testing

@@ -7,9 +7,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QThread>
 
 #include <functional>
 #include <map>
@@ -48,7 +50,8 @@ public:
         Redirect,       // answer 302 pointing at the "me" endpoint of the same server
         EndlessPage,    // answer a download with a full page whatever the offset
         RawBody,        // answer 200 with body, byte for byte
-        Chunked,        // answer 200 with body in chunks of 64 KiB and no Content-Length
+        Chunked,        // answer 200 with body in chunks of 64 KiB and no Content-Length (one chunk per
+                        // delayMs when it is set)
         ClaimedLength,  // answer 200 announcing claimedLength bytes, send body, then nothing more
         Status,         // answer status with body (a JSON "detail" when body is empty)
         HtmlPage,       // answer status (502 when 0) with an HTML error page (body, when given) as text/html
@@ -195,6 +198,11 @@ public:
     // Answers carry this content type (default "application/json", no charset).
     void setContentType(const QByteArray& contentType) { m_contentType = contentType; }
 
+    // Blocks the calling thread, without running its event loop, until the service has seen one
+    // more connection closed by its client, or the time is up; false then. For a service that runs
+    // on a thread of its own (FakeServiceThread).
+    bool waitForClosedConnection(int timeoutMs) { return m_closedConnections.tryAcquire(1, timeoutMs); }
+
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& pathPrefix) const;
     void clearRequests() { m_requests.clear(); }
@@ -267,6 +275,30 @@ private:
     core::Json m_signInConfig = core::Json{{"email", true}, {"apple", true}, {"google", true}};
     QByteArray m_contentType = "application/json";
     int m_counter = 0;
+    QSemaphore m_closedConnections;
+};
+
+// Test seam: a FakeService on a thread of its own, so that a test can hold the UI thread while the
+// service answers (and the client, whatever thread it reads on, goes on or waits).
+class FakeServiceThread final
+{
+public:
+    FakeServiceThread();
+    ~FakeServiceThread();
+    FakeServiceThread(const FakeServiceThread&) = delete;
+    FakeServiceThread& operator=(const FakeServiceThread&) = delete;
+
+    QString baseUrl() const { return m_baseUrl; }
+    // Runs the step with the service on the service's thread and waits for it.
+    void configure(const std::function<void(FakeService&)>& step);
+    // See FakeService::waitForClosedConnection; safe from any thread.
+    bool waitForClosedConnection(int timeoutMs) { return m_service->waitForClosedConnection(timeoutMs); }
+
+private:
+    QThread m_thread;
+    QObject* m_context; // lives on m_thread; the service's calls run through it
+    FakeService* m_service = nullptr;
+    QString m_baseUrl;
 };
 
 } // namespace bv::store::testing
