@@ -34,6 +34,7 @@ const QString RetryText = QStringLiteral("Connection unavailable; it will retry 
 // could leave the participants' names on a page the organizer believes gone.
 const QString HideRefusedText =
     QStringLiteral("The public page could not be hidden, so it may still be public. Synchronize and try again.");
+const QString UnconfirmedText = QStringLiteral("The server did not confirm the update of the public page.");
 
 QString eventKey(const core::Tournament& tournament)
 {
@@ -372,14 +373,24 @@ Task<Json> PublicationController::putPublication(QString id, Json body)
     const store::HttpResponse response = co_await call;
     m_session.checkSessionResponse(response.status, generation);
     Json answer = Json::object();
+    bool readable = false;
     try {
         if (response.json().is_object()) {
             answer = response.json();
+            readable = true;
         }
     } catch (const core::Error&) {
-        // An unreadable body counts as an empty object.
+        // An unreadable body of a refusal counts as an empty object.
     }
     if (response.status == 200) {
+        // A 200 whose body does not read may come from anything between here and the service (a
+        // proxy's page, a cut answer): only an answer that reads, and does not contradict the
+        // request, confirms the page.
+        const auto visible = answer.find("visible");
+        const auto asked = body.find("visible");
+        if (!readable || (visible != answer.end() && asked != body.end() && *visible != *asked)) {
+            throw PublicationFailure(200, UnconfirmedText);
+        }
         co_return answer;
     }
     if (response.status == 409) {
@@ -627,7 +638,7 @@ Task<void> PublicationController::unpublishSteps(QList<core::Tournament> group)
                 QFuture<Json> hide = putPublication(tournament.id, Json{{"visible", false}});
                 co_await hide;
             } catch (const PublicationFailure& failure) {
-                if (failure.status() == 400) {
+                if (failure.status() == 400 || failure.status() == 200) {
                     throw core::StateError(HideRefusedText);
                 }
                 throw;

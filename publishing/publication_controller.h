@@ -138,7 +138,8 @@ public:
     QFuture<void> refreshPublications() override;
     // Queued: uploads the group's changes, then publishes each of its tournaments but the sample.
     // Fails with a StateError sentence when it refuses; tournaments published before a failure
-    // stay published.
+    // stay published. A page counts as published only when the service's 200 answer reads as an
+    // object that does not contradict it; otherwise PublicationFailure with status 200.
     QFuture<void> publishTournamentGroup(const QList<core::Tournament>& group);
     // Queued: hides the page of every tournament of the group that has one. Fails with a StateError
     // sentence; a refusal keeps the tournament's record, since its page may still be public.

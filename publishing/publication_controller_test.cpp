@@ -350,6 +350,57 @@ TEST_F(PublicationControllerTest, unpublishingHidesThePageAndARefusalKeepsTheRec
     EXPECT_EQ(statusOf(*publications, groupOf(id)), QStringLiteral("Sign in to keep the public page up to date."));
 }
 
+// A 200 whose body does not read as the service's answer (a proxy's page, a cut or empty body), or
+// that contradicts the request, confirms nothing: publishing fails and records nothing, hiding
+// fails and keeps the record, and an update tick counts it as a failure and retries.
+TEST_F(PublicationControllerTest, aPageIsConfirmedOnlyByA200AnswerThatReadsAndAgrees)
+{
+    signIn();
+    const QString id = synchronizedTournament();
+    const auto answered = [&](const QByteArray& body) {
+        FakeService::Fault fault;
+        fault.method = "PUT";
+        fault.pathPrefix = pagePath(id);
+        fault.kind = FakeService::FaultKind::RawBody;
+        fault.body = body;
+        return fault;
+    };
+    const QList<QByteArray> unreadable = {
+        QByteArray(),
+        QByteArray("<html><body>Gateway</body></html>"),
+        QByteArray(R"({"sourceVersion":1,)"),
+        QByteArray("[1,2]"),
+        QByteArray(R"("published")"),
+    };
+    const QString unconfirmed = QStringLiteral("The server did not confirm the update of the public page.");
+    for (const QByteArray& body : unreadable + QList<QByteArray>{R"({"visible":false,"sourceVersion":1})"}) {
+        SCOPED_TRACE(body.toStdString());
+        service.addFault(answered(body));
+        EXPECT_EQ(outcome(publications->publishTournamentGroup(groupOf(id))), unconfirmed);
+        EXPECT_FALSE(publications->isPublished(id));
+        EXPECT_FALSE(db->get(PublicationsStore, store::RecordKey(id)).has_value());
+    }
+
+    publish(id);
+    const QString hideRefused =
+        QStringLiteral("The public page could not be hidden, so it may still be public. Synchronize and try again.");
+    for (const QByteArray& body : unreadable + QList<QByteArray>{R"({"visible":true})"}) {
+        SCOPED_TRACE(body.toStdString());
+        service.addFault(answered(body));
+        EXPECT_EQ(outcome(publications->unpublishTournamentGroup(groupOf(id))), hideRefused);
+        EXPECT_TRUE(publications->isPublished(id));
+        EXPECT_TRUE(db->get(PublicationsStore, store::RecordKey(id)).has_value());
+    }
+
+    service.addFault(answered(QByteArray("<html><body>Gateway</body></html>")));
+    edit(id, [](Tournament& t) { t.city = QStringLiteral("Pécs"); });
+    fireTick();
+    EXPECT_EQ(statusOf(*publications, groupOf(id)), QStringLiteral("The public page could not be updated yet. ") + unconfirmed);
+    EXPECT_EQ(publications->records().at(id).sourceVersion, 1);
+    EXPECT_EQ(timer->delay(), 15s);
+    EXPECT_EQ(publications->interval(), 30s);
+}
+
 TEST_F(PublicationControllerTest, theListFetchReplacesTheRecordsWithTheServiceDefaults)
 {
     signIn();
