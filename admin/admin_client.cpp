@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "store/account_services.h"
 #include "store/account_session.h"
+#include "store/service_client.h"
 #include "store/task.h"
 
 #include <QPointer>
@@ -35,10 +36,13 @@ QString encodedPath(const QString& path, const QueryParameters& query)
     return path + QLatin1Char('?') + QString::fromLatin1(encoded);
 }
 
-store::Task<Json> adminGetTask(QPointer<store::AccountActivityTracker> tracker,
-                               store::AccountSession* session,
-                               QString path,
-                               store::HeaderList headers)
+// The answer of a 2xx status. The client parsed its JSON off the UI thread; the readers take it in
+// place, never as a copy of the whole tree, which for an answer near the limit would hold the window
+// before the reader could refuse it.
+store::Task<store::HttpResponse> adminAnswerTask(QPointer<store::AccountActivityTracker> tracker,
+                                                 store::AccountSession* session,
+                                                 QString path,
+                                                 store::HeaderList headers)
 {
     const qint64 generation = session->sessionGeneration();
     auto awaited = session->send(
@@ -52,51 +56,69 @@ store::Task<Json> adminGetTask(QPointer<store::AccountActivityTracker> tracker,
         tracker->revokeAdministrator();
         throw core::StateError(QString::fromUtf8(AccessRequired));
     }
-    if (response.status == 204) {
-        co_return Json::object();
-    }
     if (response.status < 200 || response.status > 299) {
         throw core::StateError(QStringLiteral("The dashboard could not be updated. Try again."));
+    }
+    co_return response;
+}
+
+// The answer's object: an empty one for 204.
+const Json& answerObject(const store::HttpResponse& response)
+{
+    static const Json empty = Json::object();
+    if (response.status == 204) {
+        return empty;
     }
     const Json& answer = response.json();
     if (!answer.is_object()) {
         throw core::FormatError(QStringLiteral("The service sent an answer the dashboard cannot read."));
     }
-    co_return answer;
+    return answer;
 }
 
-store::Task<AdminAnalytics> analyticsTask(QFuture<Json> answer)
+QFuture<store::HttpResponse>
+adminAnswer(store::AccountActivityTracker& tracker, const QString& path, const QueryParameters& query)
 {
-    const Json object = co_await answer;
-    co_return AdminAnalytics::fromJson(object);
+    store::AccountSession& session = tracker.session();
+    if (!tracker.isAdmin() || !session.isSignedIn() || tracker.isDisposed()) {
+        return store::failedFuture<store::HttpResponse>(core::StateError(QString::fromUtf8(AccessRequired)));
+    }
+    return adminAnswerTask(QPointer<store::AccountActivityTracker>(&tracker),
+                           &session,
+                           encodedPath(path, query),
+                           session.authorizedHeaders())
+        .future();
 }
 
-store::Task<AdminAccountsPage> accountsTask(QFuture<Json> answer)
+store::Task<Json> jsonTask(QFuture<store::HttpResponse> answer)
 {
-    const Json object = co_await answer;
-    co_return AdminAccountsPage::fromJson(object);
+    const store::HttpResponse response = co_await answer;
+    co_return answerObject(response);
+}
+
+store::Task<AdminAnalytics> analyticsTask(QFuture<store::HttpResponse> answer)
+{
+    const store::HttpResponse response = co_await answer;
+    co_return AdminAnalytics::fromJson(answerObject(response));
+}
+
+store::Task<AdminAccountsPage> accountsTask(QFuture<store::HttpResponse> answer)
+{
+    const store::HttpResponse response = co_await answer;
+    co_return AdminAccountsPage::fromJson(answerObject(response));
 }
 
 } // namespace
 
 QFuture<Json> adminGetJson(store::AccountActivityTracker& tracker, const QString& path, const QueryParameters& query)
 {
-    store::AccountSession& session = tracker.session();
-    if (!tracker.isAdmin() || !session.isSignedIn() || tracker.isDisposed()) {
-        return store::failedFuture<Json>(core::StateError(QString::fromUtf8(AccessRequired)));
-    }
-    return adminGetTask(QPointer<store::AccountActivityTracker>(&tracker),
-                        &session,
-                        encodedPath(path, query),
-                        session.authorizedHeaders())
-        .future();
+    return jsonTask(adminAnswer(tracker, path, query)).future();
 }
 
 QFuture<AdminAnalytics> fetchAdminAnalytics(store::AccountActivityTracker& tracker, int days)
 {
-    return analyticsTask(adminGetJson(tracker,
-                                      QStringLiteral("admin/analytics"),
-                                      {{QStringLiteral("days"), QString::number(days)}}))
+    return analyticsTask(
+               adminAnswer(tracker, QStringLiteral("admin/analytics"), {{QStringLiteral("days"), QString::number(days)}}))
         .future();
 }
 
@@ -116,7 +138,7 @@ QFuture<AdminAccountsPage> fetchAdminAccounts(store::AccountActivityTracker& tra
         {QStringLiteral("offset"), QString::number(offset)},
         {QStringLiteral("limit"), QString::number(AccountsPageSize)},
     };
-    return accountsTask(adminGetJson(tracker, QStringLiteral("admin/dashboard"), parameters)).future();
+    return accountsTask(adminAnswer(tracker, QStringLiteral("admin/dashboard"), parameters)).future();
 }
 
 } // namespace bv::admin

@@ -172,6 +172,35 @@ TEST_F(AdminClientTest, answersOtherThanAnObjectFailWithTheirSentence)
     EXPECT_FALSE(session->isSignedIn());
 }
 
+// A service that ignores the page and lists every account: up to ten pages' worth is still a page,
+// beyond it the load fails with a sentence before a single account is read.
+TEST_F(AdminClientTest, anAccountsAnswerFarLongerThanThePageIsRefusedWithASentence)
+{
+    signInAsAdmin();
+    struct Case
+    {
+        int accounts;
+        QString expected; // empty: accepted
+    };
+    const QList<Case> cases = {
+        {AccountsPageSize, {}},
+        {MaxPageAccounts, {}},
+        {MaxPageAccounts + 1, QStringLiteral("The service sent more accounts than a page holds. Try again.")},
+        {2000, QStringLiteral("The service sent more accounts than a page holds. Try again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accounts);
+        service.setAdminAccounts(FakeService::sampleAccounts(c.accounts, service.adminTime()));
+        service.addFault({"GET", QStringLiteral("admin/dashboard"), FakeService::FaultKind::WholeList});
+        QFuture<AdminAccountsPage> page = fetchAdminAccounts(*tracker, "all", "all", 0, {}, "active");
+        EXPECT_EQ(failureText(page), c.expected);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(page.result().users.size(), c.accounts);
+        }
+    }
+    EXPECT_TRUE(tracker->isAdmin());
+}
+
 TEST_F(AdminClientTest, anAnswerAfterTheSessionOrTheTrackerEndedIsNotUsed)
 {
     signInAsAdmin();

@@ -222,6 +222,11 @@ AdminAccountsPage AdminAccountsPage::fromJson(const Json& object)
     AdminAccountsPage page;
     page.generatedAt = timeField(object, "generatedAt");
     page.summary = SummaryCounts::fromJson(field(object, "summary"), "summary");
+    // Checked before a single account is read: a service that pages wrongly could otherwise hand the
+    // dashboard tens of thousands of rows to build.
+    if (const Json& users = field(object, "users"); users.is_array() && users.size() > std::size_t(MaxPageAccounts)) {
+        throw core::FormatError(QStringLiteral("The service sent more accounts than a page holds. Try again."));
+    }
     for (const Json& item : objectListField(object, "users")) {
         page.users.append(AdminAccount(item));
     }

@@ -116,7 +116,12 @@ private:
     QString m_email;
 };
 
+// The most accounts an answer of "admin/dashboard" may list: ten times the page of 25 that the
+// dashboard asks for. More comes from a service that ignores the page and is refused whole.
+inline constexpr int MaxPageAccounts = 250;
+
 // The answer of "admin/dashboard": one page (at most 25) of the accounts that match the request.
+// fromJson refuses an answer of more than MaxPageAccounts with a FormatError sentence.
 struct AdminAccountsPage
 {
     core::UtcTime generatedAt;

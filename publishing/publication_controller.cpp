@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +36,9 @@ const QString RetryText = QStringLiteral("Connection unavailable; it will retry 
 const QString HideRefusedText =
     QStringLiteral("The public page could not be hidden, so it may still be public. Synchronize and try again.");
 const QString UnconfirmedText = QStringLiteral("The server did not confirm the update of the public page.");
+const QString UnreadableListText = QStringLiteral("The server sent a list of public pages that this app cannot read.");
+const QString TooManyPagesText =
+    QStringLiteral("The server listed more public pages than this workspace can have. Nothing was changed.");
 
 QString eventKey(const core::Tournament& tournament)
 {
@@ -513,28 +517,8 @@ Task<void> PublicationController::fetchPublications()
         if (response.status != 200) {
             co_return;
         }
-        const core::FormatError unreadable(
-            QStringLiteral("The server sent a list of public pages that this app cannot read."));
-        const Json& list = response.json();
-        if (!list.is_array()) {
-            throw unreadable;
-        }
-        std::map<QString, PublicationRecord> listed;
-        for (const Json& item : list) {
-            if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) {
-                throw unreadable;
-            }
-            listed[core::toQString(item["id"].get<std::string>())] = PublicationRecord::fromAnswer(item);
-        }
-        m_repository.database().transaction([&](store::Transaction& t) {
-            for (const store::RecordKey& key : t.findKeys(PublicationsStore)) {
-                t.remove(PublicationsStore, key);
-            }
-            for (const auto& [id, record] : listed) {
-                t.put(PublicationsStore, store::RecordKey(id), record.toJson());
-            }
-        });
-        readStoredRecords();
+        QFuture<std::map<QString, PublicationRecord>> storing = storeListedPublications(response);
+        m_records = co_await storing;
         m_loaded = true;
         rebuildPublicPageLinks();
         if (!m_records.empty()) {
@@ -546,6 +530,43 @@ Task<void> PublicationController::fetchPublications()
         m_lastError = std::current_exception();
         emit changed();
     }
+}
+
+QFuture<std::map<QString, PublicationRecord>>
+PublicationController::storeListedPublications(const store::HttpResponse& response)
+{
+    // Read, checked and stored in one transaction on a worker, then read back, so that however long
+    // the list is the window goes on painting; the controller waits for its worker when it ends.
+    store::DocumentDb& db = m_repository.database();
+    return store::finishedOnUiThread(QtConcurrent::run(&m_listWorker, [&db, response] {
+        const Json& list = response.json();
+        if (!list.is_array()) {
+            throw core::FormatError(UnreadableListText);
+        }
+        if (list.size() > std::size_t(MaxListedPublications)) {
+            throw core::FormatError(TooManyPagesText);
+        }
+        std::map<QString, PublicationRecord> listed;
+        for (const Json& item : list) {
+            if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) {
+                throw core::FormatError(UnreadableListText);
+            }
+            listed[core::toQString(item["id"].get<std::string>())] = PublicationRecord::fromAnswer(item);
+        }
+        db.transaction([&](store::Transaction& t) {
+            for (const store::RecordKey& key : t.findKeys(PublicationsStore)) {
+                t.remove(PublicationsStore, key);
+            }
+            for (const auto& [id, record] : listed) {
+                t.put(PublicationsStore, store::RecordKey(id), record.toJson());
+            }
+        });
+        std::map<QString, PublicationRecord> stored;
+        for (const store::Record& record : db.find(PublicationsStore)) {
+            stored[record.key.toText()] = PublicationRecord::fromStored(record.value);
+        }
+        return stored;
+    }));
 }
 
 // ---- publish and unpublish

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <chrono>
 #include <exception>
@@ -22,12 +23,18 @@
 namespace bv::store {
 class AccountSession;
 class WorkspaceRepository;
+struct HttpResponse;
 } // namespace bv::store
 
 namespace bv::publishing {
 
 // The workspace database's store of publication records, keyed by tournament id.
 inline constexpr char PublicationsStore[] = "publications";
+
+// The most public pages a list of the service may hold: one per published tournament of the
+// account, and no organizer's workspace comes near it. A longer list comes from a broken service
+// and is refused whole.
+inline constexpr int MaxListedPublications = 10000;
 
 // What the service last confirmed about a tournament's public page. A tournament counts as
 // published exactly when it has one.
@@ -109,7 +116,8 @@ QString publicationErrorText(const std::exception_ptr& error);
 // that their page does not show yet, uploads those changes through a synchronization restricted to
 // the tournament, sends the new page and, when the service cannot be reached, retries after a delay
 // that doubles up to 300 s. Update ticks, list fetches, publishing and unpublishing run one after
-// another on one serial chain, timed by one replaceable timer. Everything runs on the UI thread.
+// another on one serial chain, timed by one replaceable timer. Everything runs on the UI thread but
+// the storing of a fetched list, which a worker does in one transaction.
 class PublicationController final
     : public QObject
     , public store::PublicationHooks
@@ -133,8 +141,9 @@ public:
     // stored records; whenever published tournaments have changes that differ from the last
     // evaluation, an update follows after 2 s. Never fails for a readable store.
     QFuture<void> loadPublicationState(const QList<core::Tournament>& tournaments) override;
-    // Queues a fetch of the service's list of pages, which replaces the records; completes when it
-    // has run and never fails (a failure is kept as the last error).
+    // Queues a fetch of the service's list of pages, which replaces the records in one transaction
+    // off the UI thread; completes when it has run and never fails (a failure is kept as the last
+    // error). A list that cannot be read, or of more than MaxListedPublications, changes nothing.
     QFuture<void> refreshPublications() override;
     // Queued: uploads the group's changes, then publishes each of its tournaments but the sample.
     // Fails with a StateError sentence when it refuses; tournaments published before a failure
@@ -177,6 +186,7 @@ private:
     void backOff();
     store::Task<void> runPublicationUpdate();
     store::Task<void> fetchPublications();
+    QFuture<std::map<QString, PublicationRecord>> storeListedPublications(const store::HttpResponse& response);
     store::Task<void> publishSteps(QList<core::Tournament> group);
     store::Task<void> unpublishSteps(QList<core::Tournament> group);
     store::Task<void> pushPublication(QString id);
@@ -208,6 +218,8 @@ private:
     std::chrono::milliseconds m_interval = RepeatDelay;
     QString m_lastKey;
     std::exception_ptr m_lastError;
+    // Stores a fetched list; declared last, so that the controller ends only once its work is done.
+    QThreadPool m_listWorker;
 };
 
 // Makes the workspace controller create a PublicationController on first use, over its own

@@ -401,6 +401,26 @@ TEST_F(PublicationControllerTest, aPageIsConfirmedOnlyByA200AnswerThatReadsAndAg
     EXPECT_EQ(publications->interval(), 30s);
 }
 
+// A list of pages far longer than any workspace's is refused whole: the records, the store and
+// the links stay as they were, and the status says why.
+TEST_F(PublicationControllerTest, aListOfFarMorePagesThanAWorkspaceHasChangesNothing)
+{
+    signIn();
+    const QString id = synchronizedTournament();
+    publish(id);
+    const std::string stored = db->get(PublicationsStore, store::RecordKey(id))->dump();
+    for (int i = 0; i < MaxListedPublications + 1; ++i) {
+        service.setPublication(core::newUuidV4(), FakeService::Publication{1, 1, QStringLiteral("2025-05-01T10:00:00.000Z"), {}});
+    }
+    ASSERT_EQ(outcome(publications->refreshPublications()), QStringLiteral("<ok>"));
+    EXPECT_EQ(publications->records().size(), 1);
+    EXPECT_EQ(db->count(PublicationsStore), 1);
+    EXPECT_EQ(db->get(PublicationsStore, store::RecordKey(id))->dump(), stored);
+    EXPECT_EQ(statusOf(*publications, groupOf(id)),
+              QStringLiteral("The public page could not be updated yet. The server listed more public pages than this "
+                             "workspace can have. Nothing was changed."));
+}
+
 TEST_F(PublicationControllerTest, theListFetchReplacesTheRecordsWithTheServiceDefaults)
 {
     signIn();

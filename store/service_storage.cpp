@@ -1,6 +1,9 @@
 #include "store/service_storage.h"
 
 #include "store/sync_records.h"
+#include "store/task.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace bv::store {
 
@@ -31,6 +34,14 @@ bool ServiceTransaction::hasPendingOperation(const QString& kind, const QString&
         }
     }
     return false;
+}
+
+QFuture<void> transactOffUiThread(ServiceStorage& storage, std::function<void(ServiceTransaction&)> step)
+{
+    return finishedOnUiThread(QtConcurrent::run([&storage, step = std::move(step)]() mutable {
+        QFuture<void> done = storage.transact(std::move(step));
+        done.waitForFinished(); // rethrows the step's failure
+    }));
 }
 
 std::optional<core::Json> readSetting(ServiceTransaction& transaction, const QString& key)

@@ -49,9 +49,15 @@ public:
     virtual ~ServiceStorage() = default;
 
     // Runs the step in one transaction; the future fails with the step's error, and then nothing
-    // of the step is kept.
+    // of the step is kept. May be called on any thread: one transaction runs at a time.
     virtual QFuture<void> transact(std::function<void(ServiceTransaction&)> step) = 0;
 };
+
+// Runs the step in one transaction on a worker thread; the future finishes on the UI thread, with
+// the step's error when it failed (nothing of it kept). For the steps that read, check and store a
+// whole list answer of the service, so that the window goes on painting meanwhile. The step works
+// only on the transaction and on data that it owns.
+QFuture<void> transactOffUiThread(ServiceStorage& storage, std::function<void(ServiceTransaction&)> step);
 
 // Settings helpers inside a transaction.
 std::optional<core::Json> readSetting(ServiceTransaction& transaction, const QString& key);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // GCC 12 reports its own coroutine frame code under -Wzero-as-null-pointer-constant.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
@@ -30,6 +31,8 @@ using store::Task;
 
 const char UnreadableAnswerMessage[] = "The invoice service sent an answer that cannot be read.";
 const char OtherInvoiceMessage[] = "The invoice service sent another invoice. Refresh the invoices list.";
+const char TooManyInvoicesMessage[] =
+    "The invoice service listed more invoices than one tournament can have. Nothing was stored.";
 
 QString drafts()
 {
@@ -87,7 +90,8 @@ void removeIssuedDraft(ServiceTransaction& t, const QString& id, const QString& 
     }
 }
 
-Task<Json> requestTask(AccountSession* session, QString path, std::optional<Json> body)
+// The answer of a call whose status is 2xx, its body not read yet (a list is read off the UI thread).
+Task<store::HttpResponse> answerTask(AccountSession* session, QString path, std::optional<Json> body)
 {
     if (!session->isSignedIn()) {
         throw core::StateError(QString::fromUtf8(SignInToInvoiceMessage));
@@ -106,11 +110,7 @@ Task<Json> requestTask(AccountSession* session, QString path, std::optional<Json
     const store::HttpResponse response = co_await call;
     session->checkSessionResponse(response.status, generation);
     if (response.status >= 200 && response.status <= 299) {
-        try {
-            co_return response.json();
-        } catch (const core::FormatError&) {
-            throw core::FormatError(QString::fromUtf8(UnreadableAnswerMessage));
-        }
+        co_return response;
     }
     QString detail;
     try {
@@ -124,64 +124,117 @@ Task<Json> requestTask(AccountSession* session, QString path, std::optional<Json
     throw core::StateError(detail.isEmpty() ? QString::fromUtf8(InvoiceServiceUnavailableMessage) : detail);
 }
 
+// The decoded body of a 2xx answer.
+const Json& answerJson(const store::HttpResponse& response)
+{
+    try {
+        return response.json();
+    } catch (const core::FormatError&) {
+        throw core::FormatError(QString::fromUtf8(UnreadableAnswerMessage));
+    }
+}
+
+Task<Json> requestTask(AccountSession* session, QString path, std::optional<Json> body)
+{
+    auto call = answerTask(session, std::move(path), std::move(body));
+    const store::HttpResponse response = co_await call;
+    co_return answerJson(response);
+}
+
+// The tournament's records of a store, read with the transaction.
+template <typename Record>
+StoredInvoices<Record> readStored(ServiceTransaction& t, const QString& store, const QString& tournamentId)
+{
+    StoredInvoices<Record> result;
+    for (const QString& key : t.keys(store)) {
+        const std::optional<Json> value = t.read(store, key);
+        if (!value || tournamentOf(*value) != tournamentId) {
+            continue;
+        }
+        try {
+            result.items.append(Record::fromJson(*value));
+        } catch (const std::exception&) {
+            ++result.unreadable;
+            qCWarning(lcInvoices) << "The stored record" << store << key << "cannot be read; it is left out.";
+        }
+    }
+    return result;
+}
+
+// Every record of the store is read and checked: off the UI thread, however many a device holds.
 template <typename Record>
 Task<StoredInvoices<Record>> loadStoredTask(AccountSession* session, QString store, QString tournamentId)
 {
     auto result = std::make_shared<StoredInvoices<Record>>();
-    auto reading = session->storage().transact([result, store, tournamentId](ServiceTransaction& t) {
-        for (const QString& key : t.keys(store)) {
-            const std::optional<Json> value = t.read(store, key);
-            if (!value || tournamentOf(*value) != tournamentId) {
-                continue;
-            }
-            try {
-                result->items.append(Record::fromJson(*value));
-            } catch (const std::exception&) {
-                ++result->unreadable;
-                qCWarning(lcInvoices) << "The stored record" << store << key << "cannot be read; it is left out.";
-            }
-        }
+    auto reading = store::transactOffUiThread(session->storage(), [result, store, tournamentId](ServiceTransaction& t) {
+        *result = readStored<Record>(t, store, tournamentId);
     });
     co_await reading;
     co_return std::move(*result);
 }
 
+// The service's list of a tournament's invoices, stored in one transaction on a worker: every item
+// read and checked, each invoice of the tournament stored and its draft removed, then the
+// tournament's stored invoices read back. An item that cannot be read ends the list there: what was
+// read before it is stored, and the failure reaches the caller. A list beyond the bound stores
+// nothing.
+StoredIssuedInvoices storeListedInvoices(ServiceTransaction& t,
+                                         const store::HttpResponse& answer,
+                                         const QString& tournamentId,
+                                         std::exception_ptr& failure)
+{
+    const Json& list = answerJson(answer);
+    if (!list.is_array()) {
+        throw core::FormatError(QString::fromUtf8(UnreadableAnswerMessage));
+    }
+    if (list.size() > std::size_t(MaxListedInvoices)) {
+        throw core::FormatError(QString::fromUtf8(TooManyInvoicesMessage));
+    }
+    for (const Json& item : list) {
+        std::optional<IssuedInvoice> invoice;
+        try {
+            invoice = readAnswerInvoice(item);
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+        if (invoice->draft.tournamentId != tournamentId) {
+            qCWarning(lcInvoices) << "The invoice list holds an invoice of another tournament; it is not stored.";
+            continue;
+        }
+        // A draft issued on another device, or whose issue answer was lost, is done now.
+        if (storeInvoice(t, *invoice)) {
+            removeIssuedDraft(t, invoice->draft.id, tournamentId);
+        }
+    }
+    return readStored<IssuedInvoice>(t, issued(), tournamentId);
+}
+
 Task<StoredIssuedInvoices> loadIssuedTask(AccountSession* session, QString tournamentId, bool refresh)
 {
+    auto result = std::make_shared<StoredIssuedInvoices>();
     if (refresh) {
         // The id goes into the query: only a UUID, and encoded, so it can never add a parameter.
         const QString path = QStringLiteral("invoices?tournamentId=") + store::recordPathSegment(tournamentId);
-        auto call = requestTask(session, path, std::nullopt);
-        const Json answer = co_await call;
-        if (!answer.is_array()) {
-            throw core::FormatError(QString::fromUtf8(UnreadableAnswerMessage));
-        }
-        for (const Json& item : answer) {
-            const IssuedInvoice invoice = readAnswerInvoice(item);
-            if (invoice.draft.tournamentId != tournamentId) {
-                qCWarning(lcInvoices) << "The invoice list holds an invoice of another tournament; it is not stored.";
-                continue;
-            }
-            auto stored = std::make_shared<bool>(false);
-            auto writing = session->storage().transact(
-                [invoice, stored](ServiceTransaction& t) { *stored = storeInvoice(t, invoice); });
-            co_await writing;
-            if (!*stored) {
-                continue;
-            }
-            // A draft issued on another device, or whose issue answer was lost, is done now.
-            auto removing = session->storage().transact([id = invoice.draft.id, tournamentId](ServiceTransaction& t) {
-                removeIssuedDraft(t, id, tournamentId);
+        auto call = answerTask(session, path, std::nullopt);
+        const store::HttpResponse answer = co_await call;
+        auto failure = std::make_shared<std::exception_ptr>();
+        auto storing = store::transactOffUiThread(
+            session->storage(), [answer, tournamentId, result, failure](ServiceTransaction& t) {
+                *result = storeListedInvoices(t, answer, tournamentId, *failure);
             });
-            co_await removing;
+        co_await storing;
+        if (*failure) {
+            std::rethrow_exception(*failure);
         }
+    } else {
+        auto reading = loadStoredTask<IssuedInvoice>(session, issued(), tournamentId);
+        *result = co_await reading;
     }
-    auto reading = loadStoredTask<IssuedInvoice>(session, issued(), tournamentId);
-    StoredIssuedInvoices result = co_await reading;
-    std::stable_sort(result.items.begin(), result.items.end(), [](const IssuedInvoice& a, const IssuedInvoice& b) {
+    std::stable_sort(result->items.begin(), result->items.end(), [](const IssuedInvoice& a, const IssuedInvoice& b) {
         return a.issuedAt > b.issuedAt;
     });
-    co_return result;
+    co_return std::move(*result);
 }
 
 QFuture<void> saveDraftNow(AccountSession& session, const InvoiceDraft& draft)

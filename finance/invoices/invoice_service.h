@@ -37,6 +37,11 @@ inline constexpr char SignInToInvoiceMessage[] =
 inline constexpr char InvoiceServiceUnavailableMessage[] =
     "Invoice service unavailable. The draft is saved; retry uses the same request ID.";
 
+// The most invoices a refresh accepts for one tournament: an open of 2,000 entrants, each invoiced,
+// cancelled and invoiced again, lists 6,000. A longer list comes from a broken service and is
+// refused whole, before it can hold the device's storage for minutes.
+inline constexpr int MaxListedInvoices = 10000;
+
 // The records of one tournament read from a store. A stored record of the tournament that cannot be
 // read is left out and counted, so one damaged record never hides the others.
 template <typename Record>
@@ -74,14 +79,16 @@ public:
 
     // Stores the draft under its id, replacing an earlier version.
     QFuture<void> saveDraft(const InvoiceDraft& draft) const;
-    // The tournament's drafts in the store's key order (ascending id).
+    // The tournament's drafts in the store's key order (ascending id), read off the UI thread.
     QFuture<StoredDrafts> loadDrafts(const QString& tournamentId) const;
     // The tournament's issued invoices, newest first (by issuedAt as text). With refresh it first
-    // asks the service for them and stores each, removing the draft of the same id; items that name
-    // another tournament, or whose id is held by another tournament's record, are refused (neither
-    // stored nor allowed to remove a draft). The tournament id must be a UUID (core::FormatError
-    // "Invalid workspace record id."). A reply that is not a list of invoices fails the operation;
-    // what was stored before the bad item stays.
+    // asks the service for them and stores each, removing the draft of the same id, all in one
+    // transaction off the UI thread; items that name another tournament, or whose id is held by
+    // another tournament's record, are refused (neither stored nor allowed to remove a draft). The
+    // tournament id must be a UUID (core::FormatError "Invalid workspace record id."). A reply that
+    // is not a list of invoices fails the operation; what was stored before the bad item stays. A
+    // list of more than MaxListedInvoices fails with core::FormatError and stores nothing. The
+    // stored records are read off the UI thread too.
     QFuture<StoredIssuedInvoices> loadIssuedInvoices(const QString& tournamentId, bool refresh) const;
     // Checks the draft (its core::FormatError ends the operation before anything is stored or sent),
     // stores it, posts it under its id, stores the issued invoice and removes the draft. A failed

@@ -248,6 +248,35 @@ TEST_F(InvoiceServiceTest, cancellingTwiceIsRefusedAndARetryOfOneRequestGivesThe
     EXPECT_EQ(listed.items[0].draft.id, requestId);
 }
 
+// The service's list of a tournament's invoices is stored, with the drafts it settles, in one
+// transaction of a worker; a list longer than any tournament's stores nothing and says why.
+TEST_F(InvoiceServiceTest, aRefreshStoresItsListInOneTransactionOffTheUiThreadAndRefusesAnEndlessOne)
+{
+    signIn();
+    for (int i = 1; i <= 40; ++i) {
+        service.putInvoice(issued(draft(i), QStringLiteral("A-%1").arg(i)).toJson());
+    }
+    resultOf(invoices->saveDraft(draft(3)));
+    resultOf(invoices->saveDraft(draft(100)));
+    const int before = storage.transactionCount();
+    const StoredIssuedInvoices listed = resultOf(invoices->loadIssuedInvoices(TournamentA, true));
+    EXPECT_EQ(listed.items.size(), 40);
+    EXPECT_EQ(storage.transactionCount() - before, 1);
+    EXPECT_NE(storage.lastTransactionThread(), qApp->thread());
+    EXPECT_FALSE(storedDraft(uuid(3)));
+    EXPECT_TRUE(storedDraft(uuid(100)));
+
+    for (int i = 41; i <= MaxListedInvoices + 1; ++i) {
+        service.putInvoice(issued(draft(i), QStringLiteral("A-%1").arg(i)).toJson());
+    }
+    resultOf(invoices->saveDraft(draft(MaxListedInvoices)));
+    EXPECT_EQ(failureText(invoices->loadIssuedInvoices(TournamentA, true)),
+              QStringLiteral("The invoice service listed more invoices than one tournament can have. Nothing was stored."));
+    EXPECT_EQ(storage.size(QString::fromLatin1(IssuedStore)), 40);
+    EXPECT_TRUE(storedDraft(uuid(MaxListedInvoices)));
+    EXPECT_FALSE(storedInvoice(uuid(41)));
+}
+
 TEST_F(InvoiceServiceTest, idsThatAreNotUuidsNeverReachARequest)
 {
     signIn();

@@ -314,6 +314,11 @@ void FakeService::dispatch(QTcpSocket* socket, const Request& request)
         reply(socket, Answer{fault->status == 0 ? 502 : fault->status, page, {}, "text/html; charset=utf-8"});
         return;
     }
+    case FaultKind::WholeList:
+        m_wholeList = true;
+        reply(socket, handle(request));
+        m_wholeList = false;
+        return;
     case FaultKind::Redirect:
         reply(socket, Answer{302, QByteArray("{}"), {{"Location", (baseUrl() + QStringLiteral("/api/v1/me")).toLatin1()}}});
         return;

@@ -55,6 +55,7 @@ public:
         ClaimedLength,  // answer 200 announcing claimedLength bytes, send body, then nothing more
         Status,         // answer status with body (a JSON "detail" when body is empty)
         HtmlPage,       // answer status (502 when 0) with an HTML error page (body, when given) as text/html
+        WholeList,      // answer "admin/dashboard" with every matching account, whatever page it asks for
     };
 
     struct Fault
@@ -275,6 +276,7 @@ private:
     core::Json m_signInConfig = core::Json{{"email", true}, {"apple", true}, {"google", true}};
     QByteArray m_contentType = "application/json";
     int m_counter = 0;
+    bool m_wholeList = false;
     QSemaphore m_closedConnections;
 };
 

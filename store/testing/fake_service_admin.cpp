@@ -124,7 +124,10 @@ FakeService::Answer FakeService::handleAdmin(const Request& request)
     });
 
     Json users = Json::array();
-    for (int i = offset; i < matching.size() && i < offset + limit; ++i) {
+    // A broken service (the fault WholeList) answers every matching account on any page.
+    const qsizetype first = m_wholeList ? 0 : offset;
+    const qsizetype end = m_wholeList ? matching.size() : std::min<qsizetype>(matching.size(), qsizetype(offset) + limit);
+    for (qsizetype i = first; i < end; ++i) {
         users.push_back(matching[i]);
     }
     Json answer = Json::object();

@@ -171,9 +171,22 @@ private:
 
 MemoryServiceStorage::MemoryServiceStorage() = default;
 
+MemoryServiceStorage& MemoryServiceStorage::operator=(MemoryServiceStorage&& other)
+{
+    const std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_state = std::move(other.m_state);
+    m_validator = std::move(other.m_validator);
+    m_fail = other.m_fail;
+    m_transactions = other.m_transactions;
+    m_lastThread = other.m_lastThread;
+    return *this;
+}
+
 QFuture<void> MemoryServiceStorage::transact(std::function<void(ServiceTransaction&)> step)
 {
+    const std::lock_guard lock(m_mutex);
     ++m_transactions;
+    m_lastThread = QThread::currentThread();
     if (m_fail) {
         return failedFuture<void>(core::LoadError(QStringLiteral("The workspace database could not be written.")));
     }
@@ -193,6 +206,7 @@ QFuture<void> MemoryServiceStorage::transact(std::function<void(ServiceTransacti
 
 std::optional<Json> MemoryServiceStorage::get(const QString& store, const QString& key) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto s = m_state.stores.find(store);
     if (s == m_state.stores.end()) {
         return std::nullopt;
@@ -206,22 +220,26 @@ std::optional<Json> MemoryServiceStorage::get(const QString& store, const QStrin
 
 void MemoryServiceStorage::set(const QString& store, const QString& key, const Json& value)
 {
+    const std::lock_guard lock(m_mutex);
     m_state.stores[store][key] = value;
 }
 
 std::vector<std::pair<qint64, Json>> MemoryServiceStorage::outbox() const
 {
+    const std::lock_guard lock(m_mutex);
     return {m_state.outbox.begin(), m_state.outbox.end()};
 }
 
 std::size_t MemoryServiceStorage::size(const QString& store) const
 {
+    const std::lock_guard lock(m_mutex);
     const auto s = m_state.stores.find(store);
     return s == m_state.stores.end() ? 0 : s->second.size();
 }
 
 void MemoryServiceStorage::queueWrite(const QString& kind, const QString& id, const Json& document, bool deleted)
 {
+    const std::lock_guard lock(m_mutex);
     Transaction transaction(m_state, m_validator);
     transaction.writeRecord(kind, id, document, deleted);
 }
