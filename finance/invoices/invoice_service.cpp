@@ -67,19 +67,58 @@ IssuedInvoice readAnswerInvoice(const Json& value)
     }
 }
 
+// The key of an issued invoice's record that keeps the request id of its cancellation from the
+// first attempt until the service has answered with the cancellation invoice.
+const char CancellationRequestKey[] = "cancellationRequestId";
+
+QString keptCancellationRequest(const std::optional<Json>& record)
+{
+    if (record && record->is_object() && record->contains(CancellationRequestKey)
+        && (*record)[CancellationRequestKey].is_string()) {
+        return QString::fromStdString((*record)[CancellationRequestKey].get<std::string>());
+    }
+    return {};
+}
+
 // Stores an invoice unless its id is held by a record of another tournament: a wrong answer must
 // never overwrite another tournament's invoice (nor, through it, block or allow that tournament's
-// deletion). Gives whether it was stored.
+// deletion). A cancellation request kept with the record stays with the service's copy; a stored
+// cancellation invoice confirms the request of the invoice it cancels. Gives whether it was stored.
 bool storeInvoice(ServiceTransaction& t, const IssuedInvoice& invoice)
 {
     const QString& id = invoice.draft.id;
-    if (const std::optional<Json> held = t.read(issued(), id);
-        held && tournamentOf(*held) != invoice.draft.tournamentId) {
+    const std::optional<Json> held = t.read(issued(), id);
+    if (held && tournamentOf(*held) != invoice.draft.tournamentId) {
         qCWarning(lcInvoices) << "An invoice answer names the id of another tournament's invoice; it is not stored.";
         return false;
     }
-    t.write(issued(), id, invoice.toJson());
+    Json record = invoice.toJson();
+    if (const QString request = keptCancellationRequest(held); !request.isEmpty()) {
+        record[CancellationRequestKey] = request.toStdString();
+    }
+    t.write(issued(), id, record);
+    if (invoice.isCancellation()) {
+        if (std::optional<Json> original = t.read(issued(), invoice.originalId);
+            original && tournamentOf(*original) == invoice.draft.tournamentId
+            && original->contains(CancellationRequestKey)) {
+            original->erase(CancellationRequestKey);
+            t.write(issued(), invoice.originalId, *original);
+        }
+    }
     return true;
+}
+
+// Keeps the request id with the stored invoice, replacing an earlier one; the invoice's own record
+// is written when the device has none.
+void keepCancellationRequest(ServiceTransaction& t, const IssuedInvoice& invoice, const QString& requestId)
+{
+    const std::optional<Json> held = t.read(issued(), invoice.draft.id);
+    if (held && tournamentOf(*held) != invoice.draft.tournamentId) {
+        throw core::FormatError(QString::fromUtf8(OtherInvoiceMessage));
+    }
+    Json record = held ? *held : invoice.toJson();
+    record[CancellationRequestKey] = requestId.toStdString();
+    t.write(issued(), invoice.draft.id, record);
 }
 
 // Removes the draft of an issued invoice, only when it is that tournament's draft.
@@ -268,6 +307,20 @@ Task<IssuedInvoice> issueTask(AccountSession* session, InvoiceDraft draft)
     co_return invoice;
 }
 
+Task<QString> cancellationRequestTask(AccountSession* session, IssuedInvoice invoice)
+{
+    auto id = std::make_shared<QString>();
+    auto keeping = session->storage().transact([invoice, id](ServiceTransaction& t) {
+        *id = keptCancellationRequest(t.read(issued(), invoice.draft.id));
+        if (id->isEmpty()) {
+            *id = core::newUuidV4();
+            keepCancellationRequest(t, invoice, *id);
+        }
+    });
+    co_await keeping;
+    co_return *id;
+}
+
 Task<IssuedInvoice> cancelTask(AccountSession* session, IssuedInvoice original, QString requestId, QString reason)
 {
     // Both ids come from records the service sent: only UUIDs reach the path and the body.
@@ -276,6 +329,10 @@ Task<IssuedInvoice> cancelTask(AccountSession* session, IssuedInvoice original, 
     if (!core::isUuidText(requestId)) {
         throw core::FormatError(QStringLiteral("Invalid workspace record id."));
     }
+    // Kept before it is sent: whatever becomes of the request, a retry from any page has the same id.
+    auto keeping = session->storage().transact(
+        [original, requestId](ServiceTransaction& t) { keepCancellationRequest(t, original, requestId); });
+    co_await keeping;
     Json body = Json::object();
     body["id"] = requestId.toStdString();
     body["reason"] = reason.toStdString();
@@ -382,6 +439,11 @@ QFuture<StoredIssuedInvoices> InvoiceService::loadIssuedInvoices(const QString& 
 QFuture<IssuedInvoice> InvoiceService::issueInvoice(const InvoiceDraft& draft) const
 {
     return issueTask(m_session, draft).future();
+}
+
+QFuture<QString> InvoiceService::cancellationRequestId(const IssuedInvoice& invoice) const
+{
+    return cancellationRequestTask(m_session, invoice).future();
 }
 
 QFuture<IssuedInvoice>

@@ -96,9 +96,14 @@ public:
     // invoice of this draft (another id or tournament) is refused with core::FormatError
     // "The invoice service sent another invoice. Refresh the invoices list.".
     QFuture<IssuedInvoice> issueInvoice(const InvoiceDraft& draft) const;
-    // Asks the service for the cancellation invoice of the invoice under the request id (a UUID the
-    // caller keeps for every attempt) with the organizer's reason, and stores it. The cancelled
-    // invoice's own record is not changed.
+    // The request id of the invoice's cancellation: the one kept with the stored invoice since an
+    // earlier attempt, else a new UUID, kept with it now. It stays with the invoice, across pages
+    // and runs, until the service answers with the cancellation invoice (or a refresh lists it), so
+    // every retry after a lost answer sends the same id, as an issue's retry sends its draft's id.
+    QFuture<QString> cancellationRequestId(const IssuedInvoice& invoice) const;
+    // Keeps the request id with the invoice, asks the service for the cancellation invoice under it
+    // (a UUID, best the one of cancellationRequestId) with the organizer's reason, stores it and
+    // lets the kept id go. The cancelled invoice's record is otherwise not changed.
     QFuture<IssuedInvoice>
     cancelInvoice(const IssuedInvoice& invoice, const QString& requestId, const QString& reason) const;
 

@@ -1,5 +1,6 @@
 #include "finance/invoices/invoice_service.h"
 
+#include "core/uuid.h"
 #include "finance/invoices/testing/invoice_fixtures.h"
 #include "store/account_services.h"
 #include "store/testing/session_fixture.h"
@@ -246,6 +247,46 @@ TEST_F(InvoiceServiceTest, cancellingTwiceIsRefusedAndARetryOfOneRequestGivesThe
     const StoredIssuedInvoices listed = resultOf(invoices->loadIssuedInvoices(TournamentA, false));
     ASSERT_EQ(listed.items.size(), 2);
     EXPECT_EQ(listed.items[0].draft.id, requestId);
+}
+
+// The request id of a cancellation is kept with the stored invoice, so that any page, in this run
+// or the next, retries with it after a lost answer; a refresh that lists the invoice without its
+// cancellation keeps it, and the cancellation invoice, once it is stored, lets it go.
+TEST_F(InvoiceServiceTest, theCancellationRequestIdStaysWithTheInvoiceUntilTheServiceConfirmsIt)
+{
+    signIn();
+    const IssuedInvoice original = resultOf(invoices->issueInvoice(draft(1)));
+    const Json originalJson = *storedInvoice(original.draft.id);
+    const QString requestId = resultOf(invoices->cancellationRequestId(original));
+    EXPECT_TRUE(core::isUuidText(requestId));
+    EXPECT_EQ(resultOf(InvoiceService(*session).cancellationRequestId(original)), requestId);
+
+    // Refused before the service made anything; a refresh lists the invoice alone.
+    service.addFault({"POST", QStringLiteral("invoices/"), FakeService::FaultKind::Status500});
+    EXPECT_FALSE(failureText(invoices->cancelInvoice(original, requestId, QStringLiteral("Wrong buyer"))).isEmpty());
+    ASSERT_EQ(resultOf(invoices->loadIssuedInvoices(TournamentA, true)).items.size(), 1);
+    EXPECT_EQ(resultOf(InvoiceService(*session).cancellationRequestId(original)), requestId);
+
+    // Made by the service, the answer lost: a service of another page asks again with the same id.
+    service.addFault({"POST", QStringLiteral("invoices/"), FakeService::FaultKind::CutAfterApply});
+    EXPECT_EQ(failureText(invoices->cancelInvoice(original, requestId, QStringLiteral("Wrong buyer"))),
+              QStringLiteral("Connection unavailable. Please try again."));
+    InvoiceService reopened(*session);
+    const QString retried = resultOf(reopened.cancellationRequestId(original));
+    EXPECT_EQ(retried, requestId);
+    const IssuedInvoice cancellation = resultOf(reopened.cancelInvoice(original, retried, QStringLiteral("Wrong buyer")));
+    EXPECT_EQ(cancellation.draft.id, requestId);
+    EXPECT_EQ(service.invoices().size(), 2);
+    EXPECT_EQ(*storedInvoice(original.draft.id), originalJson);
+
+    // A cancellation confirmed by a refresh alone lets its id go too.
+    const IssuedInvoice second = resultOf(invoices->issueInvoice(draft(2)));
+    const QString secondRequest = resultOf(invoices->cancellationRequestId(second));
+    service.addFault({"POST", QStringLiteral("invoices/"), FakeService::FaultKind::CutAfterApply});
+    EXPECT_FALSE(failureText(invoices->cancelInvoice(second, secondRequest, QStringLiteral("Duplicate"))).isEmpty());
+    ASSERT_EQ(resultOf(invoices->loadIssuedInvoices(TournamentA, true)).items.size(), 4);
+    EXPECT_EQ(*storedInvoice(second.draft.id), second.toJson());
+    EXPECT_EQ(IssuedInvoice::fromJson(*storedInvoice(secondRequest)).originalId, second.draft.id);
 }
 
 // The service's list of a tournament's invoices is stored, with the drafts it settles, in one

@@ -643,6 +643,39 @@ TEST_F(InvoiceScreensTest, aCancellationNeedsAReasonAndARetrySendsTheSameRequest
     EXPECT_EQ(core::parseJson(posts[1].body.toStdString())["id"], core::Json(page->requestId().toStdString()));
 }
 
+// A cancellation whose answer was lost (the service made it) and that is tried again from the page
+// opened anew sends the first request's id: the service gives the cancellation it made, not a
+// refusal, and there is one cancellation invoice.
+TEST_F(InvoiceScreensTest, aCancellationRetriedFromTheReopenedPageAfterALostAnswerSendsTheSameRequestId)
+{
+    open();
+    const IssuedInvoice invoice = store::testing::resultOf(invoiceService().issueInvoice(draft(1, tournamentId())));
+    openIssuedInvoice(*shell, options, invoiceService(), invoice, false);
+    auto* page = waitForPage<IssuedInvoiceScreen>();
+    ASSERT_NE(page, nullptr);
+    type(page, QStringLiteral("cancellationReason"), QStringLiteral("Wrong buyer"));
+    service.addFault({"POST", QStringLiteral("invoices/"), FakeService::FaultKind::CutAfterApply});
+    press(page, QStringLiteral("issueCancellation"));
+    ASSERT_TRUE(settle([&] { return !page->isWorking(); }));
+    EXPECT_EQ(page->error(), QStringLiteral("Connection unavailable. Please try again."));
+    ASSERT_EQ(service.invoices().size(), 2);
+    shell->closePage(page);
+    ASSERT_TRUE(settle([&] { return topPage() != page; }));
+
+    openIssuedInvoice(*shell, options, invoiceService(), invoice, false);
+    auto* reopened = waitForPage<IssuedInvoiceScreen>();
+    ASSERT_NE(reopened, nullptr);
+    type(reopened, QStringLiteral("cancellationReason"), QStringLiteral("Wrong buyer"));
+    press(reopened, QStringLiteral("issueCancellation"));
+    ASSERT_TRUE(settle([&] { return reopened->isCancelled() || (!reopened->isWorking() && reopened->error()); }));
+    EXPECT_EQ(reopened->error(), std::nullopt);
+    EXPECT_TRUE(reopened->isCancelled());
+    const auto posts = service.requestsTo("POST", QStringLiteral("invoices/"));
+    ASSERT_EQ(posts.size(), 2);
+    EXPECT_EQ(core::parseJson(posts[0].body.toStdString())["id"], core::parseJson(posts[1].body.toStdString())["id"]);
+    EXPECT_EQ(service.invoices().size(), 2);
+}
+
 TEST_F(InvoiceScreensTest, choosingAPlayerFiltersByNameAndClubAndBackOpensNothing)
 {
     open();

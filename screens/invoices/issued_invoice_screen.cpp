@@ -1,7 +1,6 @@
 #include "screens/invoices/issued_invoice_screen.h"
 
 #include "core/errors.h"
-#include "core/uuid.h"
 #include "finance/invoices/invoice_pdf.h"
 #include "screens/invoices/invoice_list_state.h"
 #include "screens/invoices/invoice_widgets.h"
@@ -36,7 +35,6 @@ IssuedInvoiceScreen::IssuedInvoiceScreen(shell::ShellHost& shell,
     , m_service(service)
     , m_invoice(std::move(invoice))
     , m_cancelled(cancelled)
-    , m_requestId(core::newUuidV4())
 {
     setObjectName(QStringLiteral("issuedInvoicePage"));
     auto* body = new QWidget;
@@ -156,6 +154,11 @@ store::Task<void> IssuedInvoiceScreen::cancellationSteps()
 {
     if (m_reason.isEmpty()) {
         throw core::StateError(QStringLiteral("Enter a cancellation reason."));
+    }
+    if (m_requestId.isEmpty()) {
+        // Kept with the invoice: a page opened again after a lost answer retries with the same id.
+        auto kept = m_service.cancellationRequestId(m_invoice);
+        m_requestId = co_await kept;
     }
     auto cancelling = m_service.cancelInvoice(m_invoice, m_requestId, m_reason);
     const IssuedInvoice cancellation = co_await cancelling;

@@ -2,8 +2,9 @@
 
 // The page of one issued invoice or cancellation invoice ("/invoice/<id>"): the buyer, the amount
 // (negated on a cancellation invoice), the status, its PDF saved or printed, and, for an invoice that
-// is neither a cancellation nor cancelled, the cancellation with a reason. The page makes one
-// request id for its whole life, so a cancellation retried after a failure sends the same id.
+// is neither a cancellation nor cancelled, the cancellation with a reason. The cancellation's
+// request id is the one kept with the invoice until the service confirms it, so a cancellation
+// retried after a failure, from this page or from the page opened again, sends the same id.
 // Object names: "issuedInvoicePage", "issuedInvoiceError", "issuedInvoiceBuyer",
 // "issuedInvoiceAddress", "issuedInvoiceAmount", "issuedInvoiceStatus", "downloadInvoicePdf",
 // "printInvoice", "cancellationReason", "issueCancellation".
@@ -48,6 +49,7 @@ public:
     bool isCancelled() const { return m_cancelled; }
     bool isWorking() const { return m_working; }
     const std::optional<QString>& error() const { return m_error; }
+    // The cancellation's request id; empty until the first attempt.
     const QString& requestId() const { return m_requestId; }
 
     void downloadPdf();
