@@ -4,6 +4,7 @@
 #include "store/testing/session_fixture.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,7 +84,9 @@ TEST_F(SyncRunTest, anEmptyWorkspaceWalksThroughEveryStatus)
     EXPECT_FALSE(session->syncRunning());
 }
 
-TEST_F(SyncRunTest, uploadsInQueueOrderWithBaseVersionsAndConfirmsEach)
+// Uploads of different records travel together and may reach the service in any order; the
+// operations of one record go in queue order, the later one after the earlier was answered.
+TEST_F(SyncRunTest, uploadsEachRecordInQueueOrderWithBaseVersionsAndConfirmsEach)
 {
     const QString player = queue(QStringLiteral("player"), QStringLiteral("Erdős Pál"));
     const QString series = queue(QStringLiteral("series"), QStringLiteral("Winter series"));
@@ -94,11 +97,22 @@ TEST_F(SyncRunTest, uploadsInQueueOrderWithBaseVersionsAndConfirmsEach)
 
     const auto puts = service.requestsTo("PUT", QString());
     ASSERT_EQ(puts.size(), 4);
-    EXPECT_EQ(puts[0].path, QStringLiteral("players/") + player);
-    EXPECT_EQ(puts[1].path, QStringLiteral("series/") + series);
-    EXPECT_EQ(puts[3].path, QStringLiteral("tournaments/") + tournament);
+    QStringList paths;
+    int lastOfTheTournament = -1;
+    for (int i = 0; i < puts.size(); ++i) {
+        paths.append(puts[i].path);
+        if (puts[i].path == QStringLiteral("tournaments/") + tournament) {
+            lastOfTheTournament = i;
+        }
+    }
+    paths.sort();
+    EXPECT_EQ(paths,
+              (QStringList{QStringLiteral("players/") + player,
+                           QStringLiteral("series/") + series,
+                           QStringLiteral("tournaments/") + tournament,
+                           QStringLiteral("tournaments/") + tournament}));
     EXPECT_EQ(puts[0].header("authorization").left(7), "Bearer ");
-    const Json last = putBody(3);
+    const Json last = putBody(lastOfTheTournament);
     std::vector<std::string> keys;
     for (const auto& item : last.items()) {
         keys.push_back(item.key());
