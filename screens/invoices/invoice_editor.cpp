@@ -417,32 +417,33 @@ QWidget* InvoiceEditor::buildSummaryCard()
         addSummaryEntry(row.key);
     }
     column->addWidget(divider(content));
-    auto* totalRow = new QHBoxLayout;
-    totalRow->addWidget(styledText(QStringLiteral("Invoice total"), theme::TextRole::titleSmall, content), 1);
-    m_total = styledText(QString(), theme::TextRole::titleMedium, content);
+    auto* total = new QWidget;
+    auto* totalRow = new QHBoxLayout(total);
+    totalRow->setContentsMargins(0, 0, 0, 0);
+    totalRow->addWidget(styledText(QStringLiteral("Invoice total"), theme::TextRole::titleSmall, total), 1);
+    m_total = styledText(QString(), theme::TextRole::titleMedium, total);
     m_total->setObjectName(QStringLiteral("invoiceTotal"));
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totalRow->addWidget(m_total);
-    column->addLayout(totalRow);
+    auto* steadyTotal = new SteadyColumn(0, content);
+    steadyTotal->addWidget(total);
+    column->addWidget(steadyTotal);
     return new kit::PaddedCard(content, QMargins(20, 20, 20, 20));
 }
 
 void InvoiceEditor::addSummaryEntry(int key)
 {
-    auto* entry = new QWidget;
+    auto* entry = new SteadyColumn(2);
     entry->setObjectName(QStringLiteral("summary-%1").arg(key));
-    auto* column = new QVBoxLayout(entry);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
     QLabel* title = styledText(QString(), theme::TextRole::bodyMedium, entry);
     title->setObjectName(QStringLiteral("summaryTitle"));
     QLabel* detail = styledText(QString(), theme::TextRole::bodySmall, entry, true);
     detail->setObjectName(QStringLiteral("summaryDetail"));
     QLabel* reason = styledText(QString(), theme::TextRole::bodySmall, entry, true);
     reason->setObjectName(QStringLiteral("summaryReason"));
-    column->addWidget(title);
-    column->addWidget(detail);
-    column->addWidget(reason);
+    entry->addWidget(title);
+    entry->addWidget(detail);
+    entry->addWidget(reason);
     m_summaryEntries->addWidget(entry);
     entry->show();
     m_summaryEntryWidgets.insert(key, entry);
@@ -622,7 +623,10 @@ void InvoiceEditor::rowChanged(const InvoiceLineRow& row)
             stored = row;
         }
     }
-    refresh();
+    // A keystroke changes one line: only its summary entry and the total follow it. With a hundred
+    // lines, setting every entry and editor again would take the whole of a frame.
+    refreshSummaryEntry(row);
+    refreshTotal();
 }
 
 void InvoiceEditor::addInvoiceLine()
@@ -786,6 +790,25 @@ store::Task<void> InvoiceEditor::sellerProfileSteps()
     }
 }
 
+void InvoiceEditor::refreshSummaryEntry(const InvoiceLineRow& row)
+{
+    QWidget* entry = m_summaryEntryWidgets.value(row.key);
+    if (!entry) {
+        return;
+    }
+    entry->findChild<QLabel*>(QStringLiteral("summaryTitle"))->setText(summaryRowTitle(row));
+    entry->findChild<QLabel*>(QStringLiteral("summaryDetail"))->setText(summaryRowDetail(row, m_fields.currency));
+    auto* reason = entry->findChild<QLabel*>(QStringLiteral("summaryReason"));
+    reason->setText(row.exemption);
+    reason->setVisible(row.isExempt() && !row.exemption.isEmpty());
+}
+
+void InvoiceEditor::refreshTotal()
+{
+    const std::optional<qint64> total = editorTotalCents(m_fields.rows);
+    m_total->setText(total ? formatMoney(*total, m_fields.currency) : QStringLiteral("Check amounts"));
+}
+
 void InvoiceEditor::refresh()
 {
     if (m_loaded) {
@@ -814,18 +837,9 @@ void InvoiceEditor::refresh()
     m_documentType->setValue(m_fields.test ? QStringLiteral("true") : QStringLiteral("false"));
     m_testNote->setVisible(m_fields.test);
     for (const InvoiceLineRow& row : m_fields.rows) {
-        QWidget* entry = m_summaryEntryWidgets.value(row.key);
-        if (!entry) {
-            continue;
-        }
-        entry->findChild<QLabel*>(QStringLiteral("summaryTitle"))->setText(summaryRowTitle(row));
-        entry->findChild<QLabel*>(QStringLiteral("summaryDetail"))->setText(summaryRowDetail(row, m_fields.currency));
-        auto* reason = entry->findChild<QLabel*>(QStringLiteral("summaryReason"));
-        reason->setText(row.exemption);
-        reason->setVisible(row.isExempt() && !row.exemption.isEmpty());
+        refreshSummaryEntry(row);
     }
-    const std::optional<qint64> total = editorTotalCents(m_fields.rows);
-    m_total->setText(total ? formatMoney(*total, m_fields.currency) : QStringLiteral("Check amounts"));
+    refreshTotal();
 
     const bool removable = m_fields.rows.size() >= 2;
     for (InvoiceLineEditor* editor : std::as_const(m_lineEditors)) {

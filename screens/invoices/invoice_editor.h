@@ -100,6 +100,8 @@ private:
     void addSummaryEntry(int key);
     void rowChanged(const InvoiceLineRow& row);
     void refresh();
+    void refreshSummaryEntry(const InvoiceLineRow& row);
+    void refreshTotal();
 
     shell::ShellHost& m_shell;
     InvoiceScreenOptions m_options;

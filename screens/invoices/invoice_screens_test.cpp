@@ -30,12 +30,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace bv::finance::invoices {
 namespace {
@@ -390,6 +393,85 @@ TEST_F(InvoiceScreensTest, lineRowsKeepTheirEditorsAndTypedTexts)
     EXPECT_FALSE(child<QPushButton>(editor, QStringLiteral("addInvoiceLine"))->isEnabled());
 }
 
+// A keystroke shows at once in its line's summary entry and in the total; the summary (and with it
+// the page of up to a hundred lines) is laid out again only when an entry takes another number of
+// text lines, which moves what stands below it.
+TEST_F(InvoiceScreensTest, aKeystrokeRedrawsItsSummaryEntryAndLaysOutTheSummaryOnlyWhenTheEntryGrows)
+{
+    struct LayoutRequests : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+    };
+    open();
+    openInvoiceEditor(*shell, options, tournamentId(), entrant().directoryId);
+    auto* editor = waitForPage<InvoiceEditor>();
+    ASSERT_TRUE(settle([&] { return editor->isLoaded(); }));
+    press(editor, QStringLiteral("itemsSection-header"));
+    press(editor, QStringLiteral("addInvoiceLine"));
+    QWidget* second = nullptr;
+    ASSERT_TRUE(settle([&] { return (second = child(editor, QStringLiteral("line-2"))) != nullptr; }));
+    type(second, QStringLiteral("lineDescription"), QStringLiteral("Rating fee"));
+    type(second, QStringLiteral("lineAmount"), QStringLiteral("10"));
+    QWidget* summary = child(editor, QStringLiteral("invoiceSummary"));
+    QWidget* entry = child(editor, QStringLiteral("summary-2"));
+    auto* total = child<QLabel>(editor, QStringLiteral("invoiceTotal"));
+    ASSERT_TRUE(summary && entry && total);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const auto totalTop = [&] {
+        return total->mapTo(summary, QPoint(0, 0)).y();
+    };
+    const int top = totalTop();
+
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        QString title;
+        QString total;
+    };
+    const std::vector<Case> withinTheirLines = {
+        {"a letter typed", Qt::Key_S, QStringLiteral("Rating fees"), QStringLiteral("35.00 EUR")},
+        {"a letter taken away", Qt::Key_Backspace, QStringLiteral("Rating fee"), QStringLiteral("35.00 EUR")},
+    };
+    auto* description = child<QLineEdit>(second, QStringLiteral("lineDescription"));
+    auto* amount = child<QLineEdit>(second, QStringLiteral("lineAmount"));
+    LayoutRequests requests;
+    summary->installEventFilter(&requests);
+    for (const Case& c : withinTheirLines) {
+        SCOPED_TRACE(c.name);
+        description->setFocus();
+        description->end(false);
+        QTest::keyClick(description, c.key);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labelText(entry, QStringLiteral("summaryTitle")), c.title);
+        EXPECT_EQ(total->text(), c.total);
+        EXPECT_EQ(requests.count, 0);
+        EXPECT_EQ(totalTop(), top);
+    }
+    // A digit more on the amount changes the total in its line.
+    amount->setFocus();
+    amount->end(false);
+    QTest::keyClick(amount, Qt::Key_0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText(entry, QStringLiteral("summaryDetail")), QString::fromUtf8("1 × 100 EUR · 0% tax"));
+    EXPECT_EQ(total->text(), QStringLiteral("125.00 EUR"));
+    EXPECT_EQ(requests.count, 0);
+
+    // A description too long for one line takes two and pushes the total down.
+    type(second, QStringLiteral("lineDescription"), QStringLiteral("Rating fee for the national list ").repeated(6));
+    EXPECT_TRUE(settle([&] { return totalTop() > top; }));
+    EXPECT_GT(requests.count, 0);
+    summary->removeEventFilter(&requests);
+}
+
 // "Save draft" keeps what issuing refuses; reviewing checks the issuing rules and opens the section of
 // the first wrong field.
 TEST_F(InvoiceScreensTest, laxChecksForSavingAndStrictOnesForReview)
@@ -721,8 +803,8 @@ TEST_F(InvoiceScreensTest, thePrimaryButtonKeepsTheIconOfItsPresentActionThrough
     ASSERT_TRUE(settle([&] { return editor->isLoaded(); }));
     auto* primary = child<QPushButton>(editor, QStringLiteral("invoicePrimaryAction"));
     ASSERT_EQ(primary->text(), QStringLiteral("Review test invoice"));
-    for (const auto& [brightness, scale] : {std::pair{theme::Brightness::dark, 1.5},
-                                            std::pair{theme::Brightness::light, 1.0}}) {
+    for (const auto& [brightness, scale] :
+         {std::pair{theme::Brightness::dark, 1.5}, std::pair{theme::Brightness::light, 1.0}}) {
         theme::DisplaySettings::instance().setOverrides(scale, true);
         theme::applyTheme(*application, theme::buildWorkspaceTheme(brightness));
         const QColor ink = theme::buttonLookOf(theme::themeOf(), primary, {}).foreground;

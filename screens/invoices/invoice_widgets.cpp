@@ -6,6 +6,8 @@
 #include "shell/theme/theme_style.h"
 #include "shell/theme/workspace_theme.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <functional>
 
 namespace bv::finance::invoices {
@@ -124,6 +127,88 @@ QLabel* styledText(const QString& text, theme::TextRole role, QWidget* parent, b
         kit::setTextColor(label, muted ? look.colors.mutedForeground : look.colors.foreground);
     });
     return label;
+}
+
+SteadyColumn::SteadyColumn(int spacing, QWidget* parent)
+    : QWidget(parent)
+    , m_spacing(spacing)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void SteadyColumn::addWidget(QWidget* child)
+{
+    child->setParent(this);
+    m_children.append(child);
+    child->show();
+    updateGeometry();
+}
+
+int SteadyColumn::heightForWidth(int width) const
+{
+    int height = 0;
+    bool first = true;
+    for (QWidget* child : m_children) {
+        if (child->isHidden()) {
+            continue;
+        }
+        height += (first ? 0 : m_spacing)
+                  + (child->hasHeightForWidth() ? child->heightForWidth(width) : child->sizeHint().height());
+        first = false;
+    }
+    return height;
+}
+
+QSize SteadyColumn::sizeHint() const
+{
+    return {0, heightForWidth(std::max(width(), 1))};
+}
+
+QSize SteadyColumn::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+bool SteadyColumn::event(QEvent* event)
+{
+    // Without a layout of its own, a child's new size or visibility arrives here.
+    // Hidden, it hears nothing of its children: shown again, it asks as if they had all changed.
+    if (event->type() == QEvent::Show) {
+        m_height = -1;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+    if (event->type() == QEvent::LayoutRequest) {
+        const int height = heightForWidth(width());
+        if (height != m_height || width() != m_heightWidth) {
+            m_height = height;
+            m_heightWidth = width();
+            updateGeometry();
+        }
+        place();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void SteadyColumn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_height = heightForWidth(width());
+    m_heightWidth = width();
+    place();
+}
+
+void SteadyColumn::place()
+{
+    int y = 0;
+    for (QWidget* child : m_children) {
+        if (child->isHidden()) {
+            continue;
+        }
+        const int height = child->hasHeightForWidth() ? child->heightForWidth(width()) : child->sizeHint().height();
+        child->setGeometry(0, y, width(), height);
+        y += height + m_spacing;
+    }
 }
 
 } // namespace bv::finance::invoices

@@ -4,7 +4,9 @@
 // alone when its text is already right (no signals, the cursor stays), the error note's update, a
 // multi-line text field and the guard that runs a page's action once its page still stands.
 
+#include <QList>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
@@ -13,7 +15,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QWidget;
 
 namespace bv::kit {
 class ErrorNote;
@@ -38,5 +39,37 @@ QLabel* styledText(const QString& text, theme::TextRole role, QWidget* parent = 
 // The icon of a button whose icon changes with the page's state, in its face's ink; it follows the
 // theme with the icon last set.
 void setChangingButtonIcon(QPushButton* button, const QString& icon);
+
+// Widgets stacked top to bottom at the column's full width, that asks the page for a new layout only
+// when its height for its width changes: a text of a child that changes within its lines is shown
+// without laying out the whole page again. The editor's page of a hundred invoice lines takes longer
+// than a frame to lay out, and its summary follows every keystroke. Its preferred width does not
+// follow its children's texts either: the column it stands in decides it.
+class SteadyColumn final : public QWidget
+{
+public:
+    explicit SteadyColumn(int spacing, QWidget* parent = nullptr);
+
+    // Takes the child; a hidden child takes no room.
+    void addWidget(QWidget* child);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    int m_spacing;
+    QList<QWidget*> m_children;
+    // The height last asked of the page; -1 before the first.
+    int m_height = -1;
+    int m_heightWidth = -1;
+};
 
 } // namespace bv::finance::invoices
