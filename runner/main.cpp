@@ -43,7 +43,6 @@ QPalette darkPalette()
 
 int main(int argc, char** argv)
 {
-    bv::runner::restartWithProcessSettings(argv);
     // Before anything is written: a terminal launch of the Windows program shows its messages.
     bv::runner::attachTerminal();
     // Fractional scale factors follow the monitor's DPI exactly (1.5 at 144 DPI).

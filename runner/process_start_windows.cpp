@@ -13,11 +13,6 @@ void attachTerminal()
     win32::attachConsole();
 }
 
-void restartWithProcessSettings(char**)
-{
-    // Windows takes nothing of the kind at the start of a program.
-}
-
 QStringList commandLineArguments()
 {
     // Read from the system's UTF-16 command line, not from the code-page argv of main: every
