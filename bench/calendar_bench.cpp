@@ -1,8 +1,9 @@
 // The tournament calendar over a workspace of 500 tournaments (24 entrants each; one to nine days
 // long, about forty starting in every month of 2025, so week rows overflow their lanes): switching
 // to the next month (the lists, the week lanes and the day cells derived again, the grid and the
-// agenda repainted at 1280 × 800), which must stay within a frame of 60 per second (16 ms), and
-// opening the section (built, laid out and painted once).
+// agenda repainted at 1280 × 800), whose median must stay under 12 ms, and opening the section
+// (built, laid out and painted once). The run ends with the month switch's median and slowest beside
+// the goal; it fails when the calendar cannot be shown.
 #include "bench/bench_run.h"
 #include "core/testing/tournament_fixtures.h"
 #include "platform/memory_secure_store.h"
@@ -18,18 +19,26 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using bv::screens::TournamentCalendarScreen;
 
 constexpr int tournamentCount = 500;
+constexpr double monthSwitchGoalMs = 12.0;
+
+// Each timed month switch of the run, in milliseconds.
+std::vector<double> g_switches;
 
 class CalendarWorkspace
 {
@@ -118,8 +127,11 @@ void BM_CalendarNextMonth(benchmark::State& state)
     int step = 0;
     qint64 agendaRows = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         (step++ % 22 < 11 ? next : previous)->click();
         screen->repaint();
+        g_switches.push_back(double(clock.nsecsElapsed()) / 1e6);
         agendaRows += screen->agendaView()->model()->rowCount();
     }
     if (agendaRows < state.iterations() * 20) {
@@ -154,5 +166,17 @@ int main(int argc, char** argv)
     const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_workspace.reset();
+    if (g_switches.empty()) {
+        return status;
+    }
+    std::sort(g_switches.begin(), g_switches.end());
+    const double median = g_switches[g_switches.size() / 2];
+    std::printf("\n%-40s %10s %10s %10s\n", "case", "median", "slowest", "goal");
+    std::printf("%-40s %7.2f ms %7.2f ms %7s ms %s\n",
+                "month switch at 500 tournaments",
+                median,
+                g_switches.back(),
+                "< 12",
+                median < monthSwitchGoalMs ? "met" : "MISSED");
     return status;
 }
