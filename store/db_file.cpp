@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "store/for_each_index.h"
+#include "store/workspace_lock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -316,6 +317,9 @@ DbFile::DbFile(QString path)
 DbFile::~DbFile()
 {
     close();
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
 }
 
 void DbFile::close()
@@ -332,7 +336,7 @@ QString DbFile::tempPathOf(const QString& path)
     return info.dir().filePath(QLatin1Char('~') + info.fileName());
 }
 
-void DbFile::restoreInterruptedRewrite()
+void DbFile::restoreInterruptedRewrite(bool removeLeftover)
 {
     const std::string file = nativePath(m_path);
     const std::string temp = nativePath(tempPathOf(m_path));
@@ -344,10 +348,86 @@ void DbFile::restoreInterruptedRewrite()
         if (::stat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::rename(temp.c_str(), file.c_str()) != 0) {
             failIo(QStringLiteral("Cannot restore"), m_path);
         }
-    } else {
+    } else if (removeLeftover) {
         // A rewrite that was cut before it finished: the old file is still whole.
         ::unlink(temp.c_str());
     }
+}
+
+#ifndef _WIN32
+namespace {
+
+// Whether the path names the open file fd, and the file is still linked into a folder.
+bool namesOpenFile(const std::string& path, int fd)
+{
+    struct stat open
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_nlink > 0
+           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace
+#endif
+
+void DbFile::openLocked()
+{
+#ifdef _WIN32
+    restoreInterruptedRewrite(true);
+#else
+    const std::string file = nativePath(m_path);
+    const QString notRegular = QStringLiteral("The workspace file %1 is not a regular file.").arg(m_path);
+    // Another program's rewrite may put a new file in the path's place between the opening and the
+    // lock; the lock counts only on the file that the path still names.
+    for (int attempt = 1;; ++attempt) {
+        restoreInterruptedRewrite(false);
+        // Not blocking: opening a FIFO in the file's place would wait for a writer for ever.
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd < 0) {
+            if (errno == EISDIR) {
+                throw LoadError(notRegular);
+            }
+            failIo(QStringLiteral("Cannot open"), m_path);
+        }
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            throw LoadError(notRegular);
+        }
+        try {
+            WorkspaceLock::lockOpenFile(fd, m_path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (namesOpenFile(file, fd)) {
+            m_lockFd = fd;
+            break;
+        }
+        ::close(fd);
+        if (attempt == 100) {
+            throw LoadError(WorkspaceLock::inUseMessage());
+        }
+    }
+    // Only the holder of the lock may take away what may be another program's rewrite in progress.
+    restoreInterruptedRewrite(true);
+#endif
+}
+
+void DbFile::checkInPlace() const
+{
+#ifndef _WIN32
+    if (m_lockFd >= 0 && !namesOpenFile(nativePath(m_path), m_lockFd)) {
+        throw LoadError(QStringLiteral("The workspace file %1 was deleted, moved or replaced while Brevanto was "
+                                       "running, so this change was not saved. Close Brevanto and start it again.")
+                            .arg(QDir::toNativeSeparators(m_path)));
+    }
+#endif
 }
 
 StoredRecord::Buffer DbFile::read(std::string_view& text)
@@ -397,6 +477,7 @@ void DbFile::openForAppend()
 {
     close();
     m_fd = openRegular(O_WRONLY | O_APPEND);
+    checkInPlace();
 #ifndef _WIN32
     const int readFd = openRegular(O_RDONLY);
     m_lines = readFd >= 0 ? std::make_shared<FileLines>(readFd, m_path) : nullptr;
@@ -411,6 +492,7 @@ std::optional<std::size_t> DbFile::append(std::string_view bytes)
 std::optional<std::size_t> DbFile::append(const std::vector<std::string_view>& parts)
 {
     m_outOfSpace = false;
+    checkInPlace();
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
     const bool written = std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
         return writeAll(m_fd, part.data(), part.size());
@@ -448,11 +530,24 @@ void DbFile::replace(std::string_view content)
     const std::string temp = nativePath(tempPath);
     const std::string file = nativePath(m_path);
     // Whatever is left in the temporary file's place (a FIFO would block the opening) goes first.
+    checkInPlace();
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | BinaryFlag, 0644);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | BinaryFlag, 0644);
     if (fd < 0) {
         failIo(QStringLiteral("Cannot create"), tempPath);
     }
+#ifndef _WIN32
+    // The new file is locked before its name is: at no moment does the path name an unlocked file.
+    if (m_lockFd >= 0) {
+        try {
+            WorkspaceLock::lockOpenFile(fd, tempPath);
+        } catch (...) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            throw;
+        }
+    }
+#endif
     if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
         const int saved = errno;
         m_outOfSpace = isOutOfSpace(saved);
@@ -461,7 +556,6 @@ void DbFile::replace(std::string_view content)
         errno = saved;
         failIo(QStringLiteral("Cannot write"), tempPath);
     }
-    ::close(fd);
     close();
 #ifdef _WIN32
     // Windows cannot rename over an existing file; the opening restores the temporary file when a
@@ -470,7 +564,16 @@ void DbFile::replace(std::string_view content)
 #endif
     // POSIX rename replaces the old file in one step, so no moment exists without a whole file.
     if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
         failIo(QStringLiteral("Cannot replace"), m_path);
+    }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = fd;
+    } else {
+        ::close(fd);
     }
 #ifndef _WIN32
     const std::string folder = nativePath(QFileInfo(m_path).absolutePath());

@@ -27,9 +27,17 @@ public:
     // The temporary file of a rewrite: "~" + the file's name, in the same folder.
     static QString tempPathOf(const QString& path);
 
-    // Finishes a rewrite that a crash cut short: when the file is missing, the complete temporary file
-    // takes its place; when the file exists, it is still whole and the temporary file is removed.
-    void restoreInterruptedRewrite();
+    // Opens the file, creating it when missing, and takes the workspace's lock on the file itself, so
+    // that no second program gets in even when the lock file beside it was deleted; the lock follows
+    // the file through every rewrite. Finishes a rewrite that a crash cut short first: when the file is
+    // missing, the complete temporary file takes its place; when the file exists, it is still whole
+    // and the temporary file is removed. Throws LoadError with WorkspaceLock::inUseMessage() when
+    // another program holds the file, and when the path is not a regular file.
+    void openLocked();
+    // Throws LoadError when the path no longer names the locked file (it was deleted, moved or
+    // replaced while the program ran): what would be written then reaches a file that nobody opens
+    // again, or one that another program uses.
+    void checkInPlace() const;
     // Reads the whole file into memory that the result owns and that text then views; a missing file
     // reads as empty.
     StoredRecord::Buffer read(std::string_view& text);
@@ -62,12 +70,17 @@ public:
 
 private:
     void close();
+    // Finishes a rewrite that a crash cut short, as openLocked says; a leftover temporary file beside
+    // a whole file is removed only when removeLeftover.
+    void restoreInterruptedRewrite(bool removeLeftover);
     // Opens the file with flags; throws LoadError when that fails or the file is not a regular one.
     // A missing file opened for reading gives -1.
     int openRegular(int flags) const;
 
     QString m_path;
     int m_fd = -1;
+    // Holds the lock on the file the path names; -1 where files are not locked this way (Windows).
+    int m_lockFd = -1;
     LineSourcePtr m_lines;
     bool m_outOfSpace = false;
 };

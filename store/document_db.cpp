@@ -43,7 +43,7 @@ std::unique_ptr<DocumentDb> DocumentDb::open(const QString& path)
 
 void DocumentDb::load()
 {
-    m_file->restoreInterruptedRewrite();
+    m_file->openLocked();
     // The records keep views into this text, so it is read once, in one piece, and shared by them.
     std::string_view content;
     const StoredRecord::Buffer buffer = m_file->read(content);
@@ -115,6 +115,23 @@ void DocumentDb::load()
         ++m_lineCount;
     }
     compactIfNeeded();
+}
+
+qint64 DocumentDb::lastKey(const std::string& store) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_lastIntKey.find(store);
+    return it == m_lastIntKey.end() ? 0 : it->second;
+}
+
+void DocumentDb::visitAfter(const std::string& store, qint64 after, const RecordVisitor& reader) const
+{
+    std::lock_guard lock(m_mutex);
+    if (const auto* map = storeMap(store)) {
+        for (auto it = map->upper_bound(RecordKey(after)); it != map->end() && it->first.isInt(); ++it) {
+            reader(it->first.toInt(), it->second);
+        }
+    }
 }
 
 void DocumentDb::keepOnDisk(const std::string& store)

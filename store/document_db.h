@@ -38,8 +38,9 @@ class DocumentDb
 {
 public:
     // Opens (or creates) the database file, holding the workspace's lock (WorkspaceLock, the file
-    // "<name>.lock" beside it) until the database is destroyed. Throws LoadError, before anything is
-    // read or changed, when another process holds the lock or the folder cannot lock files; and when
+    // "<name>.lock" beside it, and the database file itself) until the database is destroyed. Throws
+    // LoadError, before anything is read or changed, when another process holds the lock or the
+    // folder cannot lock files; and when
     // the file is not a regular file, cannot be read, names a value codec, or holds a damaged line
     // outside what the opening repairs. Before a repair drops
     // damaged lines, the file as it was is kept beside it as "<name>.damaged-<UTC time>"; such a copy
@@ -51,7 +52,8 @@ public:
 
     // Runs body in a transaction and commits its changes; one transaction runs at a time. When body
     // throws, nothing of it is kept and the exception passes on. A failed write throws LoadError and
-    // keeps nothing either.
+    // keeps nothing either; so does a commit after the file was deleted, moved or replaced under the
+    // running program.
     template <typename F>
     auto transaction(F&& body)
     {
@@ -81,6 +83,14 @@ public:
     // them; the references are valid only during the call.
     using RecordRefs = std::vector<std::pair<const RecordKey*, const StoredRecord*>>;
     void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
+
+    // The highest integer key that store has held since the opening (0 for none): generated keys are
+    // above it, and no key is ever given twice.
+    qint64 lastKey(const std::string& store) const;
+    // Hands reader each committed record of store whose integer key is above after, in key order,
+    // without parsing it or reading the whole of a record kept on disk.
+    using RecordVisitor = std::function<void(qint64 key, const StoredRecord& record)>;
+    void visitAfter(const std::string& store, qint64 after, const RecordVisitor& reader) const;
 
     // The records of store are read rarely (the outbox, say): the line of a large one that a commit
     // wrote is read back from the file when it is asked for, instead of being held in memory.

@@ -1,5 +1,7 @@
 #include "store/stored_record.h"
 
+#include <algorithm>
+
 namespace bv::store {
 
 StoredRecord::StoredRecord(Buffer buffer, std::string_view line, std::string_view valueText, DecodedPtr decoded)
@@ -79,6 +81,14 @@ std::optional<std::pair<std::size_t, std::size_t>> StoredRecord::valuePlace() co
         return std::make_pair(m_extra->head.size(), m_valueText.size());
     }
     return std::make_pair(static_cast<std::size_t>(m_valueText.data() - m_line.data()), m_valueText.size());
+}
+
+std::string StoredRecord::valuePrefix(std::size_t length) const
+{
+    if (isOnDisk()) {
+        return m_extra->source->read(m_extra->offset + m_extra->valueStart, std::min(length, m_extra->valueLength));
+    }
+    return std::string(m_valueText.substr(0, length));
 }
 
 const Json& StoredRecord::value() const

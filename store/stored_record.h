@@ -92,6 +92,11 @@ public:
 
     // The value, parsed on the first call and kept. Callers hold the database's lock.
     const Json& value() const;
+    // Whether the value is parsed already (or was given as a value).
+    bool hasValue() const { return m_value.has_value(); }
+    // The first bytes of the value's text, at most length of them; read from the file for a record
+    // kept on disk (which may throw LoadError), empty for a record made from a value at hand.
+    std::string valuePrefix(std::size_t length) const;
     // The value as a copy; a record kept on disk is read for it and keeps nothing of it in memory.
     Json copyOfValue() const;
     // The kept value, or else a parse of the text into scratch that is not kept: several threads may

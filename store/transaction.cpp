@@ -41,6 +41,15 @@ bool Transaction::exists(const std::string& store, const RecordKey& key) const
     return map && map->contains(key);
 }
 
+bool Transaction::isUntouchedCommitted(const std::string& store, const RecordKey& key) const
+{
+    if (const auto s = m_pending.find(store); s != m_pending.end() && s->second.contains(key)) {
+        return false;
+    }
+    const auto* map = m_db.storeMap(store);
+    return map && map->contains(key);
+}
+
 namespace {
 
 [[noreturn]] void nestedTooDeeply()

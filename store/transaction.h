@@ -22,6 +22,9 @@ class Transaction
 public:
     std::optional<Json> get(const std::string& store, const RecordKey& key) const;
     bool exists(const std::string& store, const RecordKey& key) const;
+    // Whether the record was committed before this transaction and this transaction has not changed
+    // or removed it.
+    bool isUntouchedCommitted(const std::string& store, const RecordKey& key) const;
     // Throws InvalidArgumentError for a value nested deeper than core::MaxJsonNestingDepth.
     void put(const std::string& store, const RecordKey& key, Json value);
     // Stores the value under the next integer key of the store (one above every key it has held in this

@@ -72,11 +72,25 @@ void WorkspaceLock::setLockCallForTesting(LockCall call)
     lockCallForTesting = call;
 }
 
+#ifndef _WIN32
+void WorkspaceLock::lockOpenFile(int fd, const QString& path)
+{
+    const int result = lockCallForTesting ? lockCallForTesting(fd) : lockExclusively(fd);
+    if (result != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK || error == EAGAIN) {
+            throw LoadError(inUseMessage());
+        }
+        throw cannotLock(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), error);
+    }
+}
+#endif
+
 std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(const QString& lockPath)
 {
     const std::string file = QFile::encodeName(lockPath).toStdString();
-    const QString folder = QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath());
 #ifdef _WIN32
+    const QString folder = QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath());
     // A file opened without sharing is the lock on Windows: the system closes it with the process.
     int fd = -1;
     const errno_t opened =
@@ -106,14 +120,11 @@ std::unique_ptr<WorkspaceLock> WorkspaceLock::acquire(const QString& lockPath)
         ::close(fd);
         throw LoadError(QStringLiteral("The lock file %1 is not a regular file.").arg(lockPath));
     }
-    const int result = lockCallForTesting ? lockCallForTesting(fd) : lockExclusively(fd);
-    if (result != 0) {
-        const int error = errno;
+    try {
+        lockOpenFile(fd, lockPath);
+    } catch (...) {
         ::close(fd);
-        if (error == EWOULDBLOCK || error == EAGAIN) {
-            throw LoadError(inUseMessage());
-        }
-        throw cannotLock(folder, error);
+        throw;
     }
     return std::unique_ptr<WorkspaceLock>(new WorkspaceLock(fd));
 #endif

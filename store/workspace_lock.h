@@ -11,6 +11,9 @@ namespace bv::store {
 // way, so the lock of a killed program is taken over by the next start; the file itself stays.
 // Two programs appending to one file would each keep only what they hold in memory at a rewrite and
 // lose the other's saves, so a second program is refused before it reads or changes anything.
+// A lock file can be deleted under a running program, which would let a second one in: the database
+// file itself is locked as well (lockOpenFile, by DbFile), and the lock file stays for the programs
+// of earlier versions, which look at it alone.
 class WorkspaceLock
 {
 public:
@@ -27,6 +30,11 @@ public:
 
     // The lock file beside a database file: its name followed by ".lock".
     static QString lockPathOf(const QString& databasePath);
+
+    // Takes the exclusive lock of the open file fd without waiting; path names it in messages. Throws
+    // LoadError with inUseMessage() when another process holds it, and the folder's LoadError when
+    // its file system cannot lock files. Not on Windows, where opening without sharing locks.
+    static void lockOpenFile(int fd, const QString& path);
 
     // Test seam: the call that locks the open lock file (0, or -1 with errno set as the system's
     // call sets it); null restores the system's call.

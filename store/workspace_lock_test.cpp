@@ -27,11 +27,12 @@ QByteArray bytesOf(const QString& path)
 }
 
 // Another running program on the workspace: a child process that opens the database, commits one
-// record, tells the parent, and keeps the database open until it is told to end or killed.
+// record (commits times, which rewrites the file once enough lines are obsolete), tells the parent,
+// and keeps the database open until it is told to end or killed.
 class OtherProgram
 {
 public:
-    explicit OtherProgram(const QString& path)
+    explicit OtherProgram(const QString& path, int commits = 1)
     {
         int ready[2];
         int done[2];
@@ -46,7 +47,9 @@ public:
             char answer = 'x';
             try {
                 auto db = DocumentDb::open(path);
-                db->transaction([](Transaction& t) { t.put("settings", "owner", Json("other")); });
+                for (int i = 0; i < commits; ++i) {
+                    db->transaction([](Transaction& t) { t.put("settings", "owner", Json("other")); });
+                }
                 answer = 'y';
                 (void)!::write(ready[1], &answer, 1);
                 char ignored = 0;
@@ -136,6 +139,78 @@ TEST_F(WorkspaceLockTest, theLockOfAKilledProgramIsTakenOver)
     auto db = DocumentDb::open(path());
     EXPECT_EQ(db->get("settings", "owner"), Json("other"));
     db->transaction([](Transaction& t) { t.put("settings", "owner", Json("this")); });
+}
+
+// The lock file is only a name in the folder: deleted under a running program (by a clean-up tool,
+// or by hand), it must not let a second program in, whose saves would be lost at the first program's
+// next rewrite; nor may the first program's own rewrites, which put a new file in the path's place,
+// leave that file unlocked.
+TEST_F(WorkspaceLockTest, aSecondProgramIsRefusedEvenWhenTheLockFileWasDeleted)
+{
+    struct Case
+    {
+        const char* name;
+        int commits;
+    };
+    for (const Case& c : {Case{"as opened", 1}, Case{"after a rewrite", 20}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("brevanto.db"));
+        const QString lock = WorkspaceLock::lockPathOf(db);
+        OtherProgram other(db, c.commits);
+        ASSERT_TRUE(other.isRunning());
+        ASSERT_TRUE(QFile::remove(lock));
+        const QByteArray before = bytesOf(db);
+        try {
+            DocumentDb::open(db);
+            ADD_FAILURE() << "the second program opened the workspace";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.message(), WorkspaceLock::inUseMessage());
+        }
+        EXPECT_EQ(bytesOf(db), before);
+        other.end();
+        auto reopened = DocumentDb::open(db);
+        EXPECT_EQ(reopened->get("settings", "owner"), Json("other"));
+        EXPECT_TRUE(QFile::exists(lock));
+    }
+}
+
+// A change written after the workspace file left its place would reach a file that no later start
+// opens (or one that another program uses): it is refused, not reported as saved.
+TEST_F(WorkspaceLockTest, aSaveAfterTheFileLeftItsPlaceIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        void (*displace)(const QString& path);
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }},
+        {"moved away", [](const QString& p) { ASSERT_TRUE(QFile::rename(p, p + QStringLiteral(".old"))); }},
+        {"replaced",
+         [](const QString& p) {
+             const QString other = p + QStringLiteral(".new");
+             ASSERT_TRUE(QFile::copy(p, other));
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(p).constData()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("brevanto.db"));
+        auto db = DocumentDb::open(file);
+        db->transaction([](Transaction& t) { t.put("settings", "theme", Json("dark")); });
+        c.displace(file);
+        try {
+            db->transaction([](Transaction& t) { t.put("settings", "theme", Json("light")); });
+            ADD_FAILURE() << "the save was reported as done";
+        } catch (const LoadError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("was deleted, moved or replaced")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(db->get("settings", "theme"), Json("dark"));
+        EXPECT_THROW(db->compact(), LoadError);
+    }
 }
 
 // Some network folders (NFS without its lock service, some shares) answer every lock with an error;
