@@ -108,7 +108,14 @@ TEST_F(GroupOperationsTest, movedPlayersArriveRenumberedAndBothGroupsAreStored)
         names(WomenId),
         (QStringList{
             QStringLiteral("1 Ada"), QStringLiteral("2 Dora"), QStringLiteral("3 Cleo"), QStringLiteral("4 Eve")}));
-    EXPECT_EQ(m_repository.outboxCount(), outbox + 2);
+    // Both groups go up as stored now, each in the place of the operation that waited for upload.
+    EXPECT_EQ(m_repository.outboxCount(), outbox);
+    for (const QString& id : {OpenId, WomenId}) {
+        const auto pending =
+            m_db->find(stores::Outbox, Finder::where(pendingOperationFilter(kinds::Tournament, id)));
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending[0].value["document"]["players"].size(), controller().listedTournament(id)->players.size());
+    }
     // The movers keep the library records they had.
     EXPECT_TRUE(selection.contains(libraryId(WomenId, QStringLiteral("Ada"))));
     EXPECT_TRUE(selection.contains(libraryId(WomenId, QStringLiteral("Cleo"))));

@@ -39,11 +39,15 @@ public:
     std::vector<std::pair<qint64, core::Json>> outbox() override
     {
         std::vector<std::pair<qint64, core::Json>> result;
+        std::vector<qint64> keys;
         for (const Record& record : m_transaction.find(stores::Outbox)) {
             if (record.key.isInt()) {
                 result.emplace_back(record.key.toInt(), record.value);
+                keys.push_back(record.key.toInt());
             }
         }
+        // What the synchronization read is what it uploads: no later write may replace it meanwhile.
+        m_repository.claimOutbox(keys);
         return result;
     }
     void removeOutbox(qint64 key) override { m_transaction.remove(stores::Outbox, RecordKey(key)); }

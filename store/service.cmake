@@ -55,6 +55,7 @@ if(TARGET bv_store_tests)
         entrant_actions_test.cpp
         group_operations_test.cpp
         linked_player_update_test.cpp
+        outbox_coalescing_test.cpp
         repository_service_storage_test.cpp
         service_client_test.cpp
         sync_run_test.cpp

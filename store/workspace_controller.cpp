@@ -303,6 +303,16 @@ WorkspaceController::WorkspaceController(WorkspaceRepository& repository,
             core::StateError(QStringLiteral("Team pairing is not available in this build.")));
     })
 {
+    connect(m_session.get(), &AccountSession::changed, this, [this] {
+        // The outbox operations a synchronization read are left alone until it ends. A run that
+        // failed may have sent one whose answer never came: the service may hold it, so it is sent
+        // again as it is, and kept from being replaced until a run ends with every upload answered.
+        const bool running = m_session->syncRunning();
+        if (m_syncWasRunning && !running && !m_session->lastSyncError()) {
+            m_repository.releaseOutboxClaims();
+        }
+        m_syncWasRunning = running;
+    });
     connect(m_session.get(), &AccountSession::changed, this, &WorkspaceController::notify);
 }
 

@@ -281,6 +281,8 @@ private:
     core::Json m_appearance = core::Json::object();
     bool m_sidebarCollapsed = false;
     bool m_busy = false;
+    // Whether the session's last notification found a synchronization running.
+    bool m_syncWasRunning = false;
     // What the last notification told: the finer signals report what differs from it.
     std::optional<QString> m_notifiedSelection;
     int m_notifiedSection = 0;

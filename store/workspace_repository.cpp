@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/uuid.h"
+#include "store/outbox_index.h"
 
 namespace bv::store {
 
@@ -53,6 +54,40 @@ Json WorkspaceRepository::versionRecord(const Transaction& t, const QString& rec
     return Json{{"nextVersion", 0}, {"confirmedVersion", 0}};
 }
 
+WorkspaceRepository::WorkspaceRepository(DocumentDb& db)
+    : m_db(db)
+    , m_outbox(std::make_shared<OutboxIndex>())
+{
+    m_db.keepOnDisk(stores::Outbox);
+}
+
+void WorkspaceRepository::claimOutbox(const std::vector<qint64>& keys) const
+{
+    m_outbox->claim(keys);
+}
+
+void WorkspaceRepository::releaseOutboxClaims() const
+{
+    m_outbox->releaseClaims();
+}
+
+WorkspaceRepository::QueuedOperation
+WorkspaceRepository::queueOperation(const Transaction& t, const QString& recordKey, Json& version) const
+{
+    const qint64 nextVersion =
+        version.value("nextVersion", Json(0)).is_number_integer() ? version["nextVersion"].get<qint64>() : 0;
+    QueuedOperation queued;
+    queued.operationId = toStdString(bv::core::newUuidV4());
+    if (const auto pending = m_outbox->replaceable(m_db, t, recordKey, nextVersion)) {
+        queued.baseVersion = pending->baseVersion;
+        queued.replacedKey = pending->key;
+    } else {
+        queued.baseVersion = nextVersion;
+        version["nextVersion"] = nextVersion + 1;
+    }
+    return queued;
+}
+
 void WorkspaceRepository::writeRecord(Transaction& t,
                                       const QString& kind,
                                       const QString& id,
@@ -71,22 +106,25 @@ void WorkspaceRepository::writeRecord(Transaction& t,
         return;
     }
     Json version = versionRecord(t, key);
-    const qint64 baseVersion = version.value("nextVersion", Json(0)).is_number_integer()
-                                   ? version["nextVersion"].get<qint64>()
-                                   : 0;
+    const QueuedOperation queued = queueOperation(t, key, version);
     Json operation = Json::object();
     operation["kind"] = toStdString(kind);
     operation["tournamentId"] = toStdString(id);
-    operation["operationId"] = toStdString(bv::core::newUuidV4());
-    operation["baseVersion"] = baseVersion;
+    operation["operationId"] = queued.operationId;
+    operation["baseVersion"] = queued.baseVersion;
     Json uploaded = document;
     if (uploaded.is_object()) {
         uploaded.erase("_deleted");
     }
     operation["document"] = std::move(uploaded);
     operation["deleted"] = deleted;
-    t.add(stores::Outbox, std::move(operation));
-    version["nextVersion"] = baseVersion + 1;
+    if (queued.replacedKey) {
+        // The version record is left as it is: the replaced operation raised it already.
+        t.put(stores::Outbox, RecordKey(*queued.replacedKey), std::move(operation));
+        return;
+    }
+    const qint64 added = t.add(stores::Outbox, std::move(operation));
+    m_outbox->queued(key, added, queued.baseVersion);
     t.put(stores::Metadata, RecordKey(key), std::move(version));
 }
 
@@ -106,8 +144,7 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
         return;
     }
     Json version = versionRecord(t, key);
-    const qint64 baseVersion =
-        version.value("nextVersion", Json(0)).is_number_integer() ? version["nextVersion"].get<qint64>() : 0;
+    const QueuedOperation queued = queueOperation(t, key, version);
     // The operation is an object around the document, made in the document's own buffer (the
     // writers leave room for it) so that the record and its operation share one copy of the text.
     std::string head = "{\"kind\":";
@@ -115,9 +152,9 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
     head += ",\"tournamentId\":";
     head += Json(toStdString(id)).dump();
     head += ",\"operationId\":";
-    head += Json(toStdString(bv::core::newUuidV4())).dump();
+    head += Json(queued.operationId).dump();
     head += ",\"baseVersion\":";
-    head += Json(baseVersion).dump();
+    head += Json(queued.baseVersion).dump();
     head += ",\"document\":";
     constexpr std::string_view tail = ",\"deleted\":false}";
     const std::size_t documentSize = document.size();
@@ -129,8 +166,13 @@ void WorkspaceRepository::writeRecordText(Transaction& t,
               SharedText{operation.owner, operation.text.substr(head.size(), documentSize)},
               std::move(decoded),
               depth);
-    t.addText(stores::Outbox, operation, depth ? std::optional<int>(*depth + 1) : std::nullopt);
-    version["nextVersion"] = baseVersion + 1;
+    const std::optional<int> operationDepth = depth ? std::optional<int>(*depth + 1) : std::nullopt;
+    if (queued.replacedKey) {
+        t.putText(stores::Outbox, RecordKey(*queued.replacedKey), operation, {}, operationDepth);
+        return;
+    }
+    const qint64 added = t.addText(stores::Outbox, operation, operationDepth);
+    m_outbox->queued(key, added, queued.baseVersion);
     t.put(stores::Metadata, RecordKey(key), std::move(version));
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@ struct TournamentPlayer;
 } // namespace bv::core
 
 namespace bv::store {
+
+class OutboxIndex;
 
 // Store names of the workspace database.
 namespace stores {
@@ -74,18 +77,17 @@ class WorkspaceRepository
 {
 public:
     // The outbox is read only by the synchronization: a large operation waits for it on disk.
-    explicit WorkspaceRepository(DocumentDb& db)
-        : m_db(db)
-    {
-        m_db.keepOnDisk(stores::Outbox);
-    }
+    explicit WorkspaceRepository(DocumentDb& db);
 
     DocumentDb& database() const { return m_db; }
 
     // Stores the document under id and, unless localOnly, queues an outbox operation with the
     // record's base version and raises its "nextVersion", all in the caller's transaction. A deleting
     // write stores the document with "_deleted": true; the operation carries it without the marker.
-    // Throws FormatError("Unknown workspace record.") for another kind.
+    // The record's pending operation of an earlier transaction that no synchronization has read is
+    // replaced instead, under its key and with its base version, by the operation of this write (a
+    // new operation id), and "nextVersion" stays (OutboxIndex). Throws FormatError("Unknown workspace
+    // record.") for another kind.
     void writeRecord(Transaction& t,
                      const QString& kind,
                      const QString& id,
@@ -104,6 +106,11 @@ public:
     void writeSetting(const QString& name, const Json& value) const;
     void writeSetting(Transaction& t, const QString& name, const Json& value) const;
     void removeSetting(const QString& name) const;
+
+    // A synchronization read these outbox operations: no write replaces them until the claims are
+    // released, once every synchronization that read them has ended with its uploads answered.
+    void claimOutbox(const std::vector<qint64>& keys) const;
+    void releaseOutboxClaims() const;
 
     std::size_t outboxCount() const;
     std::vector<Record> outboxOperations() const;
@@ -159,7 +166,18 @@ private:
                       bool relinkEntrants) const;
     void writeLibraryRecord(Transaction& t, const QString& id, const bv::core::TournamentPlayer& player, LibraryIndex* index) const;
 
+    // The operation id, base version and key of the outbox operation that a write of a record queues.
+    struct QueuedOperation
+    {
+        std::string operationId;
+        qint64 baseVersion = 0;
+        std::optional<qint64> replacedKey;
+    };
+    QueuedOperation queueOperation(const Transaction& t, const QString& recordKey, Json& version) const;
+
     DocumentDb& m_db;
+    // Shared by the copies of the repository, which work on the one database.
+    std::shared_ptr<OutboxIndex> m_outbox;
 };
 
 // Splits a fresh, stand-alone tournament into the groups of a new event, the first group keeping the

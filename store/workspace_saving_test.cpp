@@ -117,7 +117,9 @@ TEST_F(WorkspaceSavingTest, firstSaveLinksEntrantsByNameBasedIdsAndCreatesTheirR
     save(t);
     EXPECT_EQ(t.players, linked);
     EXPECT_EQ(operationsOf(kinds::Player), 3u);
-    EXPECT_EQ(operationsOf(kinds::Tournament), 2u);
+    // The second save takes the place of the first one's operation, which waits for upload still.
+    EXPECT_EQ(operationsOf(kinds::Tournament), 1u);
+    EXPECT_EQ(m_db->get(stores::Metadata, RecordKey(TournamentId)), (Json{{"nextVersion", 1}, {"confirmedVersion", 0}}));
 }
 
 TEST_F(WorkspaceSavingTest, laterEntrantsGetRandomIdsOrTheirLibraryRecord)
@@ -137,7 +139,7 @@ TEST_F(WorkspaceSavingTest, laterEntrantsGetRandomIdsOrTheirLibraryRecord)
     EXPECT_EQ(t.players[2].directoryId, known);
     // Linking to an existing record leaves it as it was.
     EXPECT_EQ(libraryPlayer(known)["name"], Json("Dora"));
-    EXPECT_EQ(m_repo.outboxCount() - before, 2u /*tournament*/ + 2u /*Anna, Emil*/);
+    EXPECT_EQ(m_repo.outboxCount() - before, 1u /*tournament, both saves*/ + 2u /*Anna, Emil*/);
 }
 
 TEST_F(WorkspaceSavingTest, entrantEditsReachTheLibraryFieldByField)
@@ -314,9 +316,10 @@ TEST_F(WorkspaceSavingTest, deletionUpdatesSeriesAndRespectsInvoicesAndConflicts
     const auto stored = bv::core::Series::fromJson(m_db->get(stores::Series, RecordKey(series.id)).value());
     EXPECT_EQ(stored.tournamentIds, (QList<QString>{other, TournamentId}));
     EXPECT_FALSE(stored.finished);
-    const auto last = m_repo.outboxOperations().back().value;
-    EXPECT_EQ(last["tournamentId"], Json(TournamentId.toStdString()));
-    EXPECT_EQ(last["deleted"], Json(true));
+    // The deletion takes the place of the tournament's pending operation.
+    const auto pending = m_db->find(stores::Outbox, Finder::where(pendingOperationFilter(kinds::Tournament, TournamentId)));
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].value["deleted"], Json(true));
     EXPECT_TRUE(m_repo.listTournaments().isEmpty());
 
     Tournament demo = makeTournament(bv::core::newUuidV4());
@@ -357,8 +360,15 @@ TEST_F(WorkspaceSavingTest, settingsSaveChecksThePreviousVersionAndRenamesTheEve
     for (const auto& listed : m_repo.listTournaments()) {
         EXPECT_EQ(listed.name, QStringLiteral("Festival 2026"));
     }
-    // Two real tournaments queued (the renamed one and its real sibling), the demo sibling none.
-    EXPECT_EQ(m_repo.outboxCount() - operations, 2u);
+    // The two real tournaments (the renamed one and its real sibling) go up with the new name, each
+    // in the place of its pending operation; the demo sibling queues none.
+    EXPECT_EQ(m_repo.outboxCount(), operations);
+    for (const Tournament& group : {groups[0], groups[1]}) {
+        const auto pending = m_db->find(stores::Outbox, Finder::where(pendingOperationFilter(kinds::Tournament, group.id)));
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending[0].value["document"]["name"], Json("Festival 2026"));
+    }
+    EXPECT_TRUE(m_db->find(stores::Outbox, Finder::where(pendingOperationFilter(kinds::Tournament, groups[2].id))).empty());
 }
 
 TEST_F(WorkspaceSavingTest, oneRefusedTournamentLeavesTheWholeSaveUndone)
