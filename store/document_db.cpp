@@ -70,14 +70,19 @@ void DocumentDb::load()
 
     m_lineCount = recovery.lineCount();
     m_liveCount = 0;
+    m_liveBytes = 0;
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.empty()) {
             it = m_stores.erase(it);
         } else {
             m_liveCount += it->second.size();
+            for (const auto& [key, record] : it->second) {
+                m_liveBytes += record.lineSize() + 1;
+            }
             ++it;
         }
     }
+    m_fileBytes = content.size();
 
     const bool sawHeader = recovery.sawHeader();
     if (sawHeader) {
@@ -90,6 +95,7 @@ void DocumentDb::load()
         header[FormatKey] = 1;
         m_header = header;
     }
+    m_headerBytes = m_header.dump().size() + 1;
     if (recovery.needsRewrite() || content.empty() || !sawHeader) {
         try {
             if (recovery.isDamaged()) {
@@ -111,8 +117,10 @@ void DocumentDb::load()
     }
     m_file->openForAppend();
     if (versionChanged) {
-        m_file->append(m_header.dump() + '\n');
+        const std::string header = m_header.dump() + '\n';
+        m_file->append(header);
         ++m_lineCount;
+        m_fileBytes += header.size();
     }
     compactIfNeeded();
 }
@@ -369,6 +377,9 @@ void DocumentDb::commit(Transaction& t)
     const std::optional<std::size_t> base = m_file->append(parts);
 
     m_lineCount += changed.size() + (framed ? 2 : 0);
+    for (const std::string_view part : parts) {
+        m_fileBytes += part.size();
+    }
     struct Written
     {
         const Place* place;
@@ -415,10 +426,18 @@ void DocumentDb::commit(Transaction& t)
                     return StoredRecord(shared, head, *place.text, tail, std::move(pending.decoded));
                 };
                 StoredRecord record = committed();
-                if (store.insert_or_assign(key, std::move(record)).second) {
+                const std::size_t lineBytes = record.lineSize() + 1;
+                if (const auto old = store.find(key); old != store.end()) {
+                    m_liveBytes -= old->second.lineSize() + 1;
+                    old->second = std::move(record);
+                } else {
+                    store.emplace(key, std::move(record));
                     ++m_liveCount;
                 }
-            } else if (store.erase(key) > 0) {
+                m_liveBytes += lineBytes;
+            } else if (const auto old = store.find(key); old != store.end()) {
+                m_liveBytes -= old->second.lineSize() + 1;
+                store.erase(old);
                 --m_liveCount;
             }
         }
@@ -436,8 +455,17 @@ void DocumentDb::commit(Transaction& t)
 
 void DocumentDb::compactIfNeeded()
 {
+    // Besides more than a fifth of the lines, obsolete lines that hold several times the bytes of the
+    // live ones: a few large records edited often (a tournament and its pending upload) among many
+    // small ones would otherwise grow the file by gigabytes before their lines count for a fifth.
+    constexpr std::size_t MinimumObsoleteBytes = std::size_t{1} << 20;
+    constexpr std::size_t ObsoleteBytesPerLiveByte = 4;
     const std::size_t obsolete = obsoleteLineCount();
-    if (obsolete <= 5 || obsolete * 5 <= m_lineCount || m_lineCount < m_compactRetryAt) {
+    const std::size_t obsoleteBytes = obsoleteByteCount();
+    const bool manyLines = obsolete > 5 && obsolete * 5 > m_lineCount;
+    const bool manyBytes =
+        obsoleteBytes > MinimumObsoleteBytes && obsoleteBytes > ObsoleteBytesPerLiveByte * (m_liveBytes + m_headerBytes);
+    if ((!manyLines && !manyBytes) || m_lineCount < m_compactRetryAt) {
         return;
     }
     try {
@@ -491,6 +519,7 @@ void DocumentDb::compact()
         }
     }
     m_lineCount = lines;
+    m_fileBytes = content.size();
     m_compactRetryAt = 0;
     m_notice.reset();
 }

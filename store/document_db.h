@@ -107,6 +107,12 @@ public:
     // Lines in the file, and the ones a rewrite would drop; exposed for tests and benchmarks.
     std::size_t lineCount() const { return m_lineCount; }
     std::size_t obsoleteLineCount() const { return m_lineCount - 1 - m_liveCount; }
+    // The bytes of the file that are not the lines of live records (nor the header).
+    std::size_t obsoleteByteCount() const
+    {
+        const std::size_t kept = m_liveBytes + m_headerBytes;
+        return m_fileBytes > kept ? m_fileBytes - kept : 0;
+    }
 
 private:
     friend class Transaction;
@@ -135,6 +141,10 @@ private:
     std::set<std::string> m_onDiskStores;
     std::size_t m_lineCount = 0;
     std::size_t m_liveCount = 0;
+    // The file's length as commits see it, and the bytes in it of the live records' lines.
+    std::size_t m_fileBytes = 0;
+    std::size_t m_liveBytes = 0;
+    std::size_t m_headerBytes = 0;
     // No rewrite is tried before the file holds this many lines (after a rewrite failed for room).
     std::size_t m_compactRetryAt = 0;
     std::optional<QString> m_notice;

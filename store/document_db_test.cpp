@@ -355,6 +355,29 @@ TEST_F(DocumentDbTest, compactsWhenObsoleteLinesPassTheThreshold)
     EXPECT_EQ(reopened->count("s"), 29u);
 }
 
+// A large record edited often among many small ones: its replaced lines are few, but they are
+// most of the file's bytes. The file stays within a few times what its live records hold.
+TEST_F(DocumentDbTest, theFileStaysWithinAFewTimesItsLiveRecordsWhenLargeRecordsChange)
+{
+    auto db = DocumentDb::open(path());
+    db->transaction([](Transaction& t) {
+        for (int i = 0; i < 2000; ++i) {
+            t.put("small", RecordKey(QString::number(i)), Json(i));
+        }
+    });
+    const std::string large(200 * 1024, 'x');
+    std::size_t largest = 0;
+    for (int edit = 0; edit < 60; ++edit) {
+        db->transaction([&](Transaction& t) { t.put("large", "doc", Json(large + std::to_string(edit))); });
+        largest = std::max(largest, std::size_t(QFileInfo(path()).size()));
+    }
+    const std::size_t live = readFile(path()).size() - db->obsoleteByteCount();
+    EXPECT_LT(largest, 6 * live);
+    EXPECT_LT(db->obsoleteLineCount() * 5, db->lineCount()) << "not compacted for its lines";
+    db.reset();
+    EXPECT_EQ(DocumentDb::open(path())->get("large", "doc"), Json(large + "59"));
+}
+
 TEST_F(DocumentDbTest, recoversTheTemporaryFileOfAnInterruptedRewrite)
 {
     const std::string whole = "{\"version\":1,\"brevanto-db\":1}\n{\"key\":\"a\",\"store\":\"s\",\"value\":1}\n";
