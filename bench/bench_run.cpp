@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred) {
                 m_failed.push_back(run.benchmark_name() + ": " + run.error_message);
+            } else {
+                m_figuresMs[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
         m_display.ReportRuns(runs);
@@ -39,19 +44,39 @@ public:
     void Finalize() override { m_display.Finalize(); }
 
     const std::vector<std::string>& failed() const { return m_failed; }
+    const std::map<std::string, double>& figuresMs() const { return m_figuresMs; }
 
 private:
     benchmark::BenchmarkReporter& m_display;
     std::vector<std::string> m_failed;
+    std::map<std::string, double> m_figuresMs;
 };
 
 } // namespace
 
 int runSpecifiedBenchmarks()
 {
+    return runSpecifiedBenchmarks({});
+}
+
+int runSpecifiedBenchmarks(const std::map<std::string, double>& goalsMs)
+{
     // The default reporter is the library's own and lives for the whole run.
     FailureCountingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
     const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [name, goal] : goalsMs) {
+        const auto figure = reporter.figuresMs().find(name);
+        if (figure == reporter.figuresMs().end()) {
+            std::printf("%s: not measured (goal < %.1f ms)\n", name.c_str(), goal);
+        } else {
+            std::printf("%s: %.1f ms, goal < %.1f ms: %s\n",
+                        name.c_str(),
+                        figure->second,
+                        goal,
+                        figure->second < goal ? "met" : "missed");
+        }
+    }
+    std::fflush(stdout);
     if (ran == 0) {
         std::cerr << "No benchmark matched \"" << benchmark::GetBenchmarkFilter() << "\": nothing was measured.\n";
         return 1;

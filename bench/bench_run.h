@@ -4,6 +4,8 @@
 // as a pass.
 
 #include <cstddef>
+#include <map>
+#include <string>
 
 namespace bv::bench {
 
@@ -11,6 +13,10 @@ namespace bv::bench {
 // one benchmark ran and none stopped with an error (SkipWithError), else 1; the cases that could not
 // run are named on the error stream.
 int runSpecifiedBenchmarks();
+// The same, and then each case of goalsMs with its figure (milliseconds of real time per iteration)
+// beside its goal. A figure above its goal is reported, not failed: it depends on the machine and its
+// load.
+int runSpecifiedBenchmarks(const std::map<std::string, double>& goalsMs);
 
 // The whole of a benchmark program after its set-up: reads the library's options, runs the chosen
 // benchmarks as runSpecifiedBenchmarks does and returns the program's exit status (1 also for an

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
@@ -63,6 +64,7 @@ public:
 
     bv::store::WorkspaceController& controller() { return *m_controller; }
     bv::store::WorkspaceRepository& repository() { return m_repository; }
+    bv::store::DocumentDb& database() { return *m_db; }
     const QString& id() const { return m_id; }
     // The tournament as it was listed before any result was entered: every board still pending.
     const bv::core::Tournament& screen() const { return m_screen; }
@@ -132,13 +134,28 @@ void BM_ReloadAfterAChange(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// The rewrite of the file that a commit starts from time to time (the tournament, its pending
+// upload and the library records): the window waits for it.
+void BM_RewriteOfTheWorkspaceFile(benchmark::State& state)
+{
+    LargeWorkspace& w = workspace();
+    for (auto _ : state) {
+        w.database().compact();
+    }
+    state.counters["fileMB"] = static_cast<double>(QFileInfo(w.database().path()).size()) / 1e6;
+}
+BENCHMARK(BM_RewriteOfTheWorkspaceFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const int status = bv::bench::runSpecifiedBenchmarks();
+    // A result is entered within one frame, its durable save included.
+    // A rewrite holds the window for at most 50 ms.
+    const int status = bv::bench::runSpecifiedBenchmarks(
+        {{"BM_EnterOneResult", 16.0}, {"BM_RewriteOfTheWorkspaceFile", 50.0}});
     benchmark::Shutdown();
     g_workspace.reset();
     return status;

@@ -264,7 +264,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const int status = bv::bench::runSpecifiedBenchmarks();
+    const int status = bv::bench::runSpecifiedBenchmarks({{"BM_TeamBoardResultUntilTheRowShowsIt", 50.0}});
     benchmark::Shutdown();
     g_workspace.reset();
     return status;
