@@ -11,11 +11,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -134,17 +137,37 @@ void BM_ReloadAfterAChange(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// The rewrite of the file that a commit starts from time to time (the tournament, its pending
-// upload and the library records): the window waits for it.
-void BM_RewriteOfTheWorkspaceFile(benchmark::State& state)
+// The longest of a run of stored edits, long enough for the file to be rewritten more than once
+// (the tournament, its pending upload and the library records): what the window waits for at most.
+void BM_LongestStoredEditWithTheRewrites(benchmark::State& state)
 {
     LargeWorkspace& w = workspace();
     for (auto _ : state) {
-        w.database().compact();
+        double longest = 0;
+        for (int edit = 0; edit < 24; ++edit) {
+            const qint64 board = w.nextBoard();
+            QElapsedTimer clock;
+            clock.start();
+            w.repository().database().transaction([&](bv::store::Transaction& t) {
+                w.repository().updateStoredTournament(
+                    t,
+                    w.id(),
+                    [&](bv::core::Tournament& stored) {
+                        return bv::rounds::applyResultEdit(
+                            stored, w.screen(), {99, board}, GameResult::black, bv::core::Clock::system());
+                    },
+                    QStringLiteral("conflict"));
+            });
+            longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            if (qEnvironmentVariableIsSet("BV_BENCH_EACH")) {
+                std::fprintf(stderr, "%.1f ", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+        state.SetIterationTime(longest);
     }
     state.counters["fileMB"] = static_cast<double>(QFileInfo(w.database().path()).size()) / 1e6;
 }
-BENCHMARK(BM_RewriteOfTheWorkspaceFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LongestStoredEditWithTheRewrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -155,7 +178,7 @@ int main(int argc, char** argv)
     // A result is entered within one frame, its durable save included.
     // A rewrite holds the window for at most 50 ms.
     const int status = bv::bench::runSpecifiedBenchmarks(
-        {{"BM_EnterOneResult", 16.0}, {"BM_RewriteOfTheWorkspaceFile", 50.0}});
+        {{"BM_EnterOneResult", 16.0}, {"BM_LongestStoredEditWithTheRewrites", 50.0}});
     benchmark::Shutdown();
     g_workspace.reset();
     return status;

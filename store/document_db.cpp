@@ -457,9 +457,10 @@ void DocumentDb::compactIfNeeded()
 {
     // Besides more than a fifth of the lines, obsolete lines that hold several times the bytes of the
     // live ones: a few large records edited often (a tournament and its pending upload) among many
-    // small ones would otherwise grow the file by gigabytes before their lines count for a fifth.
+    // small ones would otherwise grow the file by gigabytes before their lines count for a fifth. Each
+    // rewrite writes the whole workspace, so it comes only once the file is that many times larger.
     constexpr std::size_t MinimumObsoleteBytes = std::size_t{1} << 20;
-    constexpr std::size_t ObsoleteBytesPerLiveByte = 4;
+    constexpr std::size_t ObsoleteBytesPerLiveByte = 8;
     const std::size_t obsolete = obsoleteLineCount();
     const std::size_t obsoleteBytes = obsoleteByteCount();
     const bool manyLines = obsolete > 5 && obsolete * 5 > m_lineCount;

@@ -372,7 +372,7 @@ TEST_F(DocumentDbTest, theFileStaysWithinAFewTimesItsLiveRecordsWhenLargeRecords
         largest = std::max(largest, std::size_t(QFileInfo(path()).size()));
     }
     const std::size_t live = readFile(path()).size() - db->obsoleteByteCount();
-    EXPECT_LT(largest, 6 * live);
+    EXPECT_LT(largest, 10 * live);
     EXPECT_LT(db->obsoleteLineCount() * 5, db->lineCount()) << "not compacted for its lines";
     db.reset();
     EXPECT_EQ(DocumentDb::open(path())->get("large", "doc"), Json(large + "59"));
