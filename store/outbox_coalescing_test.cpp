@@ -193,7 +193,7 @@ TEST_F(OutboxCoalescingTest, anOperationTheSynchronizationIsUploadingIsNotReplac
     signIn();
     ASSERT_EQ(synchronize(), QStringLiteral("3 changes synchronized."));
     setCity(QStringLiteral("Uploading"));
-    service.addFault({"PUT", QStringLiteral("tournaments/"), FakeService::FaultKind::Delay, 0, 1, 300});
+    service.addFault({"PUT", QStringLiteral("tournaments/"), FakeService::FaultKind::Delay, 0, 1, 800});
     service.clearRequests();
     QFuture<QString> run = controller().synchronize();
     ASSERT_TRUE(spinUntil([&] { return !service.requestsTo("PUT", QStringLiteral("tournaments/")).isEmpty(); }));
