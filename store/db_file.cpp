@@ -316,6 +316,10 @@ DbFile::DbFile(QString path)
 
 DbFile::~DbFile()
 {
+    releaseReplaced();
+    if (m_releaser.joinable()) {
+        m_releaser.join();
+    }
     close();
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
@@ -526,9 +530,20 @@ std::optional<std::size_t> DbFile::append(const std::vector<std::string_view>& p
 void DbFile::replace(std::string_view content)
 {
     m_outOfSpace = false;
+    PreparedRewrite prepared;
+    try {
+        prepareRewrite(prepared, [&](const Sink& sink) { sink(content); });
+    } catch (const LoadError&) {
+        m_outOfSpace = prepared.outOfSpace;
+        throw;
+    }
+    adoptRewrite(prepared, {});
+}
+
+void DbFile::prepareRewrite(PreparedRewrite& into, const std::function<void(const Sink&)>& produce) const
+{
     const QString tempPath = tempPathOf(m_path);
     const std::string temp = nativePath(tempPath);
-    const std::string file = nativePath(m_path);
     // Whatever is left in the temporary file's place (a FIFO would block the opening) goes first.
     checkInPlace();
     ::unlink(temp.c_str());
@@ -536,45 +551,108 @@ void DbFile::replace(std::string_view content)
     if (fd < 0) {
         failIo(QStringLiteral("Cannot create"), tempPath);
     }
+    into.fd = fd;
+    into.size = 0;
+    into.outOfSpace = false;
+    try {
 #ifndef _WIN32
-    // The new file is locked before its name is: at no moment does the path name an unlocked file.
-    if (m_lockFd >= 0) {
-        try {
+        // The new file is locked before its name is: at no moment does the path name an unlocked file.
+        if (m_lockFd >= 0) {
             WorkspaceLock::lockOpenFile(fd, tempPath);
-        } catch (...) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw;
         }
-    }
 #endif
-    if (!writeAll(fd, content.data(), content.size()) || ::fsync(fd) != 0) {
+        int writeError = 0;
+        produce([&](std::string_view bytes) {
+            if (writeError == 0 && !writeAll(fd, bytes.data(), bytes.size())) {
+                writeError = errno;
+            }
+            into.size += bytes.size();
+        });
+        if (writeError == 0 && ::fsync(fd) != 0) {
+            writeError = errno;
+        }
+        if (writeError != 0) {
+            into.outOfSpace = isOutOfSpace(writeError);
+            errno = writeError;
+            failIo(QStringLiteral("Cannot write"), tempPath);
+        }
+    } catch (...) {
         const int saved = errno;
-        m_outOfSpace = isOutOfSpace(saved);
-        ::close(fd);
-        ::unlink(temp.c_str());
+        discardRewrite(into);
         errno = saved;
-        failIo(QStringLiteral("Cannot write"), tempPath);
+        throw;
     }
-    close();
+}
+
+void DbFile::discardRewrite(PreparedRewrite& prepared) const
+{
+    if (prepared.fd >= 0) {
+        ::close(prepared.fd);
+        prepared.fd = -1;
+        ::unlink(nativePath(tempPathOf(m_path)).c_str());
+    }
+}
+
+std::size_t DbFile::adoptRewrite(PreparedRewrite& prepared, const std::vector<std::string_view>& tail)
+{
+    m_outOfSpace = false;
+    const QString tempPath = tempPathOf(m_path);
+    const std::string temp = nativePath(tempPath);
+    const std::string file = nativePath(m_path);
+    const std::size_t base = prepared.size;
+    try {
+        checkInPlace();
+        if (!tail.empty()) {
+            const bool written =
+                ::lseek(prepared.fd, static_cast<off_t>(base), SEEK_SET) == static_cast<off_t>(base)
+                && std::all_of(tail.begin(), tail.end(), [&](std::string_view part) {
+                       return writeAll(prepared.fd, part.data(), part.size());
+                   });
+            if (!written || ::fsync(prepared.fd) != 0) {
+                m_outOfSpace = isOutOfSpace(errno);
+                failIo(QStringLiteral("Cannot write"), tempPath);
+            }
+        }
+    } catch (...) {
+        const int saved = errno;
+        discardRewrite(prepared);
+        errno = saved;
+        throw;
+    }
 #ifdef _WIN32
-    // Windows cannot rename over an existing file; the opening restores the temporary file when a
-    // crash falls between these two steps.
+    // Windows cannot rename over an existing file, nor remove one that is open; the opening restores
+    // the temporary file when a crash falls between these two steps.
+    close();
     ::_unlink(file.c_str());
+#endif
+    releaseReplaced();
+#ifndef _WIN32
+    // Kept until releaseReplaced, so that closing the other descriptors of the old file does not free
+    // its blocks on this thread.
+    const int replaced = ::dup(m_lockFd >= 0 ? m_lockFd : m_fd);
 #endif
     // POSIX rename replaces the old file in one step, so no moment exists without a whole file.
     if (::rename(temp.c_str(), file.c_str()) != 0) {
         const int saved = errno;
-        ::close(fd);
+#ifndef _WIN32
+        if (replaced >= 0) {
+            ::close(replaced);
+        }
+#endif
+        discardRewrite(prepared);
         errno = saved;
         failIo(QStringLiteral("Cannot replace"), m_path);
     }
+#ifndef _WIN32
+    m_replacedFd = replaced;
+#endif
     if (m_lockFd >= 0) {
         ::close(m_lockFd);
-        m_lockFd = fd;
+        m_lockFd = prepared.fd;
     } else {
-        ::close(fd);
+        ::close(prepared.fd);
     }
+    prepared.fd = -1;
 #ifndef _WIN32
     const std::string folder = nativePath(QFileInfo(m_path).absolutePath());
     if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {
@@ -583,6 +661,19 @@ void DbFile::replace(std::string_view content)
     }
 #endif
     openForAppend();
+    return base;
+}
+
+void DbFile::releaseReplaced()
+{
+    if (m_replacedFd < 0) {
+        return;
+    }
+    if (m_releaser.joinable()) {
+        m_releaser.join();
+    }
+    m_releaser = std::thread([fd = m_replacedFd] { ::close(fd); });
+    m_replacedFd = -1;
 }
 
 QString DbFile::keepDamagedCopy(std::string_view content)

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace bv::store {
@@ -55,6 +57,30 @@ public:
     // Replaces the file by content: written and synced to the temporary file, renamed over the file in
     // one step, the folder synced; then open for appends again.
     void replace(std::string_view content);
+    // A rewrite written beside the file, in the temporary file, while the commits go on: locked like
+    // the file, its content written and synced. outOfSpace tells whether writing it failed for want of
+    // room on the disk.
+    struct PreparedRewrite
+    {
+        int fd = -1;
+        std::size_t size = 0;
+        bool outOfSpace = false;
+    };
+    using Sink = std::function<void(std::string_view)>;
+    // Writes the temporary file with the bytes that produce hands to its sink, in order, and syncs it.
+    // Touches nothing that the commits change, so it may run on another thread while they go on (not
+    // while a rewrite replaces the file). Throws LoadError, leaving no temporary file, when that fails.
+    void prepareRewrite(PreparedRewrite& into, const std::function<void(const Sink&)>& produce) const;
+    // Appends tail to a prepared rewrite, syncs it and renames it over the file in one step, the
+    // folder synced; then the file is open for appends again. Gives the offset at which tail starts.
+    // Throws LoadError when a step before the rename fails: the file stays in use as it was, and the
+    // prepared rewrite is removed.
+    std::size_t adoptRewrite(PreparedRewrite& prepared, const std::vector<std::string_view>& tail);
+    // Lets the system free the file that the last rewrite replaced, once nothing of the program reads
+    // it any more: for a large file that takes a while, so it happens on another thread.
+    void releaseReplaced();
+    // Removes a prepared rewrite that will not take the file's place.
+    void discardRewrite(PreparedRewrite& prepared) const;
     // Writes content beside the file as "<name>.damaged-<UTC time>" and gives that path; such a copy
     // is never removed.
     QString keepDamagedCopy(std::string_view content);
@@ -83,6 +109,10 @@ private:
     int m_lockFd = -1;
     LineSourcePtr m_lines;
     bool m_outOfSpace = false;
+    // A descriptor of the file that the last rewrite replaced, the last one once it is released, and
+    // the thread that closed the one before.
+    int m_replacedFd = -1;
+    std::thread m_releaser;
 };
 
 } // namespace bv::store

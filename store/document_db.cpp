@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcStore, "bv.store")
 
@@ -19,6 +21,9 @@ namespace bv::store {
 using bv::core::StateError;
 
 namespace {
+
+// Test seam: rewrites that are ready wait while this is set.
+std::atomic<bool> rewritesHeld{false};
 
 const char DiskFullNotice[] = "The disk is full. Your work is saved, but new changes cannot be saved until some "
                               "space is free.";
@@ -31,7 +36,32 @@ DocumentDb::DocumentDb(QString path)
 {
 }
 
-DocumentDb::~DocumentDb() = default;
+// A rewrite of the file written on another thread from the live records' lines as they were when it
+// began; the lines stay valid without the records, which the commits meanwhile go on replacing.
+struct DocumentDb::Rewrite
+{
+    struct Entry
+    {
+        std::string store;
+        RecordKey key;
+        StoredRecord::LineRef line;
+    };
+    std::string header;
+    std::vector<Entry> entries;
+    // Written by the thread: each entry's offset in the new file, and what it prepared.
+    std::vector<std::size_t> offsets;
+    DbFile::PreparedRewrite prepared;
+    std::optional<QString> error;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    // The records that commits changed since it began, each with whether it was live then.
+    std::map<std::pair<std::string, RecordKey>, bool> touched;
+};
+
+DocumentDb::~DocumentDb()
+{
+    abandonRewrite();
+}
 
 std::unique_ptr<DocumentDb> DocumentDb::open(const QString& path)
 {
@@ -374,7 +404,46 @@ void DocumentDb::commit(Transaction& t)
     if (framed) {
         parts.push_back(markers.substr(openingSize));
     }
-    const std::optional<std::size_t> base = m_file->append(parts);
+    std::optional<std::size_t> base;
+    if (m_rewrite && m_rewrite->done.load(std::memory_order_acquire) && !rewritesHeld.load()) {
+        // The rewrite written meanwhile takes the file's place with this commit.
+        if (m_rewrite->thread.joinable()) {
+            m_rewrite->thread.join();
+        }
+        std::unique_ptr<Rewrite> rewrite = std::move(m_rewrite);
+        bool outOfSpace = rewrite->prepared.outOfSpace;
+        if (!rewrite->error) {
+            std::set<std::pair<std::string, RecordKey>> inCommit;
+            for (const Line& line : changed) {
+                inCommit.emplace(line.change->store, line.change->key);
+            }
+            try {
+                base = finishRewrite(*rewrite, inCommit, parts);
+            } catch (const bv::core::LoadError& error) {
+                rewrite->error = error.message();
+                outOfSpace = m_file->ranOutOfSpace();
+            }
+        }
+        if (rewrite->error) {
+            // The commit goes to the file as it is; the rewrite is tried again later.
+            m_file->discardRewrite(rewrite->prepared);
+            qCWarning(lcStore) << "Compaction failed:" << *rewrite->error;
+            if (outOfSpace) {
+                m_notice = QString::fromUtf8(DiskFullNotice);
+                m_compactRetryAt = m_lineCount + m_lineCount / 5 + 1;
+            }
+        }
+    }
+    if (!base) {
+        base = m_file->append(parts);
+        if (m_rewrite) {
+            for (const Line& line : changed) {
+                const auto* map = storeMap(line.change->store);
+                m_rewrite->touched.try_emplace(std::make_pair(line.change->store, line.change->key),
+                                               map && map->contains(line.change->key));
+            }
+        }
+    }
 
     m_lineCount += changed.size() + (framed ? 2 : 0);
     for (const std::string_view part : parts) {
@@ -445,6 +514,7 @@ void DocumentDb::commit(Transaction& t)
             m_stores.erase(storeName);
         }
     }
+    m_file->releaseReplaced();
     try {
         compactIfNeeded();
     } catch (const bv::core::Error& error) {
@@ -466,7 +536,14 @@ void DocumentDb::compactIfNeeded()
     const bool manyLines = obsolete > 5 && obsolete * 5 > m_lineCount;
     const bool manyBytes =
         obsoleteBytes > MinimumObsoleteBytes && obsoleteBytes > ObsoleteBytesPerLiveByte * (m_liveBytes + m_headerBytes);
-    if ((!manyLines && !manyBytes) || m_lineCount < m_compactRetryAt) {
+    if ((!manyLines && !manyBytes) || m_lineCount < m_compactRetryAt || m_rewrite) {
+        return;
+    }
+    // Writing a file of this size holds a commit for longer than a frame or two: it is written on
+    // another thread, and the next commit after that takes it.
+    constexpr std::size_t RewriteBesideBytes = std::size_t{4} << 20;
+    if (m_liveBytes + m_headerBytes >= RewriteBesideBytes) {
+        startRewrite();
         return;
     }
     try {
@@ -483,9 +560,167 @@ void DocumentDb::compactIfNeeded()
     }
 }
 
+void DocumentDb::holdRewritesForTesting(bool hold)
+{
+    rewritesHeld.store(hold);
+}
+
+bool DocumentDb::rewriteUnderWay() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rewrite != nullptr;
+}
+
+void DocumentDb::awaitRewrite()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_rewrite && m_rewrite->thread.joinable()) {
+        m_rewrite->thread.join();
+    }
+}
+
+void DocumentDb::startRewrite()
+{
+    auto rewrite = std::make_unique<Rewrite>();
+    rewrite->header = m_header.dump() + '\n';
+    rewrite->entries.reserve(m_liveCount);
+    for (const auto& [storeName, records] : m_stores) {
+        for (const auto& [key, record] : records) {
+            rewrite->entries.push_back({storeName, key, record.lineRef()});
+        }
+    }
+    Rewrite* r = rewrite.get();
+    DbFile* file = m_file.get();
+    rewrite->thread = std::thread([r, file] {
+        try {
+            file->prepareRewrite(r->prepared, [r](const DbFile::Sink& sink) {
+                // Small lines go out gathered, large ones as they lie.
+                constexpr std::size_t Gathered = std::size_t{1} << 20;
+                std::string chunk;
+                chunk.reserve(Gathered + 4096);
+                std::size_t flushed = 0;
+                const auto flush = [&] {
+                    if (!chunk.empty()) {
+                        sink(chunk);
+                        flushed += chunk.size();
+                        chunk.clear();
+                    }
+                };
+                chunk += r->header;
+                r->offsets.reserve(r->entries.size());
+                for (const Rewrite::Entry& entry : r->entries) {
+                    r->offsets.push_back(flushed + chunk.size());
+                    if (entry.line.size() >= Gathered) {
+                        flush();
+                        entry.line.writeTo([&](std::string_view piece) {
+                            sink(piece);
+                            flushed += piece.size();
+                        });
+                        chunk += '\n';
+                    } else {
+                        entry.line.writeTo([&](std::string_view piece) { chunk += piece; });
+                        chunk += '\n';
+                        if (chunk.size() >= Gathered) {
+                            flush();
+                        }
+                    }
+                }
+                flush();
+            });
+        } catch (const bv::core::Error& error) {
+            r->error = error.message();
+        } catch (const std::exception& error) {
+            r->error = QString::fromLocal8Bit(error.what());
+        }
+        r->done.store(true, std::memory_order_release);
+    });
+    m_rewrite = std::move(rewrite);
+}
+
+void DocumentDb::abandonRewrite()
+{
+    if (!m_rewrite) {
+        return;
+    }
+    if (m_rewrite->thread.joinable()) {
+        m_rewrite->thread.join();
+    }
+    m_file->discardRewrite(m_rewrite->prepared);
+    m_rewrite.reset();
+}
+
+std::size_t DocumentDb::finishRewrite(Rewrite& rewrite,
+                                      const std::set<std::pair<std::string, RecordKey>>& inCommit,
+                                      const std::vector<std::string_view>& parts)
+{
+    // The records changed since the rewrite began, as they are now, unless the commit writes them.
+    std::string changed;
+    std::size_t changedLines = 0;
+    std::map<std::pair<std::string, RecordKey>, std::size_t> changedAt;
+    for (const auto& [storeKey, wasLive] : rewrite.touched) {
+        if (inCommit.contains(storeKey)) {
+            continue;
+        }
+        const StoreMap* map = storeMap(storeKey.first);
+        const auto it = map ? map->find(storeKey.second) : StoreMap::const_iterator();
+        if (map && it != map->end()) {
+            changedAt.emplace(storeKey, rewrite.prepared.size + changed.size());
+            it->second.appendLineTo(changed);
+        } else if (wasLive) {
+            DbLine::appendRecord(changed, storeKey.first, storeKey.second, nullptr);
+        } else {
+            continue;
+        }
+        changed += '\n';
+        ++changedLines;
+    }
+    std::vector<std::string_view> tail;
+    tail.reserve(parts.size() + 1);
+    if (!changed.empty()) {
+        tail.push_back(changed);
+    }
+    tail.insert(tail.end(), parts.begin(), parts.end());
+    const std::size_t base = m_file->adoptRewrite(rewrite.prepared, tail);
+
+    // The records of the new file that its lines hold as they are: the ones kept on disk are read
+    // from it from now on, and so are the large ones of their stores still held in memory.
+    const auto moveToNewFile = [&](const std::string& storeName, const RecordKey& key, std::size_t offset) {
+        const auto storeIt = m_stores.find(storeName);
+        if (storeIt == m_stores.end()) {
+            return;
+        }
+        const auto it = storeIt->second.find(key);
+        if (it == storeIt->second.end()) {
+            return;
+        }
+        StoredRecord& record = it->second;
+        const std::size_t length = record.lineSize();
+        const auto place = record.valuePlace();
+        if (place && !record.decoded() && keptOnDisk(storeName, length)) {
+            record = StoredRecord::onDisk(m_file->lineSource(), offset, length, place->first, place->second);
+        }
+    };
+    for (std::size_t i = 0; i < rewrite.entries.size(); ++i) {
+        const Rewrite::Entry& entry = rewrite.entries[i];
+        const auto storeKey = std::make_pair(entry.store, entry.key);
+        if (!rewrite.touched.contains(storeKey) && !inCommit.contains(storeKey)) {
+            moveToNewFile(entry.store, entry.key, rewrite.offsets[i]);
+        }
+    }
+    for (const auto& [storeKey, offset] : changedAt) {
+        moveToNewFile(storeKey.first, storeKey.second, offset);
+    }
+    m_lineCount = 1 + rewrite.entries.size() + changedLines;
+    m_fileBytes = base + changed.size();
+    m_compactRetryAt = 0;
+    m_notice.reset();
+    return base + changed.size();
+}
+
 void DocumentDb::compact()
 {
     std::lock_guard lock(m_mutex);
+    abandonRewrite();
     std::string content = m_header.dump() + '\n';
     std::size_t lines = 1;
     std::size_t size = content.size();
@@ -519,6 +754,7 @@ void DocumentDb::compact()
             ++i;
         }
     }
+    m_file->releaseReplaced();
     m_lineCount = lines;
     m_fileBytes = content.size();
     m_compactRetryAt = 0;

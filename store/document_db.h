@@ -98,6 +98,14 @@ public:
 
     // Rewrites the file with only its live records, through the temporary file "~" + name.
     void compact();
+    // A large file is rewritten beside the commits that go on: its live records are written to the
+    // temporary file on another thread, and the first commit after that adds what changed since and
+    // renames it over the file. Whether such a rewrite is under way; and, for tests and benchmarks,
+    // waiting until the next commit can finish it.
+    bool rewriteUnderWay() const;
+    void awaitRewrite();
+    // Test seam: while held, a rewrite that is ready waits for release before a commit takes it.
+    static void holdRewritesForTesting(bool hold);
 
     const QString& path() const { return m_path; }
     // A sentence about the state of the file that the user should know, or none: the disk was
@@ -124,6 +132,16 @@ private:
     void endTransaction();
     void commit(Transaction& t);
     void compactIfNeeded();
+    struct Rewrite;
+    void startRewrite();
+    // Waits for a rewrite under way to stop and removes what it wrote.
+    void abandonRewrite();
+    // Takes the prepared rewrite for the file, with the records changed since it was begun and then
+    // the commit's parts; gives the offset of the parts in the new file. Throws LoadError, the file
+    // unchanged, when that fails.
+    std::size_t finishRewrite(Rewrite& rewrite,
+                              const std::set<std::pair<std::string, RecordKey>>& inCommit,
+                              const std::vector<std::string_view>& parts);
     const StoreMap* storeMap(const std::string& store) const;
     // Whether a record of store with a line of that length is kept on disk once it is in the file.
     bool keptOnDisk(const std::string& store, std::size_t lineLength) const;
@@ -148,6 +166,7 @@ private:
     // No rewrite is tried before the file holds this many lines (after a rewrite failed for room).
     std::size_t m_compactRetryAt = 0;
     std::optional<QString> m_notice;
+    std::unique_ptr<Rewrite> m_rewrite;
     mutable std::recursive_mutex m_mutex;
 };
 

@@ -3,12 +3,14 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "store/crc32.h"
+#include "store/db_file.h"
 #include "store/db_line.h"
 #include "store/document_db_test_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +378,140 @@ TEST_F(DocumentDbTest, theFileStaysWithinAFewTimesItsLiveRecordsWhenLargeRecords
     EXPECT_LT(db->obsoleteLineCount() * 5, db->lineCount()) << "not compacted for its lines";
     db.reset();
     EXPECT_EQ(DocumentDb::open(path())->get("large", "doc"), Json(large + "59"));
+}
+
+// Two large records and a few small ones, the small ones edited until the file is worth rewriting:
+// a file of that size is rewritten on another thread, so the commit that finds it worth rewriting
+// leaves the file in its place for now.
+class LargeFileRewriteTest : public DocumentDbTest
+{
+protected:
+    // The commits meanwhile find the rewrite still under way, whatever the thread's speed.
+    void SetUp() override { DocumentDb::holdRewritesForTesting(true); }
+    void TearDown() override
+    {
+        DocumentDb::holdRewritesForTesting(false);
+        DbFile::setSpaceLeftForTesting(std::nullopt);
+    }
+
+    const std::string m_large = std::string(std::size_t{5} << 19, 'x'); // 2.5 MiB
+    int m_lastEdit = 0;
+
+    std::unique_ptr<DocumentDb> openWithRewriteUnderWay()
+    {
+        auto db = DocumentDb::open(path());
+        db->transaction([&](Transaction& t) {
+            t.put("docs", "a", Json(m_large + "a0"));
+            t.put("docs", "b", Json(m_large + "b0"));
+            for (int i = 0; i < 10; ++i) {
+                t.put("small", RecordKey(QString::number(i)), Json(i));
+            }
+        });
+        while (m_lastEdit < 20 && !db->rewriteUnderWay()) {
+            const std::string before = readFile(path());
+            ++m_lastEdit;
+            db->transaction([&](Transaction& t) { t.put("small", "0", Json(-m_lastEdit)); });
+            if (db->rewriteUnderWay()) {
+                // The file is the one the commits appended to, with the replaced lines still in it.
+                EXPECT_EQ(readFile(path()).substr(0, before.size()), before);
+            }
+        }
+        EXPECT_TRUE(db->rewriteUnderWay());
+        return db;
+    }
+
+    // Commits meanwhile: a large record replaced, one removed, one added, a small one changed.
+    void changeMeanwhile(DocumentDb& db) const
+    {
+        db.transaction([&](Transaction& t) { t.put("docs", "a", Json(m_large + "a1")); });
+        db.transaction([&](Transaction& t) { t.remove("docs", "b"); });
+        db.transaction([&](Transaction& t) {
+            t.put("docs", "c", Json("c"));
+            t.put("small", "1", Json(11));
+        });
+    }
+
+    void expectEverythingCommitted(const DocumentDb& db) const
+    {
+        EXPECT_EQ(db.get("docs", "a"), Json(m_large + "a1"));
+        EXPECT_FALSE(db.get("docs", "b"));
+        EXPECT_EQ(db.get("docs", "c"), Json("c"));
+        EXPECT_EQ(db.get("small", "0"), Json(-m_lastEdit));
+        EXPECT_EQ(db.get("small", "1"), Json(11));
+        EXPECT_EQ(db.count("small"), 10u);
+    }
+};
+
+TEST_F(LargeFileRewriteTest, aLargeFileIsRewrittenBesideTheCommitsThatGoOnAndKeepsThem)
+{
+    auto db = openWithRewriteUnderWay();
+    db->awaitRewrite();
+    changeMeanwhile(*db);
+
+    // A crash before a commit took the rewrite: the file as it is holds every commit, and the
+    // opening removes the rewrite.
+    {
+        QTemporaryDir crashed;
+        const QString copy = crashed.filePath(QStringLiteral("brevanto.db"));
+        writeFile(copy, readFile(path()));
+        ASSERT_TRUE(QFile::exists(tempPath()));
+        writeFile(crashed.filePath(QStringLiteral("~brevanto.db")), readFile(tempPath()));
+        auto reopened = DocumentDb::open(copy);
+        expectEverythingCommitted(*reopened);
+        EXPECT_FALSE(QFile::exists(crashed.filePath(QStringLiteral("~brevanto.db"))));
+    }
+
+    const std::size_t linesBefore = linesOf(readFile(path())).size();
+    DocumentDb::holdRewritesForTesting(false);
+    db->transaction([&](Transaction& t) { t.put("small", "2", Json(12)); });
+    EXPECT_FALSE(db->rewriteUnderWay());
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    // The header and the twelve records as the rewrite began; the four records changed since, the
+    // deletion of b among them; the commit's line.
+    const auto lines = linesOf(readFile(path()));
+    EXPECT_LT(lines.size(), linesBefore);
+    EXPECT_EQ(lines.size(), 18u);
+    EXPECT_EQ(db->lineCount(), lines.size());
+    EXPECT_EQ(lines.back(), R"({"key":"2","store":"small","value":12})");
+    expectEverythingCommitted(*db);
+    // Later commits append to the new file.
+    db->transaction([&](Transaction& t) { t.put("small", "3", Json(13)); });
+    db.reset();
+    auto reopened = DocumentDb::open(path());
+    expectEverythingCommitted(*reopened);
+    EXPECT_EQ(reopened->get("small", "2"), Json(12));
+    EXPECT_EQ(reopened->get("small", "3"), Json(13));
+}
+
+// The commit that would put the rewrite in the file's place finds the disk full: the file stays as
+// it was, the commit is refused like any other on a full disk, and the next one goes to the file.
+TEST_F(LargeFileRewriteTest, aRewriteThatCannotTakeTheFilesPlaceLeavesTheFileAsItWas)
+{
+    auto db = openWithRewriteUnderWay();
+    changeMeanwhile(*db);
+    db->awaitRewrite();
+    DocumentDb::holdRewritesForTesting(false);
+    DbFile::setSpaceLeftForTesting(0);
+    EXPECT_THROW(db->transaction([&](Transaction& t) { t.put("small", "2", Json(12)); }), LoadError);
+    DbFile::setSpaceLeftForTesting(std::nullopt);
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    EXPECT_EQ(db->get("small", "2"), Json(2));
+    db->transaction([&](Transaction& t) { t.put("small", "3", Json(13)); });
+    expectEverythingCommitted(*db);
+    db.reset();
+    auto reopened = DocumentDb::open(path());
+    expectEverythingCommitted(*reopened);
+    EXPECT_EQ(reopened->get("small", "2"), Json(2));
+    EXPECT_EQ(reopened->get("small", "3"), Json(13));
+}
+
+TEST_F(LargeFileRewriteTest, aRewriteUnderWayWhenTheDatabaseClosesLeavesTheFileWhole)
+{
+    auto db = openWithRewriteUnderWay();
+    changeMeanwhile(*db);
+    db.reset();
+    EXPECT_FALSE(QFile::exists(tempPath()));
+    expectEverythingCommitted(*DocumentDb::open(path()));
 }
 
 TEST_F(DocumentDbTest, recoversTheTemporaryFileOfAnInterruptedRewrite)

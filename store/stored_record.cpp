@@ -69,6 +69,21 @@ void StoredRecord::appendLineTo(std::string& out) const
     }
 }
 
+StoredRecord::LineRef StoredRecord::lineRef() const
+{
+    LineRef ref;
+    ref.m_buffer = m_buffer;
+    ref.m_extra = m_extra;
+    if (isOnDisk()) {
+        ref.m_source = m_extra->source;
+        ref.m_offset = m_extra->offset;
+        ref.m_length = m_extra->length;
+    } else {
+        ref.m_line = line();
+    }
+    return ref;
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> StoredRecord::valuePlace() const
 {
     if (isOnDisk()) {

@@ -111,6 +111,38 @@ public:
     std::size_t lineSize() const;
     // Appends the line, read from the file for a record kept on disk (which may throw LoadError).
     void appendLineTo(std::string& out) const;
+    // The line held apart from the record: its bytes stay valid for as long as the reference lives,
+    // whatever becomes of the record, so that another thread may write them out meanwhile.
+    class LineRef
+    {
+    public:
+        std::size_t size() const { return m_source ? m_length : m_line.size(); }
+        // Hands the line's bytes to sink in order, read from the file for a line kept on disk (which
+        // may throw LoadError).
+        template <typename Sink>
+        void writeTo(Sink&& sink) const
+        {
+            if (m_source) {
+                sink(std::string_view(m_source->read(m_offset, m_length)));
+                return;
+            }
+            for (const std::string_view piece : {m_line.head, m_line.body, m_line.tail}) {
+                if (!piece.empty()) {
+                    sink(piece);
+                }
+            }
+        }
+
+    private:
+        friend class StoredRecord;
+        Buffer m_buffer;
+        std::shared_ptr<const void> m_extra;
+        Line m_line;
+        LineSourcePtr m_source;
+        std::uint64_t m_offset = 0;
+        std::size_t m_length = 0;
+    };
+    LineRef lineRef() const;
     // Where the value's text starts within the line, and its length; none for a record made from a
     // value at hand.
     std::optional<std::pair<std::size_t, std::size_t>> valuePlace() const;
