@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace bv::pairing {
 namespace {
 
@@ -47,6 +49,17 @@ protected:
         controller().setIndividualPairing(m_engine.pairing());
         controller().setClock(m_clock);
     }
+    // The documents of the tournament's pending outbox operations, in queue order.
+    std::vector<core::Json> pendingDocuments(const QString& id) const
+    {
+        std::vector<core::Json> documents;
+        for (const store::Record& operation : m_repository.outboxOperations()) {
+            if (operation.value.value("tournamentId", std::string()) == id.toStdString()) {
+                documents.push_back(operation.value["document"]);
+            }
+        }
+        return documents;
+    }
     core::FixedClock m_clock{core::UtcTime::fromMilliseconds(1'763'000'000'000)};
 };
 
@@ -74,7 +87,11 @@ TEST_F(PairAndStoreTest, storesTheDraftWithTheEnginesLabelAndShowsTheRounds)
     EXPECT_EQ(saved.startedAt, m_clock.now().toText());
     EXPECT_EQ(controller().section(), RoundsSection);
     EXPECT_FALSE(controller().isBusy());
-    EXPECT_EQ(controller().outboxCount(), outboxBefore + 1);
+    // The stored tournament still waited for upload: the draft takes the place of that operation.
+    EXPECT_EQ(controller().outboxCount(), outboxBefore);
+    const std::vector<core::Json> pending = pendingDocuments(t.id);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(core::tournamentsEqual(Tournament::fromJson(pending[0]), saved));
     EXPECT_TRUE(core::tournamentsEqual(*controller().listedTournament(t.id), saved));
 }
 

@@ -22,6 +22,9 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 // Lets test failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -112,13 +115,27 @@ protected:
         return ids;
     }
 
-    // The outbox operations queued since the count given, as "kind id" (with " deleted").
-    QStringList operationsSince(std::size_t before) const
+    // The operation ids of the pending outbox operations. A write of a record whose operation waits
+    // for upload takes that operation's place under a new operation id.
+    std::set<std::string> pendingOperationIds() const
+    {
+        std::set<std::string> ids;
+        for (const store::Record& operation : m_repository.outboxOperations()) {
+            ids.insert(operation.value["operationId"].get<std::string>());
+        }
+        return ids;
+    }
+
+    // The outbox operations queued or replaced since the ids were taken, as "kind id" (with
+    // " deleted"), in queue order.
+    QStringList operationsSince(const std::set<std::string>& before) const
     {
         QStringList operations;
-        const std::vector<store::Record> all = m_repository.outboxOperations();
-        for (std::size_t i = before; i < all.size(); ++i) {
-            const core::Json& op = all[i].value;
+        for (const store::Record& record : m_repository.outboxOperations()) {
+            const core::Json& op = record.value;
+            if (before.contains(op["operationId"].get<std::string>())) {
+                continue;
+            }
             QString text = QString::fromStdString(op["kind"].get<std::string>()) + QLatin1Char(' ')
                            + QString::fromStdString(op["tournamentId"].get<std::string>());
             if (op["deleted"].get<bool>()) {
@@ -127,6 +144,19 @@ protected:
             operations.append(text);
         }
         return operations;
+    }
+
+    // The documents of the record's pending outbox operations, in queue order.
+    std::vector<core::Json> pendingDocuments(const char* kind, const QString& id) const
+    {
+        std::vector<core::Json> documents;
+        for (const store::Record& record : m_repository.outboxOperations()) {
+            const core::Json& op = record.value;
+            if (op["kind"].get<std::string>() == kind && op["tournamentId"].get<std::string>() == id.toStdString()) {
+                documents.push_back(op["document"]);
+            }
+        }
+        return documents;
     }
 
     QByteArray fileBytes() const
@@ -162,20 +192,30 @@ TEST_F(SeriesActionsTest, linkingStoresTheSeriesAndItsStageTogetherAndSynchroniz
     core::Series cup = core::createSeries(QStringLiteral("Club Cup"));
     const QString cupId = storeSeries(cup);
 
-    // The first stage brings its entrants to the series; the second, unstarted, receives them.
-    std::size_t before = m_repository.outboxOperations().size();
+    // The first stage brings its entrants to the series; the second, unstarted, receives them. The
+    // series and the stages wait for upload already: a change takes the place of its record's operation.
+    std::set<std::string> before = pendingOperationIds();
     ASSERT_EQ(outcome(queueAddTournamentToSeries(controller(), cupId, tournament(springId))), QStringLiteral("<ok>"));
     EXPECT_EQ(listed(cupId).tournamentIds, QStringList{springId});
     EXPECT_EQ(listed(cupId).playerIds, springEntrants);
     EXPECT_EQ(operationsSince(before), QStringList{QStringLiteral("series ") + cupId})
         << "the linked stage gained nobody, so it is not written again";
+    std::vector<core::Json> queuedCup = pendingDocuments("series", cupId);
+    ASSERT_EQ(queuedCup.size(), 1u);
+    EXPECT_EQ(core::Series::fromJson(queuedCup[0]), listed(cupId));
 
-    before = m_repository.outboxOperations().size();
+    before = pendingOperationIds();
     ASSERT_EQ(outcome(queueAddTournamentToSeries(controller(), cupId, tournament(rapidId))), QStringLiteral("<ok>"));
     EXPECT_EQ(listed(cupId).tournamentIds, (QStringList{springId, rapidId}));
     EXPECT_EQ(operationsSince(before),
               (QStringList{QStringLiteral("tournament ") + rapidId, QStringLiteral("series ") + cupId}))
         << "one operation for the stage and one for the series, queued by the same commit";
+    queuedCup = pendingDocuments("series", cupId);
+    ASSERT_EQ(queuedCup.size(), 1u);
+    EXPECT_EQ(core::Series::fromJson(queuedCup[0]), listed(cupId));
+    const std::vector<core::Json> queuedRapid = pendingDocuments("tournament", rapidId);
+    ASSERT_EQ(queuedRapid.size(), 1u);
+    EXPECT_TRUE(core::tournamentsEqual(core::Tournament::fromJson(queuedRapid[0]), tournament(rapidId)));
     const QStringList rapidEntrants = libraryIdsOf(tournament(rapidId));
     EXPECT_EQ(rapidEntrants.size(), 6);
     for (const QString& id : springEntrants) {
@@ -335,13 +375,19 @@ TEST_F(SeriesActionsTest, sharedEntrantsJoinOnlyTheStagesThatHaveNotStarted)
     const QString cupId = storeSeries(cup);
     const QByteArray finishedBefore = QByteArray::fromStdString(tournament(startedId).toJson().dump());
 
-    const std::size_t before = m_repository.outboxOperations().size();
+    const std::set<std::string> before = pendingOperationIds();
     ASSERT_EQ(outcome(queueAddSeriesEntrants(controller(), cupId, {guest, guest})), QStringLiteral("<ok>"));
     EXPECT_EQ(listed(cupId).playerIds, QStringList{guest}) << "a chosen id is added once";
     EXPECT_TRUE(libraryIdsOf(tournament(openId)).contains(guest));
     EXPECT_EQ(QByteArray::fromStdString(tournament(startedId).toJson().dump()), finishedBefore);
     EXPECT_EQ(operationsSince(before),
               (QStringList{QStringLiteral("tournament ") + openId, QStringLiteral("series ") + cupId}));
+    const std::vector<core::Json> queuedCup = pendingDocuments("series", cupId);
+    ASSERT_EQ(queuedCup.size(), 1u);
+    EXPECT_EQ(core::Series::fromJson(queuedCup[0]), listed(cupId));
+    const std::vector<core::Json> queuedOpen = pendingDocuments("tournament", openId);
+    ASSERT_EQ(queuedOpen.size(), 1u);
+    EXPECT_TRUE(libraryIdsOf(core::Tournament::fromJson(queuedOpen[0])).contains(guest));
 
     // An id without a library record refuses the whole change.
     const QByteArray stored = fileBytes();
@@ -405,13 +451,14 @@ TEST_F(SeriesActionsTest, deletionLeavesATombstoneThatSynchronizesAndWaitsForACo
     });
     load();
     const QByteArray stage = QByteArray::fromStdString(tournament(stageId).toJson().dump());
-    const std::size_t queued = m_repository.outboxOperations().size();
+    const std::set<std::string> queued = pendingOperationIds();
     ASSERT_EQ(outcome(requestSeriesDeletion(controller(), cupId)), QStringLiteral("<ok>"));
     EXPECT_TRUE(controller().series().isEmpty());
     const std::optional<core::Json> tombstone = m_db->get(store::stores::Series, store::RecordKey(cupId));
     ASSERT_TRUE(tombstone.has_value());
     EXPECT_TRUE(store::isDeletedRecord(*tombstone));
     EXPECT_EQ(operationsSince(queued), QStringList{QStringLiteral("series ") + cupId + QStringLiteral(" deleted")});
+    EXPECT_EQ(pendingDocuments("series", cupId).size(), 1u);
     EXPECT_EQ(QByteArray::fromStdString(tournament(stageId).toJson().dump()), stage);
 
     // Deleting it again does nothing; saving the listed copy the page still holds is refused.
