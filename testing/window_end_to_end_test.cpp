@@ -38,7 +38,9 @@ public:
         core::Tournament tournament = core::fixtures::makeTournament(4, 0);
         tournament.name = QStringLiteral("Spring Open");
         core::EventOperations operations;
-        operations.fees.fixed = 2500;
+        core::EntryFeePolicy fees;
+        fees.fixed = 2500;
+        operations.fees = fees;
         tournament.operations = operations;
         m_tournamentId = tournament.id;
         const auto database = store::DocumentDb::open(databasePath());
