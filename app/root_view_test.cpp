@@ -374,9 +374,19 @@ TEST_F(RootViewTest, everySectionFollowsASwitchOfThemeAndTextSizeWhileShown)
         }
         return shell;
     };
+    // The view once nothing moves any more (two grabs a moment apart agree): on a loaded machine a
+    // relayout or a list filled from a worker can still be under way after a fixed wait.
     const auto picture = [](QWidget& view) {
-        QTest::qWait(50);
-        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage last = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            QTest::qWait(50);
+            QImage next = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (next == last) {
+                break;
+            }
+            last = std::move(next);
+        }
+        return last;
     };
     const auto differingPixels = [](const QImage& a, const QImage& b) {
         if (a.size() != b.size()) {
