@@ -11,6 +11,7 @@
 #include "screens/invoices/invoice_pages.h"
 #include "shell/workspace_shell.h"
 #include "store/document_db.h"
+#include "store/testing/event_loop_waits.h"
 #include "store/testing/fake_service.h"
 #include "store/workspace_controller.h"
 #include "store/workspace_repository.h"
@@ -19,16 +20,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -39,21 +37,10 @@ constexpr int lineCount = 100;
 constexpr int keystrokes = 201;
 constexpr double goalMs = 16.0;
 
+// Runs the event loop for a while, so that what the page started (its load, its layout) is done.
 void spin(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool spinUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        spin(10);
-    }
-    return done();
+    QTest::qWait(ms);
 }
 
 // The keystroke's frame: its event handled, the posted layout and paint requests run.
@@ -121,7 +108,7 @@ int main(int argc, char** argv)
     invoiceOptions.reports.assetsFolder = options.assetsFolder;
     openInvoiceEditor(*shell, invoiceOptions, listed->id, draft.playerId, draft);
     InvoiceEditor* editor = nullptr;
-    spinUntil([&] {
+    bv::store::testing::spinUntil([&] {
         for (auto* page : view->findChildren<InvoiceEditor*>(QStringLiteral("invoiceEditor"))) {
             if (page->isVisible() && page->isLoaded()) {
                 editor = page;
