@@ -225,14 +225,7 @@ int checkSchemaVersionGates(const Json& document)
     if (version < 9) {
         bool corrected = document.contains("resultCorrections");
         if (!corrected) {
-            const auto rounds = document.find("rounds");
-            if (rounds == document.end()) {
-                throw TypeError(QStringLiteral("The value \"rounds\" is missing."));
-            }
-            if (!rounds->is_array()) {
-                throw TypeError(QStringLiteral("The value \"rounds\" must be a list."));
-            }
-            for (const Json& round : *rounds) {
+            for (const Json& round : readArray(document, "rounds")) {
                 if (!itemObject(round, "rounds").contains("correctionRevision")) {
                     continue;
                 }

@@ -150,9 +150,4 @@ std::vector<int> maximumCardinalityMatching(const std::vector<std::vector<int>>&
     return Blossoms(start, neighbours).run();
 }
 
-std::vector<int> maximumCardinalityMatching(const std::vector<int>& start, const std::vector<int>& neighbours)
-{
-    return Blossoms(start, neighbours).run();
-}
-
 } // namespace bv::engine

@@ -345,8 +345,7 @@ QWidget* AccountPage::buildSignInForm()
     methods->addWidget(m_methodsNote, 1);
     methods->addWidget(m_methodsRetry);
     layout->addWidget(m_methodsRow);
-    m_signInService = serviceAddressLine(QStringLiteral("signInServiceAddress"), form);
-    layout->addWidget(m_signInService);
+    layout->addWidget(serviceAddressLine(QStringLiteral("signInServiceAddress"), form));
 
     connect(m_email, &QLineEdit::textEdited, &state, &AccountPageState::setEmail);
     connect(m_password, &QLineEdit::textEdited, &state, &AccountPageState::setPassword);
@@ -525,8 +524,7 @@ QWidget* AccountPage::buildProfileView()
     actions->addWidget(m_signOut);
     actions->addWidget(m_delete);
     layout->addLayout(actions);
-    m_profileService = serviceAddressLine(QStringLiteral("profileServiceAddress"), body);
-    layout->addWidget(m_profileService);
+    layout->addWidget(serviceAddressLine(QStringLiteral("profileServiceAddress"), body));
     auto* legal = new kit::LegalLinks(false, m_hooks.openWebsitePage, body);
     layout->addWidget(legal);
     arrangeCards();

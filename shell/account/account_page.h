@@ -114,7 +114,6 @@ private:
     QWidget* m_methodsRow = nullptr;
     QLabel* m_methodsNote = nullptr;
     QPushButton* m_methodsRetry = nullptr;
-    QLabel* m_signInService = nullptr;
 
     // Profile view.
     QVBoxLayout* m_headerSlot = nullptr;
@@ -166,7 +165,6 @@ private:
 
     QPushButton* m_signOut = nullptr;
     QPushButton* m_delete = nullptr;
-    QLabel* m_profileService = nullptr;
 };
 
 } // namespace bv::shell::account

@@ -32,12 +32,6 @@ quint64 eventLoopFrame()
 
 } // namespace
 
-QEasingCurve entranceCurve()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
-    return curve;
-}
 
 MotionTiming motionTiming(Motion motion, bool reduceMotion)
 {

@@ -43,8 +43,6 @@ struct MotionTiming
     QEasingCurve curve;
 };
 
-// The curve of every motion: the cubic (0.215, 0.61, 0.355, 1.0), an ease-out.
-QEasingCurve entranceCurve();
 // How the motion runs; with reduce motion it takes 0 ms, so it ends where it goes at once.
 MotionTiming motionTiming(Motion motion, bool reduceMotion);
 

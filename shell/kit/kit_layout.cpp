@@ -175,14 +175,19 @@ int entranceDelayForIndex(int index)
     return std::clamp(EntranceStepMs * index, 0, EntranceMaxDelayMs);
 }
 
-qreal entranceEasing(qreal progress)
+QEasingCurve entranceCurve()
 {
     static const QEasingCurve curve = [] {
         QEasingCurve c(QEasingCurve::BezierSpline);
         c.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
         return c;
     }();
-    return curve.valueForProgress(std::clamp<qreal>(progress, 0, 1));
+    return curve;
+}
+
+qreal entranceEasing(qreal progress)
+{
+    return entranceCurve().valueForProgress(std::clamp<qreal>(progress, 0, 1));
 }
 
 qreal entranceValue(qreal controllerValue, qreal startFraction)

@@ -6,6 +6,7 @@
 
 #include "shell/theme/workspace_theme.h"
 
+#include <QEasingCurve>
 #include <QFont>
 #include <QString>
 
@@ -96,7 +97,9 @@ inline constexpr int EntranceDurationMs = 280;
 inline constexpr qreal EntranceDropPx = 14;
 // The delay of a row outside any scope, by its index.
 int entranceDelayForIndex(int index);
-// The eased entrance curve, cubic (0.215, 0.61, 0.355, 1.0).
+// The curve of every motion: the cubic (0.215, 0.61, 0.355, 1.0), an ease-out.
+QEasingCurve entranceCurve();
+// The entrance curve's value at a progress, clamped to 0..1.
 qreal entranceEasing(qreal progress);
 // The eased value of a row for controller value v (0..1) and its start fraction.
 qreal entranceValue(qreal controllerValue, qreal startFraction);

@@ -129,7 +129,6 @@ EmptyState::EmptyState(const QString& icon, const QString& title, QWidget* actio
     column->addSpacing(16);
     m_title->setObjectName(QStringLiteral("emptyStateTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
