@@ -269,34 +269,51 @@ class HttpClient::Transport final : public QObject
 public:
     ~Transport() override
     {
-        if (!m_network) {
-            return;
-        }
         // Replies still running end unanswered: their calls are cancelled, none is settled from a
         // destructor.
-        const QList<QNetworkReply*> replies = m_network->findChildren<QNetworkReply*>();
-        for (QNetworkReply* reply : replies) {
-            reply->disconnect(this);
-            reply->abort();
+        for (QNetworkAccessManager* network : m_networks) {
+            const QList<QNetworkReply*> replies = network->findChildren<QNetworkReply*>();
+            for (QNetworkReply* reply : replies) {
+                reply->disconnect(this);
+                reply->abort();
+            }
+            delete network;
         }
-        delete m_network;
     }
 
     void start(const HttpRequest& request, const std::shared_ptr<PendingCall>& call);
 
 private:
-    QNetworkAccessManager& network()
+    // Qt's HTTP reads an answer's status line and headers a byte at a time, one system call each, on
+    // the thread of its network access; with several calls in flight that one thread was the limit
+    // of a synchronization. Each manager has a thread of its own, so calls in flight together are
+    // spread over a few of them; a call goes to the manager with the fewest in flight, so calls one
+    // after another keep to the first manager and its connection.
+    static constexpr std::size_t Managers = 3;
+
+    // The manager with the fewest calls in flight; a further one, made on this thread so that all of
+    // it lives here, while every manager has calls in flight and there are fewer than Managers.
+    std::size_t leastBusyNetwork()
     {
-        // Made on the network thread, on first use, so that all of it lives there.
-        if (!m_network) {
-            m_network = new QNetworkAccessManager(this);
-            m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-            m_network->setAutoDeleteReplies(false);
+        std::size_t chosen = 0;
+        for (std::size_t i = 1; i < m_networks.size(); ++i) {
+            if (m_inFlight[i] < m_inFlight[chosen]) {
+                chosen = i;
+            }
         }
-        return *m_network;
+        if (m_networks.empty() || (m_inFlight[chosen] > 0 && m_networks.size() < Managers)) {
+            auto* network = new QNetworkAccessManager(this);
+            network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            network->setAutoDeleteReplies(false);
+            m_networks.push_back(network);
+            m_inFlight.push_back(0);
+            chosen = m_networks.size() - 1;
+        }
+        return chosen;
     }
 
-    QNetworkAccessManager* m_network = nullptr;
+    std::vector<QNetworkAccessManager*> m_networks;
+    std::vector<int> m_inFlight; // the replies of each manager not yet deleted
 };
 
 void HttpClient::Transport::start(const HttpRequest& request, const std::shared_ptr<PendingCall>& call)
@@ -310,14 +327,18 @@ void HttpClient::Transport::start(const HttpRequest& request, const std::shared_
         networkRequest.setRawHeader(name, value);
     }
 
+    const std::size_t index = leastBusyNetwork();
+    QNetworkAccessManager& network = *m_networks[index];
     QNetworkReply* reply = nullptr;
     if (request.body) {
-        reply = network().sendCustomRequest(networkRequest, request.method, *request.body);
+        reply = network.sendCustomRequest(networkRequest, request.method, *request.body);
     } else if (request.method == "GET") {
-        reply = network().get(networkRequest);
+        reply = network.get(networkRequest);
     } else {
-        reply = network().sendCustomRequest(networkRequest, request.method, QByteArray());
+        reply = network.sendCustomRequest(networkRequest, request.method, QByteArray());
     }
+    ++m_inFlight[index];
+    connect(reply, &QObject::destroyed, this, [this, index] { --m_inFlight[index]; });
 
     // The deadline outlives the reply: it also bounds the parsing of the answer.
     call->expiry = QDeadlineTimer(request.timeLimit);

@@ -206,6 +206,26 @@ TEST_F(HttpClientTest, readsBodiesAsUtf8UnlessTheContentTypeNamesACharset)
     EXPECT_EQ(latin1.text(), QString::fromLatin1(latin1.body));
 }
 
+TEST_F(HttpClientTest, callsInFlightTogetherAreAllAnsweredAndCallsInARowKeepToOneConnection)
+{
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(resultOf(client.send(request(QStringLiteral("me")))).status, 401);
+    }
+    EXPECT_EQ(service.acceptedConnections(), 1);
+
+    // Held answers keep every call of the batch in flight at once.
+    service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Delay, 0, 12, 50});
+    QList<QFuture<HttpResponse>> calls;
+    for (int i = 0; i < 12; ++i) {
+        calls.append(client.send(request(QStringLiteral("me"))));
+    }
+    for (const QFuture<HttpResponse>& call : calls) {
+        EXPECT_EQ(resultOf(call).status, 401);
+    }
+    EXPECT_EQ(service.requestsTo("GET", QStringLiteral("me")).size(), 16);
+    EXPECT_GT(service.acceptedConnections(), 1);
+}
+
 TEST_F(HttpClientTest, failsAtTheDeadlineWhenTheServiceStalls)
 {
     service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Stall});

@@ -203,6 +203,8 @@ public:
     // more connection closed by its client, or the time is up; false then. For a service that runs
     // on a thread of its own (FakeServiceThread).
     bool waitForClosedConnection(int timeoutMs) { return m_closedConnections.tryAcquire(1, timeoutMs); }
+    // How many connections clients have opened since the service started.
+    int acceptedConnections() const { return m_acceptedConnections; }
 
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& pathPrefix) const;
@@ -244,6 +246,7 @@ private:
 
     QTcpServer m_server;
     QHash<QTcpSocket*, Connection> m_connections;
+    int m_acceptedConnections = 0;
     QHash<QString, QString> m_passwords;            // email → password
     QHash<QString, QString> m_tokens;               // token → email
     QHash<QString, QString> m_challenges;           // challenge id → email
