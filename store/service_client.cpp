@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 
 #ifndef BREVANTO_SERVICE_URL
@@ -172,7 +173,16 @@ void HttpResponse::parse() const
     if (m_parsed) {
         return;
     }
-    auto parsed = std::make_shared<Parsed>();
+    // The tree of a large answer takes as long to free as to build: whichever copy lets it go last,
+    // often the UI thread once the caller is done with it, hands it to a thread of its own to free.
+    constexpr qsizetype LargeBody = 1 << 20;
+    std::shared_ptr<Parsed> parsed(new Parsed, [large = body.size() >= LargeBody](Parsed* done) {
+        if (large) {
+            std::thread([done] { delete done; }).detach();
+        } else {
+            delete done;
+        }
+    });
     try {
         if (tooLarge) {
             throw core::FormatError(QStringLiteral("Invalid JSON."));
