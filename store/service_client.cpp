@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <typeinfo>
 
@@ -178,10 +179,14 @@ void HttpResponse::parse() const
     constexpr qsizetype LargeBody = 1 << 20;
     std::shared_ptr<Parsed> parsed(new Parsed, [large = body.size() >= LargeBody](Parsed* done) {
         if (large) {
-            std::thread([done] { delete done; }).detach();
-        } else {
-            delete done;
+            try {
+                std::thread([done] { delete done; }).detach();
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: freed here after all.
+            }
         }
+        delete done;
     });
     try {
         if (tooLarge) {
