@@ -546,12 +546,18 @@ TEST_F(SyncRunTest, uploadsOfOtherRecordsTravelWhileAnEarlierOneIsUnanswered)
     ASSERT_TRUE(testing::spinUntil([&] { return service.requestsTo("PUT", QString()).size() == 6 || run.isFinished(); }));
     EXPECT_FALSE(run.isFinished()) << "the uploads after the stalled one were not sent while it waited";
     EXPECT_EQ(failureText(run), QStringLiteral("Connection unavailable. Please try again."));
+    // Requests in flight together may reach the service in any order: the stalled record's first
+    // operation went out, its second did not, and the five players went out beside it.
     const auto puts = service.requestsTo("PUT", QString());
     ASSERT_EQ(puts.size(), 6);
-    EXPECT_EQ(puts[0].path, QStringLiteral("tournaments/") + stalled);
-    for (int i = 1; i < 6; ++i) {
-        EXPECT_TRUE(puts[i].path.startsWith(QStringLiteral("players/"))) << i;
+    int tournamentPuts = 0;
+    int playerPuts = 0;
+    for (const auto& put : puts) {
+        tournamentPuts += put.path == QStringLiteral("tournaments/") + stalled ? 1 : 0;
+        playerPuts += put.path.startsWith(QStringLiteral("players/")) ? 1 : 0;
     }
+    EXPECT_EQ(tournamentPuts, 1);
+    EXPECT_EQ(playerPuts, 5);
     EXPECT_EQ(outboxSize(), 7u);
 }
 
