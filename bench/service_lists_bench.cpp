@@ -10,6 +10,7 @@
 // expected) fails the program.
 
 #include "admin/admin_client.h"
+#include "bench/bench_run.h"
 #include "core/delay_timer.h"
 #include "core/uuid.h"
 #include "finance/invoices/invoice_service.h"
@@ -77,11 +78,8 @@ QString failureOf(QFuture<T> future)
     return {};
 }
 
-bool caseFailed = false;
-
 void cannotRun(benchmark::State& state, const QString& why)
 {
-    caseFailed = true;
     state.SkipWithError(qPrintable(why));
 }
 
@@ -243,11 +241,5 @@ BENCHMARK(BM_PublicPagesList)->Arg(135000)->Arg(10000)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return caseFailed ? 1 : 0;
+    return bv::bench::runBenchmarkProgram(argc, argv);
 }
