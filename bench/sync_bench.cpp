@@ -1,3 +1,4 @@
+#include "bench/bench_run.h"
 #include "core/series.h"
 #include "core/tournament.h"
 #include "core/uuid.h"
@@ -52,26 +53,18 @@ T settle(QFuture<T> future)
     }
 }
 
-// The mean time of one run of a case and the time it must stay under, printed after all cases.
+// The mean time of one run of a case that ran as it should and the time it must stay under,
+// printed after all cases.
 struct Figure
 {
     double totalMs = 0;
     int runs = 0;
     double goalMs = 0;
-    bool failed = false;
 };
 std::map<std::string, Figure>& figures()
 {
     static std::map<std::string, Figure> all;
     return all;
-}
-
-// A case that cannot run fails the whole program, so that a script never takes a missing figure
-// for a good one.
-void failCase(benchmark::State& state, const char* figure, const char* why)
-{
-    figures()[figure].failed = true;
-    state.SkipWithError(why);
 }
 
 QCoreApplication& application()
@@ -131,10 +124,10 @@ BENCHMARK(BM_FiveHundredRoundTripsInFlightTogether)->Arg(6)->Unit(benchmark::kMi
 const char Memory[] = "500 records synchronized in memory";
 const char Database[] = "500 records synchronized into the database file";
 
-void record(const char* figure, const QElapsedTimer& clock)
+void record(const char* figure, qint64 nanoseconds)
 {
     Figure& f = figures()[figure];
-    f.totalMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    f.totalMs += static_cast<double>(nanoseconds) / 1e6;
     ++f.runs;
     f.goalMs = 200;
 }
@@ -165,10 +158,12 @@ void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         const QString result = settle(session.synchronize());
-        record(Memory, clock);
+        const qint64 elapsed = clock.nsecsElapsed();
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("500 changes synchronized.")) {
-            failCase(state, Memory, "the run did not synchronize every record");
+            state.SkipWithError("the run did not synchronize every record");
+        } else {
+            record(Memory, elapsed);
         }
     }
 }
@@ -214,11 +209,13 @@ void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         const QString result = settle(session.synchronize());
-        record(Database, clock);
+        const qint64 elapsed = clock.nsecsElapsed();
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("500 changes synchronized.") || db->count("tournaments") != 166
             || db->count("outbox") != 0) {
-            failCase(state, Database, "the run did not synchronize every record");
+            state.SkipWithError("the run did not synchronize every record");
+        } else {
+            record(Database, elapsed);
         }
     }
 }
@@ -271,7 +268,7 @@ void BM_LongestStallOfTheLargestDownloadPage(benchmark::State& state)
         ticker.stop();
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("Your workspace is up to date.") || db->count("players") != 1000) {
-            failCase(state, "longest stall while the largest page is applied", "the run did not store the page");
+            state.SkipWithError("the run did not store the page");
         }
         longest = std::max(longest, static_cast<double>(stall));
     }
@@ -287,16 +284,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    // A case that cannot run fails the whole program, so that a script never takes a missing figure
+    // for a good one.
+    const int status = bv::bench::runSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bool failed = false;
     for (const auto& [name, figure] : figures()) {
-        if (figure.failed || figure.runs == 0) {
-            std::printf("%s: could not run\n", name.c_str());
-            failed = true;
-            continue;
-        }
         std::printf("%s: %.0f ms (goal: under %.0f ms)\n", name.c_str(), figure.totalMs / figure.runs, figure.goalMs);
     }
-    return failed ? 1 : 0;
+    return status;
 }
