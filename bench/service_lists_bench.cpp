@@ -109,6 +109,7 @@ void BM_StreamedAnswerPastTheCapOfAPage(benchmark::State& state)
         longest = std::max(longest, double(longestStallUntil(answer)));
         if (!answer.result().tooLarge) {
             cannotRun(state, QStringLiteral("the answer was not cut off at the cap"));
+            break;
         }
     }
     report(state, longest);
@@ -165,6 +166,7 @@ void BM_AccountsAnswerNearItsCapIsRefused(benchmark::State& state)
         longest = std::max(longest, double(longestStallUntil(page)));
         if (failureOf(page) != QStringLiteral("The service sent more accounts than a page holds. Try again.")) {
             cannotRun(state, QStringLiteral("the answer was not refused by its bound: ") + failureOf(page));
+            break;
         }
     }
     report(state, longest);
@@ -192,6 +194,7 @@ void BM_InvoicesListOfATournament(benchmark::State& state)
         const bool refused = count > MaxListedInvoices;
         if (refused != !failureOf(listed).isEmpty() || (!refused && listed.result().items.size() != count)) {
             cannotRun(state, QStringLiteral("the list was not handled: ") + failureOf(listed));
+            break;
         }
     }
     report(state, longest);
@@ -230,6 +233,7 @@ void BM_PublicPagesList(benchmark::State& state)
         if (refused != bool(publications.lastError())
             || (!refused && publications.records().size() != std::size_t(count))) {
             cannotRun(state, QStringLiteral("the list was not handled"));
+            break;
         }
     }
     report(state, longest);

@@ -162,9 +162,9 @@ void BM_SynchronizeFiveHundredRecords(benchmark::State& state)
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("500 changes synchronized.")) {
             state.SkipWithError("the run did not synchronize every record");
-        } else {
-            record(Memory, elapsed);
+            break;
         }
+        record(Memory, elapsed);
     }
 }
 BENCHMARK(BM_SynchronizeFiveHundredRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -214,9 +214,9 @@ void BM_SynchronizeFiveHundredRecordsIntoTheDatabase(benchmark::State& state)
         if (result != QStringLiteral("500 changes synchronized.") || db->count("tournaments") != 166
             || db->count("outbox") != 0) {
             state.SkipWithError("the run did not synchronize every record");
-        } else {
-            record(Database, elapsed);
+            break;
         }
+        record(Database, elapsed);
     }
 }
 BENCHMARK(BM_SynchronizeFiveHundredRecordsIntoTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -269,6 +269,7 @@ void BM_LongestStallOfTheLargestDownloadPage(benchmark::State& state)
         benchmark::DoNotOptimize(result);
         if (result != QStringLiteral("Your workspace is up to date.") || db->count("players") != 1000) {
             state.SkipWithError("the run did not store the page");
+            break;
         }
         longest = std::max(longest, static_cast<double>(stall));
     }
