@@ -71,9 +71,9 @@ void printDocument(QPrinter& printer, const PrintableDocument& document)
     painter.end();
 }
 
-// What one preview keeps between its paints: the documents laid out so far (the print run after
-// the preview paints the document the user looked at, without laying it out again) and how the
-// last paint ended.
+// What one preview keeps between its paints: the layouts made so far, each a document or the
+// failure to show (the print run after the preview paints the document the user looked at, and a
+// paper shown again gives its sentence, without laying it out again) and how the last paint ended.
 class PreviewState
 {
 public:
@@ -84,11 +84,16 @@ public:
     {
     }
 
-    // A document laid out beforehand (the one the preview opens with).
-    void keep(const QPageLayout& format, const std::shared_ptr<const PrintableDocument>& document)
+    // The layout made beforehand (the one the preview opens with): its document, or the failure
+    // the preview then shows without laying the document out again.
+    void keep(const QPageLayout& format, QFuture<std::shared_ptr<const PrintableDocument>> laidOut)
     {
-        if (document) {
-            remember(format, document);
+        try {
+            if (const std::shared_ptr<const PrintableDocument> document = laidOut.result()) {
+                remember(format, document);
+            }
+        } catch (const core::Error&) {
+            remember(format, nullptr, std::current_exception());
         }
     }
 
@@ -117,22 +122,42 @@ public:
     std::shared_ptr<const PrintableDocument> layOut(const QPageLayout& format) const { return m_layout(format); }
 
 private:
+    // One layout made for a paper: its document, or how it failed.
+    struct LaidOut
+    {
+        QPageLayout format;
+        std::shared_ptr<const PrintableDocument> document;
+        std::exception_ptr failure;
+    };
+
+    // The document laid out for the paper; throws the layout's error, once made for it, again.
     std::shared_ptr<const PrintableDocument> documentFor(const QPageLayout& format)
     {
-        for (const auto& [laidOutFor, document] : m_documents) {
-            if (laidOutFor == format) {
-                return document;
+        for (const LaidOut& entry : std::as_const(m_documents)) {
+            if (entry.format == format) {
+                if (entry.failure) {
+                    std::rethrow_exception(entry.failure);
+                }
+                return entry.document;
             }
         }
-        std::shared_ptr<const PrintableDocument> document = m_layout(format);
+        std::shared_ptr<const PrintableDocument> document;
+        try {
+            document = m_layout(format);
+        } catch (const core::Error&) {
+            remember(format, nullptr, std::current_exception());
+            throw;
+        }
         remember(format, document);
         return document;
     }
 
-    void remember(const QPageLayout& format, const std::shared_ptr<const PrintableDocument>& document)
+    void remember(const QPageLayout& format,
+                  const std::shared_ptr<const PrintableDocument>& document,
+                  std::exception_ptr failure = nullptr)
     {
-        for (const auto& entry : std::as_const(m_documents)) {
-            if (entry.first == format) {
+        for (const LaidOut& entry : std::as_const(m_documents)) {
+            if (entry.format == format) {
                 return;
             }
         }
@@ -141,11 +166,11 @@ private:
         if (m_documents.size() == kept) {
             m_documents.removeFirst();
         }
-        m_documents.append({format, document});
+        m_documents.append({format, document, std::move(failure)});
     }
 
     Layout m_layout;
-    QList<std::pair<QPageLayout, std::shared_ptr<const PrintableDocument>>> m_documents;
+    QList<LaidOut> m_documents;
     std::exception_ptr m_failure;
 };
 
@@ -237,24 +262,18 @@ DialogPrinting::DialogPrinting(QWidget* parent)
 QFuture<bool> DialogPrinting::print(PrintRequest request)
 {
     // The document the preview opens with is laid out on a worker thread, so the window does not
-    // stand still while a long report is made; a layout that fails is made again in the preview,
-    // which shows its sentence.
+    // stand still while a long report is made; a layout that fails gives the sentence the preview
+    // shows.
     auto state = std::make_shared<PreviewState>(std::move(request.layout));
     const QPageLayout initial = request.initialFormat;
     QFuture<std::shared_ptr<const PrintableDocument>> first =
-        QtConcurrent::run([state, initial]() -> std::shared_ptr<const PrintableDocument> {
-            try {
-                return state->layOut(initial);
-            } catch (const core::Error&) {
-                return nullptr;
-            }
-        });
+        QtConcurrent::run([state, initial] { return state->layOut(initial); });
     const QPointer<QWidget> parent = m_parent;
     // The worker's layout is handed to the UI thread, where the preview opens.
     return store::finishedOnUiThread(std::move(first))
         .then([state, initial, parent, jobName = request.jobName](
-                  const std::shared_ptr<const PrintableDocument>& document) {
-            state->keep(initial, document);
+                  QFuture<std::shared_ptr<const PrintableDocument>> laidOut) {
+            state->keep(initial, std::move(laidOut));
             return openPreview(state, jobName, initial, parent);
         })
         .unwrap();

@@ -126,13 +126,15 @@ TEST(Printing, fakePreviewLaysOutForEveryPaperPickedAndPrintsOnTheLast)
 
 struct PreviewFixture
 {
-    explicit PreviewFixture(QSize windowSize = QSize())
+    explicit PreviewFixture(QSize windowSize = QSize(), const QPageLayout& initial = paper(QPageSize::A4))
     {
         if (windowSize.isValid()) {
             window.resize(windowSize);
         }
         window.show();
-        printed = printing.print(request(laidOut));
+        PrintRequest r = request(laidOut);
+        r.initialFormat = initial;
+        printed = printing.print(std::move(r));
         const bool shown = QTest::qWaitFor(
             [&] {
                 dialog = window.findChild<QPrintPreviewDialog*>(QStringLiteral("printPreviewDialog"));
@@ -198,6 +200,24 @@ TEST(Printing, printPreviewLaysOutAgainForOtherPaperAndShowsWhyPaperCannotBeUsed
     f.dialog->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.printed.isFinished(); }, 5000));
     EXPECT_FALSE(f.printed.result());
+}
+
+// The layout the preview opens with failed on the worker: the preview shows its sentence without
+// laying the document out again, and printing on that paper reports it.
+TEST(Printing, printPreviewOpeningOnPaperThatCannotBeUsedLaysItOutOnce)
+{
+    PreviewFixture f(QSize(), paper(QPageSize::A5));
+    ASSERT_TRUE(f.dialog && f.preview && f.message);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.message->isVisible(); }, 5000));
+    EXPECT_EQ(f.message->text(), TooSmall);
+    EXPECT_FALSE(f.preview->isVisible());
+    EXPECT_EQ(f.laidOut.size(), 1);
+
+    f.preview->updatePreview();
+    f.dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.printed.isFinished(); }, 5000));
+    EXPECT_THROW(f.printed.waitForFinished(), core::RangeError);
+    EXPECT_EQ(f.laidOut.size(), 1);
 }
 
 TEST(Printing, printPreviewClosedPrintsNothing)
