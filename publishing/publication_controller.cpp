@@ -67,6 +67,16 @@ QString textOr(const Json& object, const char* key)
     return {};
 }
 
+// The publication records the store holds, by tournament id.
+std::map<QString, PublicationRecord> storedRecords(const store::DocumentDb& db)
+{
+    std::map<QString, PublicationRecord> records;
+    for (const store::Record& record : db.find(PublicationsStore)) {
+        records[record.key.toText()] = PublicationRecord::fromStored(record.value);
+    }
+    return records;
+}
+
 QSet<QString> storedKeys(const store::DocumentDb& db, const char* storeName)
 {
     QSet<QString> keys;
@@ -203,14 +213,6 @@ void PublicationController::setPublicationUpdating(bool updating)
 
 // ---- records
 
-void PublicationController::readStoredRecords()
-{
-    m_records.clear();
-    for (const store::Record& record : m_repository.database().find(PublicationsStore)) {
-        m_records[record.key.toText()] = PublicationRecord::fromStored(record.value);
-    }
-}
-
 void PublicationController::recordPublication(const QString& id, const Json& answer)
 {
     const PublicationRecord record = PublicationRecord::fromAnswer(answer);
@@ -302,7 +304,7 @@ QFuture<void> PublicationController::loadPublicationState(const QList<core::Tour
     m_tournaments = tournaments;
     if (!m_loaded) {
         m_loaded = true;
-        readStoredRecords();
+        m_records = storedRecords(m_repository.database());
         installPublicPageLinks();
     }
     if (!m_records.empty()) {
@@ -561,11 +563,7 @@ PublicationController::storeListedPublications(const store::HttpResponse& respon
                 t.put(PublicationsStore, store::RecordKey(id), record.toJson());
             }
         });
-        std::map<QString, PublicationRecord> stored;
-        for (const store::Record& record : db.find(PublicationsStore)) {
-            stored[record.key.toText()] = PublicationRecord::fromStored(record.value);
-        }
-        return stored;
+        return storedRecords(db);
     }));
 }
 

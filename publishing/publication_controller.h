@@ -195,7 +195,6 @@ private:
     qint64 confirmedVersion(const QString& id) const;
     void recordPublication(const QString& id, const core::Json& answer);
     void removePublicationRecord(const QString& id);
-    void readStoredRecords();
     void installPublicPageLinks() const;
     void rebuildPublicPageLinks();
     void setPublicationUpdating(bool updating);
