@@ -133,10 +133,7 @@ void OutboxIndex::catchUp(const DocumentDb& db)
     db.visitAfter(stores::Outbox, m_seenThrough, [&](qint64 key, const StoredRecord& record) {
         m_seenThrough = std::max(m_seenThrough, key);
         if (const auto identity = identityOf(record)) {
-            Pending& latest = m_latest[identity->recordKey];
-            if (latest.key <= key) {
-                latest = Pending{key, identity->baseVersion};
-            }
+            queued(identity->recordKey, key, identity->baseVersion);
         }
     });
 }

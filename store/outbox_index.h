@@ -44,7 +44,6 @@ public:
     void claim(const std::vector<qint64>& keys);
     // The synchronizations that read them have ended, with every upload they started answered.
     void releaseClaims();
-    bool isClaimed(qint64 key) const { return m_claimed.contains(key); }
 
 private:
     // Reads the record of each committed operation that this index has not seen.
