@@ -163,6 +163,38 @@ QString stringOf(const Json& value, Subject subject)
     return toQString(value.get_ref<const std::string&>());
 }
 
+double numberOf(const Json& value, Subject subject)
+{
+    if (!value.is_number()) {
+        typeError(subject, Expected::number);
+    }
+    return value.get<double>();
+}
+
+bool boolOf(const Json& value, Subject subject)
+{
+    if (!value.is_boolean()) {
+        typeError(subject, Expected::boolean);
+    }
+    return value.get<bool>();
+}
+
+const Json& arrayOf(const Json& value, Subject subject)
+{
+    if (!value.is_array()) {
+        typeError(subject, Expected::list);
+    }
+    return value;
+}
+
+const Json& objectOf(const Json& value, Subject subject)
+{
+    if (!value.is_object()) {
+        typeError(subject, Expected::object);
+    }
+    return value;
+}
+
 } // namespace
 
 std::string canonicalText(const Json& value)
@@ -512,23 +544,17 @@ std::string toStdString(const QString& text)
 
 const Json& requireObject(const Json& value)
 {
-    return itemObject(value, {});
+    return objectOf(value, Subject{});
 }
 
 const Json& requireArray(const Json& value)
 {
-    if (!value.is_array()) {
-        typeError(Subject{}, Expected::list);
-    }
-    return value;
+    return arrayOf(value, Subject{});
 }
 
 const Json& itemObject(const Json& value, std::string_view within)
 {
-    if (!value.is_object()) {
-        typeError(Subject{within, true}, Expected::object);
-    }
-    return value;
+    return objectOf(value, Subject{within, true});
 }
 
 bool hasKey(const Json& object, std::string_view key)
@@ -557,18 +583,12 @@ qint64 asInt(const Json& value)
 
 double asNumber(const Json& value)
 {
-    if (!value.is_number()) {
-        typeError(Subject{}, Expected::number);
-    }
-    return value.get<double>();
+    return numberOf(value, Subject{});
 }
 
 bool asBool(const Json& value)
 {
-    if (!value.is_boolean()) {
-        typeError(Subject{}, Expected::boolean);
-    }
-    return value.get<bool>();
+    return boolOf(value, Subject{});
 }
 
 QString itemString(const Json& value, std::string_view within)
@@ -619,11 +639,7 @@ std::optional<qint64> readOptionalInt(const Json& object, std::string_view key)
 
 double readNumber(const Json& object, std::string_view key)
 {
-    const Json& value = requireKey(object, key);
-    if (!value.is_number()) {
-        typeError(Subject{key}, Expected::number);
-    }
-    return value.get<double>();
+    return numberOf(requireKey(object, key), Subject{key});
 }
 
 double readNumber(const Json& object, std::string_view key, double fallback)
@@ -633,11 +649,7 @@ double readNumber(const Json& object, std::string_view key, double fallback)
 
 bool readBool(const Json& object, std::string_view key)
 {
-    const Json& value = requireKey(object, key);
-    if (!value.is_boolean()) {
-        typeError(Subject{key}, Expected::boolean);
-    }
-    return value.get<bool>();
+    return boolOf(requireKey(object, key), Subject{key});
 }
 
 bool readBool(const Json& object, std::string_view key, bool fallback)
@@ -647,20 +659,12 @@ bool readBool(const Json& object, std::string_view key, bool fallback)
 
 const Json& readArray(const Json& object, std::string_view key)
 {
-    const Json& value = requireKey(object, key);
-    if (!value.is_array()) {
-        typeError(Subject{key}, Expected::list);
-    }
-    return value;
+    return arrayOf(requireKey(object, key), Subject{key});
 }
 
 const Json& readObject(const Json& object, std::string_view key)
 {
-    const Json& value = requireKey(object, key);
-    if (!value.is_object()) {
-        typeError(Subject{key}, Expected::object);
-    }
-    return value;
+    return objectOf(requireKey(object, key), Subject{key});
 }
 
 QString quotedName(const QString& name)
