@@ -90,35 +90,27 @@ adminAnswer(store::AccountActivityTracker& tracker, const QString& path, const Q
         .future();
 }
 
-store::Task<Json> jsonTask(QFuture<store::HttpResponse> answer)
+// The answer's object, made into a record by its reader.
+template <typename Record>
+store::Task<Record> readAnswerTask(QFuture<store::HttpResponse> answer, Record (*read)(const Json&))
 {
     const store::HttpResponse response = co_await answer;
-    co_return answerObject(response);
-}
-
-store::Task<AdminAnalytics> analyticsTask(QFuture<store::HttpResponse> answer)
-{
-    const store::HttpResponse response = co_await answer;
-    co_return AdminAnalytics::fromJson(answerObject(response));
-}
-
-store::Task<AdminAccountsPage> accountsTask(QFuture<store::HttpResponse> answer)
-{
-    const store::HttpResponse response = co_await answer;
-    co_return AdminAccountsPage::fromJson(answerObject(response));
+    co_return read(answerObject(response));
 }
 
 } // namespace
 
 QFuture<Json> adminGetJson(store::AccountActivityTracker& tracker, const QString& path, const QueryParameters& query)
 {
-    return jsonTask(adminAnswer(tracker, path, query)).future();
+    return readAnswerTask<Json>(adminAnswer(tracker, path, query), [](const Json& object) { return object; }).future();
 }
 
 QFuture<AdminAnalytics> fetchAdminAnalytics(store::AccountActivityTracker& tracker, int days)
 {
-    return analyticsTask(
-               adminAnswer(tracker, QStringLiteral("admin/analytics"), {{QStringLiteral("days"), QString::number(days)}}))
+    return readAnswerTask(adminAnswer(tracker,
+                                      QStringLiteral("admin/analytics"),
+                                      {{QStringLiteral("days"), QString::number(days)}}),
+                          &AdminAnalytics::fromJson)
         .future();
 }
 
@@ -138,7 +130,9 @@ QFuture<AdminAccountsPage> fetchAdminAccounts(store::AccountActivityTracker& tra
         {QStringLiteral("offset"), QString::number(offset)},
         {QStringLiteral("limit"), QString::number(AccountsPageSize)},
     };
-    return accountsTask(adminAnswer(tracker, QStringLiteral("admin/dashboard"), parameters)).future();
+    return readAnswerTask(adminAnswer(tracker, QStringLiteral("admin/dashboard"), parameters),
+                          &AdminAccountsPage::fromJson)
+        .future();
 }
 
 } // namespace bv::admin
