@@ -108,11 +108,13 @@ bool storeInvoice(ServiceTransaction& t, const IssuedInvoice& invoice)
     return true;
 }
 
-// Keeps the request id with the stored invoice, replacing an earlier one; the invoice's own record
-// is written when the device has none.
-void keepCancellationRequest(ServiceTransaction& t, const IssuedInvoice& invoice, const QString& requestId)
+// Keeps the request id with the stored invoice, held being its record as the transaction read it,
+// replacing an earlier id; the invoice's own record is written when the device has none.
+void keepCancellationRequest(ServiceTransaction& t,
+                             const std::optional<Json>& held,
+                             const IssuedInvoice& invoice,
+                             const QString& requestId)
 {
-    const std::optional<Json> held = t.read(issued(), invoice.draft.id);
     if (held && tournamentOf(*held) != invoice.draft.tournamentId) {
         throw core::FormatError(QString::fromUtf8(OtherInvoiceMessage));
     }
@@ -311,10 +313,11 @@ Task<QString> cancellationRequestTask(AccountSession* session, IssuedInvoice inv
 {
     auto id = std::make_shared<QString>();
     auto keeping = session->storage().transact([invoice, id](ServiceTransaction& t) {
-        *id = keptCancellationRequest(t.read(issued(), invoice.draft.id));
+        const std::optional<Json> held = t.read(issued(), invoice.draft.id);
+        *id = keptCancellationRequest(held);
         if (id->isEmpty()) {
             *id = core::newUuidV4();
-            keepCancellationRequest(t, invoice, *id);
+            keepCancellationRequest(t, held, invoice, *id);
         }
     });
     co_await keeping;
@@ -330,8 +333,9 @@ Task<IssuedInvoice> cancelTask(AccountSession* session, IssuedInvoice original, 
         throw core::FormatError(QStringLiteral("Invalid workspace record id."));
     }
     // Kept before it is sent: whatever becomes of the request, a retry from any page has the same id.
-    auto keeping = session->storage().transact(
-        [original, requestId](ServiceTransaction& t) { keepCancellationRequest(t, original, requestId); });
+    auto keeping = session->storage().transact([original, requestId](ServiceTransaction& t) {
+        keepCancellationRequest(t, t.read(issued(), original.draft.id), original, requestId);
+    });
     co_await keeping;
     Json body = Json::object();
     body["id"] = requestId.toStdString();
