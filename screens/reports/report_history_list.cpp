@@ -3,7 +3,6 @@
 #include "screens/common/federation_flag.h"
 #include "screens/reports/report_history_model.h"
 #include "shell/kit/entrance_motion.h"
-#include "shell/kit/kit_layout.h"
 #include "shell/kit/list_row.h"
 #include "shell/theme/display_settings.h"
 #include "shell/theme/theme_style.h"
@@ -132,6 +131,7 @@ private:
 ReportHistoryList::ReportHistoryList(ReportHistoryModel& model, QWidget* parent)
     : QListView(parent)
     , m_model(model)
+    , m_entrances(new kit::ListEntrances(this))
 {
     setObjectName(QStringLiteral("report-history"));
     setModel(&model);
@@ -158,53 +158,27 @@ ReportHistoryList::ReportHistoryList(ReportHistoryModel& model, QWidget* parent)
     connect(&model, &QAbstractItemModel::modelReset, this, resized);
     connect(&model, &QAbstractItemModel::rowsInserted, this, resized);
     connect(&model, &QAbstractItemModel::rowsRemoved, this, resized);
-
-    m_elapsed.start();
-    m_entranceTimer.setInterval(16);
-    connect(&m_entranceTimer, &QTimer::timeout, this, [this] {
-        viewport()->update();
-        if (!isEntering()) {
-            m_entranceTimer.stop();
-        }
-    });
 }
 
 qreal ReportHistoryList::entranceValue(const QString& key)
 {
-    auto start = m_entranceStart.constFind(key);
-    if (start == m_entranceStart.constEnd()) {
-        kit::EntranceMotionScope* scope = kit::EntranceMotionScope::of(this);
-        const std::optional<int> delay = scope ? scope->delayFor(key) : std::optional<int>(0);
-        if (!delay || theme::reduceMotion()) {
-            // Seen before, or motion reduced: in place at once, and never replayed.
-            m_entranceStart.insert(key, now() - kit::EntranceDurationMs);
-            return 1;
-        }
-        start = m_entranceStart.insert(key, now() + *delay);
-        m_enteredKeys.append(key);
-        if (!m_entranceTimer.isActive()) {
-            m_entranceTimer.start();
-        }
-    }
-    if (theme::reduceMotion()) {
-        return 1;
-    }
-    const qreal progress = std::clamp<qreal>(qreal(now() - *start) / kit::EntranceDurationMs, 0, 1);
-    return kit::entranceEasing(progress);
+    // Outside a scope a row enters at once: the first index waits for nothing.
+    return m_entrances->value(key, 0);
+}
+
+void ReportHistoryList::setClock(std::function<qint64()> clock)
+{
+    m_entrances->setClock(std::move(clock));
+}
+
+const QStringList& ReportHistoryList::enteredKeys() const
+{
+    return m_entrances->enteredKeys();
 }
 
 bool ReportHistoryList::isEntering() const
 {
-    if (theme::reduceMotion()) {
-        return false;
-    }
-    const qint64 at = now();
-    for (const qint64 start : m_entranceStart) {
-        if (at < start + kit::EntranceDurationMs) {
-            return true;
-        }
-    }
-    return false;
+    return m_entrances->isEntering();
 }
 
 QSize ReportHistoryList::sizeHint() const

@@ -8,13 +8,14 @@
 // "audit-" key (reports_section_rules.h), so that a refresh or a newer entry never replays the
 // entrance of a row already shown. Object name: "report-history".
 
-#include <QElapsedTimer>
-#include <QHash>
 #include <QListView>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
+
+namespace bv::kit {
+class ListEntrances;
+}
 
 namespace bv::reports {
 class ReportHistoryModel;
@@ -39,8 +40,8 @@ public:
     qreal entranceValue(const QString& key);
     // Test seams: the clock the entrances run on (milliseconds), the keys whose entrance was
     // played (in the order they started) and whether one is still running.
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-    const QStringList& enteredKeys() const { return m_enteredKeys; }
+    void setClock(std::function<qint64()> clock);
+    const QStringList& enteredKeys() const;
     bool isEntering() const;
 
 signals:
@@ -51,15 +52,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    qint64 now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
-
     reports::ReportHistoryModel& m_model;
-    QElapsedTimer m_elapsed;
-    std::function<qint64()> m_clock;
-    // Entrance start times (ms on the clock) by row key; rows in place start in the past.
-    QHash<QString, qint64> m_entranceStart;
-    QStringList m_enteredKeys;
-    QTimer m_entranceTimer;
+    kit::ListEntrances* m_entrances;
 };
 
 } // namespace bv::screens

@@ -210,6 +210,7 @@ bool TournamentListDelegate::helpEvent(QHelpEvent* event,
 TournamentListView::TournamentListView(QWidget* parent)
     : QListView(parent)
     , m_model(new TournamentListModel(this))
+    , m_entrances(new kit::ListEntrances(this))
 {
     setObjectName(QStringLiteral("tournament-list"));
     setModel(m_model);
@@ -222,19 +223,6 @@ TournamentListView::TournamentListView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    m_clock.start();
-    m_entranceTimer.setInterval(16);
-    connect(&m_entranceTimer, &QTimer::timeout, this, [this] {
-        const qint64 now = m_clock.elapsed();
-        bool running = false;
-        for (const qint64 start : std::as_const(m_entranceStart)) {
-            running = running || now < start + kit::EntranceDurationMs;
-        }
-        viewport()->update();
-        if (!running) {
-            m_entranceTimer.stop();
-        }
-    });
 }
 
 QRect TournamentListView::rowBox(const QRect& itemRect) const
@@ -256,25 +244,8 @@ QRect TournamentListView::buttonRect(int row) const
 
 qreal TournamentListView::entranceValue(const QString& key)
 {
-    if (theme::reduceMotion()) {
-        return 1;
-    }
-    auto start = m_entranceStart.constFind(key);
-    if (start == m_entranceStart.constEnd()) {
-        kit::EntranceMotionScope* scope = kit::EntranceMotionScope::of(this);
-        const std::optional<int> delay = scope ? scope->delayFor(key) : std::optional<int>(0);
-        if (!delay) {
-            // Seen before: no second entrance.
-            m_entranceStart.insert(key, -kit::EntranceDurationMs);
-            return 1;
-        }
-        start = m_entranceStart.insert(key, m_clock.elapsed() + *delay);
-        if (!m_entranceTimer.isActive()) {
-            m_entranceTimer.start();
-        }
-    }
-    const qreal progress = std::clamp<qreal>(qreal(m_clock.elapsed() - *start) / kit::EntranceDurationMs, 0, 1);
-    return kit::entranceEasing(progress);
+    // Outside a scope a row enters at once: the first index waits for nothing.
+    return m_entrances->value(key, 0);
 }
 
 void TournamentListView::mouseMoveEvent(QMouseEvent* event)

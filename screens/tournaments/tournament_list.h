@@ -9,11 +9,8 @@
 #include "screens/tournaments/tournament_list_rows.h"
 
 #include <QAbstractListModel>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QWidget>
 
 class QBoxLayout;
@@ -22,6 +19,7 @@ class QPushButton;
 
 namespace bv::kit {
 class EntranceMotionScope;
+class ListEntrances;
 }
 namespace bv::shell {
 class ShellHost;
@@ -108,9 +106,7 @@ private:
     TournamentListModel* m_model;
     int m_hoveredRow = -1;
     bool m_buttonHovered = false;
-    QElapsedTimer m_clock;
-    QHash<QString, qint64> m_entranceStart;
-    QTimer m_entranceTimer;
+    kit::ListEntrances* m_entrances;
 };
 
 class TournamentListSection final : public QWidget

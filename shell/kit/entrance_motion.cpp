@@ -134,6 +134,7 @@ qreal ListEntrances::value(const QString& key, int index)
             return 1;
         }
         start = m_start.insert(key, now() + *delay);
+        m_entered.append(key);
         if (!m_timer.isActive()) {
             m_timer.start();
         }

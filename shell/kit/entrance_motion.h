@@ -3,14 +3,15 @@
 // The staggered entrance of list rows: each fades in and drops the last 14 px into place, 32 ms
 // after the row before it (at most 320 ms). EntranceMotionScope remembers the rows of one section
 // page that have had their entrance, so scrolling back or rebuilding does not replay it;
-// StaggeredEntrance animates one row widget. With reduce motion nothing animates. Delegates of
-// model/view lists use EntranceMotionScope::delayFor and entranceValue (kit_layout.h) themselves.
+// StaggeredEntrance animates one row widget, ListEntrances the rows a delegate of a model/view list
+// paints. With reduce motion nothing animates.
 
 #include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -88,8 +89,10 @@ public:
     bool isEntering() const;
     // Draws what follows at the row's entrance value: faded and dropped into its place.
     static void apply(QPainter& painter, qreal value);
-    // Test seam: the clock the entrances run on, in milliseconds.
+    // Test seams: the clock the entrances run on, in milliseconds; the keys whose entrance was
+    // played, in the order they started.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    const QStringList& enteredKeys() const { return m_entered; }
 
 private:
     qint64 now() const { return m_clock ? m_clock() : m_elapsed.elapsed(); }
@@ -99,6 +102,7 @@ private:
     std::function<qint64()> m_clock;
     // Start times by row key; rows in place start in the past.
     QHash<QString, qint64> m_start;
+    QStringList m_entered;
     QTimer m_timer;
 };
 
