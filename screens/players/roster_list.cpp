@@ -130,8 +130,7 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     painter->save();
-    painter->setClipRect(option.rect);
-    kit::ListEntrances::apply(*painter, entrance);
+    kit::ListEntrances::apply(*painter, option.rect, entrance);
     painter->setRenderHint(QPainter::Antialiasing);
 
     kit::ListRowOptions look;

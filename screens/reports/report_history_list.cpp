@@ -59,9 +59,7 @@ public:
             return;
         }
         painter->save();
-        // Faded, and dropped into place from above, inside the row's own box.
-        painter->setClipRect(option.rect, Qt::IntersectClip);
-        kit::ListEntrances::apply(*painter, entrance);
+        kit::ListEntrances::apply(*painter, option.rect, entrance);
         painter->setRenderHint(QPainter::Antialiasing);
         const bool tappable = index.data(ReportHistoryModel::PlayerNumberRole).isValid();
         kit::ListRowOptions row;

@@ -72,9 +72,7 @@ void BoardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     p.save();
     p.translate(option.rect.topLeft());
     const qreal entrance = m_painting.entranceValue(i);
-    // Faded, and dropped into place from above, inside the row's own box.
-    p.setClipRect(QRect(QPoint(0, 0), option.rect.size()), Qt::IntersectClip);
-    kit::ListEntrances::apply(p, entrance);
+    kit::ListEntrances::apply(p, QRect(QPoint(0, 0), option.rect.size()), entrance);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 

@@ -229,8 +229,7 @@ void StandingsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     painter->save();
-    painter->setClipRect(option.rect);
-    kit::ListEntrances::apply(*painter, entrance);
+    kit::ListEntrances::apply(*painter, option.rect, entrance);
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF rect = option.rect;
     kit::ListRowOptions rowLook;

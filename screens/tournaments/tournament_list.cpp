@@ -105,9 +105,7 @@ void TournamentListDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         return;
     }
     painter->save();
-    // Faded, and dropped into place from above, inside the row's own box.
-    painter->setClipRect(option.rect, Qt::IntersectClip);
-    kit::ListEntrances::apply(*painter, entrance);
+    kit::ListEntrances::apply(*painter, option.rect, entrance);
     const QRect box = m_view->rowBox(option.rect);
     // The row: a card-like box, filled while hovered, marked while it is the selected tournament.
     kit::ListRowOptions look;

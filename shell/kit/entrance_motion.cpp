@@ -160,8 +160,9 @@ bool ListEntrances::isEntering() const
     return false;
 }
 
-void ListEntrances::apply(QPainter& painter, qreal value)
+void ListEntrances::apply(QPainter& painter, const QRect& row, qreal value)
 {
+    painter.setClipRect(row, Qt::IntersectClip);
     if (value < 1) {
         painter.setOpacity(painter.opacity() * value);
         painter.translate(0, -(1 - value) * EntranceDropPx);

@@ -87,8 +87,9 @@ public:
     // 0 before the row moves, 1 once in place.
     qreal value(const QString& key, int index);
     bool isEntering() const;
-    // Draws what follows at the row's entrance value: faded and dropped into its place.
-    static void apply(QPainter& painter, qreal value);
+    // Draws what follows inside the row's box at the row's entrance value: faded and dropped into
+    // its place, never over the rows around it.
+    static void apply(QPainter& painter, const QRect& row, qreal value);
     // Test seams: the clock the entrances run on, in milliseconds; the keys whose entrance was
     // played, in the order they started.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }

@@ -218,8 +218,7 @@ public:
             return;
         }
         painter->save();
-        painter->setClipRect(option.rect);
-        kit::ListEntrances::apply(*painter, entrance);
+        kit::ListEntrances::apply(*painter, option.rect, entrance);
         painter->setRenderHint(QPainter::Antialiasing);
         if (highlighted) {
             const QColor fill = colours.highlight;
