@@ -32,7 +32,6 @@ quint64 eventLoopFrame()
 
 } // namespace
 
-
 MotionTiming motionTiming(Motion motion, bool reduceMotion)
 {
     int duration = 0;

@@ -175,7 +175,7 @@ int entranceDelayForIndex(int index)
     return std::clamp(EntranceStepMs * index, 0, EntranceMaxDelayMs);
 }
 
-QEasingCurve entranceCurve()
+const QEasingCurve& entranceCurve()
 {
     static const QEasingCurve curve = [] {
         QEasingCurve c(QEasingCurve::BezierSpline);

@@ -98,7 +98,7 @@ inline constexpr qreal EntranceDropPx = 14;
 // The delay of a row outside any scope, by its index.
 int entranceDelayForIndex(int index);
 // The curve of every motion: the cubic (0.215, 0.61, 0.355, 1.0), an ease-out.
-QEasingCurve entranceCurve();
+const QEasingCurve& entranceCurve();
 // The entrance curve's value at a progress, clamped to 0..1.
 qreal entranceEasing(qreal progress);
 // The eased value of a row for controller value v (0..1) and its start fraction.
