@@ -25,9 +25,9 @@ class QVariantAnimation;
 
 namespace bv::kit {
 
-// The motions of the workspace. Each has one duration and the entrance curve; the Parts of the
-// screens name them: rows drop in, the search opens, the sidebar changes width and fades its labels,
-// the result chips of a board open and close.
+// The motions of the workspace. Each has one duration and the entrance curve: rows drop in, the
+// search opens, the sidebar changes width and fades its labels, the result chips of a board open and
+// close.
 enum class Motion
 {
     rowEntrance,      // 280 ms after the row's delay
