@@ -137,21 +137,19 @@ WorkspaceSidebar::WorkspaceSidebar(IconLookup icon, bool collapsed, QWidget* par
 
 void WorkspaceSidebar::addFadingLabel(QLabel* label, bool collapsed)
 {
-    FadingLabel fading;
-    fading.label = label;
-    fading.effect = new QGraphicsOpacityEffect(label);
-    fading.fade = new kit::MotionValue(kit::Motion::sidebarLabelFade, collapsed ? 0 : 1, label);
-    label->setGraphicsEffect(fading.effect);
-    const auto apply = [label, effect = fading.effect](qreal opacity) {
+    auto* effect = new QGraphicsOpacityEffect(label);
+    auto* fade = new kit::MotionValue(kit::Motion::sidebarLabelFade, collapsed ? 0 : 1, label);
+    label->setGraphicsEffect(effect);
+    const auto apply = [label, effect](qreal opacity) {
         effect->setOpacity(opacity);
         // The effect paints through an offscreen copy: only while it shows something between.
         effect->setEnabled(opacity < 1);
         // Faded out, the label keeps its room (the entries below do not jump) but is not announced.
         label->setAccessibleName(opacity > 0 ? label->text() : QString());
     };
-    apply(fading.fade->value());
-    connect(fading.fade, &kit::MotionValue::valueChanged, label, apply);
-    m_fadingLabels.append(fading);
+    apply(fade->value());
+    connect(fade, &kit::MotionValue::valueChanged, label, apply);
+    m_labelFades.append(fade);
 }
 
 void WorkspaceSidebar::applyFonts()
@@ -251,8 +249,8 @@ void WorkspaceSidebar::refresh(const State& state)
     m_feedbackEntry->setCollapsed(collapsed);
     m_version->setAlignment(collapsed ? Qt::AlignHCenter : Qt::AlignLeft);
     m_version->setIndent(collapsed ? 0 : (themeNavigationMetrics().rowHeight() - 16) / 2);
-    for (const FadingLabel& fading : std::as_const(m_fadingLabels)) {
-        fading.fade->moveTo(collapsed ? 0 : 1, isVisible());
+    for (kit::MotionValue* fade : std::as_const(m_labelFades)) {
+        fade->moveTo(collapsed ? 0 : 1, isVisible());
     }
 }
 

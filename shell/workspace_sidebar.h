@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
 class QVBoxLayout;
@@ -75,15 +74,10 @@ private:
     QLabel* m_brandName = nullptr;
     QLabel* m_caption = nullptr;
     QLabel* m_version = nullptr;
-    // The brand name and the caption, which fade out while collapsed like the entries' labels.
-    struct FadingLabel
-    {
-        QLabel* label = nullptr;
-        QGraphicsOpacityEffect* effect = nullptr;
-        kit::MotionValue* fade = nullptr;
-    };
+    // The fades of the brand name and the caption, which fade out while collapsed like the entries'
+    // labels.
     void addFadingLabel(QLabel* label, bool collapsed);
-    QList<FadingLabel> m_fadingLabels;
+    QList<kit::MotionValue*> m_labelFades;
 };
 
 } // namespace bv::shell
