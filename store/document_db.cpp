@@ -682,8 +682,7 @@ std::size_t DocumentDb::finishRewrite(Rewrite& rewrite,
     tail.insert(tail.end(), parts.begin(), parts.end());
     const std::size_t base = m_file->adoptRewrite(rewrite.prepared, tail);
 
-    // The records of the new file that its lines hold as they are: the ones kept on disk are read
-    // from it from now on, and so are the large ones of their stores still held in memory.
+    // The records of the new file that its lines hold as they are.
     const auto moveToNewFile = [&](const std::string& storeName, const RecordKey& key, std::size_t offset) {
         const auto storeIt = m_stores.find(storeName);
         if (storeIt == m_stores.end()) {
@@ -693,12 +692,7 @@ std::size_t DocumentDb::finishRewrite(Rewrite& rewrite,
         if (it == storeIt->second.end()) {
             return;
         }
-        StoredRecord& record = it->second;
-        const std::size_t length = record.lineSize();
-        const auto place = record.valuePlace();
-        if (place && !record.decoded() && keptOnDisk(storeName, length)) {
-            record = StoredRecord::onDisk(m_file->lineSource(), offset, length, place->first, place->second);
-        }
+        readFromNewFile(storeName, it->second, offset);
     };
     for (std::size_t i = 0; i < rewrite.entries.size(); ++i) {
         const Rewrite::Entry& entry = rewrite.entries[i];
@@ -715,6 +709,15 @@ std::size_t DocumentDb::finishRewrite(Rewrite& rewrite,
     m_compactRetryAt = 0;
     m_notice.reset();
     return base + changed.size();
+}
+
+void DocumentDb::readFromNewFile(const std::string& store, StoredRecord& record, std::size_t offset)
+{
+    const std::size_t length = record.lineSize();
+    const auto place = record.valuePlace();
+    if (place && !record.decoded() && keptOnDisk(store, length)) {
+        record = StoredRecord::onDisk(m_file->lineSource(), offset, length, place->first, place->second);
+    }
 }
 
 void DocumentDb::compact()
@@ -741,16 +744,10 @@ void DocumentDb::compact()
         }
     }
     m_file->replace(content);
-    // The records kept on disk are read from the new file from now on, and so are the large ones of
-    // their stores that were still held in memory.
     std::size_t i = 0;
     for (auto& [storeName, records] : m_stores) {
         for (auto& [key, record] : records) {
-            const std::size_t length = record.lineSize();
-            const auto place = record.valuePlace();
-            if (place && !record.decoded() && keptOnDisk(storeName, length)) {
-                record = StoredRecord::onDisk(m_file->lineSource(), offsets[i], length, place->first, place->second);
-            }
+            readFromNewFile(storeName, record, offsets[i]);
             ++i;
         }
     }

@@ -142,6 +142,9 @@ private:
     std::size_t finishRewrite(Rewrite& rewrite,
                               const std::set<std::pair<std::string, RecordKey>>& inCommit,
                               const std::vector<std::string_view>& parts);
+    // After a rewrite, for a record whose line the new file holds at offset: one kept on disk is read
+    // from the new file from now on, and so is a large one of such a store still held in memory.
+    void readFromNewFile(const std::string& store, StoredRecord& record, std::size_t offset);
     const StoreMap* storeMap(const std::string& store) const;
     // Whether a record of store with a line of that length is kept on disk once it is in the file.
     bool keptOnDisk(const std::string& store, std::size_t lineLength) const;
