@@ -429,8 +429,7 @@ void DocumentDb::commit(Transaction& t)
             m_file->discardRewrite(rewrite->prepared);
             qCWarning(lcStore) << "Compaction failed:" << *rewrite->error;
             if (outOfSpace) {
-                m_notice = QString::fromUtf8(DiskFullNotice);
-                m_compactRetryAt = m_lineCount + m_lineCount / 5 + 1;
+                postponeRewriteForRoom();
             }
         }
     }
@@ -552,12 +551,17 @@ void DocumentDb::compactIfNeeded()
         if (!m_file->ranOutOfSpace()) {
             throw;
         }
-        // The file as it is stays in use: the rewrite is tried again once a fifth more lines are
-        // written, not at every commit, since each try writes the whole workspace.
         qCWarning(lcStore) << "The disk is full: the database is not rewritten for now.";
-        m_notice = QString::fromUtf8(DiskFullNotice);
-        m_compactRetryAt = m_lineCount + m_lineCount / 5 + 1;
+        postponeRewriteForRoom();
     }
+}
+
+void DocumentDb::postponeRewriteForRoom()
+{
+    // The file as it is stays in use; not retried at every commit, since each try writes the whole
+    // workspace.
+    m_notice = QString::fromUtf8(DiskFullNotice);
+    m_compactRetryAt = m_lineCount + m_lineCount / 5 + 1;
 }
 
 void DocumentDb::holdRewritesForTesting(bool hold)

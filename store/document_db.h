@@ -132,6 +132,9 @@ private:
     void endTransaction();
     void commit(Transaction& t);
     void compactIfNeeded();
+    // A rewrite failed for want of room on the disk: the user is told, and no rewrite is tried again
+    // before the file holds a fifth more lines.
+    void postponeRewriteForRoom();
     struct Rewrite;
     void startRewrite();
     // Waits for a rewrite under way to stop and removes what it wrote.
