@@ -730,13 +730,7 @@ void DocumentDb::compact()
     abandonRewrite();
     std::string content = m_header.dump() + '\n';
     std::size_t lines = 1;
-    std::size_t size = content.size();
-    for (const auto& [storeName, records] : m_stores) {
-        for (const auto& [key, record] : records) {
-            size += record.lineSize() + 1;
-        }
-    }
-    content.reserve(size);
+    content.reserve(content.size() + m_liveBytes);
     // Each live record's line as it was read or last written: a rewrite needs no serialising.
     std::vector<std::size_t> offsets;
     for (const auto& [storeName, records] : m_stores) {
