@@ -155,13 +155,6 @@ void DocumentDb::load()
     compactIfNeeded();
 }
 
-qint64 DocumentDb::lastKey(const std::string& store) const
-{
-    std::lock_guard lock(m_mutex);
-    const auto it = m_lastIntKey.find(store);
-    return it == m_lastIntKey.end() ? 0 : it->second;
-}
-
 void DocumentDb::visitAfter(const std::string& store, qint64 after, const RecordVisitor& reader) const
 {
     std::lock_guard lock(m_mutex);

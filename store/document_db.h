@@ -84,9 +84,6 @@ public:
     using RecordRefs = std::vector<std::pair<const RecordKey*, const StoredRecord*>>;
     void read(const std::string& store, const std::function<void(const RecordRefs&)>& reader) const;
 
-    // The highest integer key that store has held since the opening (0 for none): generated keys are
-    // above it, and no key is ever given twice.
-    qint64 lastKey(const std::string& store) const;
     // Hands reader each committed record of store whose integer key is above after, in key order,
     // without parsing it or reading the whole of a record kept on disk.
     using RecordVisitor = std::function<void(qint64 key, const StoredRecord& record)>;
