@@ -227,9 +227,11 @@ QFuture<HttpResponse> AccountSession::send(const QByteArray& method,
                                            const HeaderList& headers,
                                            std::optional<QByteArray> body,
                                            std::chrono::milliseconds timeLimit,
-                                           qint64 answerLimit)
+                                           qint64 answerLimit,
+                                           bool travelsApart)
 {
-    return m_http->send(HttpRequest{method, apiUri(path), headers, std::move(body), timeLimit, answerLimit});
+    return m_http->send(
+        HttpRequest{method, apiUri(path), headers, std::move(body), timeLimit, answerLimit, travelsApart});
 }
 
 qint64 AccountSession::raiseGeneration()

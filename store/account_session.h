@@ -81,7 +81,8 @@ public:
                                const HeaderList& headers,
                                std::optional<QByteArray> body,
                                std::chrono::milliseconds timeLimit,
-                               qint64 answerLimit = DefaultAnswerLimit);
+                               qint64 answerLimit = DefaultAnswerLimit,
+                               bool travelsApart = false);
     const ServiceTimeLimits& timeLimits() const { return m_limits; }
     void setTimeLimits(const ServiceTimeLimits& limits) { m_limits = limits; }
     void setClock(const core::Clock& clock) { m_clock = &clock; }

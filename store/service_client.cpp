@@ -300,16 +300,20 @@ public:
 
 private:
     // Qt's HTTP reads an answer's status line and headers a byte at a time, one system call each, on
-    // the thread of its network access; with several calls in flight that one thread was the limit
-    // of a synchronization. Each manager has a thread of its own, so calls in flight together are
-    // spread over a few of them; a call goes to the manager with the fewest in flight, so calls one
-    // after another keep to the first manager and its connection.
+    // the thread of its network access; with many calls in flight that one thread was the limit of a
+    // synchronization. Each manager has a thread of its own: calls that travel apart go to the one
+    // with the fewest in flight, so a batch of them is spread over a few threads, while every other
+    // call keeps to the first manager and reaches the service in the order it was sent.
     static constexpr std::size_t Managers = 3;
 
-    // The manager with the fewest calls in flight; a further one, made on this thread so that all of
-    // it lives here, while every manager has calls in flight and there are fewer than Managers.
-    std::size_t leastBusyNetwork()
+    // The first manager, or for a call that travels apart the one with the fewest calls in flight; a
+    // further one, made on this thread so that all of it lives here, while every manager has calls in
+    // flight and there are fewer than Managers.
+    std::size_t networkFor(bool travelsApart)
     {
+        if (!travelsApart && !m_networks.empty()) {
+            return 0;
+        }
         std::size_t chosen = 0;
         for (std::size_t i = 1; i < m_networks.size(); ++i) {
             if (m_inFlight[i] < m_inFlight[chosen]) {
@@ -342,7 +346,7 @@ void HttpClient::Transport::start(const HttpRequest& request, const std::shared_
         networkRequest.setRawHeader(name, value);
     }
 
-    const std::size_t index = leastBusyNetwork();
+    const std::size_t index = networkFor(request.travelsApart);
     QNetworkAccessManager& network = *m_networks[index];
     QNetworkReply* reply = nullptr;
     if (request.body) {

@@ -98,6 +98,10 @@ struct HttpRequest
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeLimit{10000};
     qint64 answerLimit = DefaultAnswerLimit;
+    // One of many calls in flight together whose order does not matter (the uploads of different
+    // records): it may travel on another network thread and reach the service before calls sent
+    // earlier. Every other call keeps to one thread, in the order it was sent.
+    bool travelsApart = false;
 };
 
 struct HttpResponse

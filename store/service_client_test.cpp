@@ -209,7 +209,9 @@ TEST_F(HttpClientTest, readsBodiesAsUtf8UnlessTheContentTypeNamesACharset)
 TEST_F(HttpClientTest, callsInFlightTogetherAreAllAnsweredAndCallsInARowKeepToOneConnection)
 {
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(resultOf(client.send(request(QStringLiteral("me")))).status, 401);
+        HttpRequest call = request(QStringLiteral("me"));
+        call.travelsApart = i % 2 == 1;
+        EXPECT_EQ(resultOf(client.send(call)).status, 401);
     }
     EXPECT_EQ(service.acceptedConnections(), 1);
 
@@ -217,7 +219,9 @@ TEST_F(HttpClientTest, callsInFlightTogetherAreAllAnsweredAndCallsInARowKeepToOn
     service.addFault({"GET", QStringLiteral("me"), FakeService::FaultKind::Delay, 0, 12, 50});
     QList<QFuture<HttpResponse>> calls;
     for (int i = 0; i < 12; ++i) {
-        calls.append(client.send(request(QStringLiteral("me"))));
+        HttpRequest call = request(QStringLiteral("me"));
+        call.travelsApart = i % 2 == 1;
+        calls.append(client.send(call));
     }
     for (const QFuture<HttpResponse>& call : calls) {
         EXPECT_EQ(resultOf(call).status, 401);

@@ -217,12 +217,15 @@ AccountSession::synchronizationSteps(std::optional<QSet<QString>> filter, qint64
                         body["deleted"] = operation.contains("deleted") && operation["deleted"].is_boolean()
                                           && operation["deleted"].get<bool>();
                         const QString path = collection + u'/' + recordPathSegment(upload.id);
+                        // Uploads of different records may reach the service in any order; the
+                        // operations of one record never travel together.
                         upload.answer = send(QByteArrayLiteral("PUT"),
                                              path,
                                              headers,
                                              QByteArray::fromStdString(body.dump()),
                                              requestLimit,
-                                             RecordAnswerLimit);
+                                             RecordAnswerLimit,
+                                             true);
                         recordsInFlight.insert(upload.recordKey);
                     }
                 } catch (...) {
