@@ -77,6 +77,8 @@ TEST_F(DailyActivityChartTest, thePointerChoosesADayAndLeavingShowsTodayAgain)
 {
     ActivityPlot* plot = chart.plot();
     const int x = int(4 + 4 * (plot->width() - 8) / 29.0);
+    // A move to where the pointer already is (an earlier test may have left it there) is no move.
+    QTest::mouseMove(plot, QPoint(x + 40, 60));
     QTest::mouseMove(plot, QPoint(x, 90));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.selection() == 4; }, 2000));
     EXPECT_EQ(usersText(), QStringLiteral("5 active users"));
